@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct Sprite {
+  std::string path;            // resource path, e.g. "LegSpa/Wax Stick"
+  std::filesystem::path file;  // the .svg or .png it came from
+  float width = 0, height = 0;  // natural size in reference pixels
+  bool svg = false;
+};
+
+struct AudioClip {
+  std::string path;
+  std::filesystem::path file;
+  double length = 0;  // seconds
+  int sampleRate = 0;
+  int channels = 0;
+};
+
+// Sprites and clips by resource path, loaded once and cached. Resource paths
+// come from layouts, so anything that could reach outside the asset root
+// (absolute, "..", backslash, NUL) is refused. Main thread only.
+class Resources {
+ public:
+  explicit Resources(std::filesystem::path assetRoot);
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+
+  const std::filesystem::path& root() const;
+
+  // <root>/sprites/<path>.svg, else .png. The same pointer every time, valid
+  // for this object's life. Missing, unreadable or refused: one warning per
+  // path, then nullptr silently.
+  const Sprite* sprite(std::string_view path);
+  // <root>/sounds/<path>.wav, else .ogg (Vorbis or Opus). Same rules as sprite().
+  const AudioClip* clip(std::string_view path);
+
+  bool hasSprite(std::string_view path) const;
+  bool hasClip(std::string_view path) const;
+
+  // Loaded so far, by path; the front end rasterises these.
+  std::vector<const Sprite*> loadedSprites() const;
+  // Every sprite or clip on disk as a resource path without extension, sorted.
+  std::vector<std::string> allSpritePaths() const;
+  std::vector<std::string> allClipPaths() const;
+
+ private:
+  std::filesystem::path root_;
+  // nullptr marks a path that failed, so it warns only once.
+  std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+};
+
+// From viewBox (width, height), else the width/height attributes (plain
+// numbers or px). The <svg element must start within the first 4 KB.
+std::optional<std::pair<float, float>> svgNaturalSize(std::string_view svgText);
+// From the IHDR chunk.
+std::optional<std::pair<int, int>> pngSize(const std::filesystem::path& file);
+// Format and length from a RIFF/WAVE header; path is left empty.
+std::optional<AudioClip> readWavInfo(const std::filesystem::path& file);
+// Format and length from an Ogg Vorbis or Ogg Opus stream; path is left empty.
+std::optional<AudioClip> readOggInfo(const std::filesystem::path& file);
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// What the engine asks of the platform beyond drawing and input: the time of day, opening a
+// web or store page, quitting and capturing the screen. Headless stand-ins record the calls.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct TimeOfDay {
+  int hour = 0, minute = 0, second = 0;
+};
+
+class TimeOfDaySource {
+ public:
+  virtual ~TimeOfDaySource() = default;
+  virtual TimeOfDay now() const = 0;
+};
+
+class SystemTimeOfDay : public TimeOfDaySource {
+ public:
+  TimeOfDay now() const override;
+};
+
+class FixedTimeOfDay : public TimeOfDaySource {
+ public:
+  TimeOfDay value;
+  TimeOfDay now() const override { return value; }
+};
+
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  virtual bool openUrl(std::string_view url) = 0;
+};
+
+class AppControl {
+ public:
+  virtual ~AppControl() = default;
+  virtual void quit() = 0;
+  virtual bool quitRequested() const = 0;
+};
+
+class ScreenCapture {
+ public:
+  // Longest side of a capture in pixels; a larger request is scaled down with a warning.
+  static constexpr int MAX_SIDE = 8192;
+  virtual ~ScreenCapture() = default;
+  // superSize multiplies the screen size (1 = as shown).
+  virtual bool capture(const std::filesystem::path& file, int superSize = 1) = 0;
+};
+
+// Clamps a requested capture size to MAX_SIDE on the long side, keeping the shape; warns once
+// per call when it had to.
+void capCaptureSize(int& width, int& height);
+
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  std::vector<std::string> opened;
+  bool openUrl(std::string_view url) override {
+    opened.emplace_back(url);
+    return true;
+  }
+};
+
+class RecordingAppControl : public AppControl {
+ public:
+  int quitCalls = 0;
+  void quit() override { ++quitCalls; }
+  bool quitRequested() const override { return quitCalls > 0; }
+};
+
+class RecordingScreenCapture : public ScreenCapture {
+ public:
+  std::vector<std::filesystem::path> files;
+  bool capture(const std::filesystem::path& file, int /*superSize*/ = 1) override {
+    files.push_back(file);
+    return true;
+  }
+};
+
+}  // namespace engine

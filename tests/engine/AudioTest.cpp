@@ -1,0 +1,200 @@
+#include "engine/Audio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+constexpr float FRAME = 1.0f / 16;  // exact in binary, so clip ends fall on a frame
+
+class AudioTest : public testing::Test {
+ protected:
+  HeadlessAudio audio;
+  World world{{}, Services{.audio = &audio}};
+  AudioClip music{"Demo/Loop", {}, 2.0, 44100, 2};
+  AudioClip click{"Demo/Click", {}, 0.25, 44100, 1};
+  GameObject& object = world.createObject("Speaker");
+  AudioSource& source = object.addComponent<AudioSource>();
+
+  void run(float seconds) {
+    for (float t = 0; t + FRAME / 2 < seconds; t += FRAME) world.frame(FRAME);
+  }
+  bool called(const std::string& line) const {
+    return std::find(audio.calls.begin(), audio.calls.end(), line) != audio.calls.end();
+  }
+};
+
+TEST_F(AudioTest, LoopingSourcePlaysUntilStopped) {
+  source.clip = &music;
+  source.loop = true;
+  source.play();
+  run(10);  // five times the clip
+  EXPECT_TRUE(source.isPlaying());
+  source.stop();
+  EXPECT_FALSE(source.isPlaying());
+  const std::string id = std::to_string(source.sourceId());
+  EXPECT_TRUE(called("create " + id));
+  EXPECT_TRUE(called("play " + id + " Demo/Loop loop"));
+  EXPECT_EQ(audio.calls.back(), "stop " + id);
+}
+
+TEST_F(AudioTest, SingleClipPlaysForItsLengthAndRestarts) {
+  source.clip = &click;
+  source.play();
+  run(0.25f - FRAME);
+  EXPECT_TRUE(source.isPlaying());
+  run(FRAME);
+  EXPECT_FALSE(source.isPlaying());
+
+  source.play();
+  run(0.125f);
+  source.play();  // starts over: a full clip from here
+  run(0.25f - FRAME);
+  EXPECT_TRUE(source.isPlaying());
+  run(FRAME);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioTest, TimeStandsStillWhilePaused) {
+  source.clip = &click;
+  source.play();
+  audio.pauseAll(true);
+  audio.advance(1);
+  EXPECT_TRUE(source.isPlaying());
+  audio.pauseAll(false);
+  audio.advance(0.25);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_TRUE(called("pause"));
+  EXPECT_TRUE(called("resume"));
+}
+
+TEST_F(AudioTest, OneShotsOverlap) {
+  source.volume = 0.5f;
+  source.playOneShot(&click);
+  source.playOneShot(&click, 0.5f);
+  EXPECT_EQ(audio.activeOneShots(), 2u);
+  run(0.125f);
+  source.playOneShot(&click);
+  EXPECT_EQ(audio.activeOneShots(), 3u);
+  run(0.125f);
+  EXPECT_EQ(audio.activeOneShots(), 1u);
+  run(0.125f);
+  EXPECT_EQ(audio.activeOneShots(), 0u);
+  EXPECT_FALSE(source.isPlaying());  // one-shots leave the source's own voice alone
+  EXPECT_EQ(std::count(audio.calls.begin(), audio.calls.end(), "oneshot Demo/Click 0.5"), 2);
+  EXPECT_TRUE(called("oneshot Demo/Click 0.25"));
+}
+
+TEST_F(AudioTest, MasterVolumeClampsAndIsRecorded) {
+  struct Case {
+    float given, kept;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0.5f, 0.5f, "master 0.5"}, {1.5f, 1, "master 1"}, {-0.2f, 0, "master 0"}, {NAN, 0, "master 0"}, {1, 1, "master 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "given " << c.given);
+    AudioListener::setVolume(world, c.given);
+    EXPECT_EQ(AudioListener::volume(world), c.kept);
+    EXPECT_EQ(audio.calls.back(), c.line);
+  }
+}
+
+TEST_F(AudioTest, VolumeChangeReachesThePlayingVoice) {
+  source.clip = &music;
+  source.loop = true;
+  source.volume = 0.5f;
+  source.play();
+  EXPECT_EQ(audio.sourceVolume(source.sourceId()), 0.5f);
+  source.volume = 0.25f;
+  run(FRAME);
+  EXPECT_EQ(audio.sourceVolume(source.sourceId()), 0.25f);
+  EXPECT_EQ(audio.calls.back(), "volume " + std::to_string(source.sourceId()) + " 0.25");
+}
+
+TEST_F(AudioTest, DestroyingTheObjectStopsItsSource) {
+  source.clip = &music;
+  source.loop = true;
+  source.play();
+  const auto id = source.sourceId();
+  ASSERT_TRUE(audio.isPlaying(id));
+  world.destroy(object);
+  run(FRAME);
+  EXPECT_FALSE(audio.isPlaying(id));
+  EXPECT_EQ(audio.sourceCount(), 0u);
+  EXPECT_TRUE(called("destroy " + std::to_string(id)));
+}
+
+TEST_F(AudioTest, HidingStopsAndShowingPlaysOnAwakeAgain) {
+  GameObject& jingle = world.createObject("Jingle");
+  jingle.setActive(false);
+  auto& loop = jingle.addComponent<AudioSource>();
+  loop.clip = &music;
+  loop.loop = true;
+  loop.playOnAwake = true;
+  jingle.setActive(true);
+  EXPECT_TRUE(loop.isPlaying());
+  jingle.setActive(false);
+  EXPECT_FALSE(loop.isPlaying());
+  jingle.setActive(true);
+  EXPECT_TRUE(loop.isPlaying());
+}
+
+TEST_F(AudioTest, MissingClipOrInactiveSourceWarnsOnce) {
+  GameObject& hidden = world.createObject("Hidden");
+  hidden.setActive(false);
+  auto& asleep = hidden.addComponent<AudioSource>();
+  asleep.clip = &click;
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"play without clip", [&] { source.play(); }, "no clip"},
+      {"one-shot without clip", [&] { source.playOneShot(nullptr); }, "no clip"},
+      {"play while inactive", [&] { asleep.play(); }, "inactive"},
+  };
+  const size_t callsBefore = audio.calls.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    c.act();
+    EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.contains(c.fragment));
+    EXPECT_TRUE(log.contains("Speaker") || log.contains("Hidden"));
+  }
+  EXPECT_EQ(audio.calls.size(), callsBefore);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioTest, LayoutNamesItsFieldsAndOperations) {
+  const TypeInfo& info = Registry::global().add<AudioSource>("AudioSource");
+  std::set<std::string> names;
+  for (const FieldInfo& f : info.fields) names.insert(f.name);
+  EXPECT_EQ(names, (std::set<std::string>{"clip", "loop", "volume", "playOnAwake"}));
+  ASSERT_NE(info.operation("Play"), nullptr);
+  ASSERT_NE(info.operation("Stop"), nullptr);
+  source.clip = &music;
+  source.loop = true;
+  info.operation("Play")->call(source, {});
+  EXPECT_TRUE(source.isPlaying());
+  info.operation("Stop")->call(source, {});
+  EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
+}  // namespace engine

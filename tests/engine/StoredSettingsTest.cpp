@@ -1,0 +1,198 @@
+#include "engine/StoredSettings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+class StoredSettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("spa-settings-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+TEST_F(StoredSettingsTest, RoundTripsAcrossInstances) {
+  const fs::path file = dir_ / "settings.json";
+  {
+    StoredSettings first(file);
+    EXPECT_TRUE(first.load());  // no file yet: a first run
+    EXPECT_FALSE(first.dirty());
+    first.setInt("stars", 12);
+    first.setInt("coldest", INT_MIN);
+    first.setInt("hottest", INT_MAX);
+    first.setInt("gone", 1);
+    first.deleteKey("gone");
+    EXPECT_TRUE(first.dirty());
+    ASSERT_TRUE(first.save());
+    EXPECT_FALSE(first.dirty());
+  }
+  // Sorted, pretty-printed: easy to read and to diff.
+  EXPECT_EQ(readFile(file), "{\n  \"coldest\": -2147483648,\n  \"hottest\": 2147483647,\n  \"stars\": 12\n}\n");
+
+  StoredSettings second(file);
+  LogCapture log;
+  EXPECT_TRUE(second.load());
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(second.getInt("stars"), 12);
+  EXPECT_EQ(second.getInt("coldest"), INT_MIN);
+  EXPECT_EQ(second.getInt("hottest"), INT_MAX);
+  EXPECT_FALSE(second.hasKey("gone"));
+  EXPECT_EQ(second.getInt("gone", -7), -7);
+
+  second.deleteAll();
+  ASSERT_TRUE(second.save());
+  StoredSettings third(file);
+  EXPECT_TRUE(third.load());
+  EXPECT_FALSE(third.hasKey("stars"));
+}
+
+TEST_F(StoredSettingsTest, BadFileGivesDefaultsAndOneWarning) {
+  struct Case {
+    const char* name;
+    std::string content;
+    bool keepsGood;  // a good object keeps its integer values
+  };
+  const Case cases[] = {
+      {"garbage", "\x01\xffnot json at all", false},
+      {"empty", "", false},
+      {"truncated", "{\"stars\": 12, \"level\": ", false},
+      {"array", "[1, 2, 3]", false},
+      {"bare number", "42", false},
+      {"string values", "{\"stars\": \"12\", \"level\": \"three\"}", false},
+      {"mixed values", "{\"good\": 5, \"half\": 1.5, \"huge\": 4294967296, \"tiny\": -3000000000, \"flag\": true, \"none\": null, \"list\": [1]}",
+       true},
+  };
+  const fs::path file = dir_ / "settings.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(file, c.content);
+    StoredSettings settings(file);
+    settings.setInt("stale", 1);  // load replaces whatever was there
+    LogCapture log;
+    EXPECT_FALSE(settings.load());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.contains(file.string()));
+    EXPECT_FALSE(settings.hasKey("stale"));
+    EXPECT_FALSE(settings.hasKey("stars"));
+    EXPECT_EQ(settings.getInt("stars", 3), 3);
+    for (const char* key : {"half", "huge", "tiny", "flag", "none", "list"}) EXPECT_FALSE(settings.hasKey(key)) << key;
+    EXPECT_EQ(settings.getInt("good"), c.keepsGood ? 5 : 0);
+  }
+
+  // A folder where the file should be is unreadable, not fatal.
+  const fs::path folder = dir_ / "folder.json";
+  fs::create_directories(folder);
+  StoredSettings settings(folder);
+  LogCapture log;
+  EXPECT_FALSE(settings.load());
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+}
+
+TEST_F(StoredSettingsTest, CrashBeforeRenameKeepsOldValues) {
+  const fs::path file = dir_ / "settings.json";
+  const fs::path tmp = dir_ / "settings.json.tmp";
+  {
+    StoredSettings settings(file);
+    settings.setInt("stars", 1);
+    ASSERT_TRUE(settings.save());
+    settings.setInt("stars", 2);
+    settings.beforeRename = [] { return false; };
+    LogCapture log;
+    EXPECT_FALSE(settings.save());
+    EXPECT_TRUE(settings.dirty());
+  }
+  ASSERT_TRUE(fs::exists(tmp));  // what the crash left behind
+
+  StoredSettings fresh(file);
+  LogCapture log;
+  EXPECT_TRUE(fresh.load());
+  EXPECT_EQ(fresh.getInt("stars"), 1);
+
+  // A crash can also cut the temp file short; the next save must not care.
+  writeFile(tmp, "{\"stars\": ");
+  EXPECT_TRUE(fresh.load());
+  fresh.setInt("stars", 3);
+  EXPECT_TRUE(fresh.save());
+  EXPECT_FALSE(fs::exists(tmp));
+  EXPECT_TRUE(log.lines().empty());
+
+  StoredSettings after(file);
+  EXPECT_TRUE(after.load());
+  EXPECT_EQ(after.getInt("stars"), 3);
+}
+
+TEST_F(StoredSettingsTest, SaveCreatesMissingFolders) {
+  const fs::path file = dir_ / "profiles" / "first" / "settings.json";
+  StoredSettings settings(file);
+  EXPECT_TRUE(settings.load());
+  settings.setInt("stars", 9);
+  ASSERT_TRUE(settings.save());
+  StoredSettings fresh(file);
+  EXPECT_TRUE(fresh.load());
+  EXPECT_EQ(fresh.getInt("stars"), 9);
+}
+
+TEST_F(StoredSettingsTest, FailedSaveLogsOneErrorAndKeepsOldFile) {
+  // Under a regular file no folder can be made.
+  writeFile(dir_ / "blocker", "x");
+  {
+    StoredSettings settings(dir_ / "blocker" / "sub" / "settings.json");
+    settings.setInt("stars", 4);
+    LogCapture log;
+    EXPECT_FALSE(settings.save());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_TRUE(settings.dirty());
+  }
+  // A folder squatting on the temp name stops the write; the old file stays.
+  const fs::path file = dir_ / "settings.json";
+  writeFile(file, "{\n  \"stars\": 1\n}\n");
+  fs::create_directories(dir_ / "settings.json.tmp");
+  StoredSettings settings(file);
+  ASSERT_TRUE(settings.load());
+  settings.setInt("stars", 5);
+  LogCapture log;
+  EXPECT_FALSE(settings.save());
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.contains(file.string()));
+  EXPECT_EQ(readFile(file), "{\n  \"stars\": 1\n}\n");
+  EXPECT_TRUE(fs::is_directory(dir_ / "settings.json.tmp"));
+}
+
+}  // namespace
+}  // namespace engine
