@@ -47,10 +47,11 @@ OrientedBox OrientedBox::of(const BoxCollider& c) {
 }
 
 bool OrientedBox::degenerate() const {
-  // Sine of the angle between the edges, squared, against a small floor; also catches zero
-  // edges and NaN.
-  const float c = cross(halfU, halfV);
-  return !(c * c > 1e-12f * halfU.dot(halfU) * halfV.dot(halfV)) || halfU.dot(halfU) == 0 || halfV.dot(halfV) == 0;
+  // Area against the squared size: catches zero edges, a box seen edge-on (a quarter turn about
+  // x leaves a rounding-error sliver) and NaN.
+  const float area = cross(halfU, halfV);
+  const float size = halfU.dot(halfU) + halfV.dot(halfV);
+  return !(area * area > 1e-12f * size * size);
 }
 
 bool OrientedBox::overlaps(const OrientedBox& o) const {
