@@ -37,8 +37,9 @@ bool destroyRequested(const GameObject& o) {
 
 // ---- OrientedBox ------------------------------------------------------------------------------
 
-OrientedBox OrientedBox::of(const BoxCollider& c) {
-  const Mat4 m = c.transform().localToWorld();
+OrientedBox OrientedBox::of(const BoxCollider& c) { return of(c, c.transform().localToWorld()); }
+
+OrientedBox OrientedBox::of(const BoxCollider& c, const Mat4& m) {
   OrientedBox b;
   b.center = m.point({c.offset.x, c.offset.y, 0}).xy();
   b.halfU = m.vector({c.size.x * 0.5f, 0, 0}).xy();
@@ -135,15 +136,26 @@ void PhysicsWorld::step() {
   stepping_ = false;
 }
 
+Mat4 PhysicsWorld::worldMatrix(const GameObject& o) {
+  // Newest first: colliders registered together tend to share parents.
+  for (auto it = matrices_.rbegin(); it != matrices_.rend(); ++it)
+    if (it->first == &o) return it->second;
+  const Mat4 local = o.transform().localMatrix();
+  const Mat4 m = o.parent() ? worldMatrix(*o.parent()) * local : local;
+  matrices_.emplace_back(&o, m);
+  return m;
+}
+
 void PhysicsWorld::findPairs() {
   // Colliders freed without saying goodbye (a world torn down out of order) just drop out.
   std::erase_if(entries_, [](const Entry& e) { return !e.collider; });
+  matrices_.clear();
   for (Entry& e : entries_) {
     const BoxCollider& c = *e.collider.get();
     e.live = takesPart(c);
     if (!e.live) continue;
     e.object = &c.gameObject();
-    e.box = OrientedBox::of(c);
+    e.box = OrientedBox::of(c, worldMatrix(c.gameObject()));
     if (e.box.degenerate()) {
       e.live = false;
       continue;

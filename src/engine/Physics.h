@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -35,6 +36,7 @@ struct OrientedBox {
   Vec2 halfV;  // along the box's local y
 
   static OrientedBox of(const BoxCollider& c);
+  static OrientedBox of(const BoxCollider& c, const Mat4& localToWorld);
   // Collapsed to a line or a point (zero scale, a quarter turn about x or y): touches nothing.
   bool degenerate() const;
   // Separating axis test on both boxes' edge normals; edges that only touch do not overlap.
@@ -83,6 +85,7 @@ class PhysicsWorld {
 
   static bool takesPart(const BoxCollider& c);
   static bool alive(const Ref<BoxCollider>& c, uint64_t id);
+  Mat4 worldMatrix(const GameObject& o);
   void findPairs();
   void compare();
   void deliver(const Event& e);
@@ -95,6 +98,8 @@ class PhysicsWorld {
   std::vector<Pair> lastPairs_;
   std::vector<Event> exits_;
   std::vector<Event> contacts_;  // enters and stays
+  // World matrices of this step, so colliders under one canvas share its chain.
+  std::vector<std::pair<const GameObject*, Mat4>> matrices_;
   mutable std::vector<BoxCollider*> hits_;
 };
 

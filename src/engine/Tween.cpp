@@ -230,7 +230,7 @@ void TweenSystem::request(TweenKind kind, GameObject& target, const TweenArgs& a
 bool TweenSystem::covers(const Entry& e, const GameObject& target, bool includeChildren) const {
   const GameObject* o = e.target.get();
   if (!o || e.dead) return false;
-  return o == &target || o->isDescendantOf(target);
+  return o == &target || (includeChildren && o->isDescendantOf(target));
 }
 
 void TweenSystem::setPaused(const GameObject& target, bool includeChildren, bool paused) {

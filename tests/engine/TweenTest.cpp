@@ -94,6 +94,7 @@ TEST_F(TweenTest, EveryKindEndsOnItsExactValue) {
   parent.transform().setLocalPosition({10, 0, 0});
   auto& mover = world.createObject("mover", &parent);
   auto& localMover = world.createObject("localMover", &parent);
+  localMover.transform().setLocalPosition({1.1f, 0, 0});  // 1.1 + (0.35 - 1.1) * 1 is not 0.35 in floats
   auto& spinner = world.createObject("spinner");
   spinner.transform().setLocalEulerAngles({0, 0, 30});
   auto& shaker = world.createObject("shaker");
@@ -104,7 +105,7 @@ TEST_F(TweenTest, EveryKindEndsOnItsExactValue) {
   timer.transform().setLocalScale({0.5f, 0.5f, 1});
 
   tween::moveTo(mover, {{"position", Vec3{15, 5, 0}}});  // world position
-  tween::moveTo(localMover, {{"position", Vec3{3, 4, 0}}, {"islocal", true}});
+  tween::moveTo(localMover, {{"position", Vec3{0.35f, 4, 0}}, {"islocal", true}});
   tween::rotateBy(spinner, {{"amount", Vec3{0, 0, 0.5f}}});
   tween::shakePosition(shaker, {{"amount", Vec3{1, 0.5f, 0}}, {"easetype", "linear"}});
   tween::punchPosition(puncher, {{"y", 2}});
@@ -131,7 +132,7 @@ TEST_F(TweenTest, EveryKindEndsOnItsExactValue) {
   const Vec3 moved = mover.transform().position();
   EXPECT_NEAR(moved.x, 15, 1e-5f);
   EXPECT_NEAR(moved.y, 5, 1e-5f);
-  EXPECT_EQ(localMover.transform().localPosition(), (Vec3{3, 4, 0}));
+  EXPECT_EQ(localMover.transform().localPosition(), (Vec3{0.35f, 4, 0}));
   EXPECT_EQ(spinner.transform().localEulerAngles(), (Vec3{0, 0, 210}));
   EXPECT_EQ(shaker.transform().localPosition(), (Vec3{2, 2, 0}));
   EXPECT_EQ(puncher.transform().localPosition(), (Vec3{0, 1, 0}));
