@@ -13,9 +13,9 @@ namespace {
 
 // Shorter loop cycles would make one long frame spin through thousands of bursts.
 constexpr double MIN_LOOP_CYCLE = 0.001;
-// Rate times the spans of a cycle adds up to rate * duration only within rounding; without
-// the slack a 30-per-second stream could end on 29.
-constexpr double CARRY_SLACK = 1e-9;
+// A duration of 0.7 is 0.69999999 as a float; without the slack 10 per second for 0.7 s
+// would give 6 particles instead of 7. Emitting 1e-4 of a particle early is never visible.
+constexpr double CARRY_SLACK = 1e-4;
 
 Color lerp(Color a, Color b, float t) {
   return {engine::lerp(a.r, b.r, t), engine::lerp(a.g, b.g, t), engine::lerp(a.b, b.b, t), engine::lerp(a.a, b.a, t)};

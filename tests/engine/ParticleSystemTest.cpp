@@ -69,16 +69,23 @@ TEST_F(ParticleSystemTest, HeadsWithinSpreadAroundDirection) {
 }
 
 TEST_F(ParticleSystemTest, StreamEmitsRateTimesDuration) {
+  struct Case {
+    float rate, duration, dt;
+    size_t count;
+  };
+  // 0.7 is just under 0.7 as a float: the stream must still give the 7th particle.
+  const Case cases[] = {{30, 1, FRAME, 30}, {30, 1, 0.1f, 30},   {30, 1, 0.25f, 30},
+                        {30, 1, 1.5f, 30},  {10, 0.7f, 1.0f / 60, 7}, {60, 0.7f, 1.0f / 30, 42}};
   fx.burstCount = 0;
-  fx.rate = 30;
-  fx.duration = 1;
   fx.lifetime = 10;
-  for (float dt : {FRAME, 0.1f, 0.25f, 1.5f}) {
-    SCOPED_TRACE(testing::Message() << "frames of " << dt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << "/s for " << c.duration << " s in frames of " << c.dt);
     fx.clear();
+    fx.rate = c.rate;
+    fx.duration = c.duration;
     fx.play();
-    run(1.5f, dt);
-    EXPECT_EQ(fx.particles().size(), 30u);
+    run(1.5f, c.dt);
+    EXPECT_EQ(fx.particles().size(), c.count);
     EXPECT_FALSE(fx.isEmitting());
     EXPECT_TRUE(fx.isPlaying());  // its particles still live
   }

@@ -1,0 +1,200 @@
+#include "engine/platform/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace engine::platform {
+
+namespace {
+
+// The tag of the one-shot channels, so that the mixer finds a free one among them alone.
+constexpr int ONE_SHOT_GROUP = 1;
+constexpr int GROW_BY = 8;
+constexpr int CHUNK_SAMPLES = 1024;  // ~23 ms at 44.1 kHz: low latency for taps
+
+// NaN counts as silence, so a broken slider can never blast.
+float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
+int mixVolume(float v) { return int(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+
+bool openDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) == 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::open(int reserved, int oneShotChannels) {
+  const bool wasInit = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+  if (!openDevice()) {
+    Log::warning(std::string("no sound device (") + SDL_GetError() + "); playing on without sound");
+    // The hint outranks the environment, so a machine without sound still gets a mixer whose
+    // channels behave as on a real device.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (!openDevice()) {
+      Log::error(std::string("the dummy sound driver failed too: ") + SDL_GetError());
+      return nullptr;
+    }
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return std::unique_ptr<SdlAudio>(
+      new SdlAudio(std::max(1, reserved), std::max(1, oneShotChannels), !wasInit, driver ? driver : ""));
+}
+
+SdlAudio::SdlAudio(int reserved, int oneShotChannels, bool ownsSubsystem, std::string driver)
+    : reserved_(reserved), oneShotChannels_(oneShotChannels), ownsSubsystem_(ownsSubsystem),
+      driver_(std::move(driver)) {
+  channelOwner_.assign(reserved_, 0);
+  layOutChannels();
+  Mix_MasterVolume(MIX_MAX_VOLUME);
+}
+
+SdlAudio::~SdlAudio() {
+  Mix_HaltChannel(-1);
+  for (auto& [path, chunk] : chunks_)
+    if (chunk) Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  // SDL_InitSubSystem counts; this undoes the one call of a successful open.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  (void)ownsSubsystem_;
+}
+
+void SdlAudio::layOutChannels() {
+  const int total = reserved_ + oneShotChannels_;
+  Mix_AllocateChannels(total);
+  Mix_ReserveChannels(reserved_);
+  Mix_GroupChannels(0, reserved_ - 1, -1);
+  Mix_GroupChannels(reserved_, total - 1, ONE_SHOT_GROUP);
+}
+
+void SdlAudio::growReserved() {
+  // The one-shot channels that become reserved are cut short: a loop matters more than a blip.
+  for (int ch = reserved_; ch < reserved_ + GROW_BY; ++ch) Mix_HaltChannel(ch);
+  reserved_ += GROW_BY;
+  channelOwner_.resize(reserved_, 0);
+  layOutChannels();
+  for (int ch = reserved_ - GROW_BY; ch < reserved_; ++ch) Mix_Volume(ch, MIX_MAX_VOLUME);
+}
+
+bool SdlAudio::holds(SourceId id, int channel) const {
+  return channel >= 0 && channel < reserved_ && channelOwner_[channel] == id;
+}
+
+int SdlAudio::freeReservedChannel() {
+  for (int ch = 0; ch < reserved_; ++ch)
+    if (channelOwner_[ch] == 0) return ch;
+  // A channel whose source has finished playing can be taken over.
+  for (int ch = 0; ch < reserved_; ++ch)
+    if (!Mix_Playing(ch)) {
+      if (auto it = sources_.find(channelOwner_[ch]); it != sources_.end()) it->second.channel = -1;
+      channelOwner_[ch] = 0;
+      return ch;
+    }
+  growReserved();
+  return reserved_ - GROW_BY;
+}
+
+AudioBackend::SourceId SdlAudio::createSource() {
+  const SourceId id = ++lastId_;
+  sources_[id] = Source{};
+  return id;
+}
+
+void SdlAudio::destroySource(SourceId id) {
+  auto it = sources_.find(id);
+  if (it == sources_.end()) return;
+  if (holds(id, it->second.channel)) {
+    Mix_HaltChannel(it->second.channel);
+    channelOwner_[it->second.channel] = 0;
+  }
+  sources_.erase(it);
+}
+
+Mix_Chunk* SdlAudio::chunk(const AudioClip& clip) {
+  if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
+  Mix_Chunk* c = Mix_LoadWAV(clip.file.string().c_str());
+  if (!c) Log::warning("cannot decode the sound " + clip.path + " (" + clip.file.string() + "): " + Mix_GetError());
+  chunks_[clip.path] = c;
+  return c;
+}
+
+void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume) {
+  auto it = sources_.find(id);
+  if (it == sources_.end()) return;
+  Source& s = it->second;
+  s.volume = clamp01(volume);
+  Mix_Chunk* c = chunk(clip);
+  if (!c) {
+    stop(id);
+    return;
+  }
+  if (!holds(id, s.channel)) {
+    s.channel = freeReservedChannel();
+    channelOwner_[s.channel] = id;
+  }
+  Mix_Volume(s.channel, mixVolume(s.volume));
+  // Playing on a channel that sounds restarts it from the beginning.
+  if (Mix_PlayChannel(s.channel, c, loop ? -1 : 0) < 0) {
+    Log::warning("cannot play " + clip.path + ": " + Mix_GetError());
+    return;
+  }
+  if (paused_) Mix_Pause(s.channel);
+}
+
+void SdlAudio::stop(SourceId id) {
+  auto it = sources_.find(id);
+  if (it != sources_.end() && holds(id, it->second.channel)) Mix_HaltChannel(it->second.channel);
+}
+
+bool SdlAudio::isPlaying(SourceId id) const {
+  auto it = sources_.find(id);
+  // A paused channel still counts as playing: the app in the background has not stopped it.
+  return it != sources_.end() && holds(id, it->second.channel) && Mix_Playing(it->second.channel) != 0;
+}
+
+void SdlAudio::setSourceVolume(SourceId id, float volume) {
+  auto it = sources_.find(id);
+  if (it == sources_.end()) return;
+  it->second.volume = clamp01(volume);
+  if (holds(id, it->second.channel)) Mix_Volume(it->second.channel, mixVolume(it->second.volume));
+}
+
+int SdlAudio::channelOf(SourceId id) const {
+  auto it = sources_.find(id);
+  return it != sources_.end() && holds(id, it->second.channel) ? it->second.channel : -1;
+}
+
+void SdlAudio::playOneShot(const AudioClip& clip, float volume) {
+  Mix_Chunk* c = chunk(clip);
+  if (!c) return;
+  const int ch = Mix_GroupAvailable(ONE_SHOT_GROUP);
+  if (ch < 0) {
+    ++dropped_;  // every one-shot channel is busy: a tap sound is not worth cutting another
+    return;
+  }
+  Mix_Volume(ch, mixVolume(volume));
+  if (Mix_PlayChannel(ch, c, 0) < 0) return;
+  if (paused_) Mix_Pause(ch);
+}
+
+void SdlAudio::setMasterVolume(float volume) {
+  master_ = clamp01(volume);
+  Mix_MasterVolume(mixVolume(master_));
+}
+
+void SdlAudio::pauseAll(bool paused) {
+  paused_ = paused;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,81 @@
+#pragma once
+// Sound through SDL2_mixer.
+//
+// Channels are split in two: the first `reserved` ones belong to sources (a source takes a
+// reserved channel when it plays and keeps it until another source needs a free one), the rest
+// play one-shots and a one-shot is dropped when all of them are busy. The listener volume is
+// the mixer's master volume. Everything here runs on the main thread; nothing is hooked into
+// the mixer's audio thread, so game state is never touched from there.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Audio.h"
+
+struct Mix_Chunk;
+
+namespace engine::platform {
+
+class SdlAudio : public AudioBackend {
+ public:
+  static constexpr int DEFAULT_RESERVED = 8;
+  static constexpr int DEFAULT_ONE_SHOT_CHANNELS = 16;
+
+  // Opens the sound device (initialising SDL's audio part if needed). Without a device it
+  // retries once on SDL's dummy driver with one warning, so the game plays on silently.
+  // Null only if even that fails.
+  static std::unique_ptr<SdlAudio> open(int reserved = DEFAULT_RESERVED,
+                                        int oneShotChannels = DEFAULT_ONE_SHOT_CHANNELS);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  SourceId createSource() override;
+  void destroySource(SourceId id) override;
+  void play(SourceId id, const AudioClip& clip, bool loop, float volume) override;
+  void stop(SourceId id) override;
+  bool isPlaying(SourceId id) const override;
+  void setSourceVolume(SourceId id, float volume) override;
+  void playOneShot(const AudioClip& clip, float volume) override;
+  void setMasterVolume(float volume) override;
+  float masterVolume() const override { return master_; }
+  void pauseAll(bool paused) override;
+
+  // The channel a source sounds on, -1 when it has none.
+  int channelOf(SourceId id) const;
+  int reservedChannels() const { return reserved_; }
+  int oneShotChannels() const { return oneShotChannels_; }
+  // One-shots that found every one-shot channel busy.
+  int droppedOneShots() const { return dropped_; }
+  // The decoded clip, loaded on first use and kept; null (one warning) if it cannot be read.
+  Mix_Chunk* chunk(const AudioClip& clip);
+  // The audio driver in use ("dummy" after a fallback).
+  const std::string& driver() const { return driver_; }
+
+ private:
+  SdlAudio(int reserved, int oneShotChannels, bool ownsSubsystem, std::string driver);
+  struct Source {
+    int channel = -1;
+    float volume = 1;
+  };
+  int freeReservedChannel();
+  void growReserved();
+  void layOutChannels();
+  bool holds(SourceId id, int channel) const;
+
+  int reserved_;
+  int oneShotChannels_;
+  bool ownsSubsystem_;
+  std::string driver_;
+  float master_ = 1;
+  bool paused_ = false;
+  int dropped_ = 0;
+  SourceId lastId_ = 0;
+  std::unordered_map<SourceId, Source> sources_;
+  std::vector<SourceId> channelOwner_;  // per reserved channel: the source holding it, 0 if none
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by clip path; null marks a failed load
+};
+
+}  // namespace engine::platform
