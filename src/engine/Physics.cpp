@@ -137,9 +137,8 @@ void PhysicsWorld::step() {
 }
 
 Mat4 PhysicsWorld::worldMatrix(const GameObject& o) {
-  // Newest first: colliders registered together tend to share parents.
-  for (auto it = matrices_.rbegin(); it != matrices_.rend(); ++it)
-    if (it->first == &o) return it->second;
+  for (const auto& [object, m] : matrices_)
+    if (object == &o) return m;
   const Mat4 local = o.transform().localMatrix();
   const Mat4 m = o.parent() ? worldMatrix(*o.parent()) * local : local;
   matrices_.emplace_back(&o, m);
@@ -155,7 +154,10 @@ void PhysicsWorld::findPairs() {
     e.live = takesPart(c);
     if (!e.live) continue;
     e.object = &c.gameObject();
-    e.box = OrientedBox::of(c, worldMatrix(c.gameObject()));
+    // Parents' matrices are kept for the step; the collider's own object rarely has company.
+    const GameObject& o = c.gameObject();
+    const Mat4 local = o.transform().localMatrix();
+    e.box = OrientedBox::of(c, o.parent() ? worldMatrix(*o.parent()) * local : local);
     if (e.box.degenerate()) {
       e.live = false;
       continue;

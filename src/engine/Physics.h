@@ -98,7 +98,8 @@ class PhysicsWorld {
   std::vector<Pair> lastPairs_;
   std::vector<Event> exits_;
   std::vector<Event> contacts_;  // enters and stays
-  // World matrices of this step, so colliders under one canvas share its chain.
+  // World matrices of the colliders' ancestors for this step, so colliders under one canvas
+  // share its chain.
   std::vector<std::pair<const GameObject*, Mat4>> matrices_;
   mutable std::vector<BoxCollider*> hits_;
 };

@@ -323,7 +323,12 @@ void World::runUpdates() {
   }
 }
 
-void World::componentDisabled(Component&) {}
+
+void World::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  services_.audio->pauseAll(paused);
+}
 
 void World::setScreenSize(int width, int height) {
   screenWidth_ = width > 0 ? width : 1;

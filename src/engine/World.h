@@ -111,8 +111,8 @@ class World {
   float deltaTime() const { return deltaTime_; }
   float fixedStep() const { return config_.fixedStep; }
   uint64_t frameCount() const { return frameCount_; }
-  // While paused (app in the background) frames advance nothing.
-  void setPaused(bool paused) { paused_ = paused; }
+  // While paused (app in the background) frames advance nothing and sound is held.
+  void setPaused(bool paused);
   bool paused() const { return paused_; }
 
   // ---- Systems and services -----------------------------------------------------------
@@ -168,7 +168,6 @@ class World {
   friend struct LayoutBuilder;
   void registerComponent(Component& c);
   void requestStart(Component& c) { pendingStarts_.push_back(c.ref()); }
-  void componentDisabled(Component& c);
   void runStarts();
   void runUpdates();
   void runInvokes();

@@ -32,7 +32,6 @@ bool openDevice() {
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(int reserved, int oneShotChannels) {
-  const bool wasInit = SDL_WasInit(SDL_INIT_AUDIO) != 0;
   if (!openDevice()) {
     Log::warning(std::string("no sound device (") + SDL_GetError() + "); playing on without sound");
     // The hint outranks the environment, so a machine without sound still gets a mixer whose
@@ -45,12 +44,11 @@ std::unique_ptr<SdlAudio> SdlAudio::open(int reserved, int oneShotChannels) {
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   return std::unique_ptr<SdlAudio>(
-      new SdlAudio(std::max(1, reserved), std::max(1, oneShotChannels), !wasInit, driver ? driver : ""));
+      new SdlAudio(std::max(1, reserved), std::max(1, oneShotChannels), driver ? driver : ""));
 }
 
-SdlAudio::SdlAudio(int reserved, int oneShotChannels, bool ownsSubsystem, std::string driver)
-    : reserved_(reserved), oneShotChannels_(oneShotChannels), ownsSubsystem_(ownsSubsystem),
-      driver_(std::move(driver)) {
+SdlAudio::SdlAudio(int reserved, int oneShotChannels, std::string driver)
+    : reserved_(reserved), oneShotChannels_(oneShotChannels), driver_(std::move(driver)) {
   channelOwner_.assign(reserved_, 0);
   layOutChannels();
   Mix_MasterVolume(MIX_MAX_VOLUME);
@@ -63,7 +61,6 @@ SdlAudio::~SdlAudio() {
   Mix_CloseAudio();
   // SDL_InitSubSystem counts; this undoes the one call of a successful open.
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  (void)ownsSubsystem_;
 }
 
 void SdlAudio::layOutChannels() {

@@ -55,7 +55,7 @@ class SdlAudio : public AudioBackend {
   const std::string& driver() const { return driver_; }
 
  private:
-  SdlAudio(int reserved, int oneShotChannels, bool ownsSubsystem, std::string driver);
+  SdlAudio(int reserved, int oneShotChannels, std::string driver);
   struct Source {
     int channel = -1;
     float volume = 1;
@@ -67,7 +67,6 @@ class SdlAudio : public AudioBackend {
 
   int reserved_;
   int oneShotChannels_;
-  bool ownsSubsystem_;
   std::string driver_;
   float master_ = 1;
   bool paused_ = false;

@@ -1,0 +1,101 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace app {
+
+namespace {
+
+template <class N>
+bool wholeNumber(const std::string& text, N lo, N hi, N& out) {
+  N value{};
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, value);
+  if (r.ec != std::errc() || r.ptr != end || value < lo || value > hi) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  using Setter = std::function<bool(const std::string&)>;
+  auto path = [](std::filesystem::path& p) {
+    return Setter([&p](const std::string& v) {
+      p = v;
+      return !v.empty();
+    });
+  };
+  // Flags with a value: the setter, and what the value must be (for the message).
+  const std::map<std::string, std::pair<Setter, const char*>> valued = {
+      {"--script", {path(o.script), "a file"}},
+      {"--screenshots", {path(o.screenshots), "a folder"}},
+      {"--data-dir", {path(o.dataDir), "a folder"}},
+      {"--assets", {path(o.assets), "a folder"}},
+      {"--font", {path(o.font), "a font file"}},
+      {"--seed", {[&o](const std::string& v) { return wholeNumber<uint64_t>(v, 0, UINT64_MAX, o.seed); },
+                  "a whole number of 0 or more"}},
+      {"--frames", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.frames); },
+                    "a whole number of 1 or more"}},
+      {"--fps", {[&o](const std::string& v) { return wholeNumber<int>(v, 1, 1000, o.fps); },
+                 "a whole number from 1 to 1000"}},
+  };
+  const std::map<std::string, bool*> switches = {
+      {"--headless", &o.headless}, {"--check", &o.check}, {"--help", &o.help}, {"-h", &o.help}};
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i], value;
+    bool inlineValue = false;
+    if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+      inlineValue = true;
+    }
+    if (auto s = switches.find(flag); s != switches.end()) {
+      if (inlineValue) {
+        error = flag + " takes no value";
+        return std::nullopt;
+      }
+      *s->second = true;
+      continue;
+    }
+    auto v = valued.find(flag);
+    if (v == valued.end()) {
+      error = (flag.rfind("-", 0) == 0 ? "unknown flag " : "unexpected argument ") + flag + " (see --help)";
+      return std::nullopt;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        error = flag + " needs " + v->second.second;
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!v->second.first(value)) {
+      error = flag + " needs " + v->second.second + ", not \"" + value + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string usage() {
+  return "usage: sparkle-spa [flags]\n"
+         "  --headless          no window and no sound device: draw off screen, virtual time\n"
+         "  --script FILE       play time-stamped input from FILE (see docs/scripting.md)\n"
+         "  --screenshots DIR   where script screenshots go (default ./screenshots)\n"
+         "  --seed N            seed of the game's random numbers (default 1)\n"
+         "  --data-dir DIR      where the settings file lives (default: the user's data folder)\n"
+         "  --frames N          quit after N frames\n"
+         "  --fps N             frames per second (default 60)\n"
+         "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
+         "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
+         "  --check             check every layout, sprite and sound, then exit\n"
+         "  --help              this text\n"
+         "Keys: Escape is the back key, F11 toggles full screen.\n";
+}
+
+}  // namespace app

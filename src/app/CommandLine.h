@@ -1,0 +1,31 @@
+#pragma once
+// The flags of sparkle-spa. Every flag takes its value as the next word or after '='
+// ("--fps 30", "--fps=30").
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::filesystem::path script;              // empty: no script
+  std::filesystem::path screenshots = "screenshots";
+  uint64_t seed = 1;
+  std::filesystem::path dataDir;             // empty: SDL's folder for the user's data
+  long long frames = -1;                     // quit after this many frames; -1: no limit
+  int fps = 60;
+  std::filesystem::path assets;              // empty: the source tree's, else next to the binary
+  std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
+  bool check = false;
+  bool help = false;
+};
+
+// Null with one line in error ("unknown flag --x", "--fps needs a whole number from 1 to 1000").
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace app

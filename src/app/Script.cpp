@@ -1,0 +1,196 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Ui.h"
+
+namespace app {
+
+namespace {
+
+constexpr double DEFAULT_DRAG_SECONDS = 0.5;
+constexpr double DRAG_STEPS_PER_SECOND = 30;
+// Frame times are sums of float steps; an event is due once the clock is this close.
+constexpr double DUE_EPSILON = 1e-6;
+
+std::vector<std::string> words(std::string_view line) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(line)};
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+bool number(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, out);
+  return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+}
+
+bool validName(const std::string& name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+  return true;
+}
+
+struct LineReader {
+  const std::vector<std::string>& w;
+  std::string error;
+
+  bool seconds(size_t i, const char* what, double& out) {
+    if (i >= w.size() || !number(w[i], out) || out < 0) {
+      error = std::string(what) + " needs a time in seconds of 0 or more";
+      return false;
+    }
+    return true;
+  }
+  bool point(size_t i, const std::string& action, engine::Vec2& out) {
+    double x, y;
+    if (i + 1 >= w.size() || !number(w[i], x) || !number(w[i + 1], y)) {
+      error = action + " needs X Y in reference pixels";
+      return false;
+    }
+    if (x < 0 || x > engine::Canvas::REFERENCE_WIDTH || y < 0 || y > engine::Canvas::REFERENCE_HEIGHT) {
+      error = action + " " + w[i] + " " + w[i + 1] + " is off the 1280 x 720 screen";
+      return false;
+    }
+    out = {float(x), float(y)};
+    return true;
+  }
+  bool noMore(size_t i, const std::string& action) {
+    if (i < w.size()) {
+      error = "unexpected \"" + w[i] + "\" after " + action;
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::optional<Script> Script::parse(std::string_view text, const std::string& fileName, std::string& error) {
+  Script script;
+  double cursor = 0;
+  int lineNumber = 0;
+  std::istringstream in{std::string(text)};
+  for (std::string raw; std::getline(in, raw);) {
+    ++lineNumber;
+    if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    const auto w = words(raw);
+    if (w.empty()) continue;
+    LineReader r{w, {}};
+    auto fail = [&](const std::string& message) {
+      error = fileName + ":" + std::to_string(lineNumber) + ": " + message;
+      return std::nullopt;
+    };
+
+    size_t i = 0;
+    double time = cursor;
+    if (w[0] == "wait") {
+      double s;
+      if (!r.seconds(1, "wait", s) || !r.noMore(2, "wait")) return fail(r.error);
+      cursor += s;
+      continue;
+    }
+    if (w[0] == "at") {
+      if (!r.seconds(1, "at", time)) return fail(r.error);
+      if (time + DUE_EPSILON < cursor)
+        return fail("at " + w[1] + " comes before the time already reached (" + std::to_string(cursor) + " s)");
+      i = 2;
+      if (i >= w.size()) return fail("at " + w[1] + " needs an action");
+    }
+
+    const std::string& action = w[i];
+    ScriptEvent e;
+    e.time = time;
+    e.line = lineNumber;
+    auto add = [&](ScriptEvent ev) { script.events_.push_back(std::move(ev)); };
+    if (action == "press" || action == "move" || action == "release") {
+      if (!r.point(i + 1, action, e.position) || !r.noMore(i + 3, action)) return fail(r.error);
+      e.type = action == "press" ? ScriptEvent::Type::Press
+               : action == "move" ? ScriptEvent::Type::Move
+                                  : ScriptEvent::Type::Release;
+      add(e);
+    } else if (action == "drag") {
+      engine::Vec2 from, to;
+      double seconds = DEFAULT_DRAG_SECONDS;
+      if (!r.point(i + 1, action, from) || !r.point(i + 3, action, to)) {
+        return fail("drag needs X1 Y1 X2 Y2 in reference pixels and an optional time in seconds");
+      }
+      if (i + 5 < w.size() && (!r.seconds(i + 5, "drag", seconds) || seconds <= 0))
+        return fail("drag needs a time in seconds above 0");
+      if (!r.noMore(i + 6, action)) return fail(r.error);
+      // A press, a steady stroke of moves, a release: what a finger does.
+      const int steps = std::max(2, int(std::lround(seconds * DRAG_STEPS_PER_SECOND)));
+      e.type = ScriptEvent::Type::Press;
+      e.position = from;
+      add(e);
+      for (int s = 1; s <= steps; ++s) {
+        const float f = float(s) / float(steps);
+        e.type = ScriptEvent::Type::Move;
+        e.time = time + seconds * s / (steps + 1);
+        e.position = from + (to - from) * f;
+        add(e);
+      }
+      e.type = ScriptEvent::Type::Release;
+      e.time = time + seconds;
+      e.position = to;
+      add(e);
+      time += seconds;
+    } else if (action == "key") {
+      if (i + 1 >= w.size()) return fail("key needs a key name: back or s");
+      if (w[i + 1] == "back")
+        e.key = engine::Key::Back;
+      else if (w[i + 1] == "s")
+        e.key = engine::Key::S;
+      else
+        return fail("unknown key \"" + w[i + 1] + "\" (back, s)");
+      if (!r.noMore(i + 2, action)) return fail(r.error);
+      e.type = ScriptEvent::Type::Key;
+      add(e);
+    } else if (action == "screenshot") {
+      if (i + 1 >= w.size() || !validName(w[i + 1]))
+        return fail("screenshot needs a file name of letters, digits, '.', '_' or '-'");
+      if (!r.noMore(i + 2, action)) return fail(r.error);
+      e.type = ScriptEvent::Type::Screenshot;
+      e.name = w[i + 1];
+      if (e.name.size() < 4 || e.name.compare(e.name.size() - 4, 4, ".png") != 0) e.name += ".png";
+      add(e);
+    } else if (action == "quit") {
+      if (!r.noMore(i + 1, action)) return fail(r.error);
+      e.type = ScriptEvent::Type::Quit;
+      add(e);
+    } else {
+      return fail("unknown action \"" + action + "\" (press, move, release, drag, key, screenshot, quit, wait)");
+    }
+    cursor = time;
+  }
+  return script;
+}
+
+std::optional<Script> Script::load(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot read the script";
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), file.string(), error);
+}
+
+std::vector<ScriptEvent> Script::take(double time) {
+  std::vector<ScriptEvent> due;
+  while (next_ < events_.size() && events_[next_].time <= time + DUE_EPSILON) due.push_back(events_[next_++]);
+  return due;
+}
+
+engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight) {
+  return {reference.x * float(viewWidth) / engine::Canvas::REFERENCE_WIDTH,
+          (engine::Canvas::REFERENCE_HEIGHT - reference.y) * float(viewHeight) / engine::Canvas::REFERENCE_HEIGHT};
+}
+
+}  // namespace app

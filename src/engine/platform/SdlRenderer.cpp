@@ -1,0 +1,366 @@
+#include "engine/platform/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <thread>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, x) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+// Texts not drawn for this many frames give their texture back (counters, changing captions).
+constexpr uint64_t TEXT_IDLE_FRAMES = 600;
+
+uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+SDL_Rect letterbox(int width, int height) {
+  SDL_Rect r{0, 0, width, height};
+  if (width * 9 > height * 16) {
+    r.w = height * 16 / 9;
+    r.x = (width - r.w) / 2;
+  } else {
+    r.h = width * 9 / 16;
+    r.y = (height - r.h) / 2;
+  }
+  return r;
+}
+
+SDL_Surface* loadSurface(const Sprite& sprite, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* surface = sprite.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
+  return surface;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : renderer_(renderer), resources_(resources) {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) Log::warning(std::string("texts will not show: TTF_Init failed: ") + TTF_GetError());
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = letterbox(w, h);
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [sprite, entry] : textures_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  clearTexts();
+  closeFonts();
+  if (ttfReady_) TTF_Quit();
+}
+
+void SdlRenderer::setFontPath(std::string path) {
+  fontPath_ = std::move(path);
+  closeFonts();
+  clearTexts();
+}
+
+void SdlRenderer::setViewport(SDL_Rect view) { viewport_ = view; }
+
+void SdlRenderer::closeFonts() {
+  for (auto& [size, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+  fontInUse_.clear();
+  fontFailed_ = false;
+}
+
+void SdlRenderer::clearTexts() {
+  for (auto& [key, entry] : texts_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  texts_.clear();
+}
+
+// ---- Sprites ---------------------------------------------------------------------------------
+
+void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) const {
+  // The picture's natural size is in reference pixels (720 to the view's height).
+  const double scale = viewport_.h / static_cast<double>(Canvas::REFERENCE_HEIGHT);
+  width = std::max(1, static_cast<int>(std::lround(sprite.width * scale)));
+  height = std::max(1, static_cast<int>(std::lround(sprite.height * scale)));
+}
+
+bool SdlRenderer::prepare(World& world, int threads) {
+  threads_ = std::max(1, threads);
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<Job> jobs;
+  bool ok = true;
+  for (const std::string& path : resources_.allSpritePaths()) {
+    const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
+    if (!sprite) {
+      ok = false;
+      continue;
+    }
+    Job job;
+    job.sprite = sprite;
+    targetSize(*sprite, job.width, job.height);
+    auto found = textures_.find(sprite);
+    if (found != textures_.end() && found->second.texture &&
+        (!sprite->svg || (found->second.width == job.width && found->second.height == job.height)))
+      continue;
+    jobs.push_back(std::move(job));
+  }
+  ok = rasterise(jobs) && ok;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  Log::info("drawing: " + std::to_string(jobs.size()) + " sprites ready in " + std::to_string(static_cast<int>(ms)) +
+            " ms at view height " + std::to_string(viewport_.h));
+
+  // The texts on screen now, so that the first frame has them.
+  list_.build(world, mapping(world));
+  for (const TextDraw& t : list_.texts()) textFor(t);
+  return ok;
+}
+
+void SdlRenderer::onViewResized() {
+  std::vector<Job> jobs;
+  for (auto& [sprite, entry] : textures_) {
+    if (!sprite->svg) continue;
+    Job job;
+    job.sprite = sprite;
+    targetSize(*sprite, job.width, job.height);
+    if (job.width != entry.width || job.height != entry.height) jobs.push_back(std::move(job));
+  }
+  rasterise(jobs);
+  // Text textures are keyed by pixel size: the old ones age out of the cache.
+}
+
+bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
+  if (jobs.empty()) return true;
+  // Rasterising is the whole cost; uploading must stay on the renderer's thread.
+  std::atomic<size_t> next{0};
+  auto work = [&jobs, &next] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      Job& job = jobs[i];
+      job.surface = loadSurface(*job.sprite, job.width, job.height);
+      if (!job.surface) job.error = SDL_GetError();
+    }
+  };
+  const size_t workers = std::min(jobs.size(), static_cast<size_t>(threads_));
+  if (workers <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    for (size_t i = 0; i < workers; ++i) pool.emplace_back(work);
+    for (std::thread& t : pool) t.join();
+  }
+
+  bool ok = true;
+  for (Job& job : jobs) {
+    SDL_Texture* texture = job.surface ? SDL_CreateTextureFromSurface(renderer_, job.surface) : nullptr;
+    if (job.surface) {
+      if (!texture) job.error = SDL_GetError();
+      SDL_FreeSurface(job.surface);
+    }
+    if (!texture) {
+      Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn: " + job.error);
+      ok = false;
+      continue;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SpriteTexture& entry = textures_[job.sprite];
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = texture;
+    entry.width = job.width;
+    entry.height = job.height;
+  }
+  return ok;
+}
+
+SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
+  auto found = textures_.find(sprite);
+  if (found != textures_.end()) return found->second.texture;
+  auto alias = aliases_.find(sprite);
+  if (alias == aliases_.end()) {
+    // A sprite of another Resources object: the same picture if the path is the same.
+    const Sprite* own = resources_.hasSprite(sprite->path) ? resources_.sprite(sprite->path) : nullptr;
+    alias = aliases_.emplace(sprite, own && textures_.count(own) ? own : nullptr).first;
+  }
+  if (alias->second) return textures_[alias->second].texture;
+  if (warned_.insert(sprite).second)
+    Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as nothing");
+  return nullptr;
+}
+
+// ---- Frame -----------------------------------------------------------------------------------
+
+ScreenMapping SdlRenderer::mapping(const World& world) const {
+  const CameraView view = world.mainCameraView();
+  ScreenMapping m;
+  m.scaleX = view.width > 0 ? viewport_.w / static_cast<float>(view.width) : 1.0f;
+  m.scaleY = view.height > 0 ? viewport_.h / static_cast<float>(view.height) : 1.0f;
+  m.offsetX = static_cast<float>(viewport_.x);
+  m.offsetY = static_cast<float>(viewport_.y);
+  return m;
+}
+
+void SdlRenderer::render(World& world) {
+  ++frame_;
+  list_.build(world, mapping(world));
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const Color bg = list_.background();
+  SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+  SDL_RenderFillRect(renderer_, &viewport_);
+  SDL_RenderSetClipRect(renderer_, &viewport_);
+
+  for (const DrawItem& item : list_.items()) {
+    if (item.kind == DrawKind::Quads)
+      drawQuads(item);
+    else
+      drawText(list_.texts()[item.first]);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+
+  if (frame_ % TEXT_IDLE_FRAMES == 0) {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+      if (frame_ - it->second.lastUsed >= TEXT_IDLE_FRAMES) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = texts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void SdlRenderer::drawQuads(const DrawItem& item) {
+  SDL_Texture* texture = spriteTexture(item.sprite);
+  if (!texture || item.count < 4) return;
+  const int quads = static_cast<int>(item.count / 4);
+  // Two triangles per quad, corners in the list's order (0 1 2, 0 2 3).
+  for (int q = static_cast<int>(quadIndices_.size() / 6); q < quads; ++q)
+    for (int i : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q * 4 + i);
+  const DrawVertex* v = &list_.vertices()[item.first];
+  SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
+                        sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(item.count),
+                        quadIndices_.data(), quads * 6, sizeof(int));
+}
+
+// ---- Texts -----------------------------------------------------------------------------------
+
+TTF_Font* SdlRenderer::font(int pixels) {
+  auto found = fonts_.find(pixels);
+  if (found != fonts_.end()) return found->second;
+  TTF_Font* f = nullptr;
+  if (ttfReady_ && !fontFailed_) {
+    if (fontInUse_.empty()) {
+      // Settle which file is used once, with one warning if it is the fallback.
+      for (const std::string& path : {fontPath_, std::string(FALLBACK_FONT)}) {
+        f = TTF_OpenFont(path.c_str(), pixels);
+        if (f) {
+          fontInUse_ = path;
+          break;
+        }
+        Log::warning("font \"" + path + "\" cannot be opened: " + TTF_GetError());
+      }
+      if (!f) {
+        fontFailed_ = true;
+        Log::warning("no font: texts will not show");
+      }
+    } else {
+      f = TTF_OpenFont(fontInUse_.c_str(), pixels);
+    }
+  }
+  fonts_[pixels] = f;
+  return f;
+}
+
+const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& text, int pixels, int wrap,
+                                                         TextAlign align) {
+  textKey_.assign(text);
+  textKey_.push_back('\0');
+  const int parts[3] = {pixels, wrap, static_cast<int>(align)};
+  textKey_.append(reinterpret_cast<const char*>(parts), sizeof parts);
+  auto found = texts_.find(textKey_);
+  if (found != texts_.end()) {
+    found->second.lastUsed = frame_;
+    return &found->second;
+  }
+
+  TextTexture entry;
+  entry.lastUsed = frame_;
+  if (TTF_Font* f = font(pixels)) {
+    TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_CENTER);
+    // White glyphs, tinted when drawn: a fading or recoloured text reuses its texture.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(std::max(wrap, 0)));
+    if (surface) {
+      entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      entry.width = surface->w;
+      entry.height = surface->h;
+      SDL_FreeSurface(surface);
+    }
+    if (!entry.texture) Log::warning("text \"" + text + "\" cannot be drawn: " + TTF_GetError());
+    if (entry.texture) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    }
+  }
+  return &texts_.emplace(textKey_, entry).first->second;
+}
+
+const SdlRenderer::TextTexture* SdlRenderer::textFor(const TextDraw& t) {
+  const int pixels = static_cast<int>(std::lround(t.fontPixels));
+  if (pixels < 1 || !(t.fontSize > 0)) return nullptr;
+  // Lines wrap at the rectangle's width as it is before the text's own scale.
+  const float k = t.fontPixels / t.fontSize;
+  const int wrap = t.size.x > 0 ? static_cast<int>(std::lround(t.size.x * k)) : 0;
+  return textTexture(*t.text, pixels, wrap, t.align);
+}
+
+void SdlRenderer::drawText(const TextDraw& t) {
+  const TextTexture* tex = textFor(t);
+  if (!tex || !tex->texture) return;
+  // Output pixels per local unit when the text's own transform is not scaled.
+  const float k = t.fontPixels / t.fontSize;
+
+  // The run in the rectangle's local units, x to the right and y down from its centre.
+  const float w = tex->width / k, h = tex->height / k;
+  const float left = t.align == TextAlign::Left    ? -t.size.x * 0.5f
+                     : t.align == TextAlign::Right ? t.size.x * 0.5f - w
+                                                   : -w * 0.5f;
+  const float top = -h * 0.5f;
+  Vec2 topLeft = t.center + t.axisRight * left + t.axisDown * top;
+  Vec2 right = t.axisRight * w, down = t.axisDown * h;
+  // Upright and unscaled: land on whole pixels so the glyphs stay sharp.
+  if (std::fabs(t.axisRight.y) < 1e-4f && std::fabs(t.axisDown.x) < 1e-4f && std::fabs(t.axisRight.x - k) < 1e-3f &&
+      std::fabs(t.axisDown.y - k) < 1e-3f) {
+    topLeft = {std::round(topLeft.x), std::round(topLeft.y)};
+    right = {static_cast<float>(tex->width), 0};
+    down = {0, static_cast<float>(tex->height)};
+  }
+
+  const SDL_Color colour{toByte(t.color.r), toByte(t.color.g), toByte(t.color.b), toByte(t.color.a)};
+  const Vec2 corners[4] = {topLeft, topLeft + right, topLeft + right + down, topLeft + down};
+  const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{corners[i].x, corners[i].y}, colour, {us[i], vs[i]}};
+  static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex->texture, v, 4, INDICES, 6);
+}
+
+}  // namespace engine
