@@ -122,7 +122,7 @@ void World::destroy(Component& component) {
   if (component.awoken_) component.onDestroy();
   component.destroyed_ = true;
   // Freed with its object, or at the end of the frame.
-  pendingDestroy_.push_back(nullptr);
+  looseComponentsDestroyed_ = true;
 }
 
 void World::dontDestroyOnLoad(GameObject& object) {
@@ -161,7 +161,7 @@ void World::forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool 
 
 void World::freeDestroyed() {
   // Components destroyed on their own.
-  for (GameObject* root : std::vector<GameObject*>(roots_)) {
+  for (GameObject* root : looseComponentsDestroyed_ ? std::vector<GameObject*>(roots_) : std::vector<GameObject*>{}) {
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
       GameObject* o = stack.back();
@@ -174,6 +174,7 @@ void World::freeDestroyed() {
         list.erase(std::remove_if(list.begin(), list.end(), [](auto& c) { return c->destroyed_; }), list.end());
     }
   }
+  looseComponentsDestroyed_ = false;
   // Objects: each pass may request more (onDestroy handlers can destroy others).
   while (!pendingDestroy_.empty()) {
     std::vector<GameObject*> batch;

@@ -193,6 +193,7 @@ class World {
   std::vector<Invoke> invokes_;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   int buildDepth_ = 0;
+  bool looseComponentsDestroyed_ = false;
   uint64_t lastId_ = 0;
   uint64_t invokeOrder_ = 0;
 

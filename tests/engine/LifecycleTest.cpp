@@ -196,3 +196,22 @@ TEST_F(LifecycleTest, SceneLoadReplacesAllButSurvivors) {
   }
   std::filesystem::remove_all(dir);
 }
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheRest) {
+  World world;
+  auto& o = world.createObject("o");
+  auto& a = o.addComponent<Recorder>();
+  a.label = "a";
+  auto& b = o.addComponent<Recorder>();
+  b.label = "b";
+  Ref<Recorder> gone = a.refAs<Recorder>();
+  world.frame(0.016f);
+  lines.clear();
+  world.destroy(a);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a.disable", "a.destroy"}));
+  EXPECT_EQ(o.getComponent<Recorder>(), &b);
+  world.frame(0.016f);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(o.components().size(), 1u);
+  EXPECT_EQ(b.updates, 2);
+}
