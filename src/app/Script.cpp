@@ -1,6 +1,9 @@
 #include "app/Script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -27,6 +30,12 @@ bool number(const std::string& text, double& out) {
   const char* end = text.data() + text.size();
   auto r = std::from_chars(text.data(), end, out);
   return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+}
+
+std::string seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
 }
 
 bool validName(const std::string& name) {
@@ -98,7 +107,7 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& fi
     if (w[0] == "at") {
       if (!r.seconds(1, "at", time)) return fail(r.error);
       if (time + DUE_EPSILON < cursor)
-        return fail("at " + w[1] + " comes before the time already reached (" + std::to_string(cursor) + " s)");
+        return fail("at " + w[1] + " comes before the time already reached (" + seconds(cursor) + " s)");
       i = 2;
       if (i >= w.size()) return fail("at " + w[1] + " needs an action");
     }

@@ -1,2 +1,21 @@
 #include <cstdio>
-int main() { std::puts("Sparkle Spa"); return 0; }
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "sparkle-spa: %s\n", error.c_str());
+    return app::EXIT_USAGE;
+  }
+  if (options->help) {
+    std::fputs(app::usage().c_str(), stdout);
+    return app::EXIT_OK;
+  }
+  app::App game(*options);
+  return game.run();
+}

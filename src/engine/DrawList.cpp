@@ -42,7 +42,7 @@ void DrawList::build(const World& world, ScreenMapping mapping) {
 
   // One affine map from world units to output pixels: the camera's view (y up), turned y down
   // and placed into the letterboxed area.
-  const CameraView view = world.mainCameraView();
+  const CameraView view = camera ? camera->view() : world.mainCameraView();  // one camera search a frame
   const Vec3 zero = view.worldToScreen({0, 0, 0});
   const float viewH = static_cast<float>(view.height);
   origin_ = {mapping.offsetX + mapping.scaleX * zero.x, mapping.offsetY + mapping.scaleY * (viewH - zero.y)};
@@ -54,21 +54,52 @@ void DrawList::build(const World& world, ScreenMapping mapping) {
   clipRight_ = mapping.offsetX + mapping.scaleX * static_cast<float>(view.width);
   clipBottom_ = mapping.offsetY + mapping.scaleY * viewH;
 
+  branch_.clear();
   world.forEachInTreeOrder([this](GameObject& object) {
+    const Mat4& m = worldMatrix(object);
     for (const auto& owned : object.components()) {
       const Component* c = owned.get();
-      if (!c->enabled() || !c->isActiveAndEnabled()) continue;
-      if (const auto* image = dynamic_cast<const Image*>(c))
-        addImage(*image);
-      else if (const auto* text = dynamic_cast<const Text*>(c))
-        addText(*text);
-      else if (const auto* particles = dynamic_cast<const ParticleSystem*>(c))
-        addParticles(*particles);
+      if (!c->enabled()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(c)) {
+        if (c->isActiveAndEnabled()) addImage(*image, m);
+      } else if (const auto* text = dynamic_cast<const Text*>(c)) {
+        if (c->isActiveAndEnabled()) addText(*text, m);
+      } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(c)) {
+        if (c->isActiveAndEnabled()) addParticles(*particles, m);
+      }
     }
   });
 }
 
-void DrawList::addImage(const Image& image) {
+const Mat4& DrawList::worldMatrix(const GameObject& object) {
+  // The walk is depth first, so the parent is on the branch unless it was left behind.
+  const GameObject* parent = object.parent();
+  while (!branch_.empty() && branch_.back().object != parent) branch_.pop_back();
+  const Transform& t = object.transform();
+  Mat4 local;
+  const Vec3 e = t.localEulerAngles();
+  if (e.x == 0 && e.y == 0 && e.z == 0) {
+    // Unturned (most UI): no trigonometry, and exactly what the rotation would give.
+    const Vec3 s = t.localScale();
+    local.m[0][0] = s.x;
+    local.m[1][1] = s.y;
+    local.m[2][2] = s.z;
+    local.t = t.localPosition();
+  } else {
+    local = t.localMatrix();
+  }
+  Mat4 world;
+  if (!parent)
+    world = local;
+  else if (!branch_.empty())
+    world = branch_.back().matrix * local;
+  else
+    world = t.localToWorld();
+  branch_.push_back({&object, world});
+  return branch_.back().matrix;
+}
+
+void DrawList::addImage(const Image& image, const Mat4& m) {
   const Sprite* sprite = image.activeSprite();
   if (!sprite) return;
   const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
@@ -78,7 +109,6 @@ void DrawList::addImage(const Image& image) {
   if (colour.a == 0) return;
 
   const Vec2 size = image.transform().size();
-  const Mat4 m = image.transform().localToWorld();
   // The fill keeps the left edge where it is and pulls the right one in.
   const float left = -size.x * 0.5f;
   const float halfW = size.x * fill * 0.5f;
@@ -88,11 +118,10 @@ void DrawList::addImage(const Image& image) {
   pushQuad(sprite, center, halfRight, halfDown, fill, colour);
 }
 
-void DrawList::addText(const Text& text) {
+void DrawList::addText(const Text& text, const Mat4& m) {
   if (text.text.empty()) return;
   const float fontPixels = text.fontSize * fontScale_;
   if (!(fontPixels >= 1) || toByte(text.color.a) == 0) return;
-  const Mat4 m = text.transform().localToWorld();
   TextDraw t;
   t.text = &text.text;
   t.fontPixels = fontPixels;
@@ -111,10 +140,9 @@ void DrawList::addText(const Text& text) {
   texts_.push_back(t);
 }
 
-void DrawList::addParticles(const ParticleSystem& system) {
+void DrawList::addParticles(const ParticleSystem& system, const Mat4& m) {
   const auto& particles = system.particles();
   if (!system.sprite || particles.empty()) return;
-  const Mat4 m = system.transform().localToWorld();
   // The object's xy part in output pixels, once per system.
   const Vec2 ax = vecToOutput(m.vector({1, 0, 0}));
   const Vec2 ay = vecToOutput(m.vector({0, 1, 0}));

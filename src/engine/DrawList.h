@@ -18,6 +18,7 @@
 namespace engine {
 
 class World;
+class GameObject;
 class ParticleSystem;
 struct Sprite;
 
@@ -68,9 +69,11 @@ class DrawList {
   size_t quadCount() const { return vertices_.size() / 4; }
 
  private:
-  void addImage(const Image& image);
-  void addText(const Text& text);
-  void addParticles(const ParticleSystem& system);
+  // World matrices down the current branch of the walk: each object costs one local matrix.
+  const Mat4& worldMatrix(const GameObject& object);
+  void addImage(const Image& image, const Mat4& m);
+  void addText(const Text& text, const Mat4& m);
+  void addParticles(const ParticleSystem& system, const Mat4& m);
   // A quad from its centre and the screen vectors of its half extents; false when off screen.
   void pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 halfDown, float u1, DrawVertex colour);
 
@@ -81,6 +84,11 @@ class DrawList {
   std::vector<DrawItem> items_;
   std::vector<DrawVertex> vertices_;
   std::vector<TextDraw> texts_;
+  struct Branch {
+    const GameObject* object;
+    Mat4 matrix;
+  };
+  std::vector<Branch> branch_;
   Color background_;
   Vec2 origin_;
   float unitX_ = 1, unitY_ = 1;

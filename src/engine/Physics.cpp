@@ -118,7 +118,9 @@ bool PhysicsWorld::takesPart(const BoxCollider& c) {
 
 bool PhysicsWorld::alive(const Ref<BoxCollider>& ref, uint64_t id) {
   const BoxCollider* c = ref.get();
-  return c && c->physicsId_ == id && !destroyRequested(c->gameObject());
+  // Destroying an object marks its whole subtree, so its own flag is enough here (this runs
+  // before every single delivery; the step's own check walks the parents once).
+  return c && c->physicsId_ == id && !c->gameObject().destroyRequested();
 }
 
 void PhysicsWorld::step() {
@@ -136,13 +138,20 @@ void PhysicsWorld::step() {
   stepping_ = false;
 }
 
-Mat4 PhysicsWorld::worldMatrix(const GameObject& o) {
+Mat4 PhysicsWorld::worldMatrix(const GameObject& o) const {
   for (const auto& [object, m] : matrices_)
     if (object == &o) return m;
   const Mat4 local = o.transform().localMatrix();
   const Mat4 m = o.parent() ? worldMatrix(*o.parent()) * local : local;
   matrices_.emplace_back(&o, m);
   return m;
+}
+
+OrientedBox PhysicsWorld::boxOf(const BoxCollider& c) const {
+  // Parents' matrices are kept for the pass; the collider's own object rarely has company.
+  const GameObject& o = c.gameObject();
+  const Mat4 local = o.transform().localMatrix();
+  return OrientedBox::of(c, o.parent() ? worldMatrix(*o.parent()) * local : local);
 }
 
 void PhysicsWorld::findPairs() {
@@ -154,10 +163,7 @@ void PhysicsWorld::findPairs() {
     e.live = takesPart(c);
     if (!e.live) continue;
     e.object = &c.gameObject();
-    // Parents' matrices are kept for the step; the collider's own object rarely has company.
-    const GameObject& o = c.gameObject();
-    const Mat4 local = o.transform().localMatrix();
-    e.box = OrientedBox::of(c, o.parent() ? worldMatrix(*o.parent()) * local : local);
+    e.box = boxOf(c);
     if (e.box.degenerate()) {
       e.live = false;
       continue;
@@ -257,8 +263,9 @@ bool PhysicsWorld::isTouching(const BoxCollider& a, const BoxCollider& b) const 
 
 BoxCollider* PhysicsWorld::topmostAt(Vec2 worldPoint) const {
   hits_.clear();
+  matrices_.clear();  // read the transforms as they are now
   for (const Entry& e : entries_)
-    if (BoxCollider* c = e.collider.get(); c && takesPart(*c) && c->overlapsPoint(worldPoint)) hits_.push_back(c);
+    if (BoxCollider* c = e.collider.get(); c && takesPart(*c) && boxOf(*c).contains(worldPoint)) hits_.push_back(c);
   if (hits_.size() <= 1) return hits_.empty() ? nullptr : hits_.front();
   // Several under the point: the one drawn last wins.
   BoxCollider* top = nullptr;

@@ -85,7 +85,8 @@ class PhysicsWorld {
 
   static bool takesPart(const BoxCollider& c);
   static bool alive(const Ref<BoxCollider>& c, uint64_t id);
-  Mat4 worldMatrix(const GameObject& o);
+  Mat4 worldMatrix(const GameObject& o) const;
+  OrientedBox boxOf(const BoxCollider& c) const;
   void findPairs();
   void compare();
   void deliver(const Event& e);
@@ -100,7 +101,7 @@ class PhysicsWorld {
   std::vector<Event> contacts_;  // enters and stays
   // World matrices of the colliders' ancestors for this step, so colliders under one canvas
   // share its chain.
-  std::vector<std::pair<const GameObject*, Mat4>> matrices_;
+  mutable std::vector<std::pair<const GameObject*, Mat4>> matrices_;
   mutable std::vector<BoxCollider*> hits_;
 };
 

@@ -34,9 +34,9 @@ bool openDevice() {
 std::unique_ptr<SdlAudio> SdlAudio::open(int reserved, int oneShotChannels) {
   if (!openDevice()) {
     Log::warning(std::string("no sound device (") + SDL_GetError() + "); playing on without sound");
-    // The hint outranks the environment, so a machine without sound still gets a mixer whose
-    // channels behave as on a real device.
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Override outranks SDL_AUDIODRIVER from the environment, which may be what failed; the
+    // dummy driver still gives a mixer whose channels behave as on a real device.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!openDevice()) {
       Log::error(std::string("the dummy sound driver failed too: ") + SDL_GetError());
       return nullptr;
@@ -188,6 +188,9 @@ void SdlAudio::setMasterVolume(float volume) {
 
 void SdlAudio::pauseAll(bool paused) {
   paused_ = paused;
+  // The mixer stores the pause as the tick count, so a pause within SDL's first millisecond
+  // would not take.
+  if (paused && SDL_GetTicks64() == 0) SDL_Delay(1);
   if (paused)
     Mix_Pause(-1);
   else

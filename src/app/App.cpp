@@ -1,0 +1,325 @@
+#include "app/App.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AppLifecycle.h"
+#include "app/AssetCheck.h"
+#include "app/DemoComponents.h"
+#include "engine/Audio.h"
+#include "engine/Layout.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/StoredSettings.h"
+#include "engine/World.h"
+#include "engine/platform/SdlAudio.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/platform/SdlServices.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+constexpr int MIN_WINDOW_WIDTH = 320;
+constexpr int MIN_WINDOW_HEIGHT = 180;
+constexpr int RASTER_THREADS = 8;
+// A longer frame (a stall, a debugger) is taken as this long, so the game never leaps.
+constexpr double MAX_FRAME_SECONDS = 0.1;
+constexpr Uint32 BACKGROUND_POLL_MS = 50;
+
+void usageError(const std::string& message) { std::fprintf(stderr, "sparkle-spa: %s\n", message.c_str()); }
+
+bool isFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+SDL_Rect letterbox(int outputWidth, int outputHeight) {
+  const int w = std::max(1, outputWidth), h = std::max(1, outputHeight);
+  SDL_Rect view{0, 0, w, int(std::lround(double(w) * REFERENCE_HEIGHT / REFERENCE_WIDTH))};
+  if (view.h > h) {
+    view.h = h;
+    view.w = std::min(w, int(std::lround(double(h) * REFERENCE_WIDTH / REFERENCE_HEIGHT)));
+  }
+  view.w = std::max(1, view.w);
+  view.h = std::max(1, view.h);
+  view.x = (w - view.w) / 2;
+  view.y = (h - view.h) / 2;
+  return view;
+}
+
+fs::path findAssetRoot(const Options& options, std::string& error) {
+  if (!options.assets.empty()) {
+    if (isFolder(options.assets)) return options.assets;
+    error = "no asset folder at " + options.assets.string();
+    return {};
+  }
+  std::vector<fs::path> candidates;
+#ifdef SPA_SOURCE_DIR
+  candidates.push_back(fs::path(SPA_SOURCE_DIR) / "assets");
+#endif
+  if (char* base = SDL_GetBasePath()) {
+    candidates.push_back(fs::path(base) / "assets");
+    SDL_free(base);
+  }
+  for (const fs::path& c : candidates)
+    if (isFolder(c)) return c;
+  error = "no asset folder (looked in";
+  for (const fs::path& c : candidates) error += " " + c.string();
+  error += "; give one with --assets DIR)";
+  return {};
+}
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() { tearDown(); }
+
+int App::run() {
+  std::string error;
+  assets_ = findAssetRoot(options_, error);
+  if (assets_.empty()) {
+    usageError(error);
+    return EXIT_USAGE;
+  }
+  if (!options_.script.empty()) {
+    script_ = Script::load(options_.script, error);
+    if (!script_) {
+      usageError(error);
+      return EXIT_USAGE;
+    }
+  }
+  registerDemoComponents();
+
+  if (options_.check) {
+    const AssetCheckReport report = checkAssets(assets_);
+    for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
+    std::printf("%s\n", report.summary().c_str());
+    return report.faults.empty() ? EXIT_OK : EXIT_FAULT;
+  }
+
+  if (const int code = setUp(); code != EXIT_OK) return code;
+
+  const float fixedDt = 1.0f / float(options_.fps);
+  const double frameSeconds = 1.0 / options_.fps;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  long long frames = 0;
+  bool quit = false;
+  while (!quit) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) quit = true;
+      if (e.type == SDL_WINDOWEVENT &&
+          (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
+        updateGeometry();
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      input_->handle(e);
+    }
+    if (quit) break;
+    if (world_->paused()) {  // in the background: nothing moves, nothing to draw
+      SDL_Delay(BACKGROUND_POLL_MS);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+
+    float dt = fixedDt;
+    if (!options_.headless) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      dt = float(std::clamp(double(now - last) / double(frequency), 1e-4, MAX_FRAME_SECONDS));
+      last = now;
+    }
+    // Script times are game time: the clock at the start of this frame.
+    const double clock = world_->time();
+    bool scriptQuit = false;
+    if (script_) injectScript(clock, scriptQuit);
+    world_->frame(dt);
+    draw_->render(*world_);
+    takeScreenshots();
+    capture_->flush();  // what the game asked for during the frame
+    SDL_RenderPresent(renderer_);
+    if (++frames == 1) engine::Log::info("app: first frame presented");
+
+    if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames >= options_.frames)) quit = true;
+    if (!options_.headless && !vsync_) {
+      const double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
+      if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000));
+    }
+  }
+  world_->settings().save();
+  engine::Log::info("app: quit after " + std::to_string(frames) + " frames");
+  tearDown();
+  return EXIT_OK;
+}
+
+int App::setUp() {
+  if (options_.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  engine::platform::SdlInput::setHints();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    engine::Log::error(std::string("cannot start SDL: ") + SDL_GetError());
+    return EXIT_FAULT;
+  }
+  sdlStarted_ = true;
+  IMG_Init(IMG_INIT_PNG);
+  if (!openDisplay()) return EXIT_FAULT;
+
+  resources_ = std::make_unique<engine::Resources>(assets_);
+  layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
+  if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
+  if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
+  url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+  control_ = std::make_unique<engine::platform::SdlAppControl>();
+  capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
+
+  engine::WorldConfig config;
+  config.assetRoot = assets_;
+  config.seed = options_.seed;
+  if (!options_.dataDir.empty()) {
+    config.settingsFile = options_.dataDir / "settings.json";
+  } else if (char* pref = SDL_GetPrefPath("SparkleSpa", "SparkleSpa")) {
+    config.settingsFile = fs::path(pref) / "settings.json";
+    SDL_free(pref);
+  } else {
+    engine::Log::warning(std::string("no folder for the settings (") + SDL_GetError() + "); they last this run only");
+  }
+  engine::Services services;
+  services.resources = resources_.get();
+  services.layouts = layouts_.get();
+  services.audio = audio_.get();
+  services.url = url_.get();
+  services.app = control_.get();
+  services.capture = capture_.get();
+  world_ = std::make_unique<engine::World>(config, services);
+  input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
+  draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
+  if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
+  updateGeometry();
+
+  if (!world_->loadScene(0)) {
+    engine::Log::error("cannot start: the scene of build index 0 did not load");
+    return EXIT_FAULT;
+  }
+  engine::Log::info("app: scene 0 (" + layouts_->sceneFile(0, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
+                    std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
+  // Every picture now, on worker threads: play never waits for a rasteriser.
+  draw_->prepare(*world_, RASTER_THREADS);
+  lifecycle_ = std::make_unique<AppLifecycle>(*world_);
+  lifecycle_->install();
+  return EXIT_OK;
+}
+
+bool App::openDisplay() {
+  if (options_.headless) {
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, REFERENCE_WIDTH, REFERENCE_HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
+    if (!renderer_) {
+      engine::Log::error(std::string("cannot make the off-screen renderer: ") + SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, REFERENCE_WIDTH,
+                             REFERENCE_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    engine::Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) {
+    engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    engine::Log::error(std::string("cannot make a renderer: ") + SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    engine::Log::info(std::string("app: renderer ") + info.name + (vsync_ ? ", vsync" : ""));
+  }
+  return true;
+}
+
+void App::updateGeometry() {
+  int outW = REFERENCE_WIDTH, outH = REFERENCE_HEIGHT;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  int winW = outW, winH = outH;
+  if (window_) SDL_GetWindowSize(window_, &winW, &winH);
+  const SDL_Rect view = letterbox(outW, outH);
+  const bool resized = view.w != view_.w || view.h != view_.h;
+  view_ = view;
+  draw_->setViewport(view);
+  if (resized && lifecycle_) draw_->onViewResized();  // after prepare: pictures at the new size
+  input_->setGeometry(winW, winH, outW, outH, view);
+  capture_->setView(view);
+  world_->setScreenSize(view.w, view.h);
+}
+
+void App::toggleFullscreen() {
+  if (!window_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    engine::Log::warning(std::string("cannot toggle full screen: ") + SDL_GetError());
+  updateGeometry();
+}
+
+void App::injectScript(double clock, bool& quit) {
+  engine::Input& in = world_->input();
+  for (const ScriptEvent& e : script_->take(clock)) {
+    const engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    switch (e.type) {
+      case ScriptEvent::Type::Press: in.pushPointerDown(p); break;
+      case ScriptEvent::Type::Move: in.pushPointerMove(p); break;
+      case ScriptEvent::Type::Release: in.pushPointerUp(p); break;
+      case ScriptEvent::Type::Key:
+        in.pushKeyDown(e.key);
+        in.pushKeyUp(e.key);
+        break;
+      case ScriptEvent::Type::Screenshot: screenshotsDue_.push_back(e); break;
+      case ScriptEvent::Type::Quit: quit = true; break;
+    }
+  }
+}
+
+void App::takeScreenshots() {
+  for (const ScriptEvent& e : screenshotsDue_) capture_->save(options_.screenshots / e.name);
+  screenshotsDue_.clear();
+}
+
+void App::tearDown() {
+  // Users before what they use: the world plays through the audio and reads the resources.
+  lifecycle_.reset();
+  draw_.reset();
+  input_.reset();
+  world_.reset();
+  capture_.reset();
+  control_.reset();
+  url_.reset();
+  audio_.reset();
+  layouts_.reset();
+  resources_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (target_) SDL_FreeSurface(target_);
+  target_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlStarted_) {
+    IMG_Quit();
+    SDL_Quit();
+  }
+  sdlStarted_ = false;
+}
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#pragma once
+// The app: SDL set up, a window (or an off-screen target when headless), the world with its
+// platform services, and the frame loop.
+//
+// A frame: SDL events -> input, script events that are due -> input, world frame, draw,
+// screenshots, present. Headless runs use virtual time (1/fps a frame, no sleeping), so a
+// script with a seed replays the same log and the same pictures, as fast as the machine goes.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Script.h"
+
+namespace engine {
+class AudioBackend;
+class Layouts;
+class Resources;
+class SdlRenderer;
+class World;
+namespace platform {
+class SdlAppControl;
+class SdlInput;
+class SdlScreenCapture;
+class SdlUrlOpener;
+}  // namespace platform
+}  // namespace engine
+
+namespace app {
+
+class AppLifecycle;
+
+// Exit codes of sparkle-spa.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAULT = 1;  // a bad layout, a failed check, SDL refusing to start
+constexpr int EXIT_USAGE = 2;  // a bad flag, a missing asset folder, a bad script line
+
+constexpr int REFERENCE_WIDTH = 1280;
+constexpr int REFERENCE_HEIGHT = 720;
+
+// The largest 16:9 rectangle centred in an output of the given size: the game view, with bars
+// on the other sides.
+SDL_Rect letterbox(int outputWidth, int outputHeight);
+
+// --assets, else the source tree's assets/, else assets/ next to the binary. Empty with a
+// message when there is none.
+std::filesystem::path findAssetRoot(const Options& options, std::string& error);
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Everything: set up, play, tear down. The process exit code.
+  int run();
+
+ private:
+  int setUp();
+  bool openDisplay();
+  void updateGeometry();
+  void toggleFullscreen();
+  void injectScript(double clock, bool& quit);
+  void takeScreenshots();
+  void tearDown();
+
+  Options options_;
+  std::filesystem::path assets_;
+  std::optional<Script> script_;
+  std::vector<ScriptEvent> screenshotsDue_;
+
+  bool sdlStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
+  SDL_Renderer* renderer_ = nullptr;
+  bool vsync_ = false;
+  SDL_Rect view_{0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
+
+  std::unique_ptr<engine::Resources> resources_;
+  std::unique_ptr<engine::Layouts> layouts_;
+  std::unique_ptr<engine::AudioBackend> audio_;
+  std::unique_ptr<engine::platform::SdlUrlOpener> url_;
+  std::unique_ptr<engine::platform::SdlAppControl> control_;
+  std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::SdlRenderer> draw_;
+  std::unique_ptr<engine::platform::SdlInput> input_;
+  std::unique_ptr<AppLifecycle> lifecycle_;
+};
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#include "app/AppLifecycle.h"
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/StoredSettings.h"
+#include "engine/World.h"
+
+namespace app {
+
+AppLifecycle::~AppLifecycle() {
+  if (!installed_) return;
+  SDL_EventFilter current = nullptr;
+  void* data = nullptr;
+  if (SDL_GetEventFilter(&current, &data) && current == &AppLifecycle::filter && data == this)
+    SDL_SetEventFilter(nullptr, nullptr);
+}
+
+void AppLifecycle::install() {
+  SDL_SetEventFilter(&AppLifecycle::filter, this);
+  installed_ = true;
+}
+
+int SDLCALL AppLifecycle::filter(void* self, SDL_Event* e) {
+  // 0 takes a handled app event out of the queue; everything else goes on to the frame loop.
+  return static_cast<AppLifecycle*>(self)->handle(*e) ? 0 : 1;
+}
+
+bool AppLifecycle::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: enterBackground(); return true;
+    case SDL_APP_WILLENTERFOREGROUND: return true;
+    case SDL_APP_DIDENTERFOREGROUND: enterForeground(); return true;
+    case SDL_APP_TERMINATING: world_.settings().save(); return true;
+    case SDL_APP_LOWMEMORY: return true;
+    default: return false;
+  }
+}
+
+void AppLifecycle::enterBackground() {
+  // Both the "will" and the "did" event come; the first one does the work.
+  if (background_) return;
+  background_ = true;
+  world_.setPaused(true);
+  world_.audio().pauseAll(true);
+  world_.settings().save();
+  engine::Log::info("app: in the background, paused");
+}
+
+void AppLifecycle::enterForeground() {
+  if (!background_) return;
+  background_ = false;
+  world_.audio().pauseAll(false);
+  world_.setPaused(false);
+  engine::Log::info("app: back in the foreground");
+}
+
+}  // namespace app

@@ -1,0 +1,84 @@
+#include "app/AssetCheck.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/Layout.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace app {
+
+std::string AssetCheckReport::summary() const {
+  std::string s = "check: " + std::to_string(layouts) + " layouts, " + std::to_string(sprites) + " sprites, " +
+                  std::to_string(clips) + " clips, ";
+  s += faults.empty() ? std::string("no faults")
+                      : std::to_string(faults.size()) + (faults.size() == 1 ? " fault" : " faults");
+  return s;
+}
+
+AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
+  AssetCheckReport report;
+  auto fault = [&](std::string line) {
+    if (std::find(report.faults.begin(), report.faults.end(), line) == report.faults.end())
+      report.faults.push_back(std::move(line));
+  };
+  // What the resources and layouts log about a file is a fault of that file.
+  engine::LogCapture log;
+  engine::Resources resources(assetRoot);
+  engine::Layouts layouts(assetRoot / "layouts", &resources);
+
+  const int scenes = layouts.sceneCount();
+  if (scenes == 0) {
+    std::string error;
+    layouts.sceneFile(0, &error);
+    fault(error.empty() ? "build.json: (file): scenes: no scene at build index 0" : error);
+  }
+  for (int i = 0; i < scenes; ++i) {
+    std::string error;
+    const std::string file = layouts.sceneFile(i, &error);
+    if (file.empty()) fault(error);
+    else if (!std::filesystem::is_regular_file(layouts.root() / file))
+      fault("build.json: (file): scenes: scene " + std::to_string(i) + " is " + file + ", which does not exist");
+  }
+
+  for (const std::string& path : layouts.allLayoutPaths()) {
+    ++report.layouts;
+    std::vector<std::string> errors;
+    layouts.load(path, errors);
+    for (auto& e : errors) fault(e);
+  }
+
+  for (const std::string& path : resources.allSpritePaths()) {
+    ++report.sprites;
+    const engine::Sprite* sprite = resources.sprite(path);
+    if (!sprite) continue;  // logged
+    // Decoded in full: a file with a good header can still be one the loader cannot draw.
+    SDL_Surface* s = IMG_Load(sprite->file.string().c_str());
+    if (!s) fault("sprite " + path + ": cannot decode " + sprite->file.string() + ": " + IMG_GetError());
+    SDL_FreeSurface(s);
+  }
+
+  for (const std::string& path : resources.allClipPaths()) {
+    ++report.clips;
+    const engine::AudioClip* clip = resources.clip(path);
+    if (!clip) continue;  // logged
+    if (clip->length <= 0) fault("clip " + path + ": " + clip->file.string() + " holds no sound");
+    if (clip->file.extension() == ".wav") {
+      SDL_AudioSpec spec;
+      Uint8* data = nullptr;
+      Uint32 bytes = 0;
+      if (!SDL_LoadWAV(clip->file.string().c_str(), &spec, &data, &bytes))
+        fault("clip " + path + ": cannot decode " + clip->file.string() + ": " + SDL_GetError());
+      SDL_FreeWAV(data);
+    }
+  }
+
+  for (const engine::LogLine& line : log.lines())
+    if (line.level != engine::LogLevel::Info) fault(line.text);
+  return report;
+}
+
+}  // namespace app

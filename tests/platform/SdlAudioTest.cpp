@@ -1,0 +1,181 @@
+// SDL_mixer behind engine::AudioBackend, on SDL's dummy audio driver (it consumes sound in real
+// time, so a clip that does not loop really ends).
+
+#include "engine/platform/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace engine::platform {
+namespace {
+
+const std::filesystem::path SOUNDS = std::filesystem::path(SPA_SOURCE_DIR) / "assets/sounds/Demo";
+
+AudioClip clip(const char* name) {
+  AudioClip c = *readWavInfo(SOUNDS / (std::string(name) + ".wav"));
+  c.path = std::string("Demo/") + name;
+  c.file = SOUNDS / (std::string(name) + ".wav");
+  return c;
+}
+
+// Waits (really) until the condition holds, at most `seconds`.
+bool within(double seconds, const std::function<bool()>& condition) {
+  const Uint64 end = SDL_GetTicks64() + Uint64(seconds * 1000);
+  while (!condition()) {
+    if (SDL_GetTicks64() > end) return false;
+    SDL_Delay(5);
+  }
+  return true;
+}
+
+class SdlAudioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
+  }
+  void TearDown() override { SDL_Quit(); }
+
+  std::unique_ptr<SdlAudio> open(int reserved = 2, int oneShots = 2) {
+    auto audio = SdlAudio::open(reserved, oneShots);
+    EXPECT_TRUE(audio);
+    return audio;
+  }
+
+  // Click is 80 ms, Cheer over a second.
+  AudioClip click = clip("Click");
+  AudioClip cheer = clip("Cheer");
+};
+
+TEST_F(SdlAudioTest, LoopingSourcePlaysUntilStoppedWhileAPlainOneEnds) {
+  auto audio = open();
+  const auto looping = audio->createSource(), once = audio->createSource();
+  audio->play(looping, click, true, 1);
+  audio->play(once, click, false, 1);
+  EXPECT_TRUE(audio->isPlaying(looping));
+  EXPECT_TRUE(audio->isPlaying(once));
+  EXPECT_NE(audio->channelOf(looping), audio->channelOf(once));
+
+  ASSERT_TRUE(within(2, [&] { return !audio->isPlaying(once); })) << "an 80 ms clip should end";
+  SDL_Delay(200);  // a few more cycles of the loop
+  EXPECT_TRUE(audio->isPlaying(looping));
+
+  audio->stop(looping);
+  EXPECT_FALSE(audio->isPlaying(looping));
+  // A source that is gone sounds no more and is not playing.
+  audio->play(looping, cheer, true, 1);
+  const int channel = audio->channelOf(looping);
+  audio->destroySource(looping);
+  EXPECT_FALSE(audio->isPlaying(looping));
+  EXPECT_FALSE(Mix_Playing(channel));
+}
+
+TEST_F(SdlAudioTest, OneShotsOverlapOnTheirOwnChannelsAndTheSurplusIsDropped) {
+  auto audio = open(2, 2);
+  audio->playOneShot(cheer, 1);
+  audio->playOneShot(cheer, 0.5f);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  EXPECT_EQ(audio->droppedOneShots(), 0);
+  // Both one-shot channels are busy: the third is dropped, the reserved channels stay free.
+  audio->playOneShot(cheer, 1);
+  EXPECT_EQ(audio->droppedOneShots(), 1);
+  EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 0);
+
+  // A source still gets its reserved channel, and at its own volume.
+  const auto source = audio->createSource();
+  audio->play(source, cheer, false, 0.5f);
+  EXPECT_TRUE(audio->isPlaying(source));
+  const int channel = audio->channelOf(source);
+  EXPECT_LT(channel, audio->reservedChannels());
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+  audio->setSourceVolume(source, 2);  // clamped
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(SdlAudioTest, MoreSoundingSourcesThanReservedChannelsAllPlay) {
+  auto audio = open(2, 2);
+  std::vector<AudioBackend::SourceId> sources;
+  for (int i = 0; i < 5; ++i) {
+    sources.push_back(audio->createSource());
+    audio->play(sources.back(), click, true, 1);
+  }
+  std::set<int> channels;
+  for (auto s : sources) {
+    EXPECT_TRUE(audio->isPlaying(s));
+    channels.insert(audio->channelOf(s));
+  }
+  EXPECT_EQ(channels.size(), 5u);
+  EXPECT_GE(audio->reservedChannels(), 5);
+  // One-shots still have their channels after the reservation grew.
+  audio->playOneShot(click, 1);
+  EXPECT_EQ(audio->droppedOneShots(), 0);
+}
+
+TEST_F(SdlAudioTest, ListenerVolumeIsTheMasterVolume) {
+  auto audio = open();
+  audio->setMasterVolume(0);
+  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+  EXPECT_EQ(audio->masterVolume(), 0.0f);
+  audio->setMasterVolume(0.5f);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(audio->masterVolume(), 0.5f);
+  audio->setMasterVolume(-1);
+  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+}
+
+TEST_F(SdlAudioTest, PausingHoldsEverySoundWhichStillCountsAsPlaying) {
+  auto audio = open();
+  const auto source = audio->createSource();
+  audio->play(source, click, false, 1);
+  audio->playOneShot(cheer, 1);
+  audio->pauseAll(true);
+  SDL_Delay(250);  // longer than the click
+  EXPECT_TRUE(audio->isPlaying(source));
+  EXPECT_TRUE(Mix_Paused(audio->channelOf(source)));
+  // Started while paused: held too.
+  audio->playOneShot(click, 1);
+  EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+  audio->pauseAll(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_TRUE(within(2, [&] { return !audio->isPlaying(source); }));
+}
+
+TEST_F(SdlAudioTest, AClipThatCannotBeDecodedWarnsOnceAndPlaysNothing) {
+  auto audio = open();
+  AudioClip broken{"Demo/Missing", SOUNDS / "Missing.wav", 1.0, 44100, 1};
+  LogCapture log;
+  const auto source = audio->createSource();
+  audio->play(source, broken, true, 1);
+  audio->playOneShot(broken, 1);
+  EXPECT_FALSE(audio->isPlaying(source));
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.contains("Demo/Missing"));
+}
+
+TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriverWithOneWarning) {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+  LogCapture log;
+  auto audio = SdlAudio::open();
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->driver(), "dummy");
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  const auto source = audio->createSource();
+  audio->play(source, click, true, 1);
+  EXPECT_TRUE(audio->isPlaying(source));
+}
+
+}  // namespace
+}  // namespace engine::platform
