@@ -126,7 +126,7 @@ int App::run() {
       input_->handle(e);
     }
     if (quit) break;
-    if (world_->paused()) {  // in the background: nothing moves, nothing to draw
+    if (lifecycle_->inBackground()) {  // nothing moves, nothing to draw
       SDL_Delay(BACKGROUND_POLL_MS);
       last = SDL_GetPerformanceCounter();
       continue;
@@ -202,6 +202,7 @@ int App::setUp() {
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
+  draw_->setLogTimes(!options_.headless);
   updateGeometry();
 
   if (!world_->loadScene(0)) {

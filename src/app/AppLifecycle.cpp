@@ -41,8 +41,9 @@ void AppLifecycle::enterBackground() {
   // Both the "will" and the "did" event come; the first one does the work.
   if (background_) return;
   background_ = true;
-  world_.setPaused(true);
-  world_.audio().pauseAll(true);
+  // A game that had paused itself stays paused when it comes back.
+  pausedBefore_ = world_.paused();
+  world_.setPaused(true);  // holds the sound too
   world_.settings().save();
   engine::Log::info("app: in the background, paused");
 }
@@ -50,8 +51,7 @@ void AppLifecycle::enterBackground() {
 void AppLifecycle::enterForeground() {
   if (!background_) return;
   background_ = false;
-  world_.audio().pauseAll(false);
-  world_.setPaused(false);
+  world_.setPaused(pausedBefore_);
   engine::Log::info("app: back in the foreground");
 }
 

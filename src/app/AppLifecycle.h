@@ -32,6 +32,7 @@ class AppLifecycle {
   engine::World& world_;
   bool installed_ = false;
   bool background_ = false;
+  bool pausedBefore_ = false;
 };
 
 }  // namespace app

@@ -119,8 +119,10 @@ bool SdlRenderer::prepare(World& world, int threads) {
   }
   ok = rasterise(jobs) && ok;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  Log::info("drawing: " + std::to_string(jobs.size()) + " sprites ready in " + std::to_string(static_cast<int>(ms)) +
-            " ms at view height " + std::to_string(viewport_.h));
+  // Wall-clock figures stay out of a reproducible run's log.
+  Log::info("drawing: " + std::to_string(jobs.size()) + " sprites ready" +
+            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) + " at view height " +
+            std::to_string(viewport_.h));
 
   // The texts on screen now, so that the first frame has them.
   list_.build(world, mapping(world));

@@ -44,6 +44,8 @@ class SdlRenderer {
   // and uploads them here, on the calling thread. Texts already in the world are rendered too,
   // so the first frame does not stall. False if any sprite failed (each one logged).
   bool prepare(World& world, int threads = 8);
+  // Whether prepare logs how long it took (not in runs that must log the same each time).
+  void setLogTimes(bool on) { logTimes_ = on; }
   // After setViewport with a new height: re-rasterises the sprites whose pixel size changed.
   void onViewResized();
   // Clears, builds the draw list and draws it. Never rasterises a sprite: one that was not
@@ -91,6 +93,7 @@ class SdlRenderer {
   std::map<int, TTF_Font*> fonts_;
   SDL_Rect viewport_{0, 0, 1280, 720};
   int threads_ = 8;
+  bool logTimes_ = true;
 
   std::unordered_map<const Sprite*, SpriteTexture> textures_;
   // Sprites of another Resources object with the same path (found once by path).

@@ -1,0 +1,191 @@
+// The built game, run as a user or CI would run it: headless, with scripts, and with bad input.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SOURCE = SPA_SOURCE_DIR;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class DemoRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("spa-e2e-" + std::to_string(getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+
+  // The binary with these flags, its output in files; no shell in between.
+  Outcome run(const std::vector<std::string>& flags) {
+    std::vector<std::string> args{SPA_BINARY};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Outcome r;
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+  }
+
+  fs::path dir;
+};
+
+// The balm dragged from its shelf onto the lips, with a picture before and after.
+const char* DROP_SCRIPT =
+    "# the demo: drag the balm onto the lips\n"
+    "at 0.5 screenshot start\n"
+    "at 1 drag 310 540 700 330 0.8\n"
+    "at 2.5 screenshot dropped\n"
+    "at 2.6 quit\n";
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
+Pixel pixelAt(const fs::path& png, int x, int y, int& width, int& height) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return {};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  width = s->w;
+  height = s->h;
+  const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+  Pixel px{p[0], p[1], p[2]};
+  SDL_FreeSurface(s);
+  return px;
+}
+
+TEST_F(DemoRunTest, AScriptedHeadlessRunPlaysTheDemoAndRepeatsItselfExactly) {
+  writeFile(dir / "drop.txt", DROP_SCRIPT);
+  std::vector<Outcome> runs;
+  for (const char* name : {"a", "b"})
+    runs.push_back(run({"--headless", "--seed", "7", "--data-dir", (dir / name / "data").string(), "--script",
+                        (dir / "drop.txt").string(), "--screenshots", (dir / name).string()}));
+  const Outcome& a = runs[0];
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  for (const char* expected :
+       {"app: first frame presented", "demo: lip balm dropped on the lips (1 of 5)", "start.png (1280x720)",
+        "dropped.png (1280x720)", "app: quit after"})
+    EXPECT_NE(a.err.find(expected), std::string::npos) << expected << " missing from\n" << a.err;
+  EXPECT_EQ(a.err.find("[warning]"), std::string::npos) << a.err;
+  EXPECT_EQ(a.err.find("[error]"), std::string::npos) << a.err;
+
+  // Same script, same seed: the same log (but for the folder names) and the same pictures.
+  std::string logB = runs[1].err;
+  for (size_t at; (at = logB.find((dir / "b").string())) != std::string::npos;)
+    logB.replace(at, (dir / "b").string().size(), (dir / "a").string());
+  EXPECT_EQ(a.err, logB);
+  for (const char* shot : {"start.png", "dropped.png"})
+    EXPECT_TRUE(readFile(dir / "a" / shot) == readFile(dir / "b" / shot)) << shot << " differs between runs";
+
+  // The progress bar's left end was empty and has filled in after the drop.
+  int w = 0, h = 0;
+  const Pixel before = pixelAt(dir / "a/start.png", 530, 678, w, h);
+  const Pixel after = pixelAt(dir / "a/dropped.png", 530, 678, w, h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  EXPECT_GT(before.b, before.g) << "lavender track";
+  EXPECT_GT(after.g, after.r + 40) << "mint fill (" << after.r << ", " << after.g << ", " << after.b << ")";
+}
+
+TEST_F(DemoRunTest, CheckPassesOnTheGameAndNamesEveryFaultOfABrokenCopy) {
+  const Outcome good = run({"--check"});
+  EXPECT_EQ(good.exitCode, 0) << good.out << good.err;
+  EXPECT_NE(good.out.find("no faults"), std::string::npos) << good.out;
+
+  const fs::path broken = dir / "assets";
+  fs::copy(SOURCE / "assets", broken, fs::copy_options::recursive);
+  writeFile(broken / "sprites/Demo/Star.svg", "<svg this is not");
+  std::string scene = readFile(broken / "layouts/scenes/Demo.json");
+  scene.replace(scene.find("\"Image\""), 7, "\"Imagee\"");
+  writeFile(broken / "layouts/scenes/Demo.json", scene);
+  const Outcome bad = run({"--check", "--assets", broken.string()});
+  EXPECT_EQ(bad.exitCode, 1) << bad.out;
+  EXPECT_NE(bad.out.find("scenes/Demo.json: "), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("Imagee"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("Demo/Star"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("2 faults"), std::string::npos) << bad.out;
+}
+
+TEST_F(DemoRunTest, BadInputIsOneClearLineAndExitTwo) {
+  writeFile(dir / "bad.txt", "at 0.5 press 10 10\nat 1 jump 5 5\n");
+  struct Case {
+    std::vector<std::string> flags;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"--loud"}, "unknown flag --loud"},
+      {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000"},
+      {{"--headless", "--script"}, "--script needs a file"},
+      {{"--headless", "--assets", (dir / "nowhere").string()}, "no asset folder at"},
+      {{"--headless", "--script", (dir / "missing.txt").string()}, "cannot read the script"},
+      {{"--headless", "--script", (dir / "bad.txt").string()}, "bad.txt:2: unknown action \"jump\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Outcome r = run(c.flags);
+    EXPECT_EQ(r.exitCode, 2);
+    const auto errLines = lines(r.err);
+    ASSERT_EQ(errLines.size(), 1u) << r.err;
+    EXPECT_NE(errLines[0].find(c.says), std::string::npos) << errLines[0];
+  }
+}
+
+}  // namespace
