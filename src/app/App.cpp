@@ -11,6 +11,7 @@
 #include "app/AssetCheck.h"
 #include "app/DemoComponents.h"
 #include "engine/Audio.h"
+#include "game/GameComponents.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -97,6 +98,7 @@ int App::run() {
       return EXIT_USAGE;
     }
   }
+  game::registerGameComponents();
   registerDemoComponents();
 
   if (options_.check) {

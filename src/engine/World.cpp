@@ -33,6 +33,7 @@ T* own(std::vector<std::shared_ptr<void>>& owned, Args&&... args) {
 World::World(WorldConfig config, Services services)
     : config_(std::move(config)), services_(services), screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
+  live_.push_back(this);
   registerEngineComponents();
   if (!services_.resources) services_.resources = own<Resources>(ownedServices_, config_.assetRoot / "");
   if (!services_.settings) services_.settings = own<StoredSettings>(ownedServices_, config_.settingsFile);
@@ -52,6 +53,7 @@ World::World(WorldConfig config, Services services)
 }
 
 World::~World() {
+  std::erase(live_, this);
   // Tear down without running game code: the world is going away as a whole.
   routines_.clear();
   invokes_.clear();

@@ -71,6 +71,9 @@ class World {
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
+  // The world the game runs in: the one made last that is still alive. Static accessors of
+  // the game's managers look their instance up here.
+  static World* active() { return live_.empty() ? nullptr : live_.back(); }
 
   // ---- Objects -------------------------------------------------------------------------
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -177,6 +180,7 @@ class World {
   void endObjectActivity(GameObject& o);
   bool buildScene(int buildIndex);
 
+  static inline std::vector<World*> live_;
   WorldConfig config_;
   Services services_;
   std::vector<std::shared_ptr<void>> ownedServices_;
