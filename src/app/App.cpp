@@ -12,6 +12,7 @@
 #include "app/DemoComponents.h"
 #include "engine/Audio.h"
 #include "game/GameComponents.h"
+#include "game/core/BuildSettings.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -174,6 +175,7 @@ int App::setUp() {
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 
+  game::BuildSettings::setCurrent(game::BuildSettings::load(assets_ / "settings.json"));
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
@@ -207,11 +209,11 @@ int App::setUp() {
   draw_->setLogTimes(!options_.headless);
   updateGeometry();
 
-  if (!world_->loadScene(0)) {
-    engine::Log::error("cannot start: the scene of build index 0 did not load");
+  if (!world_->loadScene(options_.scene)) {
+    engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return EXIT_FAULT;
   }
-  engine::Log::info("app: scene 0 (" + layouts_->sceneFile(0, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
+  engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
   // Every picture now, on worker threads: play never waits for a rasteriser.
   draw_->prepare(*world_, RASTER_THREADS);

@@ -40,6 +40,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                   "a whole number of 0 or more"}},
       {"--frames", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.frames); },
                     "a whole number of 1 or more"}},
+      {"--scene", {[&o](const std::string& v) { return wholeNumber<int>(v, 0, 999, o.scene); },
+                   "a build index of 0 or more"}},
       {"--fps", {[&o](const std::string& v) { return wholeNumber<int>(v, 1, 1000, o.fps); },
                  "a whole number from 1 to 1000"}},
   };
@@ -91,6 +93,7 @@ std::string usage() {
          "  --data-dir DIR      where the settings file lives (default: the user's data folder)\n"
          "  --frames N          quit after N frames\n"
          "  --fps N             frames per second (default 60)\n"
+         "  --scene N           start in the scene of build index N (default 0; the demo is 2)\n"
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
          "  --check             check every layout, sprite and sound, then exit\n"

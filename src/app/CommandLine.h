@@ -18,6 +18,7 @@ struct Options {
   std::filesystem::path dataDir;             // empty: SDL's folder for the user's data
   long long frames = -1;                     // quit after this many frames; -1: no limit
   int fps = 60;
+  int scene = 0;                             // build index of the first scene
   std::filesystem::path assets;              // empty: the source tree's, else next to the binary
   std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
   bool check = false;

@@ -1,12 +1,21 @@
 #include "game/GameComponents.h"
 
 #include "engine/Registry.h"
+#include "game/core/GameManager.h"
+#include "game/core/NavigationManager.h"
+#include "game/screens/Loading.h"
+#include "game/screens/StandInView.h"
 
 namespace game {
 
 void registerGameComponents() {
   // The engine's own types first: the game's fields refer to them.
   engine::registerEngineComponents();
+  auto& r = engine::Registry::global();
+  r.add<GameManager>("GameManager");
+  r.add<NavigationManager>("NavigationManager");
+  r.add<Loading>("Loading");
+  r.add<StandInView>("StandInView");
 }
 
 }  // namespace game

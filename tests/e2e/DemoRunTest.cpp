@@ -116,7 +116,7 @@ TEST_F(DemoRunTest, AScriptedHeadlessRunPlaysTheDemoAndRepeatsItselfExactly) {
   writeFile(dir / "drop.txt", DROP_SCRIPT);
   std::vector<Outcome> runs;
   for (const char* name : {"a", "b"})
-    runs.push_back(run({"--headless", "--seed", "7", "--data-dir", (dir / name / "data").string(), "--script",
+    runs.push_back(run({"--headless", "--scene", "2", "--seed", "7", "--data-dir", (dir / name / "data").string(), "--script",
                         (dir / "drop.txt").string(), "--screenshots", (dir / name).string()}));
   const Outcome& a = runs[0];
   ASSERT_EQ(a.exitCode, 0) << a.err;

@@ -1,0 +1,43 @@
+#include "game/core/GameManager.h"
+
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "game/core/ManagerInstance.h"
+
+namespace game {
+
+namespace {
+constexpr std::string_view PREFIX = "GameManager >> ";
+}
+
+GameManager* GameManager::instance() { return ManagerInstance<GameManager>::get(); }
+
+void GameManager::describe(engine::Describe<GameManager>& d) {
+  d.field("ShowDebugLogs", &GameManager::ShowDebugLogs);
+  d.field("isGamePaused", &GameManager::isGamePaused);
+}
+
+void GameManager::awake() {
+  engine::Log::info("GameManager >> created");
+  ManagerInstance<GameManager>::claim(*this);
+}
+
+void GameManager::start() {
+  counter = 0;
+  engine::Log::info("GameManager >> started");
+  isGamePaused = false;
+}
+
+void GameManager::onEnable() { engine::Log::info("GameManager >> enabled"); }
+
+void GameManager::onDisable() { engine::Log::info("GameManager >> disabled"); }
+
+void GameManager::LogDebug(std::string_view message) const {
+  if (ShowDebugLogs) engine::Log::info(std::string(PREFIX) + std::string(message));
+}
+
+void GameManager::LogErrorDebug(std::string_view message) const {
+  if (ShowDebugLogs) engine::Log::error(std::string(PREFIX) + std::string(message));
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The state that screens and tools share while the game runs: the current treatment step,
+// the level picked last, the hot stone touched last, the pause flag the back key honours and
+// the count of character screen visits. Nothing of it is stored between runs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+
+namespace engine {
+template <class T>
+class Describe;
+}
+
+namespace game {
+
+class GameManager : public engine::Component {
+ public:
+  bool ShowDebugLogs = false;                         // from the scene
+  std::optional<std::string> selectedTreatmentMode;   // unset before the first treatment
+  std::optional<std::string> selectedLevel;           // unset until the first level pick
+  std::optional<std::string> whichStone;              // object name of the stone spot
+  bool isGamePaused = false;
+  static inline int counter = 0;                      // character screen builds this run
+
+  // The registered manager, else the first live one (registered then); null if none.
+  static GameManager* instance();
+
+  // "GameManager >> " and the message, when ShowDebugLogs is on.
+  void LogDebug(std::string_view message) const;
+  void LogErrorDebug(std::string_view message) const;
+
+  static void describe(engine::Describe<GameManager>& d);
+
+ protected:
+  void awake() override;
+  void start() override;
+  void onEnable() override;
+  void onDisable() override;
+};
+
+}  // namespace game

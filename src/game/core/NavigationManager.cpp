@@ -1,0 +1,126 @@
+#include "game/core/NavigationManager.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/ManagerInstance.h"
+
+namespace game {
+
+NavigationManager* NavigationManager::instance() { return ManagerInstance<NavigationManager>::get(); }
+
+void NavigationManager::describe(engine::Describe<NavigationManager>& d) {
+  d.field("launchScene", &NavigationManager::launchScene);
+  d.field("mainMenu", &NavigationManager::mainMenu);
+  d.field("Character", &NavigationManager::Character);
+  d.field("selection", &NavigationManager::selection);
+  d.field("faceTreatment", &NavigationManager::faceTreatment);
+  d.field("faceSpa", &NavigationManager::faceSpa);
+  d.field("legSpa", &NavigationManager::legSpa);
+  d.field("bodySpa", &NavigationManager::bodySpa);
+  d.operation("SetGameScene", &NavigationManager::setGameSceneArg);
+  d.operation("ReplaceScene", &NavigationManager::replaceSceneArg);
+  d.operation("ReplaceSceneWithClear", &NavigationManager::replaceSceneWithClearArg);
+  d.operation("OnBackKeyPressed", &NavigationManager::OnBackKeyPressed);
+}
+
+void NavigationManager::awake() {
+  engine::Log::info("NavigationManager >> created");
+  ManagerInstance<NavigationManager>::claim(*this);
+}
+
+void NavigationManager::start() {
+  runningScene_ = {};
+  navigationStack.clear();
+  SetGameScene(launchScene);
+}
+
+void NavigationManager::update() { OnBackKeyPressed(); }
+
+const engine::Template* NavigationManager::templateOf(GameScene scene) const {
+  switch (scene) {
+    case GameScene::MAINMENU: return &mainMenu;
+    case GameScene::CHARACTER: return &Character;
+    case GameScene::SELECTION: return &selection;
+    case GameScene::FACETREATMENT: return &faceTreatment;
+    case GameScene::FACESPA: return &faceSpa;
+    case GameScene::LEGSPA: return &legSpa;
+    case GameScene::BODYSPA: return &bodySpa;
+  }
+  return nullptr;
+}
+
+engine::GameObject* NavigationManager::GetGameSceneInstance(const engine::Template& screenTemplate) {
+  if (!screenTemplate.valid()) {
+    engine::Log::error("NavigationManager >> no screen template" +
+                       (screenTemplate.path.empty() ? std::string() : " at " + screenTemplate.path));
+    return nullptr;
+  }
+  // The copy carries the template's own root name: no clone marker.
+  engine::GameObject* copy = world().instantiate(*screenTemplate.layout);
+  if (!copy) return nullptr;
+  if (auto* canvas = copy->getComponentInChildren<engine::Canvas>(true)) canvas->renderCamera = world().mainCamera();
+  return copy;
+}
+
+void NavigationManager::SetGameScene(GameScene scene) {
+  if (engine::GameObject* shown = runningScene_.get()) world().destroy(*shown);
+  runningScene_ = {};
+  if (const engine::Template* t = templateOf(scene))
+    if (engine::GameObject* copy = GetGameSceneInstance(*t)) runningScene_ = copy->ref();
+  navigationStack.push_back(scene);
+  if (engine::GameObject* shown = runningScene_.get()) shown->setActive(true);
+}
+
+void NavigationManager::ReplaceScene(GameScene scene) { SetGameScene(scene); }
+
+void NavigationManager::ReplaceSceneWithClear(GameScene scene) {
+  navigationStack.clear();
+  SetGameScene(scene);
+}
+
+namespace {
+std::optional<GameScene> sceneArg(const std::string& name) {
+  auto scene = gameSceneNamed(name);
+  if (!scene) engine::Log::error("NavigationManager >> no screen named \"" + name + "\"");
+  return scene;
+}
+}  // namespace
+
+void NavigationManager::setGameSceneArg(const std::string& name) {
+  if (auto scene = sceneArg(name)) SetGameScene(*scene);
+}
+void NavigationManager::replaceSceneArg(const std::string& name) {
+  if (auto scene = sceneArg(name)) ReplaceScene(*scene);
+}
+void NavigationManager::replaceSceneWithClearArg(const std::string& name) {
+  if (auto scene = sceneArg(name)) ReplaceSceneWithClear(*scene);
+}
+
+void NavigationManager::OnBackKeyPressed() {
+  if (!world().input().keyDown(engine::Key::Back)) return;
+  if (GameManager* gm = GameManager::instance(); gm && gm->isGamePaused) return;
+  if (navigationStack.empty()) return;
+  GameScene next;
+  switch (navigationStack.back()) {
+    case GameScene::MAINMENU: return;  // the main menu opens its quit popup itself
+    case GameScene::CHARACTER: next = GameScene::CHARACTER; break;
+    case GameScene::SELECTION: next = GameScene::MAINMENU; break;
+    case GameScene::FACETREATMENT:
+    case GameScene::FACESPA:
+    case GameScene::LEGSPA:
+    case GameScene::BODYSPA: next = GameScene::SELECTION; break;
+    default: return;
+  }
+  navigationStack.clear();
+  if (SoundManager* sound = SoundManager::instance()) sound->StopSoundIfPlaying();
+  SetGameScene(next);
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+// One screen on show at a time. Each screen is a fresh copy of its template, built when it is
+// shown, and the screen before it is destroyed with its delayed calls, sequences and tweens.
+// The stack of shown screens has the one on show on top; the back key reads it.
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Template.h"
+#include "game/core/GameScene.h"
+
+namespace engine {
+template <class T>
+class Describe;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class NavigationManager : public engine::Component {
+ public:
+  std::vector<GameScene> navigationStack;  // bottom first
+  GameScene launchScene = GameScene::MAINMENU;
+  engine::Template mainMenu;
+  engine::Template Character;
+  engine::Template selection;
+  engine::Template faceTreatment;
+  engine::Template faceSpa;
+  engine::Template legSpa;
+  engine::Template bodySpa;
+
+  static NavigationManager* instance();
+
+  void SetGameScene(GameScene scene);
+  void ReplaceScene(GameScene scene);
+  void ReplaceSceneWithClear(GameScene scene);
+  // A copy of the template named as the template, its canvas drawn by the main camera. Null
+  // (logged by the engine) when the template is missing or cannot be built.
+  engine::GameObject* GetGameSceneInstance(const engine::Template& screenTemplate);
+  void OnBackKeyPressed();
+
+  // The screen on show; null before the first one.
+  engine::GameObject* runningScene() const { return runningScene_.get(); }
+  const engine::Template* templateOf(GameScene scene) const;
+
+  static void describe(engine::Describe<NavigationManager>& d);
+
+ protected:
+  void awake() override;
+  void start() override;
+  void update() override;
+
+ private:
+  // Layouts name the screen ("CHARACTER"); a name that is none is logged and ignored.
+  void setGameSceneArg(const std::string& scene);
+  void replaceSceneArg(const std::string& scene);
+  void replaceSceneWithClearArg(const std::string& scene);
+
+  engine::Ref<engine::GameObject> runningScene_;
+};
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include "game/screens/StandInView.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "game/core/GameManager.h"
+#include "game/core/NavigationManager.h"
+
+namespace game {
+
+void StandInView::describe(engine::Describe<StandInView>& d) {
+  d.field("nextScene", &StandInView::nextScene);
+  d.field("replace", &StandInView::replace);
+  d.operation("OnPlayClick", &StandInView::OnPlayClick);
+  d.operation("OnLevelClick", &StandInView::OnLevelClick);
+}
+
+void StandInView::start() { engine::Log::info("screen: " + gameObject().name()); }
+
+void StandInView::OnPlayClick() {
+  NavigationManager* nav = NavigationManager::instance();
+  if (!nav) return;
+  if (replace)
+    nav->ReplaceScene(nextScene);
+  else
+    nav->SetGameScene(nextScene);
+}
+
+void StandInView::OnLevelClick(const std::string& level) {
+  const auto scene = gameSceneNamed(level);
+  if (!scene) {
+    engine::Log::error("screen: no level named \"" + level + "\"");
+    return;
+  }
+  if (GameManager* gm = GameManager::instance()) gm->selectedLevel = level;
+  if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(*scene);
+}
+
+}  // namespace game
