@@ -1,0 +1,138 @@
+// Navigation over the real game scene and its screen templates.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GameTestWorld.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Ui.h"
+#include "game/core/GameManager.h"
+#include "game/core/NavigationManager.h"
+#include "game/screens/StandInView.h"
+
+namespace game {
+namespace {
+
+using testing::FRAME;
+using GS = GameScene;
+
+class NavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = testing::makeGameWorld();
+    ASSERT_TRUE(world->loadScene(1));
+    world->frame(FRAME);
+    nav = NavigationManager::instance();
+    ASSERT_NE(nav, nullptr);
+  }
+
+  std::string onShow() const { return nav->runningScene() ? nav->runningScene()->name() : "(none)"; }
+  StandInView& view() const { return *nav->runningScene()->getComponent<StandInView>(); }
+  void click() {
+    view().OnPlayClick();
+    world->frame(FRAME);
+  }
+  void back() {
+    world->input().pushKeyDown(engine::Key::Back);
+    world->frame(FRAME);
+    world->input().pushKeyUp(engine::Key::Back);
+    world->frame(FRAME);
+  }
+
+  std::unique_ptr<engine::World> world;
+  NavigationManager* nav = nullptr;
+};
+
+TEST_F(NavigationTest, StartsOnTheLaunchScreenBuiltFreshAndNamedAsItsTemplate) {
+  EXPECT_EQ(nav->navigationStack, std::vector{GS::MAINMENU});
+  ASSERT_EQ(onShow(), "MainMenu");
+  auto* canvas = nav->runningScene()->getComponent<engine::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->renderCamera, world->mainCamera());
+
+  // Shown again, a screen is a new copy and the old one goes with its delayed calls.
+  engine::GameObject* first = nav->runningScene();
+  view().invoke("OnPlayClick", 0.5f);
+  nav->SetGameScene(GS::MAINMENU);
+  testing::run(*world, 1);
+  EXPECT_NE(nav->runningScene(), first);
+  EXPECT_EQ(onShow(), "MainMenu");
+  EXPECT_EQ(nav->navigationStack, (std::vector{GS::MAINMENU, GS::MAINMENU}));
+  EXPECT_EQ(world->findByName("Character"), nullptr) << "the old copy's delayed click never ran";
+}
+
+TEST_F(NavigationTest, TheWholeRoadStacksSevenScreens) {
+  click();  // main menu play
+  click();  // character play
+  for (int i = 0; i < 4; ++i) click();  // Next on each treatment
+  EXPECT_EQ(nav->navigationStack,
+            (std::vector{GS::MAINMENU, GS::CHARACTER, GS::FACETREATMENT, GS::FACESPA, GS::LEGSPA, GS::BODYSPA,
+                         GS::CHARACTER}));
+  EXPECT_EQ(onShow(), "Character");
+  size_t screens = 0;
+  for (engine::GameObject* root : world->roots()) screens += root->getComponent<StandInView>() != nullptr;
+  EXPECT_EQ(screens, 1u);
+  // Never through the level selection: no level picked.
+  EXPECT_FALSE(GameManager::instance()->selectedLevel.has_value());
+}
+
+TEST_F(NavigationTest, BackKeyByScreenOnShow) {
+  struct Case {
+    const char* name;
+    std::vector<GS> road;  // SetGameScene calls after the launch
+    bool paused;
+    std::vector<GS> stack;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"main menu: its own popup, nothing here", {}, false, {GS::MAINMENU}, "MainMenu"},
+      {"character: built anew", {GS::CHARACTER}, false, {GS::CHARACTER}, "Character"},
+      {"selection: main menu", {GS::SELECTION}, false, {GS::MAINMENU}, "MainMenu"},
+      {"treatment never entered from the selection", {GS::CHARACTER, GS::LEGSPA}, false, {GS::SELECTION}, "Selection"},
+      {"every treatment", {GS::FACETREATMENT, GS::FACESPA, GS::BODYSPA}, false, {GS::SELECTION}, "Selection"},
+      {"paused: nothing", {GS::FACESPA}, true, {GS::MAINMENU, GS::FACESPA}, "FaceSpa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nav->ReplaceSceneWithClear(GS::MAINMENU);
+    for (GS s : c.road) nav->SetGameScene(s);
+    world->frame(FRAME);
+    GameManager::instance()->isGamePaused = c.paused;
+    engine::GameObject* before = nav->runningScene();
+    back();
+    EXPECT_EQ(nav->navigationStack, c.stack);
+    EXPECT_EQ(onShow(), c.shown);
+    if (std::string(c.name).rfind("character", 0) == 0) {
+      EXPECT_NE(nav->runningScene(), before);
+    }
+    GameManager::instance()->isGamePaused = false;
+  }
+}
+
+TEST_F(NavigationTest, ALevelButtonRemembersTheLevelAndShowsIt) {
+  nav->SetGameScene(GS::SELECTION);
+  view().OnLevelClick("LEGSPA");
+  EXPECT_EQ(GameManager::instance()->selectedLevel, "LEGSPA");
+  EXPECT_EQ(onShow(), "LegSpa");
+  engine::LogCapture log;
+  view().OnLevelClick("legspa");  // names are exact
+  EXPECT_EQ(onShow(), "LegSpa");
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 1u);
+}
+
+TEST_F(NavigationTest, AMissingTemplateIsLoggedAndLeavesNoScreen) {
+  nav->faceSpa = {};
+  engine::LogCapture log;
+  nav->SetGameScene(GS::FACESPA);
+  EXPECT_EQ(nav->runningScene(), nullptr);
+  EXPECT_EQ(nav->navigationStack.back(), GS::FACESPA);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 1u);
+}
+
+}  // namespace
+}  // namespace game
