@@ -47,7 +47,7 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-class DemoRunTest : public testing::Test {
+class AppRunTest : public testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("spa-e2e-" + std::to_string(getpid()) + "-" +
@@ -112,7 +112,7 @@ Pixel pixelAt(const fs::path& png, int x, int y, int& width, int& height) {
   return px;
 }
 
-TEST_F(DemoRunTest, AScriptedHeadlessRunPlaysTheDemoAndRepeatsItselfExactly) {
+TEST_F(AppRunTest, AScriptedHeadlessRunPlaysTheDemoAndRepeatsItselfExactly) {
   writeFile(dir / "drop.txt", DROP_SCRIPT);
   std::vector<Outcome> runs;
   for (const char* name : {"a", "b"})
@@ -145,7 +145,40 @@ TEST_F(DemoRunTest, AScriptedHeadlessRunPlaysTheDemoAndRepeatsItselfExactly) {
   EXPECT_GT(after.g, after.r + 40) << "mint fill (" << after.r << ", " << after.g << ", " << after.b << ")";
 }
 
-TEST_F(DemoRunTest, CheckPassesOnTheGameAndNamesEveryFaultOfABrokenCopy) {
+TEST_F(AppRunTest, TheFirstStartAsksForConsentAndTheNextOneGoesStraightToTheMenu) {
+  // OK sits at the bottom of the popup.
+  writeFile(dir / "ok.txt",
+            "at 0.5 screenshot consent\n"
+            "at 1 press 640 585\n"
+            "wait 0.1\n"
+            "release 640 585\n"
+            "at 2 screenshot menu\n"
+            "at 2.1 quit\n");
+  writeFile(dir / "look.txt", "at 0.5 screenshot again\nat 0.6 quit\n");
+  const std::string data = (dir / "data").string();
+  const Outcome first = run({"--headless", "--data-dir", data, "--script", (dir / "ok.txt").string(), "--screenshots",
+                             dir.string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.err.find("scene 0 (scenes/Loading.json)"), std::string::npos) << first.err;
+  const auto menu = first.err.find("screen: MainMenu");
+  ASSERT_NE(menu, std::string::npos) << first.err;
+  EXPECT_LT(first.err.find("consent.png"), menu);
+  EXPECT_NE(readFile(dir / "data/settings.json").find("\"isGDPRInit\": 1"), std::string::npos);
+
+  const Outcome second =
+      run({"--headless", "--data-dir", data, "--script", (dir / "look.txt").string(), "--screenshots", dir.string()});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(second.err.find("screen: MainMenu"), std::string::npos) << second.err;
+  // The menu as the first run left it, not the popup.
+  EXPECT_TRUE(readFile(dir / "again.png") != readFile(dir / "consent.png"));
+  int w = 0, h = 0;
+  const Pixel popup = pixelAt(dir / "consent.png", 400, 560, w, h);
+  const Pixel menuPixel = pixelAt(dir / "again.png", 400, 560, w, h);
+  EXPECT_GT(popup.r + popup.g + popup.b, 700) << "the popup's cream face";
+  EXPECT_LT(menuPixel.r + menuPixel.g + menuPixel.b, popup.r + popup.g + popup.b);
+}
+
+TEST_F(AppRunTest, CheckPassesOnTheGameAndNamesEveryFaultOfABrokenCopy) {
   const Outcome good = run({"--check"});
   EXPECT_EQ(good.exitCode, 0) << good.out << good.err;
   EXPECT_NE(good.out.find("no faults"), std::string::npos) << good.out;
@@ -164,7 +197,7 @@ TEST_F(DemoRunTest, CheckPassesOnTheGameAndNamesEveryFaultOfABrokenCopy) {
   EXPECT_NE(bad.out.find("2 faults"), std::string::npos) << bad.out;
 }
 
-TEST_F(DemoRunTest, BadInputIsOneClearLineAndExitTwo) {
+TEST_F(AppRunTest, BadInputIsOneClearLineAndExitTwo) {
   writeFile(dir / "bad.txt", "at 0.5 press 10 10\nat 1 jump 5 5\n");
   struct Case {
     std::vector<std::string> flags;
