@@ -5,6 +5,7 @@
 #include "game/core/NavigationManager.h"
 #include "game/screens/Loading.h"
 #include "game/screens/StandInView.h"
+#include "game/fx/FxComponents.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void registerGameComponents() {
   r.add<NavigationManager>("NavigationManager");
   r.add<Loading>("Loading");
   r.add<StandInView>("StandInView");
+  registerFxComponents();
 }
 
 }  // namespace game

@@ -1,0 +1,84 @@
+#include "game/fx/ActionManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Tween.h"
+#include "game/fx/BlinkTimer.h"
+
+namespace game {
+
+using engine::Vec3;
+
+void ActionManager::describe(engine::Describe<ActionManager>& d) {
+  d.field("actionType", &ActionManager::actionType);
+  d.operation("BlinkEye", &ActionManager::BlinkEye);
+  d.operation("Blink", &ActionManager::Blink);
+}
+
+void ActionManager::start() {
+  engine::GameObject& o = gameObject();
+  switch (actionType) {
+    case KelvoActionType::SCALE:
+      // z goes to 0 too, which a flat picture does not show.
+      engine::tween::scaleTo(o, {{"scale", Vec3{1.3f, 1.3f, 0}},
+                                 {"time", 0.5f},
+                                 {"easetype", "easeInOutSine"},
+                                 {"looptype", "pingPong"}});
+      break;
+    case KelvoActionType::ROTATE:
+      engine::tween::rotateBy(o, {{"amount", Vec3{0, 0, -0.1f}},  // -36 degrees
+                                  {"time", 0.6f},
+                                  {"easetype", "easeInOutQuad"},
+                                  {"looptype", "pingPong"}});
+      break;
+    case KelvoActionType::BLINKEYE:
+      startBlinkTimer(o, BLINK_EYE_FIRST, "BlinkEye");
+      break;
+    case KelvoActionType::ROTATE360:
+      engine::tween::rotateBy(o, {{"amount", Vec3{0, 0, -1}},
+                                  {"time", 0.8f},
+                                  {"easetype", "linear"},
+                                  {"looptype", "loop"}});
+      break;
+    case KelvoActionType::ROTATE360FLIPY:
+      engine::tween::rotateBy(o, {{"amount", Vec3{0, -1, 0}},
+                                  {"time", 0.8f},
+                                  {"easetype", "linear"},
+                                  {"looptype", "loop"}});
+      break;
+    case KelvoActionType::SHAKE:
+      engine::tween::shakePosition(o, {{"amount", Vec3{2, 2, 2}},
+                                       {"time", 1.0f},
+                                       {"easetype", "easeInCubic"},
+                                       {"looptype", "pingPong"}});
+      break;
+    case KelvoActionType::PUNCH:
+      // The same wiggle the tools give themselves in the tray.
+      engine::tween::punchPosition(o, {{"amount", Vec3{0.25f, 0.25f, 0}},
+                                       {"time", 1.0f},
+                                       {"easetype", "easeInOutQuad"},
+                                       {"looptype", "loop"}});
+      break;
+    case KelvoActionType::BLINK:
+      startBlinkTimer(o, BLINK_STEP, "Blink");
+      break;
+  }
+  // Any other number from a layout: nothing to play.
+}
+
+void ActionManager::BlinkEye() {
+  engine::GameObject& o = gameObject();
+  startBlinkTimer(o, toggleShown(o) ? BLINK_EYE_OPEN : BLINK_EYE_SHUT, "BlinkEye");
+}
+
+void ActionManager::Blink() {
+  engine::GameObject& o = gameObject();
+  toggleShown(o);
+  startBlinkTimer(o, BLINK_STEP, "Blink");
+}
+
+void ActionManager::PauseAllInScene(engine::GameObject& root) { engine::tween::pause(root, true); }
+void ActionManager::ResumeAllInScene(engine::GameObject& root) { engine::tween::resume(root, true); }
+void ActionManager::StopAllInScene(engine::GameObject& root) { engine::tween::stop(root, true); }
+
+}  // namespace game

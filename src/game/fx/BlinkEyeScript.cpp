@@ -1,0 +1,17 @@
+#include "game/fx/BlinkEyeScript.h"
+
+#include "engine/Registry.h"
+#include "game/fx/BlinkTimer.h"
+
+namespace game {
+
+void BlinkEyeScript::describe(engine::Describe<BlinkEyeScript>& d) { d.operation("BlinkEye", &BlinkEyeScript::BlinkEye); }
+
+void BlinkEyeScript::start() { startBlinkTimer(gameObject(), FIRST, "BlinkEye"); }
+
+void BlinkEyeScript::BlinkEye() {
+  engine::GameObject& o = gameObject();
+  startBlinkTimer(o, toggleShown(o) ? LID_SHOWN : LID_HIDDEN, "BlinkEye");
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/fx/CloudMovement.h"
+
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+
+namespace game {
+
+void CloudMovement::describe(engine::Describe<CloudMovement>&) {}
+
+void CloudMovement::update() {
+  engine::Transform& t = transform();
+  const engine::Vec3 p = t.position();
+  t.setPosition({p.x - STEP, p.y, 0});  // flattened onto z 0 from the first frame
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace game {
+
+// Registers the idle-animation components: ActionManager, BlinkEyeScript, ScaleLightScript,
+// CloudMovement. Safe to call more than once.
+void registerFxComponents();
+
+}  // namespace game

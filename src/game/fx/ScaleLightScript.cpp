@@ -1,0 +1,18 @@
+#include "game/fx/ScaleLightScript.h"
+
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Tween.h"
+
+namespace game {
+
+void ScaleLightScript::describe(engine::Describe<ScaleLightScript>&) {}
+
+void ScaleLightScript::start() {
+  engine::tween::scaleTo(gameObject(), {{"scale", engine::Vec3{0.99f, 0.99f, 0}},
+                                        {"time", 1.0f},
+                                        {"easetype", "easeInOutSine"},
+                                        {"looptype", "pingPong"}});
+}
+
+}  // namespace game
