@@ -1,18 +1,23 @@
 // What a frame of 300 sprites costs: the engine's own part (building the draw list), and a
 // whole frame on OpenGL (llvmpipe through EGL, no window system) next to the same 300 quads
-// drawn with bare SDL calls, so the engine's overhead over SDL itself shows.
+// drawn with bare SDL calls, so the engine's overhead over SDL itself shows. Both sides use the
+// same textures (one per picture, linear filtering, alpha blending) and end each frame the same
+// way: one pixel read back, which waits for the GPU, then a present.
 //
 //   platform_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// Set SPA_RENDER_PNG_DIR to keep the engine's frame as a PNG.
+// Set SPA_RENDER_PNG_DIR to keep both frames as PNGs (they should look the same).
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,70 +161,155 @@ void savePng(SDL_Renderer* renderer, const char* name) {
   SDL_FreeSurface(shot);
 }
 
+// The engine's frame: build the draw list and issue it.
+struct EngineFrame {
+  EngineScene scene;
+  std::unique_ptr<SdlRenderer> drawer;
+
+  explicit EngineFrame(SDL_Renderer* renderer) {
+    drawer = std::make_unique<SdlRenderer>(renderer, scene.world->resources());
+    drawer->setViewport({0, 0, WIDTH, HEIGHT});
+    drawer->prepare(*scene.world);
+  }
+  void draw() { drawer->render(*scene.world); }
+};
+
+// The same pictures, sizes, places, turns and opacities with plain SDL calls and no engine.
+struct BareFrame {
+  SDL_Renderer* renderer;
+  std::unique_ptr<Resources> resources;
+  std::vector<Placement> scene;
+  // One texture per picture, as the engine keeps them, with the same blend and filtering: a
+  // texture per placement would make the GPU side differ, not just the engine's.
+  std::map<const Sprite*, SDL_Texture*> bySprite;
+  std::vector<SDL_Texture*> textures;
+  bool ready = false;
+
+  explicit BareFrame(SDL_Renderer* r) : renderer(r) {
+    Log::setEcho(false);
+    resources = std::make_unique<Resources>(std::filesystem::path(SPA_SOURCE_DIR) / "assets");
+    scene = makeScene(*resources);
+    Log::setEcho(true);
+    for (const Placement& p : scene) {
+      SDL_Texture*& texture = bySprite[p.sprite];
+      if (!texture) {
+        SDL_RWops* rw = SDL_RWFromFile(p.sprite->file.string().c_str(), "rb");
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::lround(p.w)),
+                                                   static_cast<int>(std::lround(p.h)));  // the engine's rounding
+        SDL_RWclose(rw);
+        texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
+        if (surface) SDL_FreeSurface(surface);
+        if (!texture) return;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      }
+      textures.push_back(texture);
+    }
+    ready = true;
+  }
+  ~BareFrame() {
+    for (auto& [sprite, texture] : bySprite)
+      if (texture) SDL_DestroyTexture(texture);
+  }
+  BareFrame(const BareFrame&) = delete;
+  BareFrame& operator=(const BareFrame&) = delete;
+
+  void draw() {
+    SDL_SetRenderDrawColor(renderer, 158, 217, 255, 255);
+    SDL_RenderClear(renderer);
+    for (size_t i = 0; i < scene.size(); ++i) {
+      const Placement& p = scene[i];
+      SDL_SetTextureAlphaMod(textures[i], static_cast<Uint8>(p.alpha * 255 + 0.5f));
+      const SDL_FRect dst{WIDTH * 0.5f + p.x - p.w * 0.5f, HEIGHT * 0.5f - p.y - p.h * 0.5f, p.w, p.h};
+      // SDL flips, then turns clockwise; a turn about z followed by a mirror turns the other way.
+      SDL_RenderCopyExF(renderer, textures[i], nullptr, &dst, p.mirrored ? p.angle : -p.angle, nullptr,
+                        p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+  }
+};
+
 void BM_FrameEngine300(benchmark::State& state) {
   GlContext& context = gl();
   if (!context.renderer) {
     state.SkipWithError(context.error.c_str());
     return;
   }
-  EngineScene scene;
-  auto drawer = std::make_unique<SdlRenderer>(context.renderer, scene.world->resources());
-  drawer->setViewport({0, 0, WIDTH, HEIGHT});
-  drawer->prepare(*scene.world);
+  EngineFrame frame(context.renderer);
   for (auto _ : state) {
-    drawer->render(*scene.world);
+    frame.draw();
     context.finishFrame();
   }
-  drawer->render(*scene.world);
+  frame.draw();
   savePng(context.renderer, "bench-engine-frame.png");
   state.SetLabel(context.name);
-  state.counters["draw calls"] = static_cast<double>(drawer->drawList().items().size());
+  state.counters["draw calls"] = static_cast<double>(frame.drawer->drawList().items().size());
 }
 BENCHMARK(BM_FrameEngine300)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The same pictures, sizes, places, turns and opacities with plain SDL calls and no engine.
 void BM_FrameBareSdl300(benchmark::State& state) {
   GlContext& context = gl();
   if (!context.renderer) {
     state.SkipWithError(context.error.c_str());
     return;
   }
-  Log::setEcho(false);
-  Resources resources(std::filesystem::path(SPA_SOURCE_DIR) / "assets");
-  const std::vector<Placement> scene = makeScene(resources);
-  Log::setEcho(true);
-  std::vector<SDL_Texture*> textures;
-  for (const Placement& p : scene) {
-    SDL_RWops* rw = SDL_RWFromFile(p.sprite->file.string().c_str(), "rb");
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, static_cast<int>(p.w), static_cast<int>(p.h));
-    SDL_RWclose(rw);
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(context.renderer, surface) : nullptr;
-    if (surface) SDL_FreeSurface(surface);
-    if (!texture) {
-      state.SkipWithError("cannot rasterise the demo sprites");
-      return;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    textures.push_back(texture);
+  BareFrame frame(context.renderer);
+  if (!frame.ready) {
+    state.SkipWithError("cannot rasterise the demo sprites");
+    return;
   }
   for (auto _ : state) {
-    SDL_SetRenderDrawColor(context.renderer, 158, 217, 255, 255);
-    SDL_RenderClear(context.renderer);
-    for (size_t i = 0; i < scene.size(); ++i) {
-      const Placement& p = scene[i];
-      SDL_SetTextureAlphaMod(textures[i], static_cast<Uint8>(p.alpha * 255 + 0.5f));
-      const SDL_FRect dst{WIDTH * 0.5f + p.x - p.w * 0.5f, HEIGHT * 0.5f - p.y - p.h * 0.5f, p.w, p.h};
-      // SDL flips, then turns clockwise; a turn about z followed by a mirror turns the other way.
-      SDL_RenderCopyExF(context.renderer, textures[i], nullptr, &dst, p.mirrored ? p.angle : -p.angle, nullptr,
-                        p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    }
+    frame.draw();
     context.finishFrame();
   }
+  frame.draw();
   savePng(context.renderer, "bench-bare-frame.png");
   state.SetLabel(context.name);
-  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
 }
 BENCHMARK(BM_FrameBareSdl300)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Both frames in turn within one loop, so that load from elsewhere on the machine falls on the
+// two alike; the ratio of engine to bare time is the number to watch. The order swaps every
+// iteration so neither always runs on a warm pipeline.
+void BM_FrameEngineOverBare300(benchmark::State& state) {
+  GlContext& context = gl();
+  if (!context.renderer) {
+    state.SkipWithError(context.error.c_str());
+    return;
+  }
+  EngineFrame engineFrame(context.renderer);
+  BareFrame bareFrame(context.renderer);
+  if (!bareFrame.ready) {
+    state.SkipWithError("cannot rasterise the demo sprites");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  double engineSeconds = 0, bareSeconds = 0;
+  bool engineFirst = true;
+  auto timed = [&context](auto&& draw) {
+    const Clock::time_point start = Clock::now();
+    draw();
+    context.finishFrame();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    const auto engineOnce = [&] { engineSeconds += timed([&] { engineFrame.draw(); }); };
+    const auto bareOnce = [&] { bareSeconds += timed([&] { bareFrame.draw(); }); };
+    if (engineFirst) {
+      engineOnce();
+      bareOnce();
+    } else {
+      bareOnce();
+      engineOnce();
+    }
+    engineFirst = !engineFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = engineSeconds * 1000 / n;
+  state.counters["bare_ms"] = bareSeconds * 1000 / n;
+  state.counters["ratio"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
+  state.SetLabel(context.name);
+}
+BENCHMARK(BM_FrameEngineOverBare300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -13,10 +15,33 @@ namespace engine {
 
 namespace {
 
-const std::set<std::string, std::less<>> OBJECT_KEYS = {"name",  "tag",  "active",     "position", "rotation",
-                                                        "scale", "size", "components", "children"};
+enum class ObjectKey { Unknown, Name, Tag, Active, Position, Rotation, Scale, Size, Components, Children };
+
+// Every key of every object is matched here, so one pass over a short table (lengths first)
+// rather than a set lookup followed by a chain of string compares.
+constexpr std::pair<std::string_view, ObjectKey> OBJECT_KEYS[] = {
+    {"name", ObjectKey::Name},         {"tag", ObjectKey::Tag},   {"active", ObjectKey::Active},
+    {"position", ObjectKey::Position}, {"rotation", ObjectKey::Rotation}, {"scale", ObjectKey::Scale},
+    {"size", ObjectKey::Size},         {"components", ObjectKey::Components}, {"children", ObjectKey::Children}};
+
+ObjectKey objectKey(std::string_view key) {
+  for (const auto& [name, k] : OBJECT_KEYS)
+    if (key == name) return k;
+  return ObjectKey::Unknown;
+}
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// One lookup per member: operator[] on a const object would build a key string every time.
+const Json* member(const Json& obj, std::string_view key) {
+  const auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+const std::string* memberText(const Json& obj, std::string_view key) {
+  const Json* v = member(obj, key);
+  return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+}
 
 // Pass one: object paths and the component types declared on each.
 struct Collected {
@@ -24,23 +49,23 @@ struct Collected {
   std::unordered_map<std::string, int> pathCounts;
 };
 
-void collect(const Json& obj, const std::string& parentPath, Collected& out, std::vector<std::string>& errors,
-             const std::string& file) {
+// path holds the parent's path on entry and is given back that way; one buffer for the walk.
+void collect(const Json& obj, std::string& path, Collected& out) {
   if (!obj.is_object()) return;
-  std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
-  const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  const size_t parentLength = path.size();
+  if (parentLength) path += '/';
+  if (const std::string* name = memberText(obj, "name")) path += *name;
   out.pathCounts[path]++;
   auto& types = out.objects[path];
-  if (obj.contains("components") && obj["components"].is_array()) {
-    for (const Json& c : obj["components"]) {
-      const TypeInfo* t = nullptr;
-      if (c.is_object() && c.contains("type") && c["type"].is_string())
-        t = Registry::global().find(c["type"].get<std::string>());
-      types.push_back(t);
+  if (const Json* components = member(obj, "components"); components && components->is_array()) {
+    for (const Json& c : *components) {
+      const std::string* type = c.is_object() ? memberText(c, "type") : nullptr;
+      types.push_back(type ? Registry::global().find(*type) : nullptr);
     }
   }
-  if (obj.contains("children") && obj["children"].is_array())
-    for (const Json& child : obj["children"]) collect(child, path, out, errors, file);
+  if (const Json* children = member(obj, "children"); children && children->is_array())
+    for (const Json& child : *children) collect(child, path, out);
+  path.resize(parentLength);
 }
 
 bool readBool(const Json& v, bool& out) {
@@ -62,74 +87,102 @@ struct Reader {
       ctx.error("an object must be a JSON object");
       return;
     }
-    if (!obj.contains("name") || !obj["name"].is_string() || obj["name"].get<std::string>().empty()) {
+    const std::string* name = memberText(obj, "name");
+    if (!name || name->empty()) {
       ctx.field = "name";
       ctx.error("every object needs a name");
     } else {
-      def.name = obj["name"].get<std::string>();
+      def.name = *name;
     }
     if (def.name.find('/') != std::string::npos) {
       ctx.field = "name";
       ctx.error("a name cannot contain '/'");
     }
-    def.path = parentPath.empty() ? def.name : parentPath + "/" + def.name;
+    if (parentPath.empty()) {
+      def.path = def.name;
+    } else {
+      def.path.reserve(parentPath.size() + 1 + def.name.size());
+      def.path.append(parentPath).append(1, '/').append(def.name);
+    }
     ctx.objectPath = def.path;
     ++file->objectCount;
 
+    // The field is named only when there is a fault to report: most keys have none.
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-      ctx.field = it.key();
-      const Json& v = it.value();
       const std::string& key = it.key();
-      if (!OBJECT_KEYS.count(key)) {
-        ctx.error("unknown key " + inQuotes(key));
-      } else if (key == "tag") {
-        if (v.is_string())
-          def.tag = v.get<std::string>();
-        else
-          ctx.error("expected text");
-      } else if (key == "active") {
-        if (!readBool(v, def.active)) ctx.error("expected boolean");
-      } else if (key == "position") {
-        if (!detail::readVec3(v, def.position)) ctx.error("expected [x, y] or [x, y, z]");
-      } else if (key == "rotation") {
-        float z;
-        if (detail::readFloat(v, z))
-          def.rotation = {0, 0, z};
-        else if (!detail::readVec3(v, def.rotation))
-          ctx.error("expected degrees about z or [x, y, z]");
-      } else if (key == "scale") {
-        float s;
-        if (detail::readFloat(v, s))
-          def.scale = {s, s, s};
-        else if (!detail::readVec3(v, def.scale))
-          ctx.error("expected a number or [x, y, z]");
-      } else if (key == "size") {
-        if (!detail::readVec2(v, def.size)) ctx.error("expected [width, height]");
-      } else if (key == "components") {
-        if (!v.is_array())
-          ctx.error("expected a list of components");
-        else
-          for (size_t i = 0; i < v.size(); ++i) readComponent(v[i], ctx, def);
-      } else if (key == "children") {
-        if (!v.is_array()) {
-          ctx.error("expected a list of objects");
-        } else {
-          def.children.resize(v.size());
-          for (size_t i = 0; i < v.size(); ++i) readObject(v[i], def.path, def.children[i]);
+      const Json& v = it.value();
+      auto fault = [&ctx, &key](std::string_view message) {
+        ctx.field = key;
+        ctx.error(message);
+      };
+      switch (objectKey(key)) {
+        case ObjectKey::Unknown:
+          fault("unknown key " + inQuotes(key));
+          break;
+        case ObjectKey::Name:  // read above
+          break;
+        case ObjectKey::Tag:
+          if (v.is_string())
+            def.tag = v.get_ref<const std::string&>();
+          else
+            fault("expected text");
+          break;
+        case ObjectKey::Active:
+          if (!readBool(v, def.active)) fault("expected boolean");
+          break;
+        case ObjectKey::Position:
+          if (!detail::readVec3(v, def.position)) fault("expected [x, y] or [x, y, z]");
+          break;
+        case ObjectKey::Rotation: {
+          float z;
+          if (detail::readFloat(v, z))
+            def.rotation = {0, 0, z};
+          else if (!detail::readVec3(v, def.rotation))
+            fault("expected degrees about z or [x, y, z]");
+          break;
         }
+        case ObjectKey::Scale: {
+          float s;
+          if (detail::readFloat(v, s))
+            def.scale = {s, s, s};
+          else if (!detail::readVec3(v, def.scale))
+            fault("expected a number or [x, y, z]");
+          break;
+        }
+        case ObjectKey::Size:
+          if (!detail::readVec2(v, def.size)) fault("expected [width, height]");
+          break;
+        case ObjectKey::Components:
+          if (!v.is_array()) {
+            fault("expected a list of components");
+          } else {
+            def.components.reserve(def.components.size() + v.size());
+            for (const Json& c : v) readComponent(c, ctx, def);
+          }
+          break;
+        case ObjectKey::Children:
+          if (!v.is_array()) {
+            fault("expected a list of objects");
+          } else {
+            def.children.resize(v.size());
+            for (size_t i = 0; i < v.size(); ++i) readObject(v[i], def.path, def.children[i]);
+          }
+          break;
       }
     }
   }
 
-  void readComponent(const Json& c, ParseContext ctx, ObjectDef& def) {
-    ctx.field = "components[" + std::to_string(def.components.size()) + "]";
+  // ctx is the object's: only its field changes, and the object's loop sets that again next.
+  void readComponent(const Json& c, ParseContext& ctx, ObjectDef& def) {
     ComponentDef comp;
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+    const std::string* type = c.is_object() ? memberText(c, "type") : nullptr;
+    if (!type) {
+      ctx.field.assign("components[").append(std::to_string(def.components.size())).append(1, ']');
       ctx.error("a component needs a \"type\"");
       def.components.push_back(std::move(comp));
       return;
     }
-    const std::string typeName = c["type"].get<std::string>();
+    const std::string& typeName = *type;
     comp.type = Registry::global().find(typeName);
     if (!comp.type) {
       ctx.field = "type";
@@ -140,7 +193,7 @@ struct Reader {
     for (auto it = c.begin(); it != c.end(); ++it) {
       const std::string& key = it.key();
       if (key == "type") continue;
-      ctx.field = typeName + "." + key;
+      ctx.field.assign(typeName).append(1, '.').append(key);
       if (key == "enabled") {
         if (!readBool(it.value(), comp.enabled)) ctx.error("expected boolean");
         continue;
@@ -158,6 +211,14 @@ struct Reader {
   }
 };
 
+// Path lookups take a view; the maps want a std::string, so one reused key instead of a fresh
+// allocation per reference.
+const std::string& lookupKey(std::string_view path) {
+  static thread_local std::string key;
+  key.assign(path.data(), path.size());
+  return key;
+}
+
 // Remembers every path a reference uses, so a build indexes only those.
 struct ReferenceRecorder {
   static thread_local std::unordered_set<std::string>* current;
@@ -174,7 +235,7 @@ void ParseContext::error(std::string_view message) const {
 
 bool ParseContext::checkPath(std::string_view path) const {
   if (!pathCounts) return false;
-  auto it = pathCounts->find(std::string(path));
+  auto it = pathCounts->find(lookupKey(path));
   if (it == pathCounts->end()) {
     error("no object at " + inQuotes(path) + " in this file");
     return false;
@@ -189,7 +250,7 @@ bool ParseContext::checkPath(std::string_view path) const {
 
 const std::vector<const TypeInfo*>* ParseContext::componentsAt(std::string_view path) const {
   if (!objects) return nullptr;
-  auto it = objects->find(std::string(path));
+  auto it = objects->find(lookupKey(path));
   return it == objects->end() ? nullptr : &it->second;
 }
 
@@ -254,7 +315,8 @@ std::shared_ptr<const LayoutFile> Layouts::parseJson(const std::string& name, co
   auto file = std::make_shared<LayoutFile>();
   file->path = name;
   const size_t before = errors.size();
-  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+  const Json* objects = doc.is_object() ? member(doc, "objects") : nullptr;
+  if (!objects || !objects->is_array()) {
     errors.push_back(name + ": (file): objects: a layout is {\"objects\": [ ... ]}");
     return nullptr;
   }
@@ -262,7 +324,8 @@ std::shared_ptr<const LayoutFile> Layouts::parseJson(const std::string& name, co
     if (it.key() != "objects") errors.push_back(name + ": (file): " + it.key() + ": unknown key " + inQuotes(it.key()));
 
   Collected collected;
-  for (const Json& root : doc["objects"]) collect(root, "", collected, errors, name);
+  std::string path;
+  for (const Json& root : *objects) collect(root, path, collected);
 
   Reader reader;
   reader.base.file = name;
@@ -274,7 +337,7 @@ std::shared_ptr<const LayoutFile> Layouts::parseJson(const std::string& name, co
   reader.file = file.get();
   auto* saved = ReferenceRecorder::current;
   ReferenceRecorder::current = &file->referencedPaths;
-  const Json& roots = doc["objects"];
+  const Json& roots = *objects;
   file->roots.resize(roots.size());
   for (size_t i = 0; i < roots.size(); ++i) reader.readObject(roots[i], "", file->roots[i]);
   ReferenceRecorder::current = saved;

@@ -31,6 +31,7 @@
 #include "engine/LayoutContext.h"
 #include "engine/Math.h"
 #include "engine/Operation.h"
+#include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Template.h"
 
@@ -238,6 +239,21 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     std::string path;
     if (!detail::checkComponentRef(v, ctx, isA, detail::registeredName(typeid(C)), path)) return std::nullopt;
     return Apply<C*>([path](C*& f, BuildContext& b) { f = dynamic_cast<C*>(detail::findComponent(b.object(path), isA)); });
+  }
+};
+
+// A weak reference to a component: a field that must not call one that has gone since.
+template <class C>
+struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static constexpr const char* kind = FieldCodec<C*>::kind;
+  static std::optional<Apply<Ref<C>>> parse(const Json& v, const ParseContext& ctx) {
+    auto pointer = FieldCodec<C*>::parse(v, ctx);
+    if (!pointer) return std::nullopt;
+    return Apply<Ref<C>>([resolve = std::move(*pointer)](Ref<C>& f, BuildContext& b) {
+      C* c = nullptr;
+      resolve(c, b);
+      f = c ? c->template refAs<C>() : Ref<C>{};
+    });
   }
 };
 

@@ -5,6 +5,7 @@
 #include "game/core/NavigationManager.h"
 #include "game/screens/Loading.h"
 #include "game/screens/StandInView.h"
+#include "game/ads/AdsComponents.h"
 #include "game/fx/FxComponents.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void registerGameComponents() {
   r.add<NavigationManager>("NavigationManager");
   r.add<Loading>("Loading");
   r.add<StandInView>("StandInView");
+  registerAdsComponents();
   registerFxComponents();
 }
 

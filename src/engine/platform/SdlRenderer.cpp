@@ -220,11 +220,21 @@ void SdlRenderer::render(World& world) {
 
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const Color bg = list_.background();
-  SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
-  SDL_RenderFillRect(renderer_, &viewport_);
+  int outW = 0, outH = 0;
+  const bool fullView = SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && viewport_.x <= 0 &&
+                        viewport_.y <= 0 && viewport_.x + viewport_.w >= outW && viewport_.y + viewport_.h >= outH;
+  if (fullView) {
+    // No letterbox bars: one clear in the background colour, not a clear and then a fill over
+    // every pixel again (a whole screen of fill is a tenth of a busy frame on a software GPU).
+    SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+    SDL_RenderClear(renderer_);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+    SDL_RenderFillRect(renderer_, &viewport_);
+  }
   SDL_RenderSetClipRect(renderer_, &viewport_);
 
   for (const DrawItem& item : list_.items()) {

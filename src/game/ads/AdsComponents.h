@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the advertising layer's component types ("BaseAdNetwork", "AdsManager").
+void registerAdsComponents();
+
+}  // namespace game

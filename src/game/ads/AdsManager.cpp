@@ -1,0 +1,276 @@
+#include "game/ads/AdsManager.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/StoredSettings.h"
+#include "engine/World.h"
+#include "game/ads/BaseAdNetwork.h"
+#include "game/core/ManagerInstance.h"
+
+namespace game {
+
+namespace {
+
+using Instance = ManagerInstance<AdsManager>;
+
+// The enumeration's own value name, for the request lines; a number outside it as the number.
+std::string gameStateValueName(eGameStates state) {
+  for (const auto& [name, value] : engine::EnumNames<eGameStates>::values)
+    if (static_cast<int>(state) == value) return name;
+  return std::to_string(static_cast<int>(state));
+}
+
+std::string entryName(const BaseAdNetwork& ad) {
+  return std::string(AdsManager::GetAdNetworkName(ad.GetAdNetworkInfo())) + " " +
+         std::string(AdsManager::GetAdTypeName(ad.configuration.adType));
+}
+
+BaseAdNetwork* firstOfNetwork(const AdsManager::AdList& list, eAdsNetwork network) {
+  for (const auto& entry : list)
+    if (BaseAdNetwork* ad = entry.get(); ad && ad->GetAdNetworkInfo() == network) return ad;
+  return nullptr;
+}
+
+engine::World* settingsWorld() {
+  if (AdsManager* m = AdsManager::instance()) return &m->world();
+  return engine::World::active();
+}
+
+}  // namespace
+
+void AdsManager::describe(engine::Describe<AdsManager>& d) {
+  d.field("showDebugLogs", &AdsManager::showDebugLogs);
+  d.field("bannerAdPosition", &AdsManager::bannerAdPosition);
+  d.field("androidBannerAds", &AdsManager::androidBannerAds);
+  d.field("androidInterstitialAds", &AdsManager::androidInterstitialAds);
+  d.operation("ShowGameStateAd", &AdsManager::showGameStateAdOperation);
+  d.operation("ShowBannerAd", &AdsManager::showBannerAdOperation);
+  d.operation("HideBannerAd", &AdsManager::hideBannerAdOperation);
+  d.operation("SetAdsFreeModeEnabled", &AdsManager::setAdsFreeModeEnabledOperation);
+  d.operation("onRewardedVideoCompleted", &AdsManager::onRewardedVideoCompleted);
+}
+
+// ---- Class-level state ------------------------------------------------------------------------
+
+AdsManager::AdList& AdsManager::bannerAds() {
+  static AdList none;
+  AdsManager* m = owner_.get();
+  return m ? m->androidBannerAds : none;
+}
+
+AdsManager::AdList& AdsManager::interstitialAds() {
+  static AdList none;
+  AdsManager* m = owner_.get();
+  return m ? m->androidInterstitialAds : none;
+}
+
+AdsManager* AdsManager::instance() { return Instance::get(); }
+
+void AdsManager::resetClassState() {
+  owner_.reset();
+  bannerAdGravity = eBannerAdPosition::TOP;
+  gameState_ = eGameStates::NONE;
+  lastGameState_ = eGameStates::NONE;
+  activeBannerAd_ = eAdsNetwork::NONE;
+  isAdsFreeEnabled_ = false;
+  isSuperCrossPromoEnabled_ = false;
+}
+
+// ---- Start-up -----------------------------------------------------------------------------------
+
+void AdsManager::awake() {
+  if (Instance::claim(*this) && owner_.get() != this) {
+    resetClassState();
+    owner_ = refAs<AdsManager>();
+  }
+  // Every copy sets the gate, a later one that removes itself included.
+  isdebugEnabled = showDebugLogs;
+}
+
+void AdsManager::start() {
+  if (!Instance::isRegistered(*this)) return;  // a later copy on its way out
+  owner_ = refAs<AdsManager>();
+  bannerAdGravity = bannerAdPosition;
+  isdebugEnabled = showDebugLogs;
+  SortAdPriorities();
+  CheckIsAdsFreeEnabled();
+  InitAdNetworks();
+}
+
+void AdsManager::SortAdPriorities() {
+  for (AdList* list : {&androidBannerAds, &androidInterstitialAds}) {
+    // An empty place (an adapter gone before start-up) would only be skipped later.
+    const size_t gone = std::erase_if(*list, [](const engine::Ref<BaseAdNetwork>& e) { return !e; });
+    if (gone > 0) LogErrorDebug("Left out " + std::to_string(gone) + " empty ad network entries");
+    // Stable: entries of equal priority keep their configured order.
+    std::stable_sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
+      return a->configuration.adPriority < b->configuration.adPriority;
+    });
+  }
+}
+
+void AdsManager::CheckIsAdsFreeEnabled() {
+  engine::World* world = settingsWorld();
+  const int stored = world ? world->settings().getInt(ADS_FREE_KEY, 0) : 0;
+  isAdsFreeEnabled_ = stored == 1;
+  if (isAdsFreeEnabled_) LogDebug("IsAdsFree Enabled!");
+}
+
+void AdsManager::InitAdNetworks() {
+  if (isAdsFreeEnabled_) return;
+  LogDebug("Initializing Ads!");
+  // Only the first banner runs; the others wait as fall-backs.
+  if (!androidBannerAds.empty()) {
+    if (BaseAdNetwork* first = androidBannerAds.front().get()) {
+      first->InitNetwork();
+      activeBannerAd_ = first->GetAdNetworkInfo();
+    }
+  }
+  for (const auto& entry : androidInterstitialAds) {
+    BaseAdNetwork* ad = entry.get();
+    if (!ad) continue;
+    LogDebug("Initializing Interstitial Ads of " + std::string(GetAdNetworkName(ad->GetAdNetworkInfo())));
+    ad->InitNetwork();
+  }
+}
+
+// ---- Full-screen adverts ------------------------------------------------------------------------
+
+void AdsManager::ShowGameStateAd(eGameStates gameState) {
+  LogDebug("ShowGameStateAd called for State = " + gameStateValueName(gameState));
+  lastGameState_ = gameState_;
+  gameState_ = gameState;
+  ShowAds();
+}
+
+void AdsManager::showGameStateAdOperation(int gameState) { ShowGameStateAd(static_cast<eGameStates>(gameState)); }
+
+void AdsManager::ShowAds() { ShowInterstitialAd(); }
+
+void AdsManager::ShowInterstitialAd() {
+  if (isAdsFreeEnabled_) return;
+  LogDebug("ShowInterstitialAd called for State = " + gameStateValueName(gameState_));
+  for (const auto& entry : interstitialAds()) {
+    BaseAdNetwork* ad = entry.get();
+    if (!ad || ad->configuration.showThisAdAt != gameState_ || !ad->configuration.AdReady()) continue;
+    ad->ShowAd();
+    LogDebug("ShowInterstitialAd " + entryName(*ad) + " showing for State = " +
+             std::string(GetGameStateName(gameState_)));
+    // Cleared whether or not the SDK showed anything: only a fresh load makes it ready again.
+    ad->configuration.SetAdReady(false);
+    return;
+  }
+  LogDebug("ShowInterstitialAd Ad not ready for State = " + gameStateValueName(gameState_));
+}
+
+void AdsManager::SetInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork) {
+  for (const auto& entry : interstitialAds()) {
+    BaseAdNetwork* ad = entry.get();
+    if (!ad || ad->configuration.showThisAdAt != gameState || ad->GetAdNetworkInfo() != adNetwork) continue;
+    LogDebug("InterstitialAdReady of " + entryName(*ad) + " for State = " +
+             std::string(GetGameStateName(ad->configuration.showThisAdAt)));
+    ad->configuration.SetAdReady(true);
+    return;
+  }
+}
+
+// ---- Banners --------------------------------------------------------------------------------------
+
+void AdsManager::SetBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork) {
+  AdList& list = bannerAds();
+  for (size_t i = 0; i < list.size(); ++i) {
+    BaseAdNetwork* ad = list[i].get();
+    if (!ad || ad->configuration.showThisAdAt != gameState || ad->GetAdNetworkInfo() != adNetwork) continue;
+    LogDebug("BannerAdFailed of " + entryName(*ad) + " for State = " + std::string(GetGameStateName(gameState)));
+    ad->configuration.SetAdFailedToLoad(true);
+    // The next live entry takes over whatever state it names; past the last one, no banner.
+    for (size_t j = i + 1; j < list.size(); ++j)
+      if (BaseAdNetwork* next = list[j].get()) {
+        next->InitNetwork();
+        activeBannerAd_ = next->GetAdNetworkInfo();
+        break;
+      }
+    return;
+  }
+}
+
+void AdsManager::ShowBannerAd() {
+  if (isAdsFreeEnabled_) return;
+  LogDebug("ShowBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
+  HideBannerAd();
+  BaseAdNetwork* ad = firstOfNetwork(bannerAds(), activeBannerAd_);
+  if (!ad) return;
+  ad->ShowAd();
+  LogDebug("ShowBannerAd Showing" + entryName(*ad));
+}
+
+void AdsManager::HideBannerAd() {
+  LogDebug("HideBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
+  BaseAdNetwork* ad = firstOfNetwork(bannerAds(), activeBannerAd_);
+  if (!ad) return;
+  ad->HideAd();
+  LogDebug("HideBannerAd hidding" + entryName(*ad));
+}
+
+// ---- Ads-free mode --------------------------------------------------------------------------------
+
+void AdsManager::SetAdsFreeModeEnabled() {
+  if (isAdsFreeEnabled_) return;
+  isAdsFreeEnabled_ = true;
+  HideBannerAd();
+  if (engine::World* world = settingsWorld()) {
+    engine::StoredSettings& settings = world->settings();
+    settings.setInt(ADS_FREE_KEY, 1);
+    // A store without a file lives in memory only: there is nothing to write.
+    if (!settings.file().empty()) settings.save();
+  }
+  LogDebug("IsAdsFree Enabled!");
+}
+
+// ---- Names and log --------------------------------------------------------------------------------
+
+std::string_view AdsManager::GetAdNetworkName(eAdsNetwork network) {
+  switch (network) {
+    case eAdsNetwork::ADMOB: return "AdMob";
+    case eAdsNetwork::CHARTBOOST: return "Chartboost";
+    case eAdsNetwork::HEYZAP: return "HeyZap";
+    case eAdsNetwork::APPLOVIN: return "Applovin";
+    case eAdsNetwork::REVMOB: return "Revmob";
+    case eAdsNetwork::CORVANADS: return "CorvanAds";
+    case eAdsNetwork::FACEBOOK: return "Facebook";
+    default: return "Dummy";
+  }
+}
+
+std::string_view AdsManager::GetAdTypeName(eAdsType type) {
+  switch (type) {
+    case eAdsType::BANNER: return "Banner Ad";
+    case eAdsType::INTERSTITIAL: return "Interstitial Ad";
+    case eAdsType::VIDEO: return "Video Ad";
+    default: return "Dummy";
+  }
+}
+
+std::string_view AdsManager::GetGameStateName(eGameStates state) {
+  switch (state) {
+    case eGameStates::MAINMENU: return "Main Menu";
+    case eGameStates::GAMEPLAY: return "Game Play";
+    case eGameStates::GAMEOVER: return "Game Over";
+    case eGameStates::INCENTIVE: return "Incentive";
+    default: return "Dummy";
+  }
+}
+
+void AdsManager::LogDebug(std::string_view message) {
+  if (isdebugEnabled) engine::Log::info("AdsManagerX >> " + std::string(message));
+}
+
+void AdsManager::LogErrorDebug(std::string_view message) {
+  if (isdebugEnabled) engine::Log::error("AdsManagerX >> " + std::string(message));
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/ads/BaseAdNetwork.h"
+
+#include "engine/Registry.h"
+
+namespace game {
+
+void BaseAdNetwork::describe(engine::Describe<BaseAdNetwork>& d) {
+  d.field("configuration", &BaseAdNetwork::configuration);
+}
+
+}  // namespace game

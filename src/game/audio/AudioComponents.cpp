@@ -1,0 +1,10 @@
+#include "game/audio/AudioComponents.h"
+
+#include "engine/Registry.h"
+#include "game/audio/SoundManager.h"
+
+namespace game {
+
+void registerAudioComponents() { engine::Registry::global().add<SoundManager>("SoundManager"); }
+
+}  // namespace game

@@ -1,0 +1,393 @@
+// The ad mediation: one manager, adapter lists sorted by priority, the first ready advert of the
+// requested state, banner fall-back, ads-free mode from the stored settings, and the debug log.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/Layout.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/StoredSettings.h"
+#include "engine/World.h"
+#include "game/ads/AdsComponents.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/BaseAdNetwork.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+const std::string P = "AdsManagerX >> ";
+
+// Stands in for a network SDK: counts what the manager asks of it.
+class TestAdNetwork : public BaseAdNetwork {
+ public:
+  eAdsNetwork network = eAdsNetwork::ADMOB;
+  int inits = 0, shows = 0, hides = 0;
+  void InitNetwork() override { ++inits; }
+  void ShowAd() override { ++shows; }
+  void HideAd() override { ++hides; }
+  eAdsNetwork GetAdNetworkInfo() const override { return network; }
+  bool ready() const { return configuration.AdReady(); }
+  static void describe(Describe<TestAdNetwork>& d) {
+    d.inherit<BaseAdNetwork>();
+    d.field("network", &TestAdNetwork::network);
+  }
+};
+
+Services withSettings(StoredSettings& s) {
+  Services services;
+  services.settings = &s;
+  return services;
+}
+
+// A world with one manager; adapters are children of the manager's object.
+struct Rig {
+  LogCapture quiet;  // keeps start-up lines off the console; tests read their own capture
+  StoredSettings settings;
+  World world;
+  AdsManager* manager;
+
+  explicit Rig(std::filesystem::path settingsFile = {})
+      : settings(std::move(settingsFile)), world(WorldConfig{}, withSettings(settings)) {
+    registerAdsComponents();
+    Registry::global().add<TestAdNetwork>("TestAdNetwork");
+    manager = &world.createObject("Ads").addComponent<AdsManager>();
+  }
+  TestAdNetwork& add(AdsManager::AdList& list, eAdsNetwork network, eGameStates state, eAdsType type,
+                     int priority = 0, std::string name = "ad") {
+    auto& ad = world.createObject(std::move(name), &manager->gameObject()).addComponent<TestAdNetwork>();
+    ad.network = network;
+    ad.configuration.showThisAdAt = state;
+    ad.configuration.adType = type;
+    ad.configuration.adPriority = priority;
+    list.push_back(ad.refAs<BaseAdNetwork>());
+    return ad;
+  }
+  TestAdNetwork& banner(eAdsNetwork network, eGameStates state = eGameStates::MAINMENU) {
+    return add(manager->androidBannerAds, network, state, eAdsType::BANNER);
+  }
+  TestAdNetwork& fullScreen(eAdsNetwork network, eGameStates state, eAdsType type = eAdsType::INTERSTITIAL) {
+    return add(manager->androidInterstitialAds, network, state, type);
+  }
+  void start(bool debug = true) {
+    manager->showDebugLogs = debug;
+    world.frame(FRAME);
+  }
+};
+
+std::vector<std::string> names(const AdsManager::AdList& list) {
+  std::vector<std::string> out;
+  for (const auto& e : list) out.push_back(e ? e->gameObject().name() : "<gone>");
+  return out;
+}
+
+std::vector<std::string> prefixed(std::vector<std::string> lines) {
+  for (auto& l : lines) l = P + l;
+  return lines;
+}
+
+}  // namespace
+
+TEST(AdsManagerTest, LaterCopyDestroysItsOwnObjectAndTheFirstStaysWithItsState) {
+  Rig rig;
+  rig.start();
+  AdsManager::ShowGameStateAd(eGameStates::GAMEOVER);
+
+  GameObject& later = rig.world.createObject("Ads (2)");
+  later.addComponent<AdsManager>();
+  rig.world.frame(FRAME);
+
+  EXPECT_EQ(rig.world.findByName("Ads (2)"), nullptr);
+  EXPECT_EQ(AdsManager::instance(), rig.manager);
+  EXPECT_TRUE(rig.world.survivesSceneLoads(rig.manager->gameObject()));
+  EXPECT_EQ(AdsManager::gameState(), eGameStates::GAMEOVER) << "the later copy must not reset the run's state";
+  EXPECT_EQ(&AdsManager::interstitialAds(), &rig.manager->androidInterstitialAds);
+}
+
+TEST(AdsManagerTest, StartUpSortsBothListsByPriorityKeepingTiesInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<int> priorities;
+    std::vector<std::string> expected;  // entries are named a, b, c, ... in configured order
+  };
+  const std::vector<Case> cases = {
+      {"ascending", {3, 1, 2}, {"b", "c", "a"}},
+      {"ties keep order", {2, 1, 2, 1}, {"b", "d", "a", "c"}},
+      {"negative first", {0, -1, 5, -3}, {"d", "b", "a", "c"}},
+      {"one entry", {7}, {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    for (size_t i = 0; i < c.priorities.size(); ++i) {
+      const std::string name(1, static_cast<char>('a' + i));
+      rig.add(rig.manager->androidBannerAds, eAdsNetwork::ADMOB, eGameStates::MAINMENU, eAdsType::BANNER,
+              c.priorities[i], name);
+      rig.add(rig.manager->androidInterstitialAds, eAdsNetwork::ADMOB, eGameStates::MAINMENU,
+              eAdsType::INTERSTITIAL, c.priorities[i], name);
+    }
+    rig.start();
+    // The configured lists themselves are sorted: the class lists are the same objects.
+    EXPECT_EQ(names(rig.manager->androidBannerAds), c.expected);
+    EXPECT_EQ(names(rig.manager->androidInterstitialAds), c.expected);
+    EXPECT_EQ(names(AdsManager::bannerAds()), c.expected);
+  }
+}
+
+TEST(AdsManagerTest, ShowsTheFirstReadyEntryOfTheStateAndClearsIt) {
+  Rig rig;
+  auto& notReady = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
+  auto& video = rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::MAINMENU, eAdsType::VIDEO);
+  auto& otherState = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::GAMEOVER);
+  rig.start();
+  AdsManager::SetInterstitialAdReady(eGameStates::GAMEOVER, eAdsNetwork::ADMOB);
+  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST);
+
+  LogCapture log;
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  EXPECT_EQ(log.texts(), prefixed({"ShowGameStateAd called for State = MAINMENU",
+                                   "ShowInterstitialAd called for State = MAINMENU",
+                                   "ShowInterstitialAd Chartboost Video Ad showing for State = Main Menu"}));
+  EXPECT_EQ(video.shows, 1);
+  EXPECT_FALSE(video.ready());
+  EXPECT_EQ(notReady.shows, 0);
+  EXPECT_EQ(AdsManager::lastGameState(), eGameStates::NONE);
+
+  log.clear();
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  EXPECT_EQ(log.texts(), prefixed({"ShowGameStateAd called for State = MAINMENU",
+                                   "ShowInterstitialAd called for State = MAINMENU",
+                                   "ShowInterstitialAd Ad not ready for State = MAINMENU"}));
+  EXPECT_EQ(video.shows, 1);
+  EXPECT_EQ(otherState.shows, 0) << "a GAMEOVER advert never answers a MAINMENU request";
+  EXPECT_TRUE(otherState.ready());
+  EXPECT_EQ(AdsManager::lastGameState(), eGameStates::MAINMENU);
+}
+
+TEST(AdsManagerTest, ReadyReportIsMatchedByStateAndNetwork) {
+  struct Case {
+    eGameStates state;
+    eAdsNetwork network;
+    std::vector<bool> ready;  // first admob, second admob, chartboost
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {eGameStates::MAINMENU, eAdsNetwork::ADMOB, {true, false, false},
+       {"InterstitialAdReady of AdMob Interstitial Ad for State = Main Menu"}},
+      {eGameStates::GAMEOVER, eAdsNetwork::CHARTBOOST, {false, false, true},
+       {"InterstitialAdReady of Chartboost Video Ad for State = Game Over"}},
+      {eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST, {false, false, false}, {}},
+      {eGameStates::GAMEOVER, eAdsNetwork::ADMOB, {false, false, false}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(AdsManager::GetGameStateName(c.state)) + " / " +
+                 std::string(AdsManager::GetAdNetworkName(c.network)));
+    Rig rig;
+    std::vector<TestAdNetwork*> ads = {&rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
+                                       &rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
+                                       &rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::GAMEOVER, eAdsType::VIDEO)};
+    rig.start();
+    LogCapture log;
+    AdsManager::SetInterstitialAdReady(c.state, c.network);
+    std::vector<bool> ready;
+    for (auto* ad : ads) ready.push_back(ad->ready());
+    EXPECT_EQ(ready, c.ready);
+    EXPECT_EQ(log.texts(), prefixed(c.log));
+  }
+}
+
+TEST(AdsManagerTest, FailedBannerHandsOverToTheNextEntryAndStopsAtTheLast) {
+  Rig rig;
+  auto& first = rig.banner(eAdsNetwork::ADMOB);
+  auto& second = rig.banner(eAdsNetwork::CHARTBOOST);
+  auto& last = rig.banner(eAdsNetwork::ADMOB, eGameStates::GAMEOVER);
+  rig.start();
+  EXPECT_EQ(first.inits, 1);
+  EXPECT_EQ(second.inits + last.inits, 0) << "fall-backs stay idle";
+  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+
+  LogCapture log;
+  AdsManager::SetBannerAdFailed(eGameStates::INCENTIVE, eAdsNetwork::ADMOB);  // no such entry
+  EXPECT_TRUE(log.texts().empty());
+
+  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  EXPECT_EQ(log.texts(), prefixed({"BannerAdFailed of AdMob Banner Ad for State = Main Menu"}));
+  EXPECT_TRUE(first.configuration.AdFailedToLoad());
+  EXPECT_EQ(second.inits, 1);
+  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::CHARTBOOST);
+
+  log.clear();
+  AdsManager::ShowBannerAd();
+  EXPECT_EQ(log.texts(), prefixed({"ShowBannerAd called for Ad Network = Chartboost",
+                                   "HideBannerAd called for Ad Network = Chartboost",
+                                   "HideBannerAd hiddingChartboost Banner Ad", "ShowBannerAd ShowingChartboost Banner Ad"}));
+  EXPECT_EQ(second.hides, 1);
+  EXPECT_EQ(second.shows, 1);
+
+  // The next entry is taken whatever state it names.
+  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST);
+  EXPECT_EQ(last.inits, 1);
+  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+
+  AdsManager::SetBannerAdFailed(eGameStates::GAMEOVER, eAdsNetwork::ADMOB);
+  EXPECT_TRUE(last.configuration.AdFailedToLoad());
+  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+  EXPECT_EQ(first.inits + second.inits + last.inits, 3) << "no wrap-around and no retry past the last entry";
+}
+
+TEST(AdsManagerTest, AdsFreeModeIsReadFromTheStoredValueOne) {
+  struct Case {
+    std::optional<int> stored;
+    bool adsFree;
+  };
+  for (const Case& c : {Case{1, true}, Case{2, false}, Case{0, false}, Case{std::nullopt, false}}) {
+    SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+    Rig rig;
+    if (c.stored) rig.settings.setInt(AdsManager::ADS_FREE_KEY, *c.stored);
+    auto& banner = rig.banner(eAdsNetwork::ADMOB);
+    auto& interstitial = rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::MAINMENU);
+    LogCapture log;
+    rig.start();
+    EXPECT_EQ(AdsManager::IsAdsFree(), c.adsFree);
+    EXPECT_EQ(log.contains("IsAdsFree Enabled!"), c.adsFree);
+    EXPECT_EQ(banner.inits + interstitial.inits, c.adsFree ? 0 : 2) << "ads-free: no adapter is set up";
+    if (!c.adsFree) continue;
+
+    // Still recorded, nothing shown, nothing more logged.
+    interstitial.configuration.SetAdReady(true);
+    log.clear();
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    AdsManager::ShowBannerAd();
+    EXPECT_EQ(log.texts(), prefixed({"ShowGameStateAd called for State = MAINMENU"}));
+    EXPECT_EQ(AdsManager::gameState(), eGameStates::MAINMENU);
+    EXPECT_EQ(interstitial.shows + banner.shows, 0);
+  }
+}
+
+TEST(AdsManagerTest, SwitchingAdsFreeOnHidesTheBannerAndStoresIt) {
+  const auto file = std::filesystem::path(::testing::TempDir()) /
+                    ("ads-free-" + std::to_string(::getpid()) + "/settings.json");
+  std::filesystem::remove_all(file.parent_path());
+  Rig rig(file);
+  auto& banner = rig.banner(eAdsNetwork::ADMOB);
+  rig.start();
+
+  LogCapture log;
+  AdsManager::SetAdsFreeModeEnabled();
+  EXPECT_EQ(log.texts(), prefixed({"HideBannerAd called for Ad Network = AdMob", "HideBannerAd hiddingAdMob Banner Ad",
+                                   "IsAdsFree Enabled!"}));
+  EXPECT_EQ(banner.hides, 1);
+  StoredSettings onDisk(file);
+  ASSERT_TRUE(onDisk.load());
+  EXPECT_EQ(onDisk.getInt(AdsManager::ADS_FREE_KEY), 1);
+
+  log.clear();
+  AdsManager::SetAdsFreeModeEnabled();
+  AdsManager::ShowBannerAd();
+  EXPECT_TRUE(log.texts().empty());
+  EXPECT_EQ(banner.shows, 0);
+  std::filesystem::remove_all(file.parent_path());
+}
+
+TEST(AdsManagerTest, WithoutAdaptersEveryRequestIsLoggedAndNothingShown) {
+  Rig rig;
+  LogCapture log;
+  rig.start();
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  AdsManager::ShowGameStateAd(static_cast<eGameStates>(9));
+  AdsManager::ShowBannerAd();
+  AdsManager::HideBannerAd();
+  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  EXPECT_EQ(log.texts(), prefixed({
+                             "Initializing Ads!",
+                             "ShowGameStateAd called for State = MAINMENU",
+                             "ShowInterstitialAd called for State = MAINMENU",
+                             "ShowInterstitialAd Ad not ready for State = MAINMENU",
+                             "ShowGameStateAd called for State = 9",
+                             "ShowInterstitialAd called for State = 9",
+                             "ShowInterstitialAd Ad not ready for State = 9",
+                             "ShowBannerAd called for Ad Network = Dummy",
+                             "HideBannerAd called for Ad Network = Dummy",
+                             "HideBannerAd called for Ad Network = Dummy",
+                         }));
+  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::NONE);
+}
+
+TEST(AdsManagerTest, DebugLogOffWritesNothing) {
+  Rig rig;
+  auto& banner = rig.banner(eAdsNetwork::ADMOB);
+  auto& ad = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
+  LogCapture log;
+  rig.start(false);
+  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  AdsManager::ShowBannerAd();
+  AdsManager::LogDebug("AdMob >> adapter line");
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(ad.shows, 1) << "the gate silences the log, not the adverts";
+  EXPECT_EQ(banner.inits, 1);
+}
+
+TEST(AdsManagerTest, GoneAdapterIsSkippedNotCalled) {
+  Rig rig;
+  auto& gone = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
+  auto& kept = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
+  rig.start();
+  rig.world.destroy(gone.gameObject());
+  rig.world.frame(FRAME);
+  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  EXPECT_EQ(kept.shows, 1);
+}
+
+TEST(AdsManagerTest, LayoutAttachesAdaptersByPathWithTheirConfiguration) {
+  Rig rig;  // registers the types; its own manager is not used here
+  rig.world.destroy(rig.manager->gameObject());
+  rig.world.frame(FRAME);
+
+  Layouts layouts("", nullptr);
+  std::vector<std::string> errors;
+  const auto file = layouts.parse("ads.json", R"({"objects": [
+    {"name": "Ads", "components": [
+       {"type": "AdsManager", "showDebugLogs": true, "bannerAdPosition": "BOTTOM",
+        "androidBannerAds": ["Ads/Banner"], "androidInterstitialAds": ["Ads/Late", "Ads/Early"]}],
+     "children": [
+       {"name": "Banner", "components": [{"type": "TestAdNetwork", "network": "ADMOB",
+          "configuration": {"showThisAdAt": "MAINMENU", "adType": "BANNER"}}]},
+       {"name": "Late", "components": [{"type": "TestAdNetwork", "network": "CHARTBOOST",
+          "configuration": {"showThisAdAt": 1, "adType": "VIDEO", "adNetworkType": "CROSSPROMO", "adPriority": 2}}]},
+       {"name": "Early", "components": [{"type": "TestAdNetwork", "network": "ADMOB",
+          "configuration": {"showThisAdAt": "MAINMENU", "adType": "INTERSTITIAL", "adPriority": -1}}]}]}]})",
+                                  errors);
+  ASSERT_TRUE(file) << (errors.empty() ? "" : errors.front());
+  rig.world.instantiate(*file);
+  rig.world.frame(FRAME);
+
+  AdsManager* manager = AdsManager::instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(names(AdsManager::interstitialAds()), (std::vector<std::string>{"Early", "Late"}));
+  EXPECT_EQ(AdsManager::bannerAdGravity, eBannerAdPosition::BOTTOM);
+  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+  const BaseAdNetwork* late = AdsManager::interstitialAds()[1].get();
+  EXPECT_EQ(late->configuration.adNetworkType, eAdsNetworkType::CROSSPROMO);
+  EXPECT_EQ(late->configuration.adType, eAdsType::VIDEO);
+
+  // A misspelt or wrongly typed configuration field refuses the file.
+  errors.clear();
+  EXPECT_FALSE(layouts.parse("bad.json", R"({"objects": [{"name": "A", "components": [
+    {"type": "TestAdNetwork", "configuration": {"adPriorty": 1, "adType": "POPUP"}}]}]})",
+                             errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("adPriorty: unknown field"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("adType: expected enumeration value"), std::string::npos) << errors[1];
+}

@@ -1,0 +1,233 @@
+// The sound manager on a headless world: which sources start and stop, which clips fire.
+
+#include "game/audio/SoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "game/audio/AudioComponents.h"
+
+using namespace engine;
+using game::SoundManager;
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+struct SoundManagerTest : ::testing::Test {
+  LogCapture log;
+  World world;
+  HeadlessAudio& audio = dynamic_cast<HeadlessAudio&>(world.audio());
+  AudioClip loopClip{"Game/Loop", {}, 2.0, 22050, 1};
+  std::map<std::string, AudioClip> clips;
+  GameObject* managerObject = nullptr;
+  SoundManager* manager = nullptr;
+
+  SoundManagerTest() {
+    registerEngineComponents();
+    game::registerAudioComponents();
+    for (const char* name : {"Click", "BlackHead", "StripDrop", "StripRemove", "Stone", "Nice", "Awesome", "Great",
+                             "WellDone", "YouMadeIt", "Wow"})
+      clips.emplace(name, AudioClip{std::string("Game/") + name, {}, 1.0, 22050, 1});
+    managerObject = &world.createObject("SoundManager");
+    managerObject->addComponent<AudioSource>();  // the manager's own source, for the one-shots
+    manager = &managerObject->addComponent<SoundManager>();
+    manager->buttonClick = &clips["Click"];
+    manager->noseStrip = &clips["BlackHead"];
+    manager->stripDrop = &clips["StripDrop"];
+    manager->stripRemove = &clips["StripRemove"];
+    manager->stoneSound = &clips["Stone"];
+    manager->niceVoice = &clips["Nice"];
+    manager->awesomeVoice = &clips["Awesome"];
+    manager->greatVoice = &clips["Great"];
+    manager->wellDoneVoice = &clips["WellDone"];
+    manager->youMadeItVoice = &clips["YouMadeIt"];
+    manager->endScreenWow = &clips["Wow"];
+    for (AudioSource** field :
+         {&manager->lipBamSound, &manager->wrinkleCream, &manager->iceRashSound, &manager->tweezerSound,
+          &manager->pimpleSuckerSound, &manager->maskSound, &manager->razorSoundStart, &manager->razorSoundOnHair,
+          &manager->waxSound, &manager->towelSound, &manager->oilSound}) {
+      AudioSource& s = world.createObject("tool", managerObject).addComponent<AudioSource>();
+      s.clip = &loopClip;
+      s.loop = true;
+      *field = &s;
+    }
+  }
+
+  int count(const std::string& line) const { return int(std::count(audio.calls.begin(), audio.calls.end(), line)); }
+  static std::string id(const AudioSource* s) { return std::to_string(s->sourceId()); }
+  // The backend's calls since `from` that start with `prefix`.
+  std::vector<std::string> callsFrom(size_t from, const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (size_t i = from; i < audio.calls.size(); ++i)
+      if (audio.calls[i].rfind(prefix, 0) == 0) out.push_back(audio.calls[i]);
+    return out;
+  }
+};
+
+TEST_F(SoundManagerTest, SecondCopyDestroysItsOwnObjectAndTheFirstStaysRegistered) {
+  EXPECT_EQ(SoundManager::instance(), manager);
+  EXPECT_TRUE(world.survivesSceneLoads(*managerObject));
+
+  GameObject& copy = world.createObject("SoundManagerCopy");
+  copy.addComponent<AudioSource>();
+  copy.addComponent<SoundManager>();
+  world.frame(FRAME);
+
+  EXPECT_EQ(world.findByName("SoundManagerCopy"), nullptr);
+  EXPECT_EQ(world.findByName("SoundManager"), managerObject);
+  EXPECT_EQ(SoundManager::instance(), manager);
+}
+
+TEST_F(SoundManagerTest, SourceOutsideTheManagersTreeIsReportedOnCreation) {
+  GameObject& other = world.createObject("Screen");
+  AudioSource& outside = other.addComponent<AudioSource>();
+  GameObject& next = world.createObject("NextManager");
+  next.setActive(false);  // fields first, then awake, as a layout builds it
+  auto& m = next.addComponent<SoundManager>();
+  m.lipBamSound = manager->lipBamSound;  // under another manager's tree: still outside this one
+  m.oilSound = &outside;
+  managerObject->setActive(false);
+  world.destroy(*managerObject);
+  world.frame(FRAME);
+  next.setActive(true);
+  EXPECT_TRUE(log.contains("SoundManager: oilSound is outside the manager's object"));
+  EXPECT_TRUE(log.contains("SoundManager: lipBamSound is outside the manager's object"));
+  EXPECT_EQ(log.count(LogLevel::Warning), 2u);
+}
+
+// Driven through the registered operations, as the tools' event lists call them (1 is true).
+TEST_F(SoundManagerTest, ToolSoundStartsOnceNeverRestartsAndStopsOnFalse) {
+  const std::vector<std::pair<std::string, AudioSource*>> table{
+      {"LipBamSoundPlay", manager->lipBamSound},
+      {"WrinkleCreamSoundPlay", manager->wrinkleCream},
+      {"IceRashSoundPlay", manager->iceRashSound},
+      {"TweezerSoundPlay", manager->tweezerSound},
+      {"PimpleSuckerSoundPlay", manager->pimpleSuckerSound},
+      {"MaskSoundPlay", manager->maskSound},
+      {"RazorStartSoundPlay", manager->razorSoundStart},
+      {"RazorOnHairSoundPlay", manager->razorSoundOnHair},
+      {"WaxOnHairSoundPlay", manager->waxSound},
+      {"CreamSoundPlay", manager->wrinkleCream},  // shares the wrinkle cream source
+      {"TowelSoundPlay", manager->towelSound},
+      {"OilSoundPlay", manager->oilSound},
+  };
+  for (const auto& [op, source] : table) {
+    SCOPED_TRACE(op);
+    const std::string play = "play " + id(source) + " Game/Loop loop";
+    const int before = count(play);
+    ASSERT_TRUE(manager->call(op, 1.0f));
+    world.frame(FRAME);
+    ASSERT_TRUE(manager->call(op, 1.0f));
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(count(play) - before, 1) << "a running sound must not restart";
+    ASSERT_TRUE(manager->call(op, 0.0f));
+    EXPECT_FALSE(source->isPlaying());
+  }
+
+  // The shared source: the leg cream's false stops the wrinkle cream too.
+  manager->WrinkleCreamSoundPlay(true);
+  manager->CreamSoundPlay(false);
+  EXPECT_FALSE(manager->wrinkleCream->isPlaying());
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+TEST_F(SoundManagerTest, StopSoundIfPlayingStopsTheFiveLongSoundsOnlyWhenOneOfThemPlays) {
+  const std::vector<std::string> fiveInOrder{"stop " + id(manager->iceRashSound), "stop " + id(manager->waxSound),
+                                             "stop " + id(manager->razorSoundOnHair),
+                                             "stop " + id(manager->towelSound), "stop " + id(manager->oilSound)};
+  struct Case {
+    const char* name;
+    std::vector<AudioSource*> playing;
+    bool stopsFive;
+  };
+  const std::vector<Case> cases{
+      {"nothing plays", {}, false},
+      {"only the lip balm", {manager->lipBamSound}, false},
+      {"the other tools", {manager->lipBamSound, manager->razorSoundStart, manager->maskSound}, false},
+      {"the oil, last in the order", {manager->oilSound, manager->lipBamSound, manager->razorSoundStart}, true},
+      {"the razor on hair", {manager->razorSoundOnHair}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (AudioSource* s : c.playing) s->play();
+    const size_t from = audio.calls.size();
+    manager->StopSoundIfPlaying();
+    EXPECT_EQ(callsFrom(from, "stop "), c.stopsFive ? fiveInOrder : std::vector<std::string>{});
+    for (AudioSource* s : {manager->lipBamSound, manager->razorSoundStart, manager->maskSound})
+      EXPECT_EQ(s->isPlaying(), std::find(c.playing.begin(), c.playing.end(), s) != c.playing.end());
+    for (AudioSource* s : c.playing) s->stop();
+  }
+}
+
+TEST_F(SoundManagerTest, UnsetToolSourceIsReportedNotACrash) {
+  manager->oilSound = nullptr;
+  manager->OilSoundPlay(true);
+  EXPECT_TRUE(log.contains("SoundManager: oilSound is not set"));
+  manager->towelSound->play();
+  manager->StopSoundIfPlaying();  // the four that are set still stop
+  EXPECT_FALSE(manager->towelSound->isPlaying());
+}
+
+TEST_F(SoundManagerTest, OneShotsOverlapOnTheManagersOwnSourceAndAnUnsetClipIsSilent) {
+  const std::vector<std::pair<std::string, std::string>> table{
+      {"PlayButtonClickSound", "Game/Click"}, {"PlayBlackHeadSound", "Game/BlackHead"},
+      {"StripDropSound", "Game/StripDrop"},   {"StripRemoveSound", "Game/StripRemove"},
+      {"StonePlaceSound", "Game/Stone"},      {"YouMadeItVoice", "Game/YouMadeIt"},
+      {"EndScreenWowVoice", "Game/Wow"},
+  };
+  for (const auto& [op, path] : table) {
+    SCOPED_TRACE(op);
+    const size_t from = audio.calls.size();
+    ASSERT_TRUE(manager->call(op));
+    EXPECT_EQ(callsFrom(from, ""), std::vector<std::string>{"oneshot " + path + " 1"});
+  }
+
+  manager->PlayButtonClickSound();
+  manager->PlayButtonClickSound();
+  EXPECT_EQ(audio.activeOneShots(), table.size() + 2) << "quick clicks overlap";
+
+  manager->buttonClick = nullptr;
+  const size_t from = audio.calls.size();
+  manager->PlayButtonClickSound();
+  EXPECT_TRUE(callsFrom(from, "").empty());
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SoundManagerTest, CheerVoiceFollowsTheSeededDrawsEvenlyAndAnUnsetVoiceIsASilentCheer) {
+  constexpr int CALLS = 4000;
+  const std::map<int, std::string> byDraw{{1, "Game/Nice"}, {2, "Game/Awesome"}, {3, "Game/Great"}, {4, "Game/WellDone"}};
+  for (bool greatSet : {true, false}) {
+    SCOPED_TRACE(greatSet ? "all four voices" : "great voice unset");
+    manager->greatVoice = greatSet ? &clips["Great"] : nullptr;
+    world.random().seed(20240611);
+    Random replay(20240611);  // the same draws, one per cheer
+    std::vector<std::string> expected;
+    std::map<std::string, int> heard;
+    const size_t from = audio.calls.size();
+    for (int i = 0; i < CALLS; ++i) {
+      manager->PlayRandomCheerVoice();
+      const std::string& path = byDraw.at(replay.range(1, 5));
+      if (greatSet || path != "Game/Great") expected.push_back("oneshot " + path + " 1");
+    }
+    const std::vector<std::string> played = callsFrom(from, "");
+    ASSERT_EQ(played, expected);
+    for (const std::string& line : played) ++heard[line.substr(8, line.size() - 10)];
+    EXPECT_EQ(heard.size(), greatSet ? 4u : 3u);
+    for (const auto& [path, n] : heard) EXPECT_NEAR(n, CALLS / 4, CALLS / 20) << path;
+    EXPECT_NEAR(CALLS - int(played.size()), greatSet ? 0 : CALLS / 4, CALLS / 20);
+  }
+  EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
