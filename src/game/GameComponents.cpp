@@ -1,11 +1,12 @@
 #include "game/GameComponents.h"
 
 #include "engine/Registry.h"
+#include "game/ads/AdsComponents.h"
+#include "game/audio/AudioComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/screens/Loading.h"
 #include "game/screens/StandInView.h"
-#include "game/ads/AdsComponents.h"
 #include "game/fx/FxComponents.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void registerGameComponents() {
   r.add<NavigationManager>("NavigationManager");
   r.add<Loading>("Loading");
   r.add<StandInView>("StandInView");
+  registerAudioComponents();
   registerAdsComponents();
   registerFxComponents();
 }

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 
@@ -18,6 +19,7 @@ void StandInView::describe(engine::Describe<StandInView>& d) {
 void StandInView::start() { engine::Log::info("screen: " + gameObject().name()); }
 
 void StandInView::OnPlayClick() {
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
   NavigationManager* nav = NavigationManager::instance();
   if (!nav) return;
   if (replace)
@@ -32,6 +34,7 @@ void StandInView::OnLevelClick(const std::string& level) {
     engine::Log::error("screen: no level named \"" + level + "\"");
     return;
   }
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
   if (GameManager* gm = GameManager::instance()) gm->selectedLevel = level;
   if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(*scene);
 }
