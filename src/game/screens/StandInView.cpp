@@ -12,11 +12,21 @@ namespace game {
 void StandInView::describe(engine::Describe<StandInView>& d) {
   d.field("nextScene", &StandInView::nextScene);
   d.field("replace", &StandInView::replace);
+  d.field("cheers", &StandInView::cheers);
+  d.operation("StartPlaySound", &StandInView::StartPlaySound);
   d.operation("OnPlayClick", &StandInView::OnPlayClick);
   d.operation("OnLevelClick", &StandInView::OnLevelClick);
 }
 
-void StandInView::start() { engine::Log::info("screen: " + gameObject().name()); }
+void StandInView::start() {
+  engine::Log::info("screen: " + gameObject().name());
+  if (cheers) invoke("StartPlaySound", 5.0f);
+}
+
+void StandInView::StartPlaySound() {
+  invoke("StartPlaySound", 15.0f);
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayRandomCheerVoice();
+}
 
 void StandInView::OnPlayClick() {
   if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();

@@ -1,0 +1,127 @@
+#include "game/treatments/TreatmentView.h"
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Registry.h"
+#include "engine/Tween.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/NavigationManager.h"
+
+namespace game {
+
+namespace {
+constexpr float FIRST_CHEER = 5.0f;
+constexpr float CHEER_EVERY = 15.0f;
+constexpr float HAND_SHOWN_FOR = 1.8f;
+constexpr float DRAIN_STEP = 0.01f;  // both the fill taken per tick and the tick's wait
+}  // namespace
+
+void TreatmentView::describe(engine::Describe<TreatmentView>& d) {
+  d.field("applicatorsList", &TreatmentView::applicatorsList);
+  d.field("progressBar", &TreatmentView::progressBar);
+  d.field("progressBarGO", &TreatmentView::progressBarGO);
+  d.field("handGuide", &TreatmentView::handGuide);
+  d.field("nextButton", &TreatmentView::nextButton);
+  d.field("heartParticle", &TreatmentView::heartParticle);
+  d.operation("SetCurrentModeIndication", &TreatmentView::SetCurrentModeIndication);
+  d.operation("ShowHandGuide", &TreatmentView::ShowHandGuide);
+  d.operation("NextButtonClick", &TreatmentView::NextButtonClick);
+  d.operation("StartPlaySound", &TreatmentView::StartPlaySound);
+  d.operation("DisappearHand", &TreatmentView::DisappearHand);
+  d.routine("ClearFillAmount", &TreatmentView::ClearFillAmount);
+}
+
+void TreatmentView::start() {
+  setMode(traits().firstStep);
+  invoke("StartPlaySound", FIRST_CHEER);
+}
+
+void TreatmentView::update() {
+  if (!world().input().pointerReleasedThisFrame()) return;
+  SetCurrentModeIndication();
+  if (GameManager* gm = GameManager::instance()) gm->LogDebug(currentMode());
+}
+
+void TreatmentView::StartPlaySound() {
+  invoke("StartPlaySound", CHEER_EVERY);  // first, so that a fault in the cheer cannot end the chain
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayRandomCheerVoice();
+}
+
+void TreatmentView::SetCurrentModeIndication() {
+  startRoutine("ClearFillAmount");
+  const std::string mode = currentMode();
+  for (engine::Image* tool : applicatorsList) {
+    if (!tool || tool->gameObject().tag() != mode) continue;
+    engine::tween::resume(tool->gameObject());
+    currentApplicator_ = tool;
+    break;
+  }
+}
+
+engine::Routine TreatmentView::ClearFillAmount() {
+  co_await engine::wait(traits().firstDrainWait);
+  if (!need(progressBar, "progressBar") || progressBar->fillAmount != 1.0f) co_return;
+  for (float i = DRAIN_STEP; i <= 1.0f; i += DRAIN_STEP) {
+    progressBar->fillAmount = 1.0f - i;
+    co_await engine::wait(DRAIN_STEP);
+  }
+}
+
+void TreatmentView::DisappearHand() {
+  if (need(handGuide, "handGuide")) handGuide->setActive(false);
+  hideExtraGuides();
+}
+
+void TreatmentView::NextButtonClick() {
+  const ScreenTraits& t = traits();
+  if (t.advertOnNext) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  if (SoundManager* sound = SoundManager::instance()) {
+    if (t.nextSound == ScreenTraits::NextSound::ButtonClick) sound->PlayButtonClickSound();
+    if (t.nextSound == ScreenTraits::NextSound::Cheer) sound->PlayRandomCheerVoice();
+  }
+  if (NavigationManager* nav = NavigationManager::instance()) nav->ReplaceScene(t.next);
+}
+
+std::string TreatmentView::currentMode() const {
+  const GameManager* gm = GameManager::instance();
+  return gm && gm->selectedTreatmentMode ? *gm->selectedTreatmentMode : std::string();
+}
+
+void TreatmentView::setMode(std::string_view mode) {
+  if (GameManager* gm = GameManager::instance()) gm->selectedTreatmentMode = std::string(mode);
+}
+
+void TreatmentView::setFill(float amount) {
+  if (need(progressBar, "progressBar")) progressBar->fillAmount = amount;
+}
+
+void TreatmentView::playHearts() {
+  if (need(heartParticle, "heartParticle")) heartParticle->play();
+}
+
+void TreatmentView::showHandAt(const engine::GameObject* marker) {
+  if (!need(handGuide, "handGuide") || !marker) return;
+  handGuide->setActive(true);
+  handGuide->transform().setPosition(marker->transform().position());
+  scheduleHandHiding();
+}
+
+void TreatmentView::scheduleHandHiding() { invoke("DisappearHand", HAND_SHOWN_FOR); }
+
+bool TreatmentView::need(const void* reference, std::string_view field) const {
+  if (reference) return true;
+  engine::Log::error(gameObject().name() + ": " + std::string(field) + " is not set");
+  return false;
+}
+
+void TreatmentView::setAlpha(engine::Image& image, float alpha) { image.color = {1, 1, 1, alpha}; }
+
+float TreatmentView::alphaOf(const engine::Image& image) { return image.color.a; }
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+// The frame that the four treatment screens share: the first step at the start, a cheer 5 s in
+// and every 15 s after, marking the current step's tool on each pointer release, draining a
+// full progress bar after a step, the hand guide for 1.8 s, and the Next button. Each screen
+// derives from it, says how it differs (ScreenTraits) and adds its own mode operations.
+//
+// Opacities, fill amounts and counters are floats compared exactly: the step counts of the
+// screens follow from single-precision arithmetic.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "game/core/GameScene.h"
+
+namespace engine {
+template <class T>
+class Describe;
+class GameObject;
+class Image;
+class ParticleSystem;
+}  // namespace engine
+
+namespace game {
+
+class TreatmentView : public engine::Component {
+ public:
+  // ---- Frame fields, set in the screen template ----------------------------------------------
+  std::vector<engine::Image*> applicatorsList;  // the tray tools, each tagged with its step's mode
+  engine::Image* progressBar = nullptr;         // drawn by fill amount, 0 empty to 1 full
+  engine::GameObject* progressBarGO = nullptr;  // hidden when the fourth step is done
+  engine::GameObject* handGuide = nullptr;      // hidden in the template
+  engine::GameObject* nextButton = nullptr;     // hidden in the template
+  engine::ParticleSystem* heartParticle = nullptr;
+
+  // How a screen differs from the others.
+  struct ScreenTraits {
+    GameScene scene;             // the level this screen is
+    std::string_view firstStep;  // the mode set at the start
+    float firstDrainWait;        // ClearFillAmount's first wait
+    bool advertOnNext;           // ShowGameStateAd(MAINMENU) before leaving
+    enum class NextSound { None, ButtonClick, Cheer } nextSound;
+    GameScene next;  // where the Next button leads
+  };
+  virtual const ScreenTraits& traits() const = 0;
+
+  // The tray tool of the current step as of the last release; null until the first release.
+  engine::Image* currentApplicator() const { return currentApplicator_; }
+
+  // Marks the current step's tool (its wiggle plays again) and starts a ClearFillAmount.
+  void SetCurrentModeIndication();
+  // Shows the hand guide for the current step if its target is still untouched.
+  virtual void ShowHandGuide() = 0;
+  void NextButtonClick();
+
+  static void describe(engine::Describe<TreatmentView>& d);
+
+ protected:
+  void start() override;
+  void update() override;
+
+  void StartPlaySound();
+  engine::Routine ClearFillAmount();
+  void DisappearHand();
+  // What DisappearHand hides besides the hand guide (the screen's extra markers).
+  virtual void hideExtraGuides() {}
+
+  // ---- Helpers for the screens' operations -------------------------------------------------
+  // The mode of the current step ("" once the screen is done); empty without a GameManager.
+  std::string currentMode() const;
+  void setMode(std::string_view mode);
+  void setFill(float amount);
+  void playHearts();
+  // Shows handGuide over a marker and hides it again after 1.8 s.
+  void showHandAt(const engine::GameObject* marker);
+  void scheduleHandHiding();
+  // Reports an unset template reference as an error; true when it is set.
+  bool need(const void* reference, std::string_view field) const;
+
+  // White with the opacity `alpha`, as every colour the screens write.
+  static void setAlpha(engine::Image& image, float alpha);
+  static float alphaOf(const engine::Image& image);
+
+ private:
+  engine::Image* currentApplicator_ = nullptr;
+};
+
+}  // namespace game
