@@ -351,7 +351,7 @@ class Describe {
   void routine(std::string_view name, Routine (T::*fn)()) {
     info_.routines.push_back({std::string(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
   }
-  // Takes over the fields, operations and routines of a described base class.
+  // Takes over the fields, operations and routines of a base class with a describe().
   template <class Base>
   void inherit();
 
@@ -397,8 +397,14 @@ template <class T>
 template <class Base>
 void Describe<T>::inherit() {
   static_assert(std::is_base_of_v<Base, T>);
+  // A base that is not a registered type of its own (an abstract one, say) is described here.
+  TypeInfo described;
   const TypeInfo* base = Registry::global().of<Base>();
-  if (!base) return;
+  if (!base) {
+    Describe<Base> d(described);
+    Base::describe(d);
+    base = &described;
+  }
   for (const auto& f : base->fields) info_.fields.push_back(f);
   for (const auto& o : base->operations) info_.operations.push_back(o);
   for (const auto& r : base->routines) info_.routines.push_back(r);

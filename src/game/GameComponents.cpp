@@ -7,6 +7,7 @@
 #include "game/core/NavigationManager.h"
 #include "game/screens/Loading.h"
 #include "game/screens/StandInView.h"
+#include "game/treatments/TreatmentsComponents.h"
 #include "game/fx/FxComponents.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void registerGameComponents() {
   registerAudioComponents();
   registerAdsComponents();
   registerFxComponents();
+  registerTreatmentsComponents();
 }
 
 }  // namespace game

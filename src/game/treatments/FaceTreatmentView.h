@@ -1,0 +1,56 @@
+#pragma once
+// The first treatment: dry lips, dark circles, three wrinkles and a rash, treated in that order
+// with a lip balm, a dark circle stick, a wrinkle cream and ice. The tools' contact events call
+// the four mode operations, one small step per call (bound to contact-continues: one call per
+// physics step). With the template's opacities steps 1, 2 and 4 take 101 calls and each
+// wrinkle 41.
+
+#include <vector>
+
+#include "game/treatments/TreatmentView.h"
+
+namespace engine {
+class BoxCollider;
+}
+
+namespace game {
+
+class FaceTreatmentView : public TreatmentView {
+ public:
+  engine::Image* dryLips = nullptr;     // opaque; the lip balm fades it out
+  engine::Image* normalLips = nullptr;  // transparent; fades in, then becomes the smile
+  engine::Image* darkCircles = nullptr;
+  engine::Image* wrinkle1 = nullptr;  // each: a box collider, and a cream blob as first child
+  engine::Image* wrinkle2 = nullptr;
+  engine::Image* wrinkle3 = nullptr;
+  engine::Image* rashIce = nullptr;
+  std::vector<engine::GameObject*> wrinkleHandGuide;  // hand markers over the wrinkles, hidden
+  engine::GameObject* lipsFacePos = nullptr;          // where the hand points, per step
+  engine::GameObject* darkCircleFacePos = nullptr;
+  engine::GameObject* rashFacePos = nullptr;
+
+  static constexpr const char* SMILE_SPRITE = "Character/Smile";
+
+  const ScreenTraits& traits() const override;
+
+  void OnLipBamMode();
+  void OnDarkCircleMode();
+  // `collision` is the cream tool's own collider: each wrinkle it touches advances.
+  void OnWrinkleCreamMode(engine::BoxCollider* collision);
+  void OnRashIceMode();
+  void ShowHandGuide() override;
+
+  static void describe(engine::Describe<FaceTreatmentView>& d);
+
+ protected:
+  void hideExtraGuides() override;
+
+ private:
+  // A treated picture's hint animation ends with the first touch, at its own size.
+  static void settle(engine::Image& picture);
+  static void switchPreset(engine::Image& picture, bool on);
+  // One wrinkle's share of a cream call.
+  void creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field);
+};
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/treatments/TreatmentsComponents.h"
+
+#include "engine/Registry.h"
+#include "game/treatments/FaceTreatmentView.h"
+
+namespace game {
+
+void registerTreatmentsComponents() { engine::Registry::global().add<FaceTreatmentView>("FaceTreatmentView"); }
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The treatment screens' component types.
+void registerTreatmentsComponents();
+
+}  // namespace game
