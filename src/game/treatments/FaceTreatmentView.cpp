@@ -50,6 +50,9 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
 
 void FaceTreatmentView::settle(engine::Image& picture) {
   switchPreset(picture, false);
+  // Switching the preset off starts nothing new but leaves its looping pulse running, which
+  // would fight the scale set here on every call; the picture is being treated, so it rests.
+  engine::tween::stop(picture.gameObject());
   picture.gameObject().transform().setLocalScale({1, 1, 1});
 }
 

@@ -46,7 +46,7 @@ class FaceTreatmentView : public TreatmentView {
   void hideExtraGuides() override;
 
  private:
-  // A treated picture's hint animation ends with the first touch, at its own size.
+  // A treated picture's hint animation ends with the touch that treats it, at its own size.
   static void settle(engine::Image& picture);
   static void switchPreset(engine::Image& picture, bool on);
   // One wrinkle's share of a cream call.

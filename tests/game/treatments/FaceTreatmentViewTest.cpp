@@ -233,12 +233,16 @@ TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndTwoTouchedAtOnceAdv
 }
 
 TEST_F(FaceTreatmentViewTest, TreatedPicturesDropTheirHintAnimationAndSize) {
-  auto* preset = view->darkCircles->gameObject().getComponent<game::ActionManager>();
-  preset->setEnabled(true);
-  view->darkCircles->gameObject().transform().setLocalScale({1.2f, 1.2f, 1});
+  GameObject& circles = view->darkCircles->gameObject();
+  auto* preset = circles.getComponent<game::ActionManager>();
+  gm->selectedTreatmentMode = "DarkCircleStick";
+  view->ShowHandGuide();  // the hint: the dark circles start pulsing
+  run(*world, 0.3f);
+  ASSERT_NE(circles.transform().localScale(), Vec3(1, 1, 1));
   view->OnDarkCircleMode();
   EXPECT_FALSE(preset->enabled());
-  EXPECT_EQ(view->darkCircles->gameObject().transform().localScale(), Vec3(1, 1, 1));
+  run(*world, 0.3f);
+  EXPECT_EQ(circles.transform().localScale(), Vec3(1, 1, 1)) << "the pulse must not go on under the stick";
 }
 
 TEST_F(FaceTreatmentViewTest, CheersAt5And20And35SecondsWhateverHappens) {
