@@ -52,10 +52,15 @@ void ParticleSystem::onEnable() {
 
 void ParticleSystem::onDisable() {
   emitting_ = false;
+  playing_ = false;
   clear();
 }
 
 void ParticleSystem::play() {
+  // As on the platform: playing a system that still plays goes on with it. A screen that calls
+  // play on every physics step of a finished step gets one burst, not fifty a second.
+  if (isPlaying()) return;
+  playing_ = true;
   particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
   cycleTime_ = 0;
   streamCarry_ = 0;
@@ -63,7 +68,10 @@ void ParticleSystem::play() {
   emitBurst(0);
 }
 
-void ParticleSystem::stop() { emitting_ = false; }
+void ParticleSystem::stop() {
+  emitting_ = false;
+  playing_ = false;
+}
 
 void ParticleSystem::update() {
   float dt = world().deltaTime();

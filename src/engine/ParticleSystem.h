@@ -45,12 +45,13 @@ class ParticleSystem : public Component {
   bool playOnAwake = false;
   int maxParticles = 200;
 
-  // Starts emitting from the beginning; particles still alive stay.
+  // Starts emitting from the beginning; particles still alive stay. A system that is playing
+  // goes on as it is.
   void play();
-  // No new particles; live ones finish their life.
+  // No new particles; live ones finish their life, but the system no longer counts as playing.
   void stop();
-  // From play() until emission ends or stop(), and after that while particles live.
-  bool isPlaying() const { return emitting_ || !particles_.empty(); }
+  // From play() until stop(), or until emission has ended and the last particle has died.
+  bool isPlaying() const { return playing_ && (emitting_ || !particles_.empty()); }
   bool isEmitting() const { return emitting_; }
   void clear() { particles_.clear(); }
   const std::vector<Particle>& particles() const { return particles_; }
@@ -76,6 +77,7 @@ class ParticleSystem : public Component {
   double cycleTime_ = 0;    // seconds into the current emission cycle
   double streamCarry_ = 0;  // fraction of a particle owed to the stream
   bool emitting_ = false;
+  bool playing_ = false;  // between play() and stop()
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "game/core/NavigationManager.h"
 #include "game/screens/Loading.h"
 #include "game/screens/StandInView.h"
+#include "game/tools/ToolsComponents.h"
 #include "game/treatments/TreatmentsComponents.h"
 #include "game/fx/FxComponents.h"
 
@@ -24,6 +25,7 @@ void registerGameComponents() {
   registerAdsComponents();
   registerFxComponents();
   registerTreatmentsComponents();
+  registerToolsComponents();
 }
 
 }  // namespace game

@@ -221,4 +221,61 @@ TEST_F(AppRunTest, BadInputIsOneClearLineAndExitTwo) {
   }
 }
 
+// A child's play of the face treatment, in screen pixels read off a screenshot: from the menu
+// into the screen, each tool from the tray onto its place on the face and rubbed there until
+// its step is done, then Next.
+std::string faceTreatmentScript() {
+  std::ostringstream script;
+  script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"  // consent OK
+            "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"  // main menu play
+            "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"  // character play
+            "at 4 screenshot face-start\n"
+            "at 4.5 press 900 80\nwait 0.1\nrelease 900 80\n";  // a tap: the lip balm wiggles
+  double t = 5.5;
+  // Picks the tool up, brings it over in a few moves and rubs each spot for `seconds`.
+  auto rub = [&](int fromX, int fromY, const std::vector<std::pair<int, int>>& spots, double seconds,
+                 const std::string& shot) {
+    script << "at " << t << " press " << fromX << " " << fromY << "\n";
+    for (int i = 1; i <= 4; ++i)
+      script << "wait 0.05\nmove " << fromX + (spots[0].first - fromX) * i / 4 << " "
+             << fromY + (spots[0].second - fromY) * i / 4 << "\n";
+    for (const auto& [x, y] : spots)
+      for (int i = 0; i < seconds * 30; ++i) script << "wait 0.0333\nmove " << x + (i % 2 ? 12 : -12) << " " << y << "\n";
+    if (!shot.empty()) script << "screenshot " << shot << "\n";
+    script << "wait 0.05\nrelease " << spots.back().first << " " << spots.back().second << "\n";
+    t += 0.45 + spots.size() * seconds + 1.5;
+  };
+  // The finger holds a tool below its working tip: the balm's tip on the lips at (500, 570), the
+  // stick's under the eyes at (500, 445), the cream's on each wrinkle, the ice's on the rash.
+  rub(1110, 160, {{500, 628}}, 2.6, "face-lips");
+  rub(1110, 300, {{500, 500}}, 2.6, "face-circles");
+  rub(1110, 440, {{409, 311}, {489, 286}, {569, 311}}, 1.2, "face-wrinkles");
+  rub(1110, 580, {{630, 528}}, 2.6, "face-rash");
+  script << "at " << t << " screenshot face-next\n"
+         << "at " << t + 0.5 << " press 890 600\nwait 0.1\nrelease 890 600\n"
+         << "at " << t + 1.5 << " screenshot face-spa\n"
+         << "at " << t + 1.6 << " quit\n";
+  return script.str();
+}
+
+TEST_F(AppRunTest, TheFaceTreatmentCanBePlayedWithThePointerFromTheMenuToTheFaceSpa) {
+  writeFile(dir / "play.txt", faceTreatmentScript());
+  const Outcome r = run({"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
+                         (dir / "play.txt").string(), "--screenshots", dir.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Each release logs the step then current: the four steps in order, then none.
+  size_t at = r.err.find("screen: Character");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  for (const char* line : {"GameManager >> LipBam\n", "GameManager >> DarkCircleStick\n",
+                           "GameManager >> WrinkleCream\n", "Wrinkles removed\n", "GameManager >> RashIce\n",
+                           "GameManager >> \n", "screen: FaceSpa\n"}) {
+    const size_t next = r.err.find(line, at);
+    ASSERT_NE(next, std::string::npos) << "missing, or out of order: " << line << r.err;
+    at = next;
+  }
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  for (const char* shot : {"face-start", "face-lips", "face-circles", "face-wrinkles", "face-rash", "face-next"})
+    EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png"))) << shot;
+}
+
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(ParticleSystemTest, StreamIsEvenAtAnyFrameRate) {
   fx.spread = 0;
   for (float dt : {9.0f / 16, FRAME, 3.0f / 16}) {
     SCOPED_TRACE(testing::Message() << "frames of " << dt);
+    fx.stop();
     fx.clear();
     fx.play();
     run(9.0f / 16, dt);  // emissions at 0.1 .. 0.5
@@ -127,10 +128,27 @@ TEST_F(ParticleSystemTest, LoopingRunsUntilStoppedThenParticlesFinish) {
   EXPECT_NEAR(double(fx.particles().size()), 5.0, 1.0);  // rate * lifetime alive at a time
 
   fx.stop();
-  EXPECT_TRUE(fx.isPlaying());
+  EXPECT_FALSE(fx.isPlaying()) << "stopped, though its particles finish their life";
+  EXPECT_FALSE(fx.particles().empty());
   run(0.25f);
   EXPECT_TRUE(fx.particles().empty());
-  EXPECT_FALSE(fx.isPlaying());
+}
+
+TEST_F(ParticleSystemTest, PlayingWhilePlayingGoesOnAndAfterStopStartsAgain) {
+  fx.burstCount = 4;
+  fx.lifetime = 1;
+  fx.play();
+  run(0.2f);
+  fx.play();  // a screen asking for hearts again while they fly
+  EXPECT_EQ(fx.particles().size(), 4u);
+  fx.stop();
+  fx.play();  // a tool's effect started again right after its drag ended
+  EXPECT_EQ(fx.particles().size(), 8u);
+  EXPECT_TRUE(fx.isPlaying());
+  run(1.1f);
+  EXPECT_FALSE(fx.isPlaying()) << "a burst ends with its last particle";
+  fx.play();
+  EXPECT_EQ(fx.particles().size(), 4u);
 }
 
 TEST_F(ParticleSystemTest, LoopingBurstRepeatsEveryCycle) {

@@ -14,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/screens/StandInView.h"
+#include "game/treatments/TreatmentView.h"
 
 namespace game {
 namespace {
@@ -33,8 +34,12 @@ class NavigationTest : public ::testing::Test {
 
   std::string onShow() const { return nav->runningScene() ? nav->runningScene()->name() : "(none)"; }
   StandInView& view() const { return *nav->runningScene()->getComponent<StandInView>(); }
+  // The screen's way on: Next on a treatment, play on a stand-in.
   void click() {
-    view().OnPlayClick();
+    if (auto* treatment = nav->runningScene()->getComponent<TreatmentView>())
+      treatment->NextButtonClick();
+    else
+      view().OnPlayClick();
     world->frame(FRAME);
   }
   void back() {
@@ -75,7 +80,8 @@ TEST_F(NavigationTest, TheWholeRoadStacksSevenScreens) {
                          GS::CHARACTER}));
   EXPECT_EQ(onShow(), "Character");
   size_t screens = 0;
-  for (engine::GameObject* root : world->roots()) screens += root->getComponent<StandInView>() != nullptr;
+  for (engine::GameObject* root : world->roots())
+    screens += root->getComponent<StandInView>() != nullptr || root->getComponent<TreatmentView>() != nullptr;
   EXPECT_EQ(screens, 1u);
   // Never through the level selection: no level picked.
   EXPECT_FALSE(GameManager::instance()->selectedLevel.has_value());

@@ -1,0 +1,429 @@
+#include "game/tools/ApplicatorListener.h"
+
+#include <string>
+
+#include "engine/BoxCollider.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GameManager.h"
+#include "game/treatments/TreatmentView.h"
+
+namespace game {
+
+namespace {
+
+constexpr float SLOT_TOLERANCE_SQUARED = 1e-10f;
+constexpr float POINTER_DEPTH = 10.0f;  // puts a screen point on the canvas plane
+constexpr engine::Vec3 WIGGLE_AMOUNT{0.25f, 0.25f, 0};
+constexpr engine::Vec3 ICE_HELD_SCALE{0.7f, 0.7f, 1};
+constexpr engine::Vec3 PICKER_HELD_SCALE{1.7f, 1.7f, 1};  // the tweezers and the pimple remover
+constexpr float PICKER_HELD_TURN = 180.0f;                // about y: they face the other way
+
+enum class Tool {
+  LipBam,
+  DarkCircleStick,
+  WrinkleCream,
+  RashIce,
+  Tweezer,
+  PimpleRemover,
+  MaskBrush,
+  BlackHead,
+  Razor,
+  Wax,
+  Strip,
+  Cream,
+  BodyMask,
+  Towel,
+  Stone,
+  Oil,
+  Other,
+};
+
+Tool toolOf(std::string_view tag) {
+  static constexpr std::pair<const char*, Tool> TOOLS[] = {
+      {Utils::FACE_TREATMENT_LIPBAM, Tool::LipBam},
+      {Utils::FACE_TREATMENT_DARK_CIRCLE_STICK, Tool::DarkCircleStick},
+      {Utils::FACE_TREATMENT_WRINKLE_CREAM, Tool::WrinkleCream},
+      {Utils::FACE_TREATMENT_RASH_ICE, Tool::RashIce},
+      {Utils::FACE_SPA_TWEEZER, Tool::Tweezer},
+      {Utils::FACE_SPA_PIMPLE_REMOVER, Tool::PimpleRemover},
+      {Utils::FACE_SPA_MASK_BRUSH, Tool::MaskBrush},
+      {Utils::FACE_SPA_BLACK_HEAD, Tool::BlackHead},
+      {Utils::LEG_SPA_RAZOR, Tool::Razor},
+      {Utils::LEG_SPA_WAX, Tool::Wax},
+      {Utils::LEG_SPA_STRIP, Tool::Strip},
+      {Utils::LEG_SPA_CREAM, Tool::Cream},
+      {Utils::BODY_SPA_MASK, Tool::BodyMask},
+      {Utils::BODY_SPA_TOWEL, Tool::Towel},
+      {Utils::BODY_SPA_STONES, Tool::Stone},
+      {Utils::BODY_SPA_OIL, Tool::Oil},
+  };
+  for (const auto& [name, tool] : TOOLS)
+    if (tag == name) return tool;
+  return Tool::Other;
+}
+
+// Whether a tool reacts to an area with this tag: its own mode, but the towel wipes the body
+// mask off and ignores areas of its own name.
+bool reactsTo(Tool tool, std::string_view toolTag, std::string_view areaTag) {
+  if (tool == Tool::Other) return false;
+  if (tool == Tool::Towel) return areaTag == Utils::BODY_SPA_MASK;
+  return areaTag == toolTag;
+}
+
+}  // namespace
+
+void ApplicatorListener::describe(engine::Describe<ApplicatorListener>& d) {
+  d.field("onEnterCollider", &ApplicatorListener::onEnterCollider);
+  d.field("onExitCollider", &ApplicatorListener::onExitCollider);
+  d.field("onStayingCollider", &ApplicatorListener::onStayingCollider);
+  d.operation("OnClick", &ApplicatorListener::OnClick);
+  d.operation("OnSprayerPressParticle", &ApplicatorListener::OnSprayerPressParticle);
+  d.operation("OnTweezerModeParticle", &ApplicatorListener::OnTweezerModeParticle);
+  d.operation("OnStonesModeParticle", &ApplicatorListener::OnStonesModeParticle);
+  d.operation("OnRazorModeParticle", &ApplicatorListener::OnRazorModeParticle);
+  d.operation("OnScissorCuttingParticle", &ApplicatorListener::OnScissorCuttingParticle);
+  d.operation("OnTrimmerCuttingParticle", &ApplicatorListener::OnTrimmerCuttingParticle);
+  d.operation("OnAfterShaveParticle", &ApplicatorListener::OnAfterShaveParticle);
+}
+
+void ApplicatorListener::awake() {
+  startPosition_ = transform().localPosition();
+  startRotation_ = transform().eulerAngles();
+  if (engine::Image* own = gameObject().getComponent<engine::Image>()) image_ = own->refAs<engine::Image>();
+  if (auto* found = gameObject().getComponentInChildren<engine::ParticleSystem>())
+    particle_ = found->refAs<engine::ParticleSystem>();
+  engine::tween::punchPosition(gameObject(), {{"amount", WIGGLE_AMOUNT},
+                                              {"time", 1.0f},
+                                              {"easetype", "easeInOutQuad"},
+                                              {"looptype", "loop"}});
+  engine::tween::pause(gameObject());
+}
+
+bool ApplicatorListener::isHeldBack() const {
+  const bool inSlot = (transform().localPosition() - startPosition_).sqrMagnitude() < SLOT_TOLERANCE_SQUARED;
+  if (!inSlot) return false;
+  const GameManager* gm = GameManager::instance();
+  // An unset mode differs from every tag.
+  return !gm || !gm->selectedTreatmentMode || *gm->selectedTreatmentMode != gameObject().tag();
+}
+
+// ---- Hand guide --------------------------------------------------------------------------------
+
+void ApplicatorListener::OnClick() {
+  const GameManager* gm = GameManager::instance();
+  if (!gm || !gm->selectedLevel) return;
+  static constexpr GameScene LEVELS[] = {GameScene::BODYSPA, GameScene::FACESPA, GameScene::FACETREATMENT,
+                                         GameScene::LEGSPA};
+  for (GameScene level : LEVELS) {
+    if (*gm->selectedLevel != gameSceneName(level)) continue;
+    // A screen reached by a Next button is not the selected level's: no guide then.
+    if (TreatmentView* screen = screenAmongAncestors(level)) screen->ShowHandGuide();
+    return;
+  }
+}
+
+TreatmentView* ApplicatorListener::screenAmongAncestors(GameScene scene) const {
+  for (const engine::GameObject* o = &gameObject(); o; o = o->parent())
+    for (TreatmentView* view : o->getComponents<TreatmentView>())
+      if (view->traits().scene == scene) return view;
+  return nullptr;
+}
+
+void ApplicatorListener::setWhichLeg(const engine::GameObject& /*legArea*/) {
+  // The leg spa screen keeps the touched leg's name; the leg tools pass it on once that screen
+  // is built. No other screen has legs.
+}
+
+void ApplicatorListener::removeStrips() {
+  if (TreatmentView* legSpa = screenAmongAncestors(GameScene::LEGSPA)) legSpa->startRoutine("RemoveStrips");
+}
+
+// ---- Drag --------------------------------------------------------------------------------------
+
+void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
+  OnClick();
+  engine::tween::pause(gameObject());
+  if (isHeldBack()) return;
+  switch (toolOf(gameObject().tag())) {
+    case Tool::LipBam:
+      setSprite("FaceTreatment/LipBamStick", true);
+      break;
+    case Tool::DarkCircleStick:
+      setSprite("FaceTreatment/DarkCircleStick", true);
+      break;
+    case Tool::WrinkleCream:
+      setSprite("FaceTreatment/Cream", true);
+      break;
+    case Tool::RashIce:
+      setSprite("FaceTreatment/Ice", false);
+      transform().setLocalScale(ICE_HELD_SCALE);
+      break;
+    case Tool::Tweezer:
+    case Tool::PimpleRemover: {
+      const engine::Vec3 e = transform().eulerAngles();
+      transform().setEulerAngles({e.x, PICKER_HELD_TURN, e.z});
+      transform().setLocalScale(PICKER_HELD_SCALE);
+      break;
+    }
+    case Tool::MaskBrush:
+    case Tool::BodyMask:  // the body mask is brushed on with the face mask's brush
+      setSprite("FaceSpa/BrushwithMask", true);
+      break;
+    case Tool::Razor:
+      setSprite("LegSpa/Razor", true);
+      break;
+    case Tool::Wax:
+      setSprite("LegSpa/Wax Stick", true);
+      break;
+    case Tool::Strip:
+      setSprite("LegSpa/Wax Strip", true);
+      break;
+    case Tool::Cream:
+      setSprite("LegSpa/Cream", true);
+      break;
+    case Tool::Towel:
+      setSprite("BodySpa/Towel", true);
+      break;
+    case Tool::Stone:
+      setSprite("BodySpa/Stone", true);
+      playParticle();
+      break;
+    case Tool::BlackHead:
+    case Tool::Oil:  // the oil shows its open bottle only once it touches an oil area
+    case Tool::Other:
+      break;
+  }
+}
+
+void ApplicatorListener::onDrag(const engine::PointerEvent&) {
+  if (isHeldBack()) return;
+  const engine::Vec2 pointer = world().input().pointerPosition();
+  // The tool's centre jumps to the pointer, unclamped: the drag end brings it back anyway.
+  transform().setPosition(world().mainCameraView().screenToWorld({pointer.x, pointer.y, POINTER_DEPTH}));
+  if (toolOf(gameObject().tag()) == Tool::Razor)
+    if (SoundManager* sound = SoundManager::instance()) sound->RazorStartSoundPlay(true);
+}
+
+void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
+  transform().setLocalPosition(startPosition_);
+  transform().setEulerAngles(startRotation_);
+  SoundManager* sound = SoundManager::instance();
+  const Tool tool = toolOf(gameObject().tag());
+  switch (tool) {
+    case Tool::LipBam:
+      setSprite("FaceTreatment/Lip Bam", true);
+      if (sound) sound->LipBamSoundPlay(false);
+      break;
+    case Tool::DarkCircleStick:
+      setSprite("FaceTreatment/DarkCircleStickGrid", true);
+      if (sound) sound->LipBamSoundPlay(false);  // it shares the lip balm's sound
+      break;
+    case Tool::WrinkleCream:
+      if (sound) sound->WrinkleCreamSoundPlay(false);
+      setSprite("FaceTreatment/Wrinkles Cream", true);
+      break;
+    case Tool::RashIce:
+      setSprite("FaceTreatment/Ice Bowl", false);
+      transform().setLocalScale(engine::Vec3::one());
+      if (sound) sound->IceRashSoundPlay(false);
+      break;
+    case Tool::Tweezer:
+    case Tool::PimpleRemover: {
+      const engine::Vec3 e = transform().eulerAngles();
+      transform().setEulerAngles({e.x, 0, e.z});
+      transform().setLocalScale(engine::Vec3::one());
+      if (sound) {
+        if (tool == Tool::Tweezer) sound->TweezerSoundPlay(false);
+        else sound->PimpleSuckerSoundPlay(false);
+      }
+      break;
+    }
+    case Tool::MaskBrush:
+    case Tool::BodyMask:
+      setSprite("FaceSpa/Mask Bowl", true);
+      if (sound) sound->MaskSoundPlay(false);
+      break;
+    case Tool::Razor:
+      setSprite("LegSpa/Razor_Grid", true);
+      stopParticle();
+      if (sound) sound->RazorOnHairSoundPlay(false);
+      break;
+    case Tool::Wax:
+      setSprite("LegSpa/Wax Bottle", true);
+      if (sound) sound->WaxOnHairSoundPlay(false);
+      break;
+    case Tool::Strip:
+      // Every release peels the strips, whichever step it is and whether it moved.
+      setSprite("LegSpa/Strip", false);
+      removeStrips();
+      if (image_) image_->setNativeSize();
+      break;
+    case Tool::Cream:
+      setSprite("LegSpa/CreamGrid", true);
+      if (sound) sound->CreamSoundPlay(false);
+      break;
+    case Tool::Towel:
+      setSprite("BodySpa/TowelGrid", true);
+      if (sound) sound->TowelSoundPlay(false);
+      break;
+    case Tool::Stone:
+      setSprite("BodySpa/StonesGrid", true);
+      stopParticle();
+      break;
+    case Tool::Oil:
+      setSprite("BodySpa/Oil Bottle", true);
+      stopParticle();
+      if (sound) sound->OilSoundPlay(false);
+      break;
+    case Tool::BlackHead:
+    case Tool::Other:
+      break;
+  }
+}
+
+// ---- Contact -----------------------------------------------------------------------------------
+
+void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
+  const std::string& tag = gameObject().tag();
+  const Tool tool = toolOf(tag);
+  const engine::GameObject& area = other.gameObject();
+  if (!reactsTo(tool, tag, area.tag()) || onEnterCollider.absent()) return;
+  // Keep the area's name first: a listener may move or destroy it.
+  const std::string areaName = area.name();
+  onEnterCollider.invoke();
+  // Looked up after the listeners ran, which may have changed the scene.
+  SoundManager* sound = SoundManager::instance();
+  switch (tool) {
+    case Tool::LipBam:
+    case Tool::DarkCircleStick:
+      if (sound) sound->LipBamSoundPlay(true);
+      break;
+    case Tool::WrinkleCream:
+      if (sound) sound->WrinkleCreamSoundPlay(true);
+      break;
+    case Tool::RashIce:
+      if (sound) sound->IceRashSoundPlay(true);
+      break;
+    case Tool::Tweezer:
+      if (sound) sound->TweezerSoundPlay(true);
+      break;
+    case Tool::PimpleRemover:
+      if (sound) sound->PimpleSuckerSoundPlay(true);
+      break;
+    case Tool::MaskBrush:
+    case Tool::BodyMask:
+      if (sound) sound->MaskSoundPlay(true);
+      break;
+    case Tool::BlackHead:
+      if (sound) sound->PlayBlackHeadSound();
+      break;
+    case Tool::Razor:
+      OnRazorModeParticle();
+      setWhichLeg(area);
+      if (sound) {
+        sound->RazorStartSoundPlay(false);
+        sound->RazorOnHairSoundPlay(true);
+      }
+      break;
+    case Tool::Wax:
+      setWhichLeg(area);
+      if (sound) sound->WaxOnHairSoundPlay(true);
+      break;
+    case Tool::Strip:
+      setWhichLeg(area);
+      if (sound) sound->StripDropSound();
+      break;
+    case Tool::Cream:
+      setWhichLeg(area);
+      if (sound) sound->CreamSoundPlay(true);
+      break;
+    case Tool::Towel:
+      if (sound) sound->TowelSoundPlay(true);
+      break;
+    case Tool::Stone:
+      // After the event list: its listeners still read the stone touched before.
+      if (GameManager* gm = GameManager::instance()) gm->whichStone = areaName;
+      OnStonesModeParticle();
+      if (sound) sound->StonePlaceSound();
+      break;
+    case Tool::Oil:
+      setSprite("BodySpa/Bottle", true);
+      playParticle();
+      if (sound) sound->OilSoundPlay(true);
+      break;
+    case Tool::Other:
+      break;
+  }
+}
+
+void ApplicatorListener::onTriggerStay(engine::BoxCollider& other) {
+  const std::string& tag = gameObject().tag();
+  const Tool tool = toolOf(tag);
+  if (!reactsTo(tool, tag, other.gameObject().tag()) || onStayingCollider.absent()) return;
+  onStayingCollider.invoke();
+  if (tool == Tool::Tweezer) OnTweezerModeParticle();
+}
+
+void ApplicatorListener::onCollisionExit(engine::GameObject& other) {
+  if (gameObject().tag() != Utils::BODY_SPA_OIL || other.tag() != Utils::BODY_SPA_OIL) return;
+  if (onExitCollider.absent()) return;
+  onExitCollider.invoke();
+  stopParticle();
+}
+
+// ---- Particles ---------------------------------------------------------------------------------
+
+void ApplicatorListener::OnSprayerPressParticle() { playParticleFromChild(1); }
+void ApplicatorListener::OnTweezerModeParticle() { playParticleFromChild(0); }
+void ApplicatorListener::OnStonesModeParticle() { playParticleFromChild(0); }
+void ApplicatorListener::OnRazorModeParticle() { playParticleFromChild(0); }
+void ApplicatorListener::OnScissorCuttingParticle() { playParticleFromChild(0); }
+void ApplicatorListener::OnTrimmerCuttingParticle() { playParticleFromChild(0); }
+void ApplicatorListener::OnAfterShaveParticle() { playParticleFromChild(0); }
+
+void ApplicatorListener::playParticleFromChild(size_t childIndex) {
+  if (!particle_)
+    if (engine::GameObject* child = gameObject().child(childIndex))
+      if (auto* effect = child->getComponent<engine::ParticleSystem>())
+        particle_ = effect->refAs<engine::ParticleSystem>();
+  playParticle();
+}
+
+void ApplicatorListener::playParticle() {
+  if (engine::ParticleSystem* p = particle_.get(); p && !p->isPlaying()) p->play();
+}
+
+void ApplicatorListener::stopParticle() {
+  if (engine::ParticleSystem* p = particle_.get(); p && p->isPlaying()) p->stop();
+}
+
+// ---- Look --------------------------------------------------------------------------------------
+
+void ApplicatorListener::setSprite(std::string_view path, bool nativeSize) {
+  engine::Image* own = image_.get();
+  if (!own) {
+    engine::Log::error("ApplicatorListener on \"" + gameObject().path() + "\": no image to show \"" +
+                       std::string(path) + "\"");
+    return;
+  }
+  const engine::Sprite* sprite = world().resources().sprite(path);
+  if (!sprite) {
+    engine::Log::error("ApplicatorListener on \"" + gameObject().path() + "\": sprite \"" + std::string(path) +
+                       "\" not found");
+    return;
+  }
+  own->sprite = sprite;
+  if (nativeSize) own->setNativeSize();
+}
+
+}  // namespace game

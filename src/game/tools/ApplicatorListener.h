@@ -1,0 +1,95 @@
+#pragma once
+// A draggable treatment tool in a screen's tray. Only the current step's tool leaves its slot;
+// held, it shows its held picture and follows the pointer; let go, it jumps back to its slot
+// with its tray picture and its sounds and sparkles stopped. Touching an area tagged with its
+// mode fires the event lists that the layout binds to the screen's mode operation, and plays
+// the tool's own sound. The wiggle made at creation stays paused until the screen resumes it.
+//
+// The tool's tag is its mode name; every decision here is an exact comparison of tags.
+
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/EventList.h"
+#include "engine/Math.h"
+#include "engine/PointerDispatch.h"
+#include "engine/Ref.h"
+#include "game/core/GameScene.h"
+
+namespace engine {
+template <class T>
+class Describe;
+class BoxCollider;
+class GameObject;
+class Image;
+class ParticleSystem;
+}  // namespace engine
+
+namespace game {
+
+class TreatmentView;
+
+class ApplicatorListener : public engine::Component,
+                           public engine::BeginDragHandler,
+                           public engine::DragHandler,
+                           public engine::EndDragHandler {
+ public:
+  // Layout data. An absent list (left out of the layout) skips the whole reaction of its
+  // contact, sounds included; an empty one fires nothing and lets the rest run.
+  engine::EventList onEnterCollider;    // a matching contact begins
+  engine::EventList onExitCollider;     // the oil's solid contact with an oil area ends
+  engine::EventList onStayingCollider;  // every physics step while the contact lasts
+
+  // Shows the hand guide of the selected level's screen, if the tool sits in that screen.
+  void OnClick();
+
+  // The event data is not used: the drag move reads the pointer itself.
+  void onBeginDrag(const engine::PointerEvent& e) override;
+  void onDrag(const engine::PointerEvent& e) override;
+  void onEndDrag(const engine::PointerEvent& e) override;
+
+  void onTriggerEnter(engine::BoxCollider& other) override;
+  void onTriggerStay(engine::BoxCollider& other) override;
+  void onCollisionExit(engine::GameObject& other) override;
+
+  // Start the tool's sparkles unless they play; without an effect found at creation they
+  // take the one of a fixed child (the second for the sprayer, the first for the others).
+  void OnSprayerPressParticle();
+  void OnTweezerModeParticle();
+  void OnStonesModeParticle();
+  void OnRazorModeParticle();
+  void OnScissorCuttingParticle();
+  void OnTrimmerCuttingParticle();
+  void OnAfterShaveParticle();
+
+  // The tray slot and rotation taken at creation.
+  engine::Vec3 startPosition() const { return startPosition_; }
+  engine::Vec3 startRotation() const { return startRotation_; }
+  // The tool of another step that still rests in its slot does not move.
+  bool isHeldBack() const;
+
+  static void describe(engine::Describe<ApplicatorListener>& d);
+
+ protected:
+  // Creation: a layout sets the positions before any awake, so the slot is the layout's.
+  void awake() override;
+
+ private:
+  void playParticleFromChild(size_t childIndex);
+  void playParticle();
+  void stopParticle();
+  // Shows the sprite at a resource path; a missing one is an error and the old picture stays.
+  void setSprite(std::string_view path, bool nativeSize);
+  // The nearest screen of that level from this object up; null if there is none.
+  TreatmentView* screenAmongAncestors(GameScene scene) const;
+  // Records the touched leg on the leg spa screen.
+  void setWhichLeg(const engine::GameObject& legArea);
+  void removeStrips();
+
+  engine::Ref<engine::Image> image_;
+  engine::Ref<engine::ParticleSystem> particle_;
+  engine::Vec3 startPosition_;
+  engine::Vec3 startRotation_;
+};
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/tools/ToolsComponents.h"
+
+#include "engine/Registry.h"
+#include "game/tools/ApplicatorListener.h"
+
+namespace game {
+
+void registerToolsComponents() { engine::Registry::global().add<ApplicatorListener>("ApplicatorListener"); }
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the tool interaction's component types ("ApplicatorListener").
+void registerToolsComponents();
+
+}  // namespace game
