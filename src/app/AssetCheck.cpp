@@ -67,10 +67,10 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
     if (!clip) continue;  // logged
     if (clip->length <= 0) fault("clip " + path + ": " + clip->file.string() + " holds no sound");
     if (clip->file.extension() == ".wav") {
-      SDL_AudioSpec spec;
+      SDL_AudioSpec format;
       Uint8* data = nullptr;
       Uint32 bytes = 0;
-      if (!SDL_LoadWAV(clip->file.string().c_str(), &spec, &data, &bytes))
+      if (!SDL_LoadWAV(clip->file.string().c_str(), &format, &data, &bytes))
         fault("clip " + path + ": cannot decode " + clip->file.string() + ": " + SDL_GetError());
       SDL_FreeWAV(data);
     }
