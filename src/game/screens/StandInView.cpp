@@ -6,6 +6,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/treatments/TreatmentView.h"
 
 namespace game {
 
@@ -20,11 +21,11 @@ void StandInView::describe(engine::Describe<StandInView>& d) {
 
 void StandInView::start() {
   engine::Log::info("screen: " + gameObject().name());
-  if (cheers) invoke("StartPlaySound", 5.0f);
+  if (cheers) invoke("StartPlaySound", TreatmentView::FIRST_CHEER);
 }
 
 void StandInView::StartPlaySound() {
-  invoke("StartPlaySound", 15.0f);
+  invoke("StartPlaySound", TreatmentView::CHEER_EVERY);
   if (SoundManager* sound = SoundManager::instance()) sound->PlayRandomCheerVoice();
 }
 

@@ -18,7 +18,7 @@ class StandInView : public engine::Component {
  public:
   GameScene nextScene = GameScene::MAINMENU;  // where the play or Next button leads
   bool replace = false;                       // ReplaceScene rather than SetGameScene
-  bool cheers = false;                        // a treatment: a cheer 5 s in, then every 15 s
+  bool cheers = false;                        // a treatment: it cheers as the real screens do
 
   void OnPlayClick();
   // A level button: remembers the level's name and shows its screen.

@@ -8,7 +8,6 @@
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "game/fx/ActionManager.h"
 
 namespace game {
 
@@ -46,18 +45,6 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
   d.operation("OnDarkCircleMode", &FaceTreatmentView::OnDarkCircleMode);
   d.operation("OnWrinkleCreamMode", &FaceTreatmentView::OnWrinkleCreamMode);
   d.operation("OnRashIceMode", &FaceTreatmentView::OnRashIceMode);
-}
-
-void FaceTreatmentView::settle(engine::Image& picture) {
-  switchPreset(picture, false);
-  // Switching the preset off starts nothing new but leaves its looping pulse running, which
-  // would fight the scale set here on every call; the picture is being treated, so it rests.
-  engine::tween::stop(picture.gameObject());
-  picture.gameObject().transform().setLocalScale({1, 1, 1});
-}
-
-void FaceTreatmentView::switchPreset(engine::Image& picture, bool on) {
-  if (ActionManager* preset = picture.gameObject().getComponent<ActionManager>()) preset->setEnabled(on);
 }
 
 void FaceTreatmentView::OnLipBamMode() {

@@ -46,9 +46,6 @@ class FaceTreatmentView : public TreatmentView {
   void hideExtraGuides() override;
 
  private:
-  // A treated picture's hint animation ends with the touch that treats it, at its own size.
-  static void settle(engine::Image& picture);
-  static void switchPreset(engine::Image& picture, bool on);
   // One wrinkle's share of a cream call.
   void creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field);
 };

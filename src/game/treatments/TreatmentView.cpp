@@ -12,12 +12,11 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/fx/ActionManager.h"
 
 namespace game {
 
 namespace {
-constexpr float FIRST_CHEER = 5.0f;
-constexpr float CHEER_EVERY = 15.0f;
 constexpr float HAND_SHOWN_FOR = 1.8f;
 constexpr float DRAIN_STEP = 0.01f;  // both the fill taken per tick and the tick's wait
 }  // namespace
@@ -118,6 +117,18 @@ bool TreatmentView::need(const void* reference, std::string_view field) const {
   if (reference) return true;
   engine::Log::error(gameObject().name() + ": " + std::string(field) + " is not set");
   return false;
+}
+
+void TreatmentView::switchPreset(engine::Image& picture, bool on) {
+  if (ActionManager* preset = picture.gameObject().getComponent<ActionManager>()) preset->setEnabled(on);
+}
+
+void TreatmentView::settle(engine::Image& picture) {
+  switchPreset(picture, false);
+  // Switching the preset off starts nothing new but leaves its looping pulse running, which
+  // would fight the scale set here on every call; the picture is being treated, so it rests.
+  engine::tween::stop(picture.gameObject());
+  picture.gameObject().transform().setLocalScale({1, 1, 1});
 }
 
 void TreatmentView::setAlpha(engine::Image& image, float alpha) { image.color = {1, 1, 1, alpha}; }

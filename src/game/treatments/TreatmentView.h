@@ -46,6 +46,10 @@ class TreatmentView : public engine::Component {
   };
   virtual const ScreenTraits& traits() const = 0;
 
+  // The cheering voice: this long after the start, then again at this interval.
+  static constexpr float FIRST_CHEER = 5.0f;
+  static constexpr float CHEER_EVERY = 15.0f;
+
   // The tray tool of the current step as of the last release; null until the first release.
   engine::Image* currentApplicator() const { return currentApplicator_; }
 
@@ -78,6 +82,11 @@ class TreatmentView : public engine::Component {
   void scheduleHandHiding();
   // Reports an unset template reference as an error; true when it is set.
   bool need(const void* reference, std::string_view field) const;
+
+  // Switching a picture's hint preset (its ActionManager) on or off.
+  static void switchPreset(engine::Image& picture, bool on);
+  // A treated picture's hint ends with the touch that treats it, at its own size.
+  static void settle(engine::Image& picture);
 
   // White with the opacity `alpha`, as every colour the screens write.
   static void setAlpha(engine::Image& image, float alpha);
