@@ -5,12 +5,12 @@
 
 #include <sstream>
 
-#include "engine/BoxCollider.h"
-#include "engine/Layout.h"
-#include "engine/Registry.h"
-#include "engine/Tween.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/Registry.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Ui.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/DrawList.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Ui.h"
+#include "engine/scene/World.h"
 #include "engine/platform/SdlRenderer.h"
 
 using namespace engine;

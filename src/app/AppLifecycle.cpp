@@ -1,9 +1,9 @@
 #include "app/AppLifecycle.h"
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/World.h"
 
 namespace app {
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "engine/Layout.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/scene/Layout.h"
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace app {
 

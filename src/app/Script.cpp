@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Ui.h"
+#include "engine/ui/Ui.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "game/GameComponents.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 #include "game/ads/AdsComponents.h"
 #include "game/audio/AudioComponents.h"
 #include "game/core/GameManager.h"

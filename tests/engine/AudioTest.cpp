@@ -1,4 +1,4 @@
-#include "engine/Audio.h"
+#include "engine/audio/Audio.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 namespace {

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Layout.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Input.h"
+#include "engine/scene/Layout.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Ui.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 

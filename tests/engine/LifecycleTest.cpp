@@ -6,10 +6,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/Layout.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/World.h"
+#include "engine/scene/Layout.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 

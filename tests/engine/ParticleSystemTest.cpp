@@ -1,4 +1,4 @@
-#include "engine/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Registry.h"
-#include "engine/World.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/BoxCollider.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 namespace {

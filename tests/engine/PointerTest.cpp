@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/BoxCollider.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/Resources.h"
+#include "engine/resources/Resources.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/World.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 

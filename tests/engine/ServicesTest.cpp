@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/Services.h"
+#include "engine/base/Log.h"
+#include "engine/base/Services.h"
 
 using namespace engine;
 

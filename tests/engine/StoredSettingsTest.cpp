@@ -1,4 +1,4 @@
-#include "engine/StoredSettings.h"
+#include "engine/resources/StoredSettings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

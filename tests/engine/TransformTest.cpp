@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Ui.h"
+#include "engine/scene/World.h"
 
 using namespace engine;
 

@@ -1,13 +1,13 @@
-#include "engine/Tween.h"
+#include "engine/time/Tween.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "game/GameComponents.h"
 
 namespace game::testing {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/StoredSettings.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/World.h"
 
 namespace app {
 namespace {

@@ -13,8 +13,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine::platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 
 namespace engine::platform {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/ui/Input.h"
+#include "engine/base/Math.h"
 
 namespace engine::platform {
 

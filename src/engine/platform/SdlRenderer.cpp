@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <thread>
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Ui.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 

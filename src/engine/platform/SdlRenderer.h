@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 

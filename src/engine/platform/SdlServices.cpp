@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine::platform {
 

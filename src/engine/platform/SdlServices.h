@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Services.h"
+#include "engine/base/Services.h"
 
 namespace engine::platform {
 

@@ -1,6 +1,6 @@
 #include "game/ads/AdsComponents.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/BaseAdNetwork.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 

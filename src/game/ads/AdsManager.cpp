@@ -4,10 +4,10 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/StoredSettings.h"
-#include "engine/World.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/World.h"
 #include "game/ads/BaseAdNetwork.h"
 #include "game/core/ManagerInstance.h"
 

@@ -1,6 +1,6 @@
 #include "game/ads/BaseAdNetwork.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // configuration and talks to one network's SDK. The base stands for no network and does
 // nothing; the AdMob and Chartboost adapters override the four operations.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/ads/AdNetworkInfo.h"
 
 namespace engine {

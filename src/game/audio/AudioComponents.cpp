@@ -1,6 +1,6 @@
 #include "game/audio/AudioComponents.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 #include "game/audio/SoundManager.h"
 
 namespace game {

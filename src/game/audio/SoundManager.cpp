@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "engine/Audio.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Registry.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "game/core/ManagerInstance.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 // cheering voices are fired once on the manager's own sound source and may overlap. Volume and
 // mute belong to the global listener volume (the settings panel), not here.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

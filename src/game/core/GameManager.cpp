@@ -1,7 +1,7 @@
 #include "game/core/GameManager.h"
 
-#include "engine/Log.h"
-#include "engine/Registry.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
 #include "game/core/ManagerInstance.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 // survives scene loads; a later copy (the game scene loaded again) destroys its own object.
 // The registration is a weak reference, so a manager that is gone is simply not registered.
 
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/World.h"
 
 namespace game {
 

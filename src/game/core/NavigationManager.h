@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Template.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Template.h"
 #include "game/core/GameScene.h"
 
 namespace engine {

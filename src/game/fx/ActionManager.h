@@ -4,7 +4,7 @@
 // layout leaves disabled keeps still until a screen enables it as a hint. Disabling it later
 // does not stop what has started; only stopping the object's tweens does.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/fx/KelvoActionType.h"
 
 namespace engine {

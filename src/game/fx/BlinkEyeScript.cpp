@@ -1,6 +1,6 @@
 #include "game/fx/BlinkEyeScript.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 #include "game/fx/BlinkTimer.h"
 
 namespace game {

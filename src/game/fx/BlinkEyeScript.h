@@ -2,7 +2,7 @@
 // Blinks a closed eye lid, a picture that is normally hidden: shown for 0.1 s, then hidden for
 // 2.1 s, over and over for as long as the object lives or until its tweens are stopped.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

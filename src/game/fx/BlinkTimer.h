@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Tween.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Math.h"
+#include "engine/time/Tween.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/fx/CloudMovement.h"
 
-#include "engine/GameObject.h"
-#include "engine/Registry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Drifts a cloud to the left by a fixed step every frame (not per second), with no bound: the
 // cloud leaves its screen and keeps going for as long as the screen lives.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

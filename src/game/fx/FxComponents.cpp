@@ -1,6 +1,6 @@
 #include "game/fx/FxComponents.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 #include "game/fx/ActionManager.h"
 #include "game/fx/BlinkEyeScript.h"
 #include "game/fx/CloudMovement.h"

@@ -1,8 +1,8 @@
 #include "game/fx/ScaleLightScript.h"
 
-#include "engine/GameObject.h"
-#include "engine/Registry.h"
-#include "engine/Tween.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "engine/time/Tween.h"
 
 namespace game {
 

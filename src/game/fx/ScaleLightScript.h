@@ -1,7 +1,7 @@
 #pragma once
 // A slow, slight pulse of a light between its own scale and 0.99, started once.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

@@ -1,9 +1,9 @@
 #include "game/screens/Loading.h"
 
-#include "engine/Registry.h"
-#include "engine/Services.h"
-#include "engine/StoredSettings.h"
-#include "engine/World.h"
+#include "engine/scene/Registry.h"
+#include "engine/base/Services.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/World.h"
 #include "game/core/BuildSettings.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // The first scene: a privacy consent popup on the first run, straight on to the game scene on
 // every run after consent was given.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

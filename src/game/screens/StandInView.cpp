@@ -1,8 +1,8 @@
 #include "game/screens/StandInView.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/core/GameScene.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "game/tools/ToolsComponents.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 #include "game/tools/ApplicatorListener.h"
 
 namespace game {

@@ -1,13 +1,13 @@
 #include "game/treatments/FaceTreatmentView.h"
 
-#include "engine/BoxCollider.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/Resources.h"
-#include "engine/Tween.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/resources/Resources.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Ui.h"
+#include "engine/scene/World.h"
 
 namespace game {
 

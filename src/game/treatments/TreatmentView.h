@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
 #include "game/core/GameScene.h"
 
 namespace engine {

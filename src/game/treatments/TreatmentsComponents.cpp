@@ -1,6 +1,6 @@
 #include "game/treatments/TreatmentsComponents.h"
 
-#include "engine/Registry.h"
+#include "engine/scene/Registry.h"
 #include "game/treatments/FaceTreatmentView.h"
 
 namespace game {

@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/Layout.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/StoredSettings.h"
-#include "engine/World.h"
+#include "engine/scene/Layout.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/World.h"
 #include "game/ads/AdsComponents.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/BaseAdNetwork.h"

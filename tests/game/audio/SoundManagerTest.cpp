@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Registry.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Registry.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
 #include "game/audio/AudioComponents.h"
 
 using namespace engine;

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "game/GameTestWorld.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
-#include "engine/StoredSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/base/Services.h"
+#include "engine/resources/StoredSettings.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"

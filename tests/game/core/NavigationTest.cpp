@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "game/GameTestWorld.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Ui.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Input.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Ui.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/screens/StandInView.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/World.h"
 #include "game/fx/ActionManager.h"
 #include "game/fx/FxComponents.h"
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/BoxCollider.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Resources.h"
-#include "engine/Tween.h"
-#include "engine/Ui.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"

@@ -1,0 +1,173 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+// NaN counts as silence, so a broken slider can never blast.
+float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
+
+// Shortest form that reads back the same float: "1", "0.5", "0.1".
+std::string number(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string idText(AudioBackend::SourceId id) { return std::to_string(id); }
+
+}  // namespace
+
+// ---- HeadlessAudio ------------------------------------------------------------------------
+
+AudioBackend::SourceId HeadlessAudio::createSource() {
+  SourceId id = ++lastId_;
+  sources_[id] = Voice{};
+  calls.push_back("create " + idText(id));
+  return id;
+}
+
+void HeadlessAudio::destroySource(SourceId id) {
+  calls.push_back("destroy " + idText(id));
+  sources_.erase(id);
+}
+
+void HeadlessAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume) {
+  calls.push_back("play " + idText(id) + " " + clip.path + (loop ? " loop" : ""));
+  auto it = sources_.find(id);
+  if (it == sources_.end()) return;
+  Voice& v = it->second;
+  v.loop = loop;
+  v.volume = clamp01(volume);
+  v.remaining = clip.length;
+  v.playing = loop || clip.length > 0;
+}
+
+void HeadlessAudio::stop(SourceId id) {
+  calls.push_back("stop " + idText(id));
+  if (auto it = sources_.find(id); it != sources_.end()) it->second.playing = false;
+}
+
+bool HeadlessAudio::isPlaying(SourceId id) const {
+  auto it = sources_.find(id);
+  return it != sources_.end() && it->second.playing;
+}
+
+void HeadlessAudio::setSourceVolume(SourceId id, float volume) {
+  calls.push_back("volume " + idText(id) + " " + number(clamp01(volume)));
+  if (auto it = sources_.find(id); it != sources_.end()) it->second.volume = clamp01(volume);
+}
+
+float HeadlessAudio::sourceVolume(SourceId id) const {
+  auto it = sources_.find(id);
+  return it == sources_.end() ? 0.0f : it->second.volume;
+}
+
+void HeadlessAudio::playOneShot(const AudioClip& clip, float volume) {
+  calls.push_back("oneshot " + clip.path + " " + number(clamp01(volume)));
+  if (clip.length > 0) oneShots_.push_back(clip.length);
+}
+
+void HeadlessAudio::setMasterVolume(float volume) {
+  master_ = clamp01(volume);
+  calls.push_back("master " + number(master_));
+}
+
+void HeadlessAudio::pauseAll(bool paused) {
+  paused_ = paused;
+  calls.push_back(paused ? "pause" : "resume");
+}
+
+void HeadlessAudio::advance(double seconds) {
+  if (paused_ || !(seconds > 0)) return;
+  for (auto& [id, v] : sources_) {
+    if (!v.playing || v.loop) continue;
+    v.remaining -= seconds;
+    if (v.remaining <= 0) v.playing = false;
+  }
+  for (double& left : oneShots_) left -= seconds;
+  std::erase_if(oneShots_, [](double left) { return left <= 0; });
+}
+
+// ---- AudioSource --------------------------------------------------------------------------
+
+void AudioSource::describe(Describe<AudioSource>& d) {
+  d.field("clip", &AudioSource::clip);
+  d.field("loop", &AudioSource::loop);
+  d.field("volume", &AudioSource::volume);
+  d.field("playOnAwake", &AudioSource::playOnAwake);
+  d.operation("Play", &AudioSource::play);
+  d.operation("Stop", &AudioSource::stop);
+}
+
+void AudioSource::awake() { id_ = world().audio().createSource(); }
+
+void AudioSource::onEnable() {
+  if (!playOnAwake) return;
+  if (clip)
+    startVoice();
+  else
+    Log::warning("AudioSource on '" + gameObject().path() + "' has no clip; cannot play on awake");
+}
+
+void AudioSource::update() {
+  if (id_ && volume != sentVolume_) {
+    sentVolume_ = volume;
+    world().audio().setSourceVolume(id_, volume);
+  }
+}
+
+void AudioSource::onDisable() {
+  if (isPlaying()) world().audio().stop(id_);
+}
+
+void AudioSource::onDestroy() {
+  if (id_) world().audio().destroySource(id_);
+  id_ = 0;
+}
+
+bool AudioSource::canSound(const AudioClip* c, const char* what) const {
+  const char* fault = nullptr;
+  if (!id_ || !isActiveAndEnabled())
+    fault = "is inactive or disabled";
+  else if (!c)
+    fault = "has no clip";
+  if (fault) Log::warning("AudioSource on '" + gameObject().path() + "' " + fault + "; cannot " + what);
+  return !fault;
+}
+
+void AudioSource::startVoice() {
+  sentVolume_ = volume;
+  world().audio().play(id_, *clip, loop, volume);
+}
+
+void AudioSource::play() {
+  if (canSound(clip, "play")) startVoice();
+}
+
+void AudioSource::stop() {
+  if (id_) world().audio().stop(id_);
+}
+
+bool AudioSource::isPlaying() const { return id_ && world().audio().isPlaying(id_); }
+
+void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
+  if (canSound(oneShot, "play a one-shot")) world().audio().playOneShot(*oneShot, volume * volumeScale);
+}
+
+// ---- AudioListener ------------------------------------------------------------------------
+
+float AudioListener::volume(World& w) { return w.audio().masterVolume(); }
+
+void AudioListener::setVolume(World& w, float v) { w.audio().setMasterVolume(v); }
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+// Sound: the backend a world plays through, a headless stand-in that records what it is asked,
+// the AudioSource component and the global listener volume.
+//
+// The backend is shaped for a mixer with channels: a source owns a reserved channel (so a loop
+// can be stopped or re-volumed later), one-shots take any free channel, and the listener
+// volume is the mixer's master volume. All volumes are 0..1.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+struct AudioClip;
+class World;
+template <class T>
+class Describe;
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  using SourceId = uint32_t;  // 0 is never a source
+
+  // A voice of its own that can loop, be stopped and change volume.
+  virtual SourceId createSource() = 0;
+  // Stops the voice if it sounds, then frees it.
+  virtual void destroySource(SourceId id) = 0;
+  // Restarts the clip from the beginning if the source is already playing.
+  virtual void play(SourceId id, const AudioClip& clip, bool loop, float volume) = 0;
+  virtual void stop(SourceId id) = 0;
+  virtual bool isPlaying(SourceId id) const = 0;
+  virtual void setSourceVolume(SourceId id, float volume) = 0;
+  // Fire and forget; several may sound at once.
+  virtual void playOneShot(const AudioClip& clip, float volume) = 0;
+  // The listener volume, clamped to 0..1.
+  virtual void setMasterVolume(float volume) = 0;
+  virtual float masterVolume() const = 0;
+  // The app went to the background (true) or came back (false).
+  virtual void pauseAll(bool paused) = 0;
+  // Game time passing; only a headless backend needs it, a real one follows the sound card.
+  virtual void advance(double /*seconds*/) {}
+};
+
+// Plays nothing, but records every call as a readable line and keeps time with advance():
+//   "create 1", "play 1 Demo/Loop loop", "play 1 Demo/Click", "volume 1 0.5", "stop 1",
+//   "destroy 1", "oneshot Demo/Click 1", "master 0", "pause", "resume".
+// A non-looping source plays until its clip's length has passed; a looping one until stopped.
+// While paused, time stands still.
+class HeadlessAudio : public AudioBackend {
+ public:
+  std::vector<std::string> calls;
+
+  SourceId createSource() override;
+  void destroySource(SourceId id) override;
+  void play(SourceId id, const AudioClip& clip, bool loop, float volume) override;
+  void stop(SourceId id) override;
+  bool isPlaying(SourceId id) const override;
+  void setSourceVolume(SourceId id, float volume) override;
+  void playOneShot(const AudioClip& clip, float volume) override;
+  void setMasterVolume(float volume) override;
+  float masterVolume() const override { return master_; }
+  void pauseAll(bool paused) override;
+  void advance(double seconds) override;
+
+  // One-shots still sounding.
+  size_t activeOneShots() const { return oneShots_.size(); }
+  // The volume a source was last given; 0 for an unknown source.
+  float sourceVolume(SourceId id) const;
+  size_t sourceCount() const { return sources_.size(); }
+  bool paused() const { return paused_; }
+
+ private:
+  struct Voice {
+    double remaining = 0;  // seconds left of a non-looping clip
+    bool playing = false;
+    bool loop = false;
+    float volume = 1;
+  };
+  std::unordered_map<SourceId, Voice> sources_;
+  std::vector<double> oneShots_;  // seconds left of each one-shot
+  SourceId lastId_ = 0;
+  float master_ = 1;
+  bool paused_ = false;
+};
+
+// Plays a clip on its object's own voice. The voice exists from awake to destroy; disabling
+// the component (or its object) stops it, and enabling it again replays when playOnAwake.
+// Changing `volume` while playing takes effect on the next frame.
+class AudioSource : public Component {
+ public:
+  const AudioClip* clip = nullptr;
+  bool loop = false;
+  float volume = 1;
+  bool playOnAwake = false;
+
+  // Without a clip, or on an inactive or disabled source: one warning, nothing plays.
+  void play();
+  void stop();
+  bool isPlaying() const;
+  // Overlapping sounds at volume * volumeScale; does not touch the source's own clip.
+  void playOneShot(const AudioClip* clip, float volumeScale = 1);
+  AudioBackend::SourceId sourceId() const { return id_; }
+
+  static void describe(Describe<AudioSource>& d);
+
+ protected:
+  void awake() override;
+  void onEnable() override;
+  void update() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ private:
+  void startVoice();
+  bool canSound(const AudioClip* c, const char* what) const;
+  AudioBackend::SourceId id_ = 0;
+  float sentVolume_ = 1;  // what the backend has, to notice changes of `volume`
+};
+
+// The global listener volume, as the game reads and writes it (the settings' sound switch).
+struct AudioListener {
+  static float volume(World& w);
+  static void setVolume(World& w, float v);
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// Layouts: scene files and screen templates as JSON object trees under assets/layouts/.
+//
+//   {"objects": [ {"name": "Canvas", "tag": "Untagged", "active": true,
+//                  "position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1], "size": [w, h],
+//                  "components": [ {"type": "Image", "enabled": true, "sprite": "Demo/Heart"} ],
+//                  "children": [ ... ] } ]}
+//
+// References to objects and components are paths inside the same file, from a root object's
+// name down ("Canvas/Tray/LipBam"). Reading a file checks everything that can be checked
+// before the game runs; each fault is one line "<file>: <object path>: <field>: <message>"
+// and a file with any fault is refused as a whole. The parsed file is never changed:
+// building it makes a fresh tree each time.
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/scene/Registry.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Resources;
+
+struct ComponentDef {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldSetter> setters;
+};
+
+struct ObjectDef {
+  std::string name;
+  std::string tag = "Untagged";
+  std::string path;
+  bool active = true;
+  Vec3 position;
+  Vec3 rotation;
+  Vec3 scale{1, 1, 1};
+  Vec2 size{100, 100};
+  std::vector<ComponentDef> components;
+  std::vector<ObjectDef> children;
+};
+
+struct LayoutFile {
+  std::string path;
+  std::vector<ObjectDef> roots;
+  size_t objectCount = 0;
+  std::unordered_set<std::string> referencedPaths;  // what a build must be able to look up
+};
+
+class Layouts {
+ public:
+  // resources may be null: sprite and clip paths are then not checked.
+  Layouts(std::filesystem::path root, Resources* resources);
+  ~Layouts();
+
+  const std::filesystem::path& root() const { return root_; }
+  // A file under the layout folder, parsed and checked once and then kept. Null on a fault,
+  // with every fault appended to errors.
+  std::shared_ptr<const LayoutFile> load(const std::string& path, std::vector<std::string>& errors);
+  // Parses text as if it were the named file (not kept).
+  std::shared_ptr<const LayoutFile> parse(const std::string& name, std::string_view text,
+                                          std::vector<std::string>& errors);
+  // The scene of a build index from the manifest "build.json": {"scenes": ["scenes/Game.json", ...]}.
+  std::string sceneFile(int buildIndex, std::string* error);
+  int sceneCount();
+  // Every .json file under the layout folder except the manifest, sorted.
+  std::vector<std::string> allLayoutPaths() const;
+  void clearCache() { cache_.clear(); }
+
+ private:
+  std::shared_ptr<const LayoutFile> parseJson(const std::string& name, const Json& doc, std::vector<std::string>& errors);
+  bool readManifest(std::string* error);
+
+  std::filesystem::path root_;
+  Resources* resources_;
+  std::unordered_map<std::string, std::shared_ptr<const LayoutFile>> cache_;
+  std::set<std::string> loading_;  // files being read, to catch a template that includes itself
+  std::vector<std::string> scenes_;
+  bool manifestRead_ = false;
+
+  friend struct ParseContext;
+};
+
+// Builds fresh objects from a parsed file under parent (null: as roots). Components awake and
+// enable once the whole tree has its fields.
+std::vector<GameObject*> buildLayout(World& world, const LayoutFile& layout, GameObject* parent);
+
+}  // namespace engine

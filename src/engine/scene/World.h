@@ -1,0 +1,216 @@
+#pragma once
+// The world owns every object, runs the frame and holds the engine's systems.
+//
+// One frame, in this order:
+//   1. input of the frame becomes visible to polling
+//   2. components enabled since the last frame get start()
+//   3. fixed physics steps of 0.02 s for the time that has accumulated (contact notifications)
+//   4. pointer events go to the UI (press, drag, release, click) and to pressed colliders
+//   5. update() of every enabled component on an active object
+//   6. delayed calls that are due, then timed sequences whose wait has passed
+//   7. tweens advance
+//   8. destroyed objects are freed, then a requested scene load happens
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class Camera;
+struct CameraView;
+class Input;
+class PhysicsWorld;
+class TweenSystem;
+class PointerDispatch;
+class Resources;
+class StoredSettings;
+class AudioBackend;
+class Random;
+class Layouts;
+class TimeOfDaySource;
+class UrlOpener;
+class AppControl;
+class ScreenCapture;
+struct LayoutFile;
+
+// The platform pieces a world talks to. Anything left null gets a headless stand-in
+// that the world owns.
+struct Services {
+  Resources* resources = nullptr;
+  StoredSettings* settings = nullptr;
+  AudioBackend* audio = nullptr;
+  Random* random = nullptr;
+  Layouts* layouts = nullptr;
+  TimeOfDaySource* timeOfDay = nullptr;
+  UrlOpener* url = nullptr;
+  AppControl* app = nullptr;
+  ScreenCapture* capture = nullptr;
+};
+
+struct WorldConfig {
+  std::filesystem::path assetRoot;  // default: none (resources find nothing)
+  std::filesystem::path settingsFile;  // default: none (settings kept in memory)
+  uint64_t seed = 1;
+  float fixedStep = 0.02f;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+};
+
+class World {
+ public:
+  explicit World(WorldConfig config = {}, Services services = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  // The world the game runs in: the one made last that is still alive. Static accessors of
+  // the game's managers look their instance up here.
+  static World* active() { return live_.empty() ? nullptr : live_.back(); }
+
+  // ---- Objects -------------------------------------------------------------------------
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // Deferred: the object, its children and components go at the end of the frame; its
+  // delayed calls, sequences and tweens end at once.
+  void destroy(GameObject& object);
+  void destroy(Component& component);
+  void dontDestroyOnLoad(GameObject& object);
+  bool survivesSceneLoads(const GameObject& object) const { return object.surviveSceneLoads_; }
+
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // First live component of the type on an active object, in creation order.
+  template <class T>
+  T* findFirst() const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && c->gameObject().activeInHierarchy() && !c->gameObject().destroyRequested())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  GameObject* findByName(std::string_view name) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  // Calls fn for every object in tree order (the drawing order), roots in order.
+  void forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool activeOnly = true) const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // ---- Layouts and scenes -------------------------------------------------------------
+  // A fresh copy of a parsed layout's root; null (with the log line) if it cannot be built.
+  GameObject* instantiate(const LayoutFile& layout, GameObject* parent = nullptr);
+  // Scenes by build index from the manifest "build.json" under the layout folder.
+  // Validates at once (every fault logged, nothing built on a fault). Asked for during a frame,
+  // the switch happens at the end of that frame; outside a frame, at once.
+  bool loadScene(int buildIndex);
+  int activeSceneIndex() const { return sceneIndex_; }
+
+  // ---- Time ---------------------------------------------------------------------------
+  void frame(float dt);
+  double time() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+  float fixedStep() const { return config_.fixedStep; }
+  uint64_t frameCount() const { return frameCount_; }
+  // While paused (app in the background) frames advance nothing and sound is held.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  // ---- Systems and services -----------------------------------------------------------
+  Input& input() { return *input_; }
+  PhysicsWorld& physics() { return *physics_; }
+  TweenSystem& tweens() { return *tweens_; }
+  PointerDispatch& pointer() { return *pointer_; }
+  Camera* mainCamera() const;
+  // The main camera's view, or the standard one when the scene has no camera.
+  CameraView mainCameraView() const;
+  const Services& services() const { return services_; }
+  Resources& resources() { return *services_.resources; }
+  StoredSettings& settings() { return *services_.settings; }
+  AudioBackend& audio() { return *services_.audio; }
+  Random& random() { return *services_.random; }
+  Layouts& layouts() { return *services_.layouts; }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void setScreenSize(int width, int height);
+
+  // ---- Scheduling (used by Component) -------------------------------------------------
+  void invoke(Component& target, std::string_view operation, float seconds);
+  void cancelInvokes(const Component& target, std::string_view operation = {});
+  bool isInvoking(const Component& target, std::string_view operation) const;
+  bool startRoutine(Component& owner, Routine routine);
+  void stopRoutines(const Component& owner);
+  size_t pendingInvokeCount() const { return invokes_.size(); }
+  size_t runningRoutineCount() const { return routines_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct Invoke {
+    Ref<Component> target;
+    std::string operation;
+    double due;
+    uint64_t order;
+  };
+  struct RunningRoutine {
+    Ref<Component> owner;
+    Routine routine;
+    double resumeAt;
+    uint64_t lastFrame;  // frame it last ran in: a sequence runs at most once a frame
+    bool stopped = false;
+  };
+
+  uint64_t nextObjectId() { return ++lastId_; }
+  void removeRoot(GameObject* o);
+  // While a layout is being built, components are created without awake or enable; the
+  // builder activates the finished tree once every field is set.
+  bool building() const { return buildDepth_ > 0; }
+  friend struct LayoutBuilder;
+  void registerComponent(Component& c);
+  void requestStart(Component& c) { pendingStarts_.push_back(c.ref()); }
+  void runStarts();
+  void runUpdates();
+  void runInvokes();
+  void runRoutines();
+  void freeDestroyed();
+  void freeObject(GameObject& o);
+  void endObjectActivity(GameObject& o);
+  bool buildScene(int buildIndex);
+
+  static inline std::vector<World*> live_;
+  WorldConfig config_;
+  Services services_;
+  std::vector<std::shared_ptr<void>> ownedServices_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<TweenSystem> tweens_;
+  std::unique_ptr<PointerDispatch> pointer_;
+
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;  // creation order; null where one was freed
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Invoke> invokes_;
+  std::vector<std::unique_ptr<RunningRoutine>> routines_;
+  int buildDepth_ = 0;
+  bool looseComponentsDestroyed_ = false;
+  uint64_t lastId_ = 0;
+  uint64_t invokeOrder_ = 0;
+
+  double time_ = 0;
+  float deltaTime_ = 0;
+  double physicsAccumulator_ = 0;
+  uint64_t frameCount_ = 0;
+  bool paused_ = false;
+  bool inFrame_ = false;
+  int sceneIndex_ = -1;
+  int pendingScene_ = -1;
+  int screenWidth_ = 1280;
+  int screenHeight_ = 720;
+};
+
+}  // namespace engine
