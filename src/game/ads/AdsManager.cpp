@@ -273,4 +273,6 @@ void AdsManager::LogErrorDebug(std::string_view message) {
   if (isdebugEnabled) engine::Log::error("AdsManagerX >> " + std::string(message));
 }
 
+void AdsManager::LogMessage(std::string_view) {}
+
 }  // namespace game
