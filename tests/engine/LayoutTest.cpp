@@ -7,13 +7,13 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/render/Camera.h"
-#include "engine/ui/Input.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
-#include "engine/ui/Ui.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
 
 using namespace engine;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 

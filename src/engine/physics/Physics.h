@@ -1,4 +1,6 @@
 #pragma once
+// engine/physics: box colliders and the fixed step that reports their contacts.
+//
 // The fixed physics step: finds which box colliders overlap and tells both objects when a
 // contact begins, goes on and ends.
 //
