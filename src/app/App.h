@@ -63,6 +63,7 @@ class App {
 
  private:
   int setUp();
+  bool startWorld();
   bool openDisplay();
   void updateGeometry();
   void toggleFullscreen();
@@ -73,6 +74,7 @@ class App {
 
   Options options_;
   std::filesystem::path assets_;
+  std::filesystem::path settingsFile_;  // empty: kept in memory
   std::optional<Script> script_;
   std::vector<ScriptEvent> screenshotsDue_;
 
