@@ -68,7 +68,8 @@ World::World(WorldConfig config, Services services)
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
   if (!config_.settingsFile.empty()) services_.settings->load();
   input_ = std::make_unique<Input>();
-  physics_ = std::make_unique<PhysicsWorld>(*this);
+  physics_ = std::make_unique<PhysicsWorld>(
+      [this](const std::function<void(GameObject&)>& visit) { forEachInTreeOrder(visit); });
   tweens_ = std::make_unique<TweenSystem>(*this);
   pointer_ = std::make_unique<PointerDispatch>(*this);
 }
