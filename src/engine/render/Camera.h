@@ -3,8 +3,8 @@
 // looking down +z from z = -10, so a screen point given depth 10 lands on world z = 0.
 // Screen coordinates are pixels of the game's view with the origin at the bottom left.
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

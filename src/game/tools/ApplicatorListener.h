@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
-#include "engine/base/Math.h"
 #include "engine/ui/PointerDispatch.h"
-#include "engine/base/Ref.h"
 #include "game/core/GameScene.h"
 
 namespace engine {
@@ -74,6 +74,9 @@ class ApplicatorListener : public engine::Component,
  protected:
   // Creation: a layout sets the positions before any awake, so the slot is the layout's.
   void awake() override;
+  // A tool that goes away while held (the back key mid-drag rebuilds the screen) stops the loops
+  // its drag started, which its release would have stopped.
+  void onDestroy() override;
 
  private:
   void playParticleFromChild(size_t childIndex);
@@ -86,11 +89,13 @@ class ApplicatorListener : public engine::Component,
   // Records the touched leg area's object name on the leg spa screen around the tool.
   void setWhichLeg(const std::string& legAreaName);
   void removeStrips();
+  void stopHeldLoops();
 
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::ParticleSystem> particle_;
   engine::Vec3 startPosition_;
   engine::Vec3 startRotation_;
+  bool held_ = false;  // out of its slot under the finger, between drag start and release
 };
 
 }  // namespace game
