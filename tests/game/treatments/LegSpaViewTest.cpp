@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/EventList.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layout.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
@@ -485,6 +486,80 @@ TEST_F(LegToolsTest, LettingGoOfTheStripToolStartsTheRemovalEveryTime) {
   run(*world, 6.0f);
   EXPECT_EQ(stripRemoveSounds(), 4u);
   EXPECT_EQ(view->rightLegStrip->gameObject().transform().position().y, -8);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's real template: what the operations expect of it and what the tools need from it.
+TEST(LegSpaTemplateTest, TheTemplateStartsAsTheScreenExpectsAndNamesTheRightLegsAreasAfterItsPictures) {
+  LogCapture log;
+  std::unique_ptr<World> world = game::testing::makeGameWorld();
+  world->createObject("GameManager").addComponent<GameManager>();
+  std::vector<std::string> errors;
+  auto file = world->layouts().load("screens/LegSpa.json", errors);
+  ASSERT_TRUE(file) << errors.front();
+  GameObject* screen = world->instantiate(*file);
+  ASSERT_TRUE(screen);
+  auto* view = screen->getComponent<LegSpaView>();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->whichLeg, "");
+
+  struct Picture {
+    const char* field;
+    Image* image;
+    float alpha;
+  };
+  const std::vector<Picture> pictures{
+      {"rightLegLongHair", view->rightLegLongHair, 1}, {"leftLegLongHair", view->leftLegLongHair, 1},
+      {"rightLegShortHair", view->rightLegShortHair, 0}, {"leftLegShortHair", view->leftLegShortHair, 0},
+      {"rightLegWax", view->rightLegWax, 0}, {"leftLegWax", view->leftLegWax, 0},
+      {"rightLegStrip", view->rightLegStrip, 0}, {"leftLegStrip", view->leftLegStrip, 0},
+      {"rightLegCream", view->rightLegCream, 0}, {"leftLegCream", view->leftLegCream, 0},
+  };
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.field);
+    ASSERT_TRUE(p.image);
+    EXPECT_EQ(p.image->color.a, p.alpha);
+    ASSERT_TRUE(p.image->sprite) << "drawn";
+  }
+  ASSERT_TRUE(view->redDots);
+  EXPECT_EQ(view->redDots->gameObject().transform().localScale(), Vec3(0, 0, 0)) << "hidden until the cream";
+  for (GameObject* marker : {view->razorLegPos, view->waxLegPos, view->stripLegPos, view->creamLegPos})
+    EXPECT_TRUE(marker);
+
+  // One area per leg and step, tagged with the step; the right leg's bear the right pictures' names.
+  struct Step {
+    const char* mode;
+    Image* rightPicture;
+  };
+  for (const Step& s : {Step{"Razor", view->rightLegLongHair}, Step{"Wax", view->rightLegWax},
+                        Step{"Strip", view->rightLegStrip}, Step{"Cream", view->rightLegCream}}) {
+    SCOPED_TRACE(s.mode);
+    std::vector<const GameObject*> areas;
+    world->forEachInTreeOrder([&](GameObject& o) {
+      if (o.tag() == s.mode && o.getComponent<BoxCollider>() && !o.getComponent<game::ApplicatorListener>())
+        areas.push_back(&o);
+    });
+    ASSERT_EQ(areas.size(), 2u);
+    const size_t rightAreas = size_t(std::count_if(areas.begin(), areas.end(), [&](const GameObject* a) {
+      return a->name() == s.rightPicture->gameObject().name();
+    }));
+    EXPECT_EQ(rightAreas, 1u);
+    // The tray tool of the step, bound to the step's operation.
+    const auto tool = std::find_if(view->applicatorsList.begin(), view->applicatorsList.end(),
+                                   [&](const Image* t) { return t && t->gameObject().tag() == s.mode; });
+    ASSERT_NE(tool, view->applicatorsList.end());
+    auto* listener = (*tool)->gameObject().getComponent<game::ApplicatorListener>();
+    ASSERT_TRUE(listener);
+    EXPECT_FALSE(listener->onEnterCollider.absent()) << "present, so the tool's own sound plays";
+    EXPECT_FALSE(listener->onStayingCollider.absent());
+    auto* collider = (*tool)->gameObject().getComponent<BoxCollider>();
+    ASSERT_TRUE(collider);
+    EXPECT_TRUE(collider->isTrigger);
+  }
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 }  // namespace
