@@ -3,6 +3,8 @@
 // until its step is done, then Next to the body spa. Set SPA_E2E_SHOTS to a folder to keep the
 // screenshots (docs/legspa-*.png are made so).
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -57,6 +59,18 @@ Outcome runGame(const std::vector<std::string>& flags, const fs::path& dir) {
   posix_spawn_file_actions_destroy(&actions);
   r.err = readFile(err);
   return r;
+}
+
+// Whether a screenshot shows bare skin at a point (a strip or cream there is near white).
+bool skinAt(const fs::path& png, int x, int y) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+  const bool skin = p[0] > 240 && p[1] > 200 && p[1] < 230 && p[2] > 180 && p[2] < 210;  // #FFD9C2
+  SDL_FreeSurface(s);
+  return skin;
 }
 
 // Screen pixels as read off a screenshot. The character faces us: her right leg is on the
@@ -139,6 +153,18 @@ TEST(LegSpaRunTest, TheLegSpaCanBePlayedWithThePointerFromTheLevelsToTheBodySpa)
   for (const char* shot : {"legspa-start", "legspa-razor", "legspa-wax", "legspa-strip", "legspa-strip-off",
                            "legspa-cream", "legspa-next", "legspa-bodyspa"})
     EXPECT_TRUE(fs::exists(shots / (std::string(shot) + ".png"))) << shot;
+  // The strips are on both shins, then pulled off one after the other; at Next the legs are bare.
+  struct Shin {
+    const char* shot;
+    bool rightBare, leftBare;
+  };
+  for (const Shin& c : {Shin{"legspa-strip-on", false, false}, Shin{"legspa-strip-off", true, false},
+                        Shin{"legspa-next", true, true}}) {
+    SCOPED_TRACE(c.shot);
+    const fs::path png = shots / (std::string(c.shot) + ".png");
+    EXPECT_EQ(skinAt(png, RIGHT_LEG_X - 25, 480), c.rightBare);
+    EXPECT_EQ(skinAt(png, LEFT_LEG_X - 25, 480), c.leftBare);
+  }
   if (!HasFailure()) fs::remove_all(dir);
 }
 
