@@ -11,17 +11,17 @@
 #include "app/AssetCheck.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
-#include "game/GameComponents.h"
-#include "game/core/BuildSettings.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/StoredSettings.h"
-#include "engine/scene/World.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/World.h"
+#include "game/GameComponents.h"
+#include "game/core/BuildSettings.h"
 
 namespace fs = std::filesystem;
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/Input.h"
 #include "engine/base/Math.h"
+#include "engine/ui/Input.h"
 
 namespace app {
 

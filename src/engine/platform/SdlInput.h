@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/ui/Input.h"
 #include "engine/base/Math.h"
+#include "engine/ui/Input.h"
 
 namespace engine::platform {
 

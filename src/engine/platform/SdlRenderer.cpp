@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <thread>
 
-#include "engine/render/Camera.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/Ui.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 

@@ -1,4 +1,7 @@
 #pragma once
+// engine/platform: the SDL2 front end behind the engine's interfaces: window and drawing (this
+// file), sound, input and services. Nothing outside this folder and the app includes SDL.
+//
 // Draws the world with an SDL_Renderer: every sprite is rasterised once, at the pixel size the
 // view needs, before play (prepare); a frame only builds the draw list and issues textured
 // geometry. Texts go through SDL2_ttf and are cached as textures.

@@ -8,8 +8,8 @@
 // screen ("expand" scaling): a view wider than 16:9 matches its height and shows more world left
 // and right, a taller one matches its width and shows more above and below.
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {

@@ -1,4 +1,7 @@
 #pragma once
+// engine/render: what a frame shows: the camera, particle systems and the draw list that the
+// front end turns into draw calls.
+//
 // What one frame draws, as a flat list in drawing (tree) order, already in output pixels with
 // y pointing down. The front end only turns it into draw calls; everything the engine itself
 // costs per frame is in build(), which reuses its storage so a steady frame allocates nothing.

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

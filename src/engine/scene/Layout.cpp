@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {

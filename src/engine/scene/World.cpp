@@ -3,20 +3,41 @@
 #include <algorithm>
 
 #include "engine/audio/Audio.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Input.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
-#include "engine/physics/Physics.h"
-#include "engine/ui/PointerDispatch.h"
 #include "engine/base/Random.h"
-#include "engine/scene/Registry.h"
-#include "engine/resources/Resources.h"
 #include "engine/base/Services.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/Registry.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/PointerDispatch.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
+
+// The engine's own component types. They live above the scene model, so the world, which wires
+// every subsystem together, registers them rather than the registry itself.
+void registerEngineComponents() {
+  static const bool done = [] {
+    Registry& r = Registry::global();
+    r.add<Camera>("Camera");
+    r.add<Canvas>("Canvas");
+    r.add<Image>("Image");
+    r.add<Text>("Text");
+    r.add<Button>("Button");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<AudioSource>("AudioSource");
+    return true;
+  }();
+  (void)done;
+}
 
 namespace {
 // Time comparisons allow for the rounding of summed frame times.
@@ -47,7 +68,8 @@ World::World(WorldConfig config, Services services)
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
   if (!config_.settingsFile.empty()) services_.settings->load();
   input_ = std::make_unique<Input>();
-  physics_ = std::make_unique<PhysicsWorld>(*this);
+  physics_ = std::make_unique<PhysicsWorld>(
+      [this](const std::function<void(GameObject&)>& visit) { forEachInTreeOrder(visit); });
   tweens_ = std::make_unique<TweenSystem>(*this);
   pointer_ = std::make_unique<PointerDispatch>(*this);
 }

@@ -1,4 +1,7 @@
 #pragma once
+// engine/scene: the scene model. Objects, components and their life cycle, transforms, the
+// registry of component types, layouts and templates, event lists, and the world that owns them.
+//
 // The world owns every object, runs the frame and holds the engine's systems.
 //
 // One frame, in this order:

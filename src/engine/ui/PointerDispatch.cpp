@@ -1,10 +1,10 @@
 #include "engine/ui/PointerDispatch.h"
 
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/Ui.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
-#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 
 namespace engine {

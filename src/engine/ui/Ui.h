@@ -1,12 +1,14 @@
 #pragma once
+// engine/ui: the canvas, images, texts, buttons, input polling and pointer dispatch.
+//
 // UI components: the canvas that lays children out in reference pixels, images, texts and
 // buttons.
 
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
-#include "engine/base/Math.h"
 #include "engine/ui/PointerDispatch.h"
 
 namespace engine {
