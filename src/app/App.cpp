@@ -43,6 +43,16 @@ bool isFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
+// Where pictures go when the build names no folder: beside the stored settings when the run
+// names a data folder (tests and scripted runs keep everything in one place), else the user's
+// pictures folder; under "Sparkle Spa" either way.
+fs::path pictureFolder(const fs::path& dataDir) {
+  if (!dataDir.empty()) return dataDir / "Sparkle Spa";
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return fs::path(xdg) / "Sparkle Spa";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Pictures" / "Sparkle Spa";
+  return fs::path("Sparkle Spa");
+}
+
 }  // namespace
 
 SDL_Rect fitView(int outputWidth, int outputHeight) {
@@ -150,6 +160,8 @@ int App::run() {
     draw_->render(*world_);
     takeScreenshots();
     capture_->flush();  // what the game asked for during the frame
+    // A headless run waits for its pictures, so that its log keeps one order run after run.
+    if (options_.headless) capture_->waitWritten();
     SDL_RenderPresent(renderer_);
     if (++frames == 1) engine::Log::info("app: first frame presented");
 
@@ -176,7 +188,9 @@ int App::setUp() {
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 
-  game::BuildSettings::setCurrent(game::BuildSettings::load(assets_ / "settings.json"));
+  game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
+  if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
+  game::BuildSettings::setCurrent(settings);
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
@@ -184,6 +198,7 @@ int App::setUp() {
   url_ = std::make_unique<engine::platform::SdlUrlOpener>();
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
+  capture_->setMaxSide(settings.captureMaxSide);
 
   engine::WorldConfig config;
   config.assetRoot = assets_;
