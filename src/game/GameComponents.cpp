@@ -5,6 +5,7 @@
 #include "game/audio/AudioComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/dressup/DressUpComponents.h"
 #include "game/fx/FxComponents.h"
 #include "game/screens/Loading.h"
 #include "game/screens/StandInView.h"
@@ -26,6 +27,7 @@ void registerGameComponents() {
   registerFxComponents();
   registerTreatmentsComponents();
   registerToolsComponents();
+  registerDressUpComponents();
 }
 
 }  // namespace game

@@ -250,6 +250,8 @@ void World::freeObject(GameObject& root) {
       components_[c->slot_] = nullptr;
     }
     o->children_.clear();
+    if (o->transform().anchor() != Anchor::SafeArea)
+      anchored_.erase(std::remove(anchored_.begin(), anchored_.end(), o), anchored_.end());
     objects_.erase(o);
   }
 }
@@ -258,6 +260,7 @@ void World::freeObject(GameObject& root) {
 
 GameObject* World::instantiate(const LayoutFile& layout, GameObject* parent) {
   auto roots = buildLayout(*this, layout, parent);
+  applyAnchors();  // the canvas has its scale now: the offsets come out in its units
   return roots.empty() ? nullptr : roots.front();
 }
 
@@ -294,6 +297,7 @@ bool World::buildScene(int buildIndex) {
     if (!root->surviveSceneLoads_) destroy(*root);
   freeDestroyed();
   buildLayout(*this, *layout, nullptr);
+  applyAnchors();
   sceneIndex_ = buildIndex;
   return true;
 }
@@ -308,6 +312,7 @@ void World::frame(float dt) {
   time_ += dt;
 
   input_->beginFrame();
+  applyAnchors();  // before the pointer looks for what it hits
   runStarts();
   physicsAccumulator_ += dt;
   while (physicsAccumulator_ + TIME_EPSILON >= config_.fixedStep) {
@@ -358,6 +363,34 @@ void World::setPaused(bool paused) {
 void World::setScreenSize(int width, int height) {
   screenWidth_ = width > 0 ? width : 1;
   screenHeight_ = height > 0 ? height : 1;
+  applyAnchors();
+}
+
+void World::trackAnchor(GameObject& o) {
+  const auto at = std::find(anchored_.begin(), anchored_.end(), &o);
+  if (o.transform().anchor() == Anchor::SafeArea) {
+    if (at != anchored_.end()) anchored_.erase(at);
+  } else if (at == anchored_.end()) {
+    anchored_.push_back(&o);
+    if (!building()) applyAnchors();  // a layout being built gets its offsets once it is whole
+  }
+}
+
+void World::applyAnchors() {
+  if (anchored_.empty()) return;
+  const Vec2 bleed = mainCameraView().bleed();
+  auto shiftOf = [bleed](const GameObject& o) {
+    const Vec2 sides = anchorSides(o.transform().anchor());
+    return Vec3{bleed.x * sides.x, bleed.y * sides.y, 0};
+  };
+  for (GameObject* o : anchored_) {
+    // The world shift this object needs, less what anchored ancestors already give it.
+    Vec3 shift = shiftOf(*o);
+    for (const GameObject* a = o->parent(); a; a = a->parent())
+      if (a->transform().anchor() != Anchor::SafeArea) shift = shift - shiftOf(*a);
+    const Transform* parent = o->transform().parent();
+    o->transform().setAnchorOffset(parent ? parent->worldToLocal().vector(shift) : shift);
+  }
 }
 
 Camera* World::mainCamera() const {
