@@ -33,6 +33,7 @@ class SdlUrlOpener;
 namespace app {
 
 class AppLifecycle;
+class Monkey;
 
 // Exit codes of sparkle-spa.
 constexpr int EXIT_OK = 0;
@@ -71,6 +72,7 @@ class App {
   void toggleFullscreen();
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
+  int finishMonkey();
   void tearDown();
 
   Options options_;
@@ -95,6 +97,7 @@ class App {
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<Monkey> monkey_;
 };
 
 }  // namespace app
