@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Layout.h"
+#include "engine/scene/LayoutPiece.h"
 #include "engine/base/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
@@ -80,6 +81,7 @@ void registerEngineComponents() {
     r.add<BoxCollider>("BoxCollider");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<AudioSource>("AudioSource");
+    r.add<LayoutPiece>("LayoutPiece");
     return true;
   }();
   (void)done;

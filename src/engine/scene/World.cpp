@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Input.h"
 #include "engine/scene/Layout.h"
+#include "engine/base/Links.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/PointerDispatch.h"
@@ -45,6 +46,7 @@ World::World(WorldConfig config, Services services)
   if (!services_.url) services_.url = own<RecordingUrlOpener>(ownedServices_);
   if (!services_.app) services_.app = own<RecordingAppControl>(ownedServices_);
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
+  if (!services_.links) services_.links = own<Links>(ownedServices_, services_.url);
   if (!config_.settingsFile.empty()) services_.settings->load();
   input_ = std::make_unique<Input>();
   physics_ = std::make_unique<PhysicsWorld>(*this);

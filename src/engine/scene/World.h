@@ -38,6 +38,7 @@ class Random;
 class Layouts;
 class TimeOfDaySource;
 class UrlOpener;
+class Links;
 class AppControl;
 class ScreenCapture;
 struct LayoutFile;
@@ -54,6 +55,7 @@ struct Services {
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;
+  Links* links = nullptr;  // links out; the stand-in sends them to `url`
 };
 
 struct WorldConfig {
@@ -132,6 +134,7 @@ class World {
   AudioBackend& audio() { return *services_.audio; }
   Random& random() { return *services_.random; }
   Layouts& layouts() { return *services_.layouts; }
+  Links& links() { return *services_.links; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void setScreenSize(int width, int height);
