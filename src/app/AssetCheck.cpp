@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "engine/scene/Layout.h"
-#include "game/core/BuildSettings.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Layout.h"
+#include "game/core/BuildSettings.h"
 
 namespace app {
 

@@ -5,6 +5,8 @@
 #include "game/audio/AudioComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/dressup/DressUpComponents.h"
+#include "game/fx/FxComponents.h"
 #include "game/screens/CharacterView.h"
 #include "game/screens/GrownUpGate.h"
 #include "game/screens/LevelSelectionView.h"
@@ -14,7 +16,6 @@
 #include "game/screens/StandInView.h"
 #include "game/tools/ToolsComponents.h"
 #include "game/treatments/TreatmentsComponents.h"
-#include "game/fx/FxComponents.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void registerGameComponents() {
   registerFxComponents();
   registerTreatmentsComponents();
   registerToolsComponents();
+  registerDressUpComponents();
 }
 
 }  // namespace game

@@ -9,11 +9,11 @@
 
 #include <string_view>
 
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
-#include "engine/base/Math.h"
 #include "engine/ui/PointerDispatch.h"
-#include "engine/base/Ref.h"
 #include "game/core/GameScene.h"
 
 namespace engine {
@@ -73,6 +73,9 @@ class ApplicatorListener : public engine::Component,
  protected:
   // Creation: a layout sets the positions before any awake, so the slot is the layout's.
   void awake() override;
+  // A tool that goes away while held (the back key mid-drag rebuilds the screen) stops the loops
+  // its drag started, which its release would have stopped.
+  void onDestroy() override;
 
  private:
   void playParticleFromChild(size_t childIndex);
@@ -85,11 +88,13 @@ class ApplicatorListener : public engine::Component,
   // Records the touched leg on the leg spa screen.
   void setWhichLeg(const engine::GameObject& legArea);
   void removeStrips();
+  void stopHeldLoops();
 
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::ParticleSystem> particle_;
   engine::Vec3 startPosition_;
   engine::Vec3 startRotation_;
+  bool held_ = false;  // out of its slot under the finger, between drag start and release
 };
 
 }  // namespace game
