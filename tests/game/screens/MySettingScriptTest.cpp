@@ -183,5 +183,22 @@ TEST(MySettingScriptTest, ReplayGoesToTheSelectionWithoutAClick) {
   EXPECT_EQ(shell.onShow(), "Selection");
 }
 
+TEST(MySettingScriptTest, TheTunePlaysOnAcrossScreensAndTheSoundButtonSilencesIt) {
+  ShellWorld shell;
+  engine::GameObject* music = shell.world->findByName("Music");
+  ASSERT_NE(music, nullptr);
+  auto* tune = music->getComponent<engine::AudioSource>();
+  ASSERT_NE(tune, nullptr);
+  EXPECT_TRUE(tune->loop);
+  EXPECT_LT(tune->volume, 1.0f) << "under the tool sounds and the voices";
+  for (GS scene : {GS::CHARACTER, GS::FACETREATMENT, GS::SELECTION, GS::MAINMENU, GS::SELECTION}) {
+    shell.show(scene);
+    EXPECT_TRUE(tune->isPlaying()) << gameSceneName(scene);
+  }
+  panelOf(shell).SoundOnBtnCallBack();
+  EXPECT_EQ(shell.world->audio().masterVolume(), 0.0f) << "the tune goes quiet with everything else";
+  EXPECT_TRUE(tune->isPlaying()) << "and picks up where it is when the sound comes back";
+}
+
 }  // namespace
 }  // namespace game
