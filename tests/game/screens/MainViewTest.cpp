@@ -118,6 +118,19 @@ TEST(MainViewTest, TheBackKeyOpensTheQuitPopupAndAsksForAnAdvertAtEveryPress) {
   EXPECT_EQ(popup->transform().localScale(), (engine::Vec3{1, 1, 1}));
 }
 
+TEST(MainViewTest, WithoutAQuitPopupTheBackKeyDoesNothingHere) {
+  ShellWorld shell;
+  MainView* menu = shell.view<MainView>();
+  engine::GameObject* popup = menu->quitPopup;
+  menu->quitPopup = nullptr;
+  engine::LogCapture log;
+  shell.back();
+  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 0u) << "no popup, no advert";
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(shell.nav->navigationStack, std::vector{GameScene::MAINMENU});
+}
+
 TEST(MainViewTest, NoShrinksThePopupAndTheBackKeyBringsItBack) {
   ShellWorld shell;
   MainView* menu = shell.view<MainView>();
