@@ -16,6 +16,9 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/base/Links.h"
+#include "game/screens/GrownUpGate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
@@ -191,11 +194,20 @@ int App::setUp() {
   game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
   if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
   game::BuildSettings::setCurrent(settings);
+  for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
   if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
-  url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+  // A headless run opens nothing: the link service's log lines show what would have opened.
+  if (options_.headless)
+    url_ = std::make_unique<engine::RecordingUrlOpener>();
+  else
+#ifdef __ANDROID__
+    url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+#else
+    url_ = std::make_unique<engine::platform::DesktopUrlOpener>();
+#endif
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
   capture_->setMaxSide(settings.captureMaxSide);
@@ -219,6 +231,10 @@ int App::setUp() {
   services.app = control_.get();
   services.capture = capture_.get();
   world_ = std::make_unique<engine::World>(config, services);
+#ifndef __ANDROID__
+  world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
+#endif
+  game::installLinkGate(*world_);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
