@@ -312,7 +312,7 @@ void Monkey::planNext() {
   ++eventsRun_;
   // Long runs can be stopped and still be counted.
   if (eventsRun_ % PROGRESS_EVERY == 0)
-    engine::Log::info("monkey: " + std::to_string(eventsRun_) + " events so far, " + seconds(world_->time()) +
+    engine::Log::info("monkey: " + std::to_string(eventsRun_) + " events so far, " + seconds(gameSeconds_) +
                       " of game time, " + std::to_string(faults_.size()) + " faults");
 
   // A pause before the next one; now and then a long one, so that timers and cheers run out.
@@ -374,6 +374,7 @@ void Monkey::afterFrame(double wallSeconds) {
 
   const double now = world_->time();
   screens_[screen_].seconds += now - lastTime_;
+  gameSeconds_ += now - lastTime_;
   lastTime_ = now;
   const std::string shown = currentScreen();
   screenChanged_ = shown != screen_;
@@ -392,7 +393,7 @@ void Monkey::afterFrame(double wallSeconds) {
 std::vector<std::string> Monkey::report() const {
   std::vector<std::string> lines;
   lines.push_back("monkey: " + std::to_string(eventsRun_) + " events, " + std::to_string(frames_) + " frames, " +
-                  seconds(world_ ? world_->time() : 0) + " of game time");
+                  seconds(gameSeconds_) + " of game time");
   // The one line that differs between runs of the same seed.
   lines.push_back("monkey: slowest frame " + std::to_string(int(std::lround(slowestFrame_ * 1000))) +
                   " ms of wall time");

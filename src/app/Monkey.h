@@ -128,6 +128,7 @@ class Monkey {
   std::map<std::string, ScreenTime> screens_;
   std::string screen_;
   double lastTime_ = 0;
+  double gameSeconds_ = 0;  // over every world of the run (a quit starts a fresh one)
   double screenSince_ = 0;
   bool screenOffersSomething_ = false;
   bool stuckReported_ = false;

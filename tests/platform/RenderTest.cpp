@@ -215,7 +215,7 @@ TEST_F(RenderTest, PictureThatCannotBeDrawnShowsThePlaceholderAndWarnsOnce) {
   constexpr Rgb MAGENTA{255, 0, 255};
   // A PNG whose header reads well but whose pixels do not decode; gone again after this test.
   const std::string signature = "\x89PNG\r\n\x1a\n";
-  const std::string ihdr = std::string("\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40\x08\x06\0\0\0", 25) + "\0\0\0\0";
+  const std::string ihdr = std::string("\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40\x08\x06\0\0\0", 21) + "\0\0\0\0";
   writeFile(root / "sprites/Broken.png", signature + ihdr + "garbage where the pixels should be");
   LogCapture log;
   Sprite stray;  // never prepared: it belongs to no resources
