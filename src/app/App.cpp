@@ -9,6 +9,7 @@
 
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
+#include "app/Monkey.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -44,6 +45,16 @@ void usageError(const std::string& message) { std::fprintf(stderr, "sparkle-spa:
 bool isFolder(const fs::path& p) {
   std::error_code ec;
   return fs::is_directory(p, ec);
+}
+
+// Where pictures go when the build names no folder: beside the stored settings when the run
+// names a data folder (tests and scripted runs keep everything in one place), else the user's
+// pictures folder; under "Sparkle Spa" either way.
+fs::path pictureFolder(const fs::path& dataDir) {
+  if (!dataDir.empty()) return dataDir / "Sparkle Spa";
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return fs::path(xdg) / "Sparkle Spa";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Pictures" / "Sparkle Spa";
+  return fs::path("Sparkle Spa");
 }
 
 }  // namespace
@@ -113,6 +124,10 @@ int App::run() {
     return report.faults.empty() ? EXIT_OK : EXIT_FAULT;
   }
 
+  if (options_.monkey > 0) {
+    options_.headless = true;
+    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, REFERENCE_WIDTH, REFERENCE_HEIGHT);
+  }
   if (const int code = setUp(); code != EXIT_OK) return code;
 
   const float fixedDt = 1.0f / float(options_.fps);
@@ -123,6 +138,10 @@ int App::run() {
   bool quit = false;
   while (!quit) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (monkey_) {
+      if (monkey_->finished()) break;
+      monkey_->beforeFrame(lifecycle_->inBackground());
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
@@ -134,7 +153,7 @@ int App::run() {
     }
     if (quit) break;
     if (lifecycle_->inBackground()) {  // nothing moves, nothing to draw
-      SDL_Delay(BACKGROUND_POLL_MS);
+      if (!monkey_) SDL_Delay(BACKGROUND_POLL_MS);
       last = SDL_GetPerformanceCounter();
       continue;
     }
@@ -149,10 +168,25 @@ int App::run() {
     const double clock = world_->time();
     bool scriptQuit = false;
     if (script_) injectScript(clock, scriptQuit);
+    if (monkey_) {
+      try {
+        world_->frame(dt);
+      } catch (const std::exception& ex) {
+        monkey_->exceptionCaught(ex.what());
+        break;
+      }
+      // Drawing is checked too, though not every frame (it is most of the cost of a frame).
+      if (monkey_->drawDue()) draw_->render(*world_);
+      ++frames;
+      monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
+      continue;
+    }
     world_->frame(dt);
     draw_->render(*world_);
     takeScreenshots();
     capture_->flush();  // what the game asked for during the frame
+    // A headless run waits for its pictures, so that its log keeps one order run after run.
+    if (options_.headless) capture_->waitWritten();
     SDL_RenderPresent(renderer_);
     if (++frames == 1) engine::Log::info("app: first frame presented");
 
@@ -164,8 +198,18 @@ int App::run() {
   }
   world_->settings().save();
   engine::Log::info("app: quit after " + std::to_string(frames) + " frames");
+  if (monkey_) return finishMonkey();
   tearDown();
   return EXIT_OK;
+}
+
+int App::finishMonkey() {
+  const std::vector<std::string> lines = monkey_->report();
+  const bool faulty = monkey_->faulty();
+  tearDown();
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return faulty ? EXIT_FAULT : EXIT_OK;
 }
 
 int App::setUp() {
@@ -179,7 +223,9 @@ int App::setUp() {
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 
-  game::BuildSettings::setCurrent(game::BuildSettings::load(assets_ / "settings.json"));
+  game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
+  if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
+  game::BuildSettings::setCurrent(settings);
   for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
@@ -196,6 +242,7 @@ int App::setUp() {
 #endif
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
+  capture_->setMaxSide(settings.captureMaxSide);
 
   engine::WorldConfig config;
   config.assetRoot = assets_;
@@ -215,6 +262,11 @@ int App::setUp() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  if (monkey_) {  // no page opens, no file is written, a quit starts the game again
+    services.url = &monkey_->urlOpener();
+    services.app = &monkey_->appControl();
+    services.capture = &monkey_->screenCapture();
+  }
   world_ = std::make_unique<engine::World>(config, services);
 #ifndef __ANDROID__
   world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
@@ -236,6 +288,7 @@ int App::setUp() {
   draw_->prepare(*world_, RASTER_THREADS);
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
+  if (monkey_) monkey_->attach(*world_, layouts_.get(), options_.scene);
   return EXIT_OK;
 }
 
