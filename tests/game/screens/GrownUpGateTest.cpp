@@ -143,7 +143,9 @@ TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
     ASSERT_TRUE(shell.urls.opened.empty()) << "passed after " << i + 1 << " random gestures";
   }
   EXPECT_EQ(shell.onShow(), "MainMenu") << "nothing under the gate was touched";
-  EXPECT_GT(gatesShown, 10) << "the gestures did close gates: they reached its buttons";
+  // Seeded: 307 gates were shown and closed by wrong keys or the cross, so the gestures did
+  // reach its buttons, again and again.
+  EXPECT_GT(gatesShown, 100);
 }
 
 TEST(GrownUpGateTest, EveryLinkOutWaitsAtTheGateAndTheBuildSettingTurnsItOff) {
