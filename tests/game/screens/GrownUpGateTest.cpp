@@ -110,6 +110,20 @@ TEST(GrownUpGateTest, TheTickAloneTheCrossAndTheBackKeyNeverOpenTheLink) {
   }
 }
 
+TEST(GrownUpGateTest, OnTheMainMenuTheBackKeyClosesTheGateAndNotMore) {
+  GatedWorld shell;
+  MainView* menu = shell.view<MainView>();
+  menu->RateUs();
+  shell.world->frame(FRAME);
+  engine::LogCapture log;
+  shell.back();
+  EXPECT_EQ(shell.gate(), nullptr);
+  EXPECT_FALSE(menu->quitPopup->activeSelf()) << "one press, one popup closed";
+  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 0u);
+  shell.back();
+  EXPECT_TRUE(menu->quitPopup->activeSelf()) << "the next press is the menu's again";
+}
+
 TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
   GatedWorld shell;
   MainView* menu = shell.view<MainView>();
