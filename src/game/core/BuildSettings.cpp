@@ -37,18 +37,18 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
   read("packageIdentifier", s.packageIdentifier);
   read("privacyPolicyUrl", s.privacyPolicyUrl);
   read("screenshotFolder", s.screenshotFolder);
+  if (const auto it = j.find("captureMaxSide"); it != j.end()) {
+    if (it->is_number_integer() && it->get<long long>() > 0 && it->get<long long>() <= 1 << 16)
+      s.captureMaxSide = it->get<int>();
+    else
+      engine::Log::warning(file.string() + ": captureMaxSide must be a whole number of pixels from 1 to 65536; the default applies");
+  }
   read("storeWebPattern", s.storeWebPattern);
   if (const auto it = j.find("grownUpGate"); it != j.end()) {
     if (it->is_boolean())
       s.grownUpGate = it->get<bool>();
     else
       engine::Log::warning(file.string() + ": grownUpGate must be true or false; the default applies");
-  }
-  if (const auto it = j.find("captureMaxSide"); it != j.end()) {
-    if (it->is_number_integer() && it->get<long long>() > 0 && it->get<long long>() <= 1 << 16)
-      s.captureMaxSide = it->get<int>();
-    else
-      engine::Log::warning(file.string() + ": captureMaxSide must be a whole number of pixels from 1 to 65536; the default applies");
   }
   return s;
 }
