@@ -11,17 +11,17 @@
 #include "app/AssetCheck.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
-#include "game/GameComponents.h"
-#include "game/core/BuildSettings.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/StoredSettings.h"
-#include "engine/scene/World.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/World.h"
+#include "game/GameComponents.h"
+#include "game/core/BuildSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -45,13 +45,14 @@ bool isFolder(const fs::path& p) {
 
 }  // namespace
 
-SDL_Rect letterbox(int outputWidth, int outputHeight) {
+SDL_Rect fitView(int outputWidth, int outputHeight) {
   const int w = std::max(1, outputWidth), h = std::max(1, outputHeight);
-  SDL_Rect view{0, 0, w, int(std::lround(double(w) * REFERENCE_HEIGHT / REFERENCE_WIDTH))};
-  if (view.h > h) {
-    view.h = h;
-    view.w = std::min(w, int(std::lround(double(h) * REFERENCE_WIDTH / REFERENCE_HEIGHT)));
-  }
+  SDL_Rect view{0, 0, w, h};
+  const double aspect = double(w) / double(h);
+  if (aspect > WIDEST_ASPECT)
+    view.w = std::min(w, int(std::lround(double(h) * WIDEST_ASPECT)));
+  else if (aspect < TALLEST_ASPECT)
+    view.h = std::min(h, int(std::lround(double(w) / TALLEST_ASPECT)));
   view.w = std::max(1, view.w);
   view.h = std::max(1, view.h);
   view.x = (w - view.w) / 2;
@@ -230,7 +231,7 @@ int App::setUp() {
 
 bool App::openDisplay() {
   if (options_.headless) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, REFERENCE_WIDTH, REFERENCE_HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
     if (!renderer_) {
       engine::Log::error(std::string("cannot make the off-screen renderer: ") + SDL_GetError());
@@ -238,8 +239,8 @@ bool App::openDisplay() {
     }
     return true;
   }
-  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, REFERENCE_WIDTH,
-                             REFERENCE_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     engine::Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
     return false;
@@ -267,7 +268,7 @@ void App::updateGeometry() {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   int winW = outW, winH = outH;
   if (window_) SDL_GetWindowSize(window_, &winW, &winH);
-  const SDL_Rect view = letterbox(outW, outH);
+  const SDL_Rect view = fitView(outW, outH);
   const bool resized = view.w != view_.w || view.h != view_.h;
   view_ = view;
   draw_->setViewport(view);
@@ -288,7 +289,14 @@ void App::toggleFullscreen() {
 void App::injectScript(double clock, bool& quit) {
   engine::Input& in = world_->input();
   for (const ScriptEvent& e : script_->take(clock)) {
-    const engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
+      // Past the edge of this view's shape (a script written for a wider or taller one): the
+      // finger goes to the edge, as far as a finger can.
+      engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
+                           std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      p = {std::clamp(p.x, 0.0f, float(view_.w)), std::clamp(p.y, 0.0f, float(view_.h))};
+    }
     switch (e.type) {
       case ScriptEvent::Type::Press: in.pushPointerDown(p); break;
       case ScriptEvent::Type::Move: in.pushPointerMove(p); break;

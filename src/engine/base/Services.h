@@ -99,8 +99,10 @@ class RecordingAppControl : public AppControl {
 class RecordingScreenCapture : public ScreenCapture {
  public:
   std::vector<std::filesystem::path> files;
-  bool capture(const std::filesystem::path& file, int /*superSize*/ = 1) override {
+  std::vector<int> superSizes;
+  bool capture(const std::filesystem::path& file, int superSize = 1) override {
     files.push_back(file);
+    superSizes.push_back(superSize);
     return true;
   }
 };

@@ -1,8 +1,8 @@
 #include "game/screens/Loading.h"
 
-#include "engine/scene/Registry.h"
 #include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/core/BuildSettings.h"
 
