@@ -23,6 +23,7 @@ class Resources;
 class SdlRenderer;
 class TimeOfDaySource;
 class World;
+class UrlOpener;
 namespace platform {
 class SdlAppControl;
 class SdlInput;
@@ -89,7 +90,7 @@ class App {
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Layouts> layouts_;
   std::unique_ptr<engine::AudioBackend> audio_;
-  std::unique_ptr<engine::platform::SdlUrlOpener> url_;
+  std::unique_ptr<engine::UrlOpener> url_;
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
   std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's

@@ -69,9 +69,9 @@ std::string faceSpaScript() {
   std::ostringstream script;
   script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"  // consent OK
             "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"  // main menu play
-            "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"  // character play: the face treatment
+            "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"  // character play: the face treatment
             "at 4 key back\n"                                  // to the level selection
-            "at 5 press 490 360\nwait 0.1\nrelease 490 360\n"  // the face spa
+            "at 5 press 488 375\nwait 0.1\nrelease 488 375\n"  // the face spa card
             "at 6.5 screenshot facespa-start\n"
             "at 7 press 900 80\nwait 0.1\nrelease 900 80\n";  // a tap: the tweezers wiggle
   double t = 8;
