@@ -23,7 +23,7 @@ using namespace engine;
 static void BM_FrameFaceSpa(benchmark::State& state) {
   game::registerGameComponents();
   WorldConfig config;
-  config.assetRoot = std::filesystem::path(SPA_SOURCE_DIR) / "assets";
+  config.assetRoot = SPA_ASSETS;
   World world(config);
   world.createObject("GameManager").addComponent<game::GameManager>();
   std::vector<std::string> errors;

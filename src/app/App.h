@@ -35,6 +35,7 @@ class SdlUrlOpener;
 namespace app {
 
 class AppLifecycle;
+class Monkey;
 
 // Exit codes of sparkle-spa.
 constexpr int EXIT_OK = 0;
@@ -73,6 +74,7 @@ class App {
   void toggleFullscreen();
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
+  int finishMonkey();
   void tearDown();
 
   Options options_;
@@ -98,6 +100,7 @@ class App {
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<Monkey> monkey_;
 };
 
 }  // namespace app

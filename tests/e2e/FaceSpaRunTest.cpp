@@ -107,7 +107,8 @@ std::string faceSpaScript() {
   script << "at " << t << " screenshot facespa-next\n"
          << "at " << t + 0.5 << " press 890 600\nwait 0.1\nrelease 890 600\n"
          << "at " << t + 1.5 << " screenshot facespa-legspa\n"
-         << "at " << t + 1.6 << " quit\n";
+         << "at " << t + 1.6 << " press 900 80\nwait 0.1\nrelease 900 80\n"  // the leg spa logs its first step
+         << "at " << t + 1.9 << " quit\n";
   return script.str();
 }
 
@@ -141,7 +142,7 @@ TEST_F(FaceSpaRunTest, EachToolDraggedOntoItsPlaceCompletesItsStepAndNextLeadsTo
   ASSERT_NE(at, std::string::npos) << first.err;
   for (const char* line : {"GameManager >> Tweezer\n", "GameManager >> PimpleRemover\n", "GameManager >> MaskBrush\n",
                            "GameManager >> BlackHead\n", "GameManager >> \n",
-                           "AdsManagerX >> ShowGameStateAd called for State = MAINMENU\n", "screen: LegSpa\n"}) {
+                           "AdsManagerX >> ShowGameStateAd called for State = MAINMENU\n", "GameManager >> Razor\n"}) {
     const size_t next = first.err.find(line, at);
     ASSERT_NE(next, std::string::npos) << "missing, or out of order: " << line << first.err;
     at = next;
