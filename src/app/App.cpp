@@ -16,6 +16,9 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/base/Links.h"
+#include "game/screens/GrownUpGate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
@@ -41,6 +44,16 @@ void usageError(const std::string& message) { std::fprintf(stderr, "sparkle-spa:
 bool isFolder(const fs::path& p) {
   std::error_code ec;
   return fs::is_directory(p, ec);
+}
+
+// Where pictures go when the build names no folder: beside the stored settings when the run
+// names a data folder (tests and scripted runs keep everything in one place), else the user's
+// pictures folder; under "Sparkle Spa" either way.
+fs::path pictureFolder(const fs::path& dataDir) {
+  if (!dataDir.empty()) return dataDir / "Sparkle Spa";
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return fs::path(xdg) / "Sparkle Spa";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Pictures" / "Sparkle Spa";
+  return fs::path("Sparkle Spa");
 }
 
 }  // namespace
@@ -150,6 +163,8 @@ int App::run() {
     draw_->render(*world_);
     takeScreenshots();
     capture_->flush();  // what the game asked for during the frame
+    // A headless run waits for its pictures, so that its log keeps one order run after run.
+    if (options_.headless) capture_->waitWritten();
     SDL_RenderPresent(renderer_);
     if (++frames == 1) engine::Log::info("app: first frame presented");
 
@@ -176,14 +191,26 @@ int App::setUp() {
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 
-  game::BuildSettings::setCurrent(game::BuildSettings::load(assets_ / "settings.json"));
+  game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
+  if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
+  game::BuildSettings::setCurrent(settings);
+  for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
   if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
-  url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+  // A headless run opens nothing: the link service's log lines show what would have opened.
+  if (options_.headless)
+    url_ = std::make_unique<engine::RecordingUrlOpener>();
+  else
+#ifdef __ANDROID__
+    url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+#else
+    url_ = std::make_unique<engine::platform::DesktopUrlOpener>();
+#endif
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
+  capture_->setMaxSide(settings.captureMaxSide);
 
   engine::WorldConfig config;
   config.assetRoot = assets_;
@@ -204,6 +231,10 @@ int App::setUp() {
   services.app = control_.get();
   services.capture = capture_.get();
   world_ = std::make_unique<engine::World>(config, services);
+#ifndef __ANDROID__
+  world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
+#endif
+  game::installLinkGate(*world_);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());

@@ -22,6 +22,7 @@ class Layouts;
 class Resources;
 class SdlRenderer;
 class World;
+class UrlOpener;
 namespace platform {
 class SdlAppControl;
 class SdlInput;
@@ -88,7 +89,7 @@ class App {
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Layouts> layouts_;
   std::unique_ptr<engine::AudioBackend> audio_;
-  std::unique_ptr<engine::platform::SdlUrlOpener> url_;
+  std::unique_ptr<engine::UrlOpener> url_;
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
   std::unique_ptr<engine::World> world_;

@@ -122,7 +122,7 @@ TEST_F(ViewSizeRunTest, OneScriptPlaysAtEveryShapeAndReachesTheTrayAtTheRightEdg
     std::ostringstream script;
     script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"
               "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"
-              "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"
+              "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"
               "at 4 press "
            << c.balmX << " 160\n";
     for (int i = 1; i <= 4; ++i) script << "wait 0.05\nmove " << c.balmX + (500 - c.balmX) * i / 4 << " " << 160 + (628 - 160) * i / 4 << "\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Links.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Services.h"
@@ -13,6 +14,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
+#include "engine/scene/LayoutPiece.h"
 #include "engine/scene/Registry.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Input.h"
@@ -34,6 +36,7 @@ void registerEngineComponents() {
     r.add<BoxCollider>("BoxCollider");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<AudioSource>("AudioSource");
+    r.add<LayoutPiece>("LayoutPiece");
     return true;
   }();
   (void)done;
@@ -66,6 +69,7 @@ World::World(WorldConfig config, Services services)
   if (!services_.url) services_.url = own<RecordingUrlOpener>(ownedServices_);
   if (!services_.app) services_.app = own<RecordingAppControl>(ownedServices_);
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
+  if (!services_.links) services_.links = own<Links>(ownedServices_, services_.url);
   if (!config_.settingsFile.empty()) services_.settings->load();
   input_ = std::make_unique<Input>();
   physics_ = std::make_unique<PhysicsWorld>(

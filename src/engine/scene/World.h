@@ -41,6 +41,7 @@ class Random;
 class Layouts;
 class TimeOfDaySource;
 class UrlOpener;
+class Links;
 class AppControl;
 class ScreenCapture;
 struct LayoutFile;
@@ -57,6 +58,7 @@ struct Services {
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;
+  Links* links = nullptr;  // links out; the stand-in sends them to `url`
 };
 
 struct WorldConfig {
@@ -135,6 +137,7 @@ class World {
   AudioBackend& audio() { return *services_.audio; }
   Random& random() { return *services_.random; }
   Layouts& layouts() { return *services_.layouts; }
+  Links& links() { return *services_.links; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   // A new view size (a resized window, a turned device): anchored objects move to their edges
