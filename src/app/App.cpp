@@ -317,9 +317,11 @@ void App::injectScript(double clock, bool& quit) {
     engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
     if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
       // Past the edge of this view's shape (a script written for a wider or taller one): the
-      // finger goes to the edge, as far as a finger can.
-      engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
-                           std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
+      if (e.line != clampWarnedLine_)
+        engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
+                             std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      clampWarnedLine_ = e.line;
       p = {std::clamp(p.x, 0.0f, float(view_.w)), std::clamp(p.y, 0.0f, float(view_.h))};
     }
     switch (e.type) {

@@ -78,6 +78,7 @@ class App {
   std::filesystem::path assets_;
   std::optional<Script> script_;
   std::vector<ScriptEvent> screenshotsDue_;
+  int clampWarnedLine_ = 0;  // the script line last warned about a point off the view
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;

@@ -149,10 +149,11 @@ TEST_F(ViewSizeRunTest, OneScriptPlaysAtEveryShapeAndReachesTheTrayAtTheRightEdg
 
 TEST_F(ViewSizeRunTest, APointBeyondANarrowerScreensEdgeGoesToThatEdgeWithAWarning) {
   // x 1400 is on a 21:9 screen but past the right edge of a 16:9 one.
-  writeFile(dir / "edge.txt", "at 0.5 press 1400 300\nwait 0.1\nrelease 1400 300\nat 0.7 quit\n");
+  writeFile(dir / "edge.txt", "at 0.5 drag 1400 300 1450 320 0.5\nat 1.2 quit\n");
   const Outcome r = run({"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "edge.txt").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("[warning] script line 1: the point is off this 1280x720 view; it goes to its edge"),
             std::string::npos)
       << r.err;
+  EXPECT_EQ(r.err.find("off this", r.err.find("off this") + 1), std::string::npos) << "one warning for the line";
 }
