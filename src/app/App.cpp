@@ -262,6 +262,12 @@ int App::setUp() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  // A clock on the screen shows the real time when played, and the game's virtual time in
+  // headless and scripted runs (the world's stand-in), whose pictures must repeat exactly.
+  if (!options_.headless && !script_) {
+    clock_ = std::make_unique<engine::SystemTimeOfDay>();
+    services.timeOfDay = clock_.get();
+  }
   if (monkey_) {  // no page opens, no file is written, a quit starts the game again
     services.url = &monkey_->urlOpener();
     services.app = &monkey_->appControl();
@@ -387,6 +393,7 @@ void App::tearDown() {
   draw_.reset();
   input_.reset();
   world_.reset();
+  clock_.reset();
   capture_.reset();
   control_.reset();
   url_.reset();

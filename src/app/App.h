@@ -21,6 +21,7 @@ class AudioBackend;
 class Layouts;
 class Resources;
 class SdlRenderer;
+class TimeOfDaySource;
 class World;
 class UrlOpener;
 namespace platform {
@@ -95,6 +96,7 @@ class App {
   std::unique_ptr<engine::UrlOpener> url_;
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
+  std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
