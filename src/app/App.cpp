@@ -12,6 +12,7 @@
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "game/GameComponents.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 #include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
@@ -209,6 +210,8 @@ int App::setUp() {
   draw_->setLogTimes(!options_.headless);
   updateGeometry();
 
+  game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
+  if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return EXIT_FAULT;

@@ -46,7 +46,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                  "a whole number from 1 to 1000"}},
   };
   const std::map<std::string, bool*> switches = {
-      {"--headless", &o.headless}, {"--check", &o.check}, {"--help", &o.help}, {"-h", &o.help}};
+      {"--headless", &o.headless}, {"--check", &o.check}, {"--no-ads", &o.noAds}, {"--help", &o.help}, {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;
@@ -97,6 +97,7 @@ std::string usage() {
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
+         "  --no-ads            no adverts this run (the stored ads-free setting is left alone)\n"
          "  --help              this text\n"
          "Keys: Escape is the back key, F11 toggles full screen.\n";
 }

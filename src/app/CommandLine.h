@@ -22,6 +22,7 @@ struct Options {
   std::filesystem::path assets;              // empty: the source tree's, else next to the binary
   std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
   bool check = false;
+  bool noAds = false;                        // ads-free for this run only (a parent's demo)
   bool help = false;
 };
 

@@ -32,6 +32,7 @@ void TestAdOverlay::describe(engine::Describe<TestAdOverlay>& d) {
   d.field("fullScreen", &TestAdOverlay::fullScreen);
   d.field("headline", &TestAdOverlay::headline);
   d.field("detail", &TestAdOverlay::detail);
+  d.field("placement", &TestAdOverlay::placement);
   d.field("countdown", &TestAdOverlay::countdown);
   d.field("closeButton", &TestAdOverlay::closeButton);
   d.operation("OnCloseClick", &TestAdOverlay::OnCloseClick);
@@ -66,7 +67,8 @@ void TestAdOverlay::update() {
   if (!ad) return;
   const double left = screen->closeAfter();
   if (headline) headline->text = "TEST ADVERT";
-  if (detail) detail->text = ad->network + " " + ad->kind + "\n" + ad->placement;
+  if (detail) detail->text = ad->network + " " + ad->kind;
+  if (placement) placement->text = ad->placement;
   if (countdown) {
     countdown->gameObject().setActive(left > 0);
     countdown->text = "Close in " + std::to_string(int(std::ceil(left)));

@@ -26,7 +26,8 @@ class TestAdOverlay : public engine::Component {
   engine::Text* bannerCaption = nullptr;
   engine::GameObject* fullScreen = nullptr;
   engine::Text* headline = nullptr;
-  engine::Text* detail = nullptr;
+  engine::Text* detail = nullptr;     // network and kind
+  engine::Text* placement = nullptr;  // ad unit or location
   engine::Text* countdown = nullptr;
   engine::GameObject* closeButton = nullptr;
 

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Registry.h"
+#include "game/ads/AdsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
@@ -15,6 +16,7 @@ void StandInView::describe(engine::Describe<StandInView>& d) {
   d.field("replace", &StandInView::replace);
   d.field("cheers", &StandInView::cheers);
   d.operation("StartPlaySound", &StandInView::StartPlaySound);
+  d.field("advertOnNext", &StandInView::advertOnNext);
   d.operation("OnPlayClick", &StandInView::OnPlayClick);
   d.operation("OnLevelClick", &StandInView::OnLevelClick);
 }
@@ -30,6 +32,7 @@ void StandInView::StartPlaySound() {
 }
 
 void StandInView::OnPlayClick() {
+  if (advertOnNext) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
   if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
   NavigationManager* nav = NavigationManager::instance();
   if (!nav) return;

@@ -19,6 +19,7 @@ class StandInView : public engine::Component {
   GameScene nextScene = GameScene::MAINMENU;  // where the play or Next button leads
   bool replace = false;                       // ReplaceScene rather than SetGameScene
   bool cheers = false;                        // a treatment: it cheers as the real screens do
+  bool advertOnNext = false;                  // asks for a MAINMENU advert first, as the real screen will
 
   void OnPlayClick();
   // A level button: remembers the level's name and shows its screen.
