@@ -47,6 +47,7 @@ struct AdsRig {
     platform = &ads.addComponent<AdsPlatform>();
     manager = &ads.addComponent<AdsManager>();
     manager->showDebugLogs = debugLogs;
+    AdsManager::isdebugEnabled = debugLogs;  // as from the manager's awake, had the layout set it
   }
   ~AdsRig() {
     world.reset();  // the SDKs stop with the last adapter
