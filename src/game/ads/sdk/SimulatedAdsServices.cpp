@@ -36,7 +36,12 @@ class SimulatedAdsServices : public AdsServices {
 
   admob::AdmobSdk& admob() override { return admob_; }
   chartboost::ChartboostSdk& chartboost() override { return chartboost_; }
-  void tick(double gameSeconds) override { network_.setClock(gameSeconds); }
+  // The answers due by now are all posted before the frame goes on (the network thread only
+  // hands them over, so this is a wait of microseconds): a scripted run repeats exactly.
+  void tick(double gameSeconds) override {
+    network_.setClock(gameSeconds);
+    network_.waitIdle();
+  }
   sim::TestAdScreen* testScreen() override { return &screen_; }
   sim::NetworkThread* network() override { return &network_; }
   admob::SimulatedAdmobSdk* simulatedAdmob() override { return &admob_; }
