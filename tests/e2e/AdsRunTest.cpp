@@ -49,22 +49,25 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
   return px;
 }
 
-// Consent, play, play, back to the level selection, the face spa, its Next (the advert), the
-// advert's close button, then the leg spa's Next.
-const char* PLAY_TO_THE_LEG_SPA =
+// Consent, the main menu's play, the character's play (an advert over the face treatment,
+// closed), back to the level selection, the face spa, its Next (an advert over the leg spa,
+// closed), then the leg spa's Next.
+const char* PLAY_TO_THE_BODY_SPA =
     "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"
     "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"
-    "at 3 screenshot character\n"
-    "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"
-    "at 4 key back\n"
-    "at 5 press 490 360\nwait 0.1\nrelease 490 360\n"
-    "at 6 screenshot facespa\n"
-    "at 6.5 press 1080 630\nwait 0.1\nrelease 1080 630\n"
-    "at 7 screenshot advert\n"
-    "at 7.5 press 1070 120\nwait 0.1\nrelease 1070 120\n"
-    "at 8 screenshot closed\n"
-    "at 8.5 press 1080 630\nwait 0.1\nrelease 1080 630\n"
-    "at 9.5 quit\n";
+    "at 2.8 screenshot character\n"
+    "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"
+    "at 3.5 screenshot first-advert\n"
+    "at 4 press 1070 120\nwait 0.1\nrelease 1070 120\n"
+    "at 4.5 key back\n"
+    "at 5.5 press 490 380\nwait 0.1\nrelease 490 380\n"
+    "at 6.5 screenshot facespa\n"
+    "at 7 press 1080 630\nwait 0.1\nrelease 1080 630\n"
+    "at 7.5 screenshot advert\n"
+    "at 8 press 1070 120\nwait 0.1\nrelease 1070 120\n"
+    "at 8.5 screenshot closed\n"
+    "at 9 press 1080 630\nwait 0.1\nrelease 1080 630\n"
+    "at 10 quit\n";
 
 class AdsRunTest : public testing::Test {
  protected:
@@ -119,24 +122,25 @@ class AdsRunTest : public testing::Test {
 };
 
 TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesOn) {
-  const Outcome r = play("ads", PLAY_TO_THE_LEG_SPA);
+  const Outcome r = play("ads", PLAY_TO_THE_BODY_SPA);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  // The loads answer in their own time, all before the face spa's Next.
+  // The loads answer in their own time, all before the first request.
   for (const char* loaded : {"HandleAdLoaded event received.", "AdsManagerX >> AdMob >> InterstitialAdLoaded event received.",
                              "AdsManagerX >> InterstitialAdReady of AdMob Interstitial Ad for State = Main Menu"}) {
     SCOPED_TRACE(loaded);
     expectInOrder(r.err, {"AdsManagerX >> Initializing Ads!", "AdsManagerX >> AdMob >> InitNetwork Banner", loaded,
                           "AdsManagerX >> ShowGameStateAd called for State = MAINMENU"});
   }
-  expectInOrder(r.err, {"AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
+  // The character's play: AdMob's interstitial, closed with its button, loaded again.
+  expectInOrder(r.err, {"screen: Character", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
                         "AdsManagerX >> AdMob >> ShowAd Interstitial", "test advert: AdMob Interstitial at",
                         "AdsManagerX >> ShowInterstitialAd AdMob Interstitial Ad showing for State = Main Menu",
                         "AdsManagerX >> AdMob >> InterstitialAdOpened event received.",
                         "test advert: AdMob Interstitial closed",
-                        "AdsManagerX >> AdMob >> InterstitialAdClosed event received.", "screen: BodySpa"});
-  // The advert stands over the next screen, which is shown under it at once.
-  expectInOrder(r.err, {"screen: FaceSpa", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "screen: LegSpa",
-                        "test advert: AdMob Interstitial closed"});
+                        "AdsManagerX >> AdMob >> InterstitialAdClosed event received.",
+                        // The face spa's Next: the first ready advert, over the leg spa, closed; play goes on.
+                        "screen: FaceSpa", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
+                        " showing for State = Main Menu", "screen: LegSpa", "test advert: ", " closed", "screen: BodySpa"});
   // Chartboost's lines are in the log too.
   EXPECT_NE(r.err.find("AdsManagerX >> Chartboost >> didCacheInterstitial: cb_rev_loop"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
@@ -155,7 +159,7 @@ TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesO
   EXPECT_LT(strip.b, 160);
 
   // The simulated networks answer by the game clock: the same seed, the same run.
-  const Outcome again = play("again", PLAY_TO_THE_LEG_SPA);
+  const Outcome again = play("again", PLAY_TO_THE_BODY_SPA);
   std::string log = again.err;
   const std::string from = (dir / "again").string(), to = (dir / "ads").string();
   for (size_t at; (at = log.find(from)) != std::string::npos;) log.replace(at, from.size(), to);
@@ -163,9 +167,10 @@ TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesO
 }
 
 TEST_F(AdsRunTest, WithNoAdsNothingIsLoadedOrShownAndPlayGoesTheSameWay) {
-  const Outcome r = play("no-ads", PLAY_TO_THE_LEG_SPA, {"--no-ads"});
+  const Outcome r = play("no-ads", PLAY_TO_THE_BODY_SPA, {"--no-ads"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  expectInOrder(r.err, {"app: ads-free for this run (--no-ads)", "AdsManagerX >> IsAdsFree Enabled!", "screen: FaceSpa",
+  expectInOrder(r.err, {"app: ads-free for this run (--no-ads)", "AdsManagerX >> IsAdsFree Enabled!",
+                        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "screen: FaceSpa",
                         "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "screen: LegSpa",
                         "screen: BodySpa"});
   for (const char* never : {"Initializing Ads!", "InitNetwork", "test advert:", "event received", "ShowInterstitialAd"})

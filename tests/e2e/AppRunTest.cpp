@@ -228,7 +228,7 @@ std::string faceTreatmentScript() {
   std::ostringstream script;
   script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"  // consent OK
             "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"  // main menu play
-            "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"  // character play
+            "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"  // character play
             "at 4 screenshot face-start\n"
             "at 4.5 press 900 80\nwait 0.1\nrelease 900 80\n";  // a tap: the lip balm wiggles
   double t = 5.5;
@@ -260,7 +260,8 @@ std::string faceTreatmentScript() {
 
 TEST_F(AppRunTest, TheFaceTreatmentCanBePlayedWithThePointerFromTheMenuToTheFaceSpa) {
   writeFile(dir / "play.txt", faceTreatmentScript());
-  const Outcome r = run({"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
+  // Without adverts: the character's play asks for one, and this script does not close it.
+  const Outcome r = run({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
                          (dir / "play.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // Each release logs the step then current: the four steps in order, then none.

@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/ads/BaseAdNetwork.h"
 #include "game/core/ManagerInstance.h"

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Component.h"
 #include "game/ads/AdsEnums.h"
 
 namespace engine {

@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
@@ -54,9 +55,15 @@ void TestAdOverlay::update() {
   if (banner) {
     banner->setActive(strip != nullptr);
     if (strip) {
+      // On the safe area's edge as authored, held to the real view's edge by the anchor.
       engine::Transform& t = banner->transform();
       const float y = SAFE_HALF_HEIGHT - t.size().y * 0.5f;
       t.setLocalPosition({t.localPosition().x, strip->bottom ? -y : y, t.localPosition().z});
+      const engine::Anchor edge = strip->bottom ? engine::Anchor::Bottom : engine::Anchor::Top;
+      if (t.anchor() != edge) {
+        banner->setAnchor(edge);
+        world().applyAnchors();
+      }
       if (bannerCaption) bannerCaption->text = "TEST ADVERT  -  " + strip->network + " banner";
     }
   }

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Input.h"
-#include "engine/base/Log.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/Resources.h"
-#include "engine/time/Tween.h"
-#include "engine/ui/Ui.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/treatments/TreatmentView.h"

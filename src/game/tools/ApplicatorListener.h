@@ -9,11 +9,11 @@
 
 #include <string_view>
 
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
-#include "engine/base/Math.h"
 #include "engine/ui/PointerDispatch.h"
-#include "engine/base/Ref.h"
 #include "game/core/GameScene.h"
 
 namespace engine {

@@ -12,8 +12,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/audio/AudioComponents.h"
 

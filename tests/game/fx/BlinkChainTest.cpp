@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
-#include "engine/time/Tween.h"
-#include "engine/base/Log.h"
 #include "engine/scene/World.h"
+#include "engine/time/Tween.h"
 #include "game/fx/ActionManager.h"
 #include "game/fx/FxComponents.h"
 #include "game/fx/ScaleLightScript.h"

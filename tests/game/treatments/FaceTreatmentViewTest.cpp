@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
