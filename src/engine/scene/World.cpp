@@ -382,11 +382,16 @@ void World::runUpdates() {
   }
 }
 
-
 void World::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  services_.audio->pauseAll(paused);
+  services_.audio->pauseAll(paused_ || soundsHeld_);
+}
+
+void World::setSoundsHeld(bool held) {
+  if (held == soundsHeld_) return;
+  soundsHeld_ = held;
+  services_.audio->pauseAll(paused_ || soundsHeld_);
 }
 
 void World::setScreenSize(int width, int height) {

@@ -129,6 +129,10 @@ class World {
   uint64_t frameCount() const { return frameCount_; }
   // While paused (app in the background) frames advance nothing and sound is held.
   void setPaused(bool paused);
+  // Sound held while the game goes on (an overlay over the game): stays held across a pause
+  // and the resume after it.
+  void setSoundsHeld(bool held);
+  bool soundsHeld() const { return soundsHeld_; }
   bool paused() const { return paused_; }
 
   // ---- Systems and services -----------------------------------------------------------
@@ -232,6 +236,7 @@ class World {
   double physicsAccumulator_ = 0;
   uint64_t frameCount_ = 0;
   bool paused_ = false;
+  bool soundsHeld_ = false;
   bool inFrame_ = false;
   int sceneIndex_ = -1;
   int pendingScene_ = -1;

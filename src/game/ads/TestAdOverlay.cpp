@@ -104,7 +104,7 @@ void TestAdOverlay::OnBannerClick() {
 void TestAdOverlay::pauseSounds(bool paused) {
   if (paused == soundsPaused_) return;
   soundsPaused_ = paused;
-  world().audio().pauseAll(paused);
+  world().setSoundsHeld(paused);
 }
 
 void TestAdOverlay::onDestroy() { pauseSounds(false); }
