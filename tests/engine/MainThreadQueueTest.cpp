@@ -76,6 +76,20 @@ TEST(MainThreadQueueTest, WorkPostedWhileDrainingWaitsForTheNextDrain) {
   EXPECT_EQ(second, 1);
 }
 
+TEST(MainThreadQueueTest, ATaskThatDrainsAgainRunsWhatCameAfterItOnce) {
+  MainThreadQueue queue;
+  std::vector<int> ran;
+  queue.post([&] {
+    ran.push_back(1);
+    queue.post([&] { ran.push_back(3); });
+    queue.drain();
+  });
+  queue.post([&] { ran.push_back(2); });
+  queue.drain();
+  queue.drain();
+  EXPECT_EQ(ran, (std::vector<int>{1, 3, 2}));
+}
+
 TEST(MainThreadQueueTest, ADrainOffTheMainThreadRunsNothingAndSaysSo) {
   LogCapture log;
   MainThreadQueue queue;

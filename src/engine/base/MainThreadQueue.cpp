@@ -21,19 +21,20 @@ size_t MainThreadQueue::drain() {
     Log::error("MainThreadQueue: drain called off the main thread; nothing run");
     return 0;
   }
+  // A batch of its own: a task may drain again (the nested drain runs what came after).
+  std::vector<Entry> batch;
   {
     std::lock_guard lock(mutex_);
     if (entries_.empty()) return 0;
-    running_.swap(entries_);
+    batch.swap(entries_);
   }
   size_t ran = 0;
-  for (Entry& e : running_) {
+  for (Entry& e : batch) {
     // The owner is checked now, on the main thread, where owners are destroyed.
     if (e.owned && e.owner.expired()) continue;
     e.task();
     ++ran;
   }
-  running_.clear();
   return ran;
 }
 

@@ -46,7 +46,6 @@ class MainThreadQueue {
   };
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
-  std::vector<Entry> running_;  // the batch of the drain in progress; kept for its storage
   std::thread::id mainThread_;
 };
 
