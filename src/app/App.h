@@ -21,6 +21,7 @@ class AudioBackend;
 class Layouts;
 class Resources;
 class SdlRenderer;
+class TimeOfDaySource;
 class World;
 class UrlOpener;
 namespace platform {
@@ -34,6 +35,7 @@ class SdlUrlOpener;
 namespace app {
 
 class AppLifecycle;
+class Monkey;
 
 // Exit codes of sparkle-spa.
 constexpr int EXIT_OK = 0;
@@ -72,6 +74,7 @@ class App {
   void toggleFullscreen();
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
+  int finishMonkey();
   void tearDown();
 
   Options options_;
@@ -92,10 +95,12 @@ class App {
   std::unique_ptr<engine::UrlOpener> url_;
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
+  std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<Monkey> monkey_;
 };
 
 }  // namespace app

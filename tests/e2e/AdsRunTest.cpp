@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -49,25 +50,62 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
   return px;
 }
 
-// Consent, the main menu's play, the character's play (an advert over the face treatment,
-// closed), back to the level selection, the face spa, its Next (an advert over the leg spa,
-// closed), then the leg spa's Next.
-const char* PLAY_TO_THE_BODY_SPA =
-    "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"
-    "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"
-    "at 2.8 screenshot character\n"
-    "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"
-    "at 3.5 screenshot first-advert\n"
-    "at 4 press 1070 120\nwait 0.1\nrelease 1070 120\n"
-    "at 4.5 key back\n"
-    "at 5.5 press 490 380\nwait 0.1\nrelease 490 380\n"
-    "at 6.5 screenshot facespa\n"
-    "at 7 press 1080 630\nwait 0.1\nrelease 1080 630\n"
-    "at 7.5 screenshot advert\n"
-    "at 8 press 1070 120\nwait 0.1\nrelease 1070 120\n"
-    "at 8.5 screenshot closed\n"
-    "at 9 press 1080 630\nwait 0.1\nrelease 1080 630\n"
-    "at 10 quit\n";
+// Screen pixels read off a screenshot: the face spa's spots, reached with each tool held below
+// its working tip (as the face spa's own run does).
+constexpr int TWEEZER_TIP = 78;
+constexpr int BRUSH_TIP = 60;
+const std::vector<std::pair<int, int>> HAIRS{{378, 306}, {402, 294}, {430, 296}, {452, 330},
+                                             {548, 330}, {570, 296}, {598, 294}, {622, 306}};
+const std::vector<std::pair<int, int>> PIMPLES{{424, 260}, {482, 242}, {546, 248}, {598, 274}, {346, 452},
+                                               {332, 522}, {654, 450}, {670, 518}, {452, 632}, {550, 630}};
+
+// Consent, the main menu's play, the character's play (an advert over the face treatment, closed
+// with its button), back to the level selection, the face spa played through, its Next (an
+// advert over the leg spa, closed), then a tap on the leg spa's first tool.
+std::string playThroughTheFaceSpa() {
+  std::ostringstream script;
+  script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"
+            "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"
+            "at 2.8 screenshot character\n"
+            "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"
+            "at 3.4 screenshot first-advert\n"
+            "at 3.6 press 1070 120\nwait 0.1\nrelease 1070 120\n"
+            "at 4.2 key back\n"
+            "at 5 press 488 375\nwait 0.1\nrelease 488 375\n"
+            "at 7 press 900 80\nwait 0.1\nrelease 900 80\n";
+  double t = 8;
+  auto rub = [&](int fromX, int fromY, const std::vector<std::pair<int, int>>& spots, double seconds) {
+    script << "at " << t << " press " << fromX << " " << fromY << "\n";
+    for (int i = 1; i <= 4; ++i)
+      script << "wait 0.05\nmove " << fromX + (spots[0].first - fromX) * i / 4 << " "
+             << fromY + (spots[0].second - fromY) * i / 4 << "\n";
+    for (const auto& [x, y] : spots)
+      for (int i = 0; i < int(seconds * 30); ++i) script << "wait 0.0333\nmove " << x + (i % 2 ? 12 : -12) << " " << y << "\n";
+    script << "wait 0.05\nrelease " << spots.back().first << " " << spots.back().second << "\n";
+    t += 0.45 + double(spots.size()) * seconds + 1.5;
+  };
+  auto below = [](const std::vector<std::pair<int, int>>& spots, int by) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& [x, y] : spots) out.emplace_back(x, y + by);
+    return out;
+  };
+  rub(1110, 160, below(HAIRS, TWEEZER_TIP), 0.3);
+  rub(1110, 300, below(PIMPLES, TWEEZER_TIP - 20), 0.25);
+  rub(1110, 440, {{500, 410 + BRUSH_TIP}}, 2.6);
+  rub(1110, 580, {{500, 480}}, 0.6);
+  t += 5.5;
+  script << "at " << t << " screenshot facespa-next\n"
+         << "at " << t + 0.5 << " press 890 600\nwait 0.1\nrelease 890 600\n"
+         << "at " << t + 1.0 << " screenshot advert\n"
+         << "at " << t + 1.5 << " press 1070 120\nwait 0.1\nrelease 1070 120\n"
+         << "at " << t + 2.0 << " screenshot closed\n"
+         << "at " << t + 2.2 << " press 900 80\nwait 0.1\nrelease 900 80\n"
+         << "at " << t + 2.6 << " quit\n";
+  return script.str();
+}
+
+// What the leg spa writes when its first tool is tapped: the sign that play went on there.
+const char* const LEG_SPA_FIRST_STEP = "GameManager >> Razor";
 
 class AdsRunTest : public testing::Test {
  protected:
@@ -122,7 +160,7 @@ class AdsRunTest : public testing::Test {
 };
 
 TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesOn) {
-  const Outcome r = play("ads", PLAY_TO_THE_BODY_SPA);
+  const Outcome r = play("ads", playThroughTheFaceSpa());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The loads answer in their own time, all before the first request.
   for (const char* loaded : {"HandleAdLoaded event received.", "AdsManagerX >> AdMob >> InterstitialAdLoaded event received.",
@@ -132,15 +170,15 @@ TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesO
                           "AdsManagerX >> ShowGameStateAd called for State = MAINMENU"});
   }
   // The character's play: AdMob's interstitial, closed with its button, loaded again.
-  expectInOrder(r.err, {"screen: Character", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
+  expectInOrder(r.err, {"AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
                         "AdsManagerX >> AdMob >> ShowAd Interstitial", "test advert: AdMob Interstitial at",
                         "AdsManagerX >> ShowInterstitialAd AdMob Interstitial Ad showing for State = Main Menu",
                         "AdsManagerX >> AdMob >> InterstitialAdOpened event received.",
                         "test advert: AdMob Interstitial closed",
                         "AdsManagerX >> AdMob >> InterstitialAdClosed event received.",
-                        // The face spa's Next: the first ready advert, over the leg spa, closed; play goes on.
-                        "screen: FaceSpa", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
-                        " showing for State = Main Menu", "screen: LegSpa", "test advert: ", " closed", "screen: BodySpa"});
+                        // The face spa played through; its Next: the first ready advert, closed; play goes on.
+                        "GameManager >> BlackHead", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
+                        " showing for State = Main Menu", "test advert: ", " closed", LEG_SPA_FIRST_STEP});
   // Chartboost's lines are in the log too.
   EXPECT_NE(r.err.find("AdsManagerX >> Chartboost >> didCacheInterstitial: cb_rev_loop"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
@@ -159,7 +197,7 @@ TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesO
   EXPECT_LT(strip.b, 160);
 
   // The simulated networks answer by the game clock: the same seed, the same run.
-  const Outcome again = play("again", PLAY_TO_THE_BODY_SPA);
+  const Outcome again = play("again", playThroughTheFaceSpa());
   std::string log = again.err;
   const std::string from = (dir / "again").string(), to = (dir / "ads").string();
   for (size_t at; (at = log.find(from)) != std::string::npos;) log.replace(at, from.size(), to);
@@ -167,12 +205,11 @@ TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesO
 }
 
 TEST_F(AdsRunTest, WithNoAdsNothingIsLoadedOrShownAndPlayGoesTheSameWay) {
-  const Outcome r = play("no-ads", PLAY_TO_THE_BODY_SPA, {"--no-ads"});
+  const Outcome r = play("no-ads", playThroughTheFaceSpa(), {"--no-ads"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   expectInOrder(r.err, {"app: ads-free for this run (--no-ads)", "AdsManagerX >> IsAdsFree Enabled!",
-                        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "screen: FaceSpa",
-                        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "screen: LegSpa",
-                        "screen: BodySpa"});
+                        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "GameManager >> BlackHead",
+                        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", LEG_SPA_FIRST_STEP});
   for (const char* never : {"Initializing Ads!", "InitNetwork", "test advert:", "event received", "ShowInterstitialAd"})
     EXPECT_EQ(r.err.find(never), std::string::npos) << never << "\n" << r.err;
   const Pixel strip = pixelAt(dir / "no-ads/character.png", 640, 700);

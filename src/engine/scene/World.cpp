@@ -65,7 +65,9 @@ World::World(WorldConfig config, Services services)
   if (!services_.random) services_.random = own<Random>(ownedServices_, config_.seed);
   if (!services_.layouts)
     services_.layouts = own<Layouts>(ownedServices_, config_.assetRoot / "layouts", services_.resources);
-  if (!services_.timeOfDay) services_.timeOfDay = own<SystemTimeOfDay>(ownedServices_);
+  // Headless, the clock follows the world's own time, so that runs repeat themselves exactly.
+  if (!services_.timeOfDay)
+    services_.timeOfDay = own<VirtualTimeOfDay>(ownedServices_, VirtualTimeOfDay::DEFAULT_START, [this] { return time_; });
   if (!services_.url) services_.url = own<RecordingUrlOpener>(ownedServices_);
   if (!services_.app) services_.app = own<RecordingAppControl>(ownedServices_);
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
