@@ -111,7 +111,7 @@ TEST(AdmobMethodsTest, AShownAndClosedInterstitialIsRequestedAgainForTheSameUnit
   AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
   EXPECT_FALSE(ad.configuration.AdReady());
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
-  EXPECT_EQ(rig.screen().fullScreen()->placement, INTERSTITIAL_UNIT);
+  EXPECT_EQ(rig.screen().fullScreen()->placement, "ca-app***") << "the unit is never shown whole";
   rig.run(0.1);
   EXPECT_EQ(rig.countLine(P + "AdMob >> InterstitialAdOpened event received."), 1u);
 
@@ -267,8 +267,9 @@ TEST(AdmobMethodsTest, TheSdkGetsTheChildDirectedSettingsBeforeAnyRequest) {
   EXPECT_TRUE(given.nonPersonalizedAds);
   EXPECT_EQ(rig.admob().loadsWithoutChildSettings(), 0);
   EXPECT_EQ(rig.admob().appId(), BuildSettings{}.ads.admobAppId);
-  // The app ID is a build setting and never written out whole.
+  // The IDs are build settings and never written out whole.
   EXPECT_FALSE(rig.log.contains(BuildSettings{}.ads.admobAppId));
+  EXPECT_FALSE(rig.log.contains(BuildSettings{}.ads.admobInterstitialUnitId));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class SimulatedAdmobSdk::Banner : public BannerView {
   Banner(SimulatedAdmobSdk& sdk, std::string adUnitId, AdPosition position)
       : sdk_(sdk), adUnitId_(std::move(adUnitId)), position_(position) {
     if (sdk_.display_) {
-      sim::TestAdDisplay::Banner b{"AdMob", adUnitId_, position_ == AdPosition::BOTTOM, {}};
+      sim::TestAdDisplay::Banner b{"AdMob", sim::masked(adUnitId_), position_ == AdPosition::BOTTOM, {}};
       std::weak_ptr<int> alive = life_;
       b.onClick = [this, alive] {
         if (!alive.expired()) clicked();
@@ -112,7 +112,8 @@ class SimulatedAdmobSdk::Interstitial : public InterstitialAd {
   bool IsLoaded() const override { return loaded_; }
   void Show() override {
     if (!loaded_ || !sdk_.display_) return;
-    sim::TestAdDisplay::FullScreen ad{"AdMob", "Interstitial", adUnitId_, 0, {}, {}};
+    // The unit is a build setting: on screen and in the log only its first characters.
+    sim::TestAdDisplay::FullScreen ad{"AdMob", "Interstitial", sim::masked(adUnitId_), 0, {}, {}};
     std::weak_ptr<int> alive = life_;
     ad.onClick = [this, alive] {
       if (alive.expired()) return;
@@ -160,7 +161,7 @@ class SimulatedAdmobSdk::Video : public RewardBasedVideoAd {
   }
   void Show() override {
     if (!loaded_ || !sdk_.display_) return;
-    sim::TestAdDisplay::FullScreen ad{"AdMob", "Rewarded video", adUnitId_, sdk_.dice_.settings().videoSeconds, {}, {}};
+    sim::TestAdDisplay::FullScreen ad{"AdMob", "Rewarded video", sim::masked(adUnitId_), sdk_.dice_.settings().videoSeconds, {}, {}};
     ad.onClick = [this] {
       engine::Log::info(std::string(TAG) + "video tapped; the advert's link is not opened: " +
                         sdk_.dice_.settings().clickUrl);

@@ -113,7 +113,7 @@ class Dice {
 using Lifetime = std::shared_ptr<int>;
 inline Lifetime makeLifetime() { return std::make_shared<int>(0); }
 
-// The app ID for the log: its first characters only, never the whole of it.
+// An app or ad unit ID for the log or the screen: its first characters only, never the whole.
 std::string masked(const std::string& secret);
 
 }  // namespace game::ads::sim
