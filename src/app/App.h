@@ -69,6 +69,7 @@ class App {
 
  private:
   int setUp();
+  bool startWorld();
   bool openDisplay();
   void updateGeometry();
   void toggleFullscreen();
@@ -79,8 +80,10 @@ class App {
 
   Options options_;
   std::filesystem::path assets_;
+  std::filesystem::path settingsFile_;  // empty: kept in memory
   std::optional<Script> script_;
   std::vector<ScriptEvent> screenshotsDue_;
+  int clampWarnedLine_ = 0;  // the script line last warned about a point off the view
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
