@@ -1,10 +1,14 @@
 #include "game/treatments/TreatmentsComponents.h"
 
 #include "engine/scene/Registry.h"
+#include "game/treatments/BodySpaView.h"
 #include "game/treatments/FaceTreatmentView.h"
 
 namespace game {
 
-void registerTreatmentsComponents() { engine::Registry::global().add<FaceTreatmentView>("FaceTreatmentView"); }
+void registerTreatmentsComponents() {
+  engine::Registry::global().add<FaceTreatmentView>("FaceTreatmentView");
+  engine::Registry::global().add<BodySpaView>("BodySpaView");
+}
 
 }  // namespace game

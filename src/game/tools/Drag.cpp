@@ -1,0 +1,39 @@
+#include "game/tools/Drag.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
+#include "game/treatments/BodySpaView.h"
+
+namespace game {
+
+void Drag::describe(engine::Describe<Drag>&) {}
+
+void Drag::onColliderHeld() {
+  BodySpaView* screen = gameObject().getComponentInParent<BodySpaView>();
+  if (!screen) return;
+  engine::Image* bar = screen->progressBar;
+  engine::Image* oil = screen->oil;
+  if (!bar || !oil) return;  // a template fault: the screen's own operations report it
+  if (bar->fillAmount == 1) return;
+  if (bar->fillAmount + RUB_STEP < 1) {
+    if (screen->swipe) screen->swipe->gameObject().setActive(false);
+    bar->fillAmount += RUB_STEP;
+    oil->color = {1, 1, 1, oil->color.a - RUB_STEP};  // white from the first frame on
+    const engine::Vec2 pointer = world().input().pointerPosition();
+    const engine::Vec3 at = world().mainCameraView().screenToWorld({pointer.x, pointer.y, 0});
+    const engine::Vec3 own = transform().position();
+    transform().setPosition({own.x, at.y, own.z});
+    return;
+  }
+  bar->fillAmount = 1;
+  oil->color = {1, 1, 1, 0};
+  if (screen->progressBarGO) screen->progressBarGO->setActive(false);
+  gameObject().setActive(false);  // the press ends with the hands
+  if (screen->nextButton) screen->nextButton->setActive(true);
+}
+
+}  // namespace game
