@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Writes tests/e2e/tour.txt: one scripted run of the whole game by the pointer, from the
+consent popup and the main menu through every treatment and back to the character screen,
+with a screenshot every half second (tour-NNN.png) for tools/make_tour_gif.sh.
+
+Positions are reference pixels of the 1280 x 720 view, origin top left, read off screenshots.
+Run it again whenever a screen's layout changes:  python3 tools/make_tour_script.py
+"""
+import pathlib
+
+events = []  # (time, order, action)
+t = 0.0
+
+
+def at(time, action):
+    events.append((round(time, 3), len(events), action))
+
+
+def tap(time, x, y):
+    at(time, f"press {x} {y}")
+    at(time + 0.1, f"release {x} {y}")
+
+
+def rub(start, tool, spots, seconds):
+    """Takes a tool from the tray, brings it over in a few moves, rubs each spot for `seconds`
+    and lets go; returns the time it was let go."""
+    fx, fy = tool
+    at(start, f"press {fx} {fy}")
+    now = start
+    for i in range(1, 5):
+        now += 0.05
+        sx, sy = spots[0]
+        at(now, f"move {fx + (sx - fx) * i // 4} {fy + (sy - fy) * i // 4}")
+    for sx, sy in spots:
+        for i in range(int(seconds * 10)):
+            now += 0.1
+            at(now, f"move {sx + (6 if i % 2 else -6)} {sy}")
+    now += 0.05
+    sx, sy = spots[-1]
+    at(now, f"release {sx} {sy}")
+    return now
+
+
+TRAY = [(1110, 160), (1110, 300), (1110, 440), (1110, 580)]  # the four slots, top to bottom
+NEXT = (890, 600)  # the treatment screens' Next button
+STAND_IN_NEXT = (1080, 630)  # the stand-in screens' Next button
+
+# The shell: consent, the main menu's play, the character screen's play.
+tap(1.0, 640, 585)
+tap(2.0, 640, 510)
+tap(3.0, 640, 510)
+
+# The face treatment: each tool's tip is held above the finger. After each step the next tool
+# waits for the full bar to drain (about 2.3 s after the release).
+t = 4.5
+tap(t, 900, 80)  # a tap anywhere: the first tool wiggles
+t += 1.0
+t = rub(t, TRAY[0], [(500, 628)], 2.4) + 2.0
+t = rub(t, TRAY[1], [(500, 500)], 2.4) + 2.0
+t = rub(t, TRAY[2], [(409, 311), (489, 286), (569, 311)], 1.1) + 2.0
+t = rub(t, TRAY[3], [(630, 528)], 2.4) + 1.0
+tap(t, *NEXT)
+
+# The face spa and the leg spa, still stand-ins: straight on.
+t += 1.5
+tap(t, *STAND_IN_NEXT)
+t += 1.5
+tap(t, *STAND_IN_NEXT)
+
+# The body spa: mask, towel, four stones, oil, then the massage by holding the hands.
+t += 1.5
+at(t, "screenshot bodyspa-start")
+tap(t + 0.2, 900, 80)
+t += 1.0
+t = rub(t, TRAY[0], [(500, 460)], 2.4) + 2.0  # the brush's bristles are 70 px above the finger
+t = rub(t, TRAY[1], [(500, 380)], 2.4) + 2.0  # the towel's edge 30 px below it
+t = rub(t, TRAY[2], [(435, 330), (565, 330), (435, 450), (565, 450)], 0.3) + 2.6  # the stones, then they go
+t = rub(t, TRAY[3], [(540, 380)], 0.4) + 2.4  # the bottle's spout is below left of the finger; the hands come down
+at(t, "press 500 390")
+for i in range(16):
+    t += 0.3
+    at(t, f"move 500 {330 if i % 2 else 450}")
+t += 0.1
+at(t, "release 500 450")
+t += 1.0
+tap(t, *NEXT)
+t += 1.5
+at(t, "screenshot character-again")
+
+end = t + 0.1
+shot = 0
+s = 0.5
+while s < end:
+    at(s, f"screenshot tour-{shot:03d}")
+    shot += 1
+    s += 0.5
+at(end, "quit")
+
+lines = [
+    "# The whole game by the pointer, from the first start to the character screen again.",
+    "# Written by tools/make_tour_script.py; tools/make_tour_gif.sh turns its screenshots into docs/tour.gif.",
+]
+for time, _, action in sorted(events):
+    lines.append(f"at {time:g} {action}")
+out = pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e" / "tour.txt"
+out.write_text("\n".join(lines) + "\n")
+print(f"{out}: {len(lines) - 2} actions, {shot} tour frames, {end:.1f} s")
