@@ -16,6 +16,9 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/base/Links.h"
+#include "game/screens/GrownUpGate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
@@ -43,15 +46,26 @@ bool isFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
+// Where pictures go when the build names no folder: beside the stored settings when the run
+// names a data folder (tests and scripted runs keep everything in one place), else the user's
+// pictures folder; under "Sparkle Spa" either way.
+fs::path pictureFolder(const fs::path& dataDir) {
+  if (!dataDir.empty()) return dataDir / "Sparkle Spa";
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return fs::path(xdg) / "Sparkle Spa";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Pictures" / "Sparkle Spa";
+  return fs::path("Sparkle Spa");
+}
+
 }  // namespace
 
-SDL_Rect letterbox(int outputWidth, int outputHeight) {
+SDL_Rect fitView(int outputWidth, int outputHeight) {
   const int w = std::max(1, outputWidth), h = std::max(1, outputHeight);
-  SDL_Rect view{0, 0, w, int(std::lround(double(w) * REFERENCE_HEIGHT / REFERENCE_WIDTH))};
-  if (view.h > h) {
-    view.h = h;
-    view.w = std::min(w, int(std::lround(double(h) * REFERENCE_WIDTH / REFERENCE_HEIGHT)));
-  }
+  SDL_Rect view{0, 0, w, h};
+  const double aspect = double(w) / double(h);
+  if (aspect > WIDEST_ASPECT)
+    view.w = std::min(w, int(std::lround(double(h) * WIDEST_ASPECT)));
+  else if (aspect < TALLEST_ASPECT)
+    view.h = std::min(h, int(std::lround(double(w) / TALLEST_ASPECT)));
   view.w = std::max(1, view.w);
   view.h = std::max(1, view.h);
   view.x = (w - view.w) / 2;
@@ -149,6 +163,8 @@ int App::run() {
     draw_->render(*world_);
     takeScreenshots();
     capture_->flush();  // what the game asked for during the frame
+    // A headless run waits for its pictures, so that its log keeps one order run after run.
+    if (options_.headless) capture_->waitWritten();
     SDL_RenderPresent(renderer_);
     if (++frames == 1) engine::Log::info("app: first frame presented");
 
@@ -175,14 +191,26 @@ int App::setUp() {
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 
-  game::BuildSettings::setCurrent(game::BuildSettings::load(assets_ / "settings.json"));
+  game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
+  if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
+  game::BuildSettings::setCurrent(settings);
+  for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
   if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
-  url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+  // A headless run opens nothing: the link service's log lines show what would have opened.
+  if (options_.headless)
+    url_ = std::make_unique<engine::RecordingUrlOpener>();
+  else
+#ifdef __ANDROID__
+    url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+#else
+    url_ = std::make_unique<engine::platform::DesktopUrlOpener>();
+#endif
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
+  capture_->setMaxSide(settings.captureMaxSide);
 
   engine::WorldConfig config;
   config.assetRoot = assets_;
@@ -203,6 +231,10 @@ int App::setUp() {
   services.app = control_.get();
   services.capture = capture_.get();
   world_ = std::make_unique<engine::World>(config, services);
+#ifndef __ANDROID__
+  world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
+#endif
+  game::installLinkGate(*world_);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
@@ -224,7 +256,7 @@ int App::setUp() {
 
 bool App::openDisplay() {
   if (options_.headless) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, REFERENCE_WIDTH, REFERENCE_HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
     if (!renderer_) {
       engine::Log::error(std::string("cannot make the off-screen renderer: ") + SDL_GetError());
@@ -232,8 +264,8 @@ bool App::openDisplay() {
     }
     return true;
   }
-  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, REFERENCE_WIDTH,
-                             REFERENCE_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     engine::Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
     return false;
@@ -261,7 +293,7 @@ void App::updateGeometry() {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   int winW = outW, winH = outH;
   if (window_) SDL_GetWindowSize(window_, &winW, &winH);
-  const SDL_Rect view = letterbox(outW, outH);
+  const SDL_Rect view = fitView(outW, outH);
   const bool resized = view.w != view_.w || view.h != view_.h;
   view_ = view;
   draw_->setViewport(view);
@@ -282,7 +314,14 @@ void App::toggleFullscreen() {
 void App::injectScript(double clock, bool& quit) {
   engine::Input& in = world_->input();
   for (const ScriptEvent& e : script_->take(clock)) {
-    const engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
+      // Past the edge of this view's shape (a script written for a wider or taller one): the
+      // finger goes to the edge, as far as a finger can.
+      engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
+                           std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      p = {std::clamp(p.x, 0.0f, float(view_.w)), std::clamp(p.y, 0.0f, float(view_.h))};
+    }
     switch (e.type) {
       case ScriptEvent::Type::Press: in.pushPointerDown(p); break;
       case ScriptEvent::Type::Move: in.pushPointerMove(p); break;

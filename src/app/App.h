@@ -22,6 +22,7 @@ class Layouts;
 class Resources;
 class SdlRenderer;
 class World;
+class UrlOpener;
 namespace platform {
 class SdlAppControl;
 class SdlInput;
@@ -42,9 +43,13 @@ constexpr int EXIT_USAGE = 2;  // a bad flag, a missing asset folder, a bad scri
 constexpr int REFERENCE_WIDTH = 1280;
 constexpr int REFERENCE_HEIGHT = 720;
 
-// The largest 16:9 rectangle centred in an output of the given size: the game view, with bars
-// on the other sides.
-SDL_Rect letterbox(int outputWidth, int outputHeight);
+// The game view in an output of the given size: the whole output from 4:3 to 21:9 (the safe
+// area of 16:9 stays whole and the backgrounds reach that far); beyond those shapes the largest
+// centred rectangle of the nearest one, with black bars on the other sides.
+SDL_Rect fitView(int outputWidth, int outputHeight);
+// The widest and the tallest view shapes the game fills.
+constexpr double WIDEST_ASPECT = 21.0 / 9.0;
+constexpr double TALLEST_ASPECT = 4.0 / 3.0;
 
 // --assets, else the source tree's assets/, else assets/ next to the binary. Empty with a
 // message when there is none.
@@ -84,7 +89,7 @@ class App {
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Layouts> layouts_;
   std::unique_ptr<engine::AudioBackend> audio_;
-  std::unique_ptr<engine::platform::SdlUrlOpener> url_;
+  std::unique_ptr<engine::UrlOpener> url_;
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
   std::unique_ptr<engine::World> world_;

@@ -228,7 +228,7 @@ std::string faceTreatmentScript() {
   std::ostringstream script;
   script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"  // consent OK
             "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"  // main menu play
-            "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"  // character play
+            "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"  // character play
             "at 4 screenshot face-start\n"
             "at 4.5 press 900 80\nwait 0.1\nrelease 900 80\n";  // a tap: the lip balm wiggles
   double t = 5.5;

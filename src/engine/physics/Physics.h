@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,6 @@
 
 namespace engine {
 
-class World;
 class BoxCollider;
 class GameObject;
 
@@ -49,7 +49,10 @@ struct OrientedBox {
 
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(World& world);
+  // Walks the live objects in tree order (drawing order); all the physics needs of the world.
+  using TreeWalk = std::function<void(const std::function<void(GameObject&)>&)>;
+
+  explicit PhysicsWorld(TreeWalk treeOrder);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -93,7 +96,7 @@ class PhysicsWorld {
   void compare();
   void deliver(const Event& e);
 
-  World& world_;
+  TreeWalk treeOrder_;
   uint64_t lastId_ = 0;
   bool stepping_ = false;
   std::vector<Entry> entries_;  // registration order, so ids ascend

@@ -91,8 +91,9 @@ void SdlRenderer::clearTexts() {
 // ---- Sprites ---------------------------------------------------------------------------------
 
 void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) const {
-  // The picture's natural size is in reference pixels (720 to the view's height).
-  const double scale = viewport_.h / static_cast<double>(Canvas::REFERENCE_HEIGHT);
+  // The picture's natural size is in reference pixels (1280 x 720 to the safe area).
+  const double scale = std::min(viewport_.h / static_cast<double>(Canvas::REFERENCE_HEIGHT),
+                                viewport_.w / static_cast<double>(Canvas::REFERENCE_WIDTH));
   width = std::max(1, static_cast<int>(std::lround(sprite.width * scale)));
   height = std::max(1, static_cast<int>(std::lround(sprite.height * scale)));
 }

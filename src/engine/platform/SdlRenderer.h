@@ -39,7 +39,7 @@ class SdlRenderer {
 
   // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
   void setFontPath(std::string path);
-  // The letterboxed 16:9 area in output pixels. Default: the largest one centred in the output.
+  // The game view in output pixels (the whole output, or less with bars at extreme shapes).
   void setViewport(SDL_Rect view);
   SDL_Rect viewport() const { return viewport_; }
 
@@ -49,7 +49,7 @@ class SdlRenderer {
   bool prepare(World& world, int threads = 8);
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
-  // After setViewport with a new height: re-rasterises the sprites whose pixel size changed.
+  // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
   void onViewResized();
   // Clears, builds the draw list and draws it. Never rasterises a sprite: one that was not
   // prepared draws as nothing, with one warning.

@@ -54,7 +54,7 @@ struct TextDraw {
   TextAlign align = TextAlign::Center;
 };
 
-// From game-view pixels (y down) to output pixels: the letterboxed area of the window.
+// From game-view pixels (y down) to output pixels: the view's rectangle in the window.
 struct ScreenMapping {
   float scaleX = 1, scaleY = 1;
   float offsetX = 0, offsetY = 0;

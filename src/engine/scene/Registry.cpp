@@ -1,6 +1,5 @@
 #include "engine/scene/Registry.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -335,7 +334,13 @@ bool parseTemplate(const Json& v, const ParseContext& ctx, Template& out) {
 // ---- Event lists ----------------------------------------------------------------------------
 
 void EventList::invoke() const {
-  for (const EventEntry& e : entries_) {
+  // Runs a copy: any entry may change the list it belongs to (replace its button's handlers).
+  const std::vector<EventEntry> snapshot = entries_;
+  for (const EventEntry& e : snapshot) {
+    if (e.listener) {
+      e.listener();
+      continue;
+    }
     GameObject* target = e.target.get();
     if (!target || target->destroyRequested()) {
       Log::error("event \"" + e.operation + "\": its target is gone");

@@ -41,6 +41,7 @@ class Random;
 class Layouts;
 class TimeOfDaySource;
 class UrlOpener;
+class Links;
 class AppControl;
 class ScreenCapture;
 struct LayoutFile;
@@ -57,6 +58,7 @@ struct Services {
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;
+  Links* links = nullptr;  // links out; the stand-in sends them to `url`
 };
 
 struct WorldConfig {
@@ -135,9 +137,16 @@ class World {
   AudioBackend& audio() { return *services_.audio; }
   Random& random() { return *services_.random; }
   Layouts& layouts() { return *services_.layouts; }
+  Links& links() { return *services_.links; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  // A new view size (a resized window, a turned device): anchored objects move to their edges
+  // at once; nothing is rebuilt.
   void setScreenSize(int width, int height);
+  // Puts every anchored object at its edge of the main camera's view. The world does it when
+  // the size changes, after building a layout and at the start of each frame; call it after
+  // changing a camera or a parent's scale outside a frame.
+  void applyAnchors();
 
   // ---- Scheduling (used by Component) -------------------------------------------------
   void invoke(Component& target, std::string_view operation, float seconds);
@@ -180,6 +189,7 @@ class World {
   void runRoutines();
   void freeDestroyed();
   void freeObject(GameObject& o);
+  void trackAnchor(GameObject& o);
   void endObjectActivity(GameObject& o);
   bool buildScene(int buildIndex);
 
@@ -195,6 +205,7 @@ class World {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // creation order; null where one was freed
+  std::vector<GameObject*> anchored_;   // objects with an anchor, creation order
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Invoke> invokes_;

@@ -102,7 +102,7 @@ void PointerDispatch::move(Vec2 p) {
   if (!pressed_) return;
   PointerEvent ev{p, pressPosition_, delta};
   if (!dragging_) {
-    const float scale = Canvas::REFERENCE_HEIGHT / float(world_.screenHeight());
+    const float scale = 1.0f / Canvas::screenScale(world_.mainCameraView());
     const Vec2 moved = (p - pressPosition_) * scale;
     if (moved.dot(moved) < DRAG_THRESHOLD * DRAG_THRESHOLD) return;
     dragging_ = true;

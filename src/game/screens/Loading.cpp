@@ -1,6 +1,6 @@
 #include "game/screens/Loading.h"
 
-#include "engine/base/Services.h"
+#include "engine/base/Links.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -29,7 +29,7 @@ void Loading::OnOkClicked() {
 }
 
 void Loading::OnPrivacyClick() {
-  if (engine::UrlOpener* url = world().services().url) url->openUrl(BuildSettings::current().privacyPolicyUrl);
+  world().links().open(BuildSettings::current().privacyPolicyUrl);
 }
 
 }  // namespace game
