@@ -48,7 +48,7 @@ STAND_IN_NEXT = (1080, 630)  # the stand-in screens' Next button
 # The shell: consent, the main menu's play, the character screen's play.
 tap(1.0, 640, 585)
 tap(2.0, 640, 510)
-tap(3.0, 640, 510)
+tap(3.0, 940, 400)
 
 # The face treatment: each tool's tip is held above the finger. After each step the next tool
 # waits for the full bar to drain (about 2.3 s after the release).

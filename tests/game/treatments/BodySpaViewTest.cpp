@@ -13,12 +13,15 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 
@@ -356,6 +359,57 @@ TEST_F(BodySpaViewTest, NextCheersAndGoesBackToTheCharacterScreenWithoutAnAdvert
   });
   EXPECT_EQ(cheers, 1);
   EXPECT_FALSE(log.contains("ShowGameStateAd")) << "no advert is asked for";
+}
+
+// The looping tools, taken from the tray by the pointer onto their area on the body: their sound
+// plays from the first touch and stops when they are let go, and when the screen is left with
+// the tool still in the hand.
+TEST_F(BodySpaViewTest, ALoopingToolsSoundStopsWhenItIsLetGoAndWhenTheScreenIsLeft) {
+  struct Case {
+    const char* tool;
+    const char* area;
+    engine::AudioSource* game::SoundManager::*sound;
+  };
+  const std::vector<Case> cases{{"BodyMask", "Mask Area", &game::SoundManager::maskSound},
+                                {"Towel", "Mask Area", &game::SoundManager::towelSound},
+                                {"Oil", "Oil Area", &game::SoundManager::oilSound}};
+  auto screenOf = [&](const GameObject& o) {
+    const Vec3 s = world->mainCameraView().worldToScreen(o.transform().position());
+    return Vec2{s.x, s.y};
+  };
+  for (const bool leave : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.tool) + (leave ? ", screen left" : ", let go"));
+      openScreen();
+      gm->selectedTreatmentMode = c.tool;
+      Image* t = tool(c.tool);
+      ASSERT_TRUE(t);
+      GameObject* area = view->gameObject().find(std::string("Character/") + c.area);
+      ASSERT_TRUE(area);
+      // The finger goes where the tool's working part lies on the middle of the area.
+      const Vec2 offset = t->gameObject().getComponent<BoxCollider>()->offset;
+      const Vec2 from = screenOf(t->gameObject());
+      const Vec2 to = screenOf(*area) - offset;
+      world->input().pushPointerDown(from);
+      world->frame(FRAME);
+      world->input().pushPointerMove(from + Vec2{-20, 0});
+      world->frame(FRAME);
+      world->input().pushPointerMove(to);
+      run(*world, 0.1f);
+      engine::AudioSource* source = game::SoundManager::instance()->*c.sound;
+      ASSERT_TRUE(source);
+      EXPECT_TRUE(source->isPlaying()) << "the tool touches its area";
+      if (leave)
+        nav->ReplaceScene(GameScene::CHARACTER);
+      else
+        world->input().pushPointerUp(to);
+      world->frame(FRAME);
+      world->frame(FRAME);
+      EXPECT_FALSE(source->isPlaying());
+      if (leave) world->input().pushPointerUp(to);
+      world->frame(FRAME);
+    }
+  }
 }
 
 }  // namespace
