@@ -1,5 +1,6 @@
 #include "game/tools/Drag.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
@@ -17,7 +18,12 @@ void Drag::onColliderHeld() {
   if (!screen) return;
   engine::Image* bar = screen->progressBar;
   engine::Image* oil = screen->oil;
-  if (!bar || !oil) return;  // a template fault: the screen's own operations report it
+  if (!bar || !oil) {
+    // A fault of the template, reported once rather than on every frame of the hold.
+    if (!reported_) engine::Log::error(screen->gameObject().name() + ": the massage needs progressBar and oil");
+    reported_ = true;
+    return;
+  }
   if (bar->fillAmount == 1) return;
   if (bar->fillAmount + RUB_STEP < 1) {
     if (screen->swipe) screen->swipe->gameObject().setActive(false);

@@ -23,6 +23,9 @@ class Drag : public engine::Component {
   void onColliderHeld() override;
 
   static void describe(engine::Describe<Drag>& d);
+
+ private:
+  bool reported_ = false;
 };
 
 }  // namespace game

@@ -167,6 +167,15 @@ TEST_F(DragTest, OutsideABodySpaTheHandsDoNothing) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
+TEST_F(DragTest, AScreenWithoutItsOilIsOneErrorHoweverLongTheHandsAreHeld) {
+  view->oil = nullptr;
+  press(handsOnScreen());
+  hold(30);
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(fill(), 0);
+  EXPECT_TRUE(hands->activeSelf());
+}
+
 TEST(UIDragScriptTest, TheElementsCentreFollowsThePointerAndStaysWhereItIsDropped) {
   LogCapture log;
   auto world = game::testing::makeGameWorld();
