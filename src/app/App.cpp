@@ -9,6 +9,7 @@
 
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
+#include "app/Monkey.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -123,6 +124,10 @@ int App::run() {
     return report.faults.empty() ? EXIT_OK : EXIT_FAULT;
   }
 
+  if (options_.monkey > 0) {
+    options_.headless = true;
+    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, REFERENCE_WIDTH, REFERENCE_HEIGHT);
+  }
   if (const int code = setUp(); code != EXIT_OK) return code;
 
   const float fixedDt = 1.0f / float(options_.fps);
@@ -133,6 +138,10 @@ int App::run() {
   bool quit = false;
   while (!quit) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (monkey_) {
+      if (monkey_->finished()) break;
+      monkey_->beforeFrame(lifecycle_->inBackground());
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
@@ -144,7 +153,7 @@ int App::run() {
     }
     if (quit) break;
     if (lifecycle_->inBackground()) {  // nothing moves, nothing to draw
-      SDL_Delay(BACKGROUND_POLL_MS);
+      if (!monkey_) SDL_Delay(BACKGROUND_POLL_MS);
       last = SDL_GetPerformanceCounter();
       continue;
     }
@@ -159,6 +168,19 @@ int App::run() {
     const double clock = world_->time();
     bool scriptQuit = false;
     if (script_) injectScript(clock, scriptQuit);
+    if (monkey_) {
+      try {
+        world_->frame(dt);
+      } catch (const std::exception& ex) {
+        monkey_->exceptionCaught(ex.what());
+        break;
+      }
+      // Drawing is checked too, though not every frame (it is most of the cost of a frame).
+      if (monkey_->drawDue()) draw_->render(*world_);
+      ++frames;
+      monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
+      continue;
+    }
     world_->frame(dt);
     draw_->render(*world_);
     takeScreenshots();
@@ -176,8 +198,18 @@ int App::run() {
   }
   world_->settings().save();
   engine::Log::info("app: quit after " + std::to_string(frames) + " frames");
+  if (monkey_) return finishMonkey();
   tearDown();
   return EXIT_OK;
+}
+
+int App::finishMonkey() {
+  const std::vector<std::string> lines = monkey_->report();
+  const bool faulty = monkey_->faulty();
+  tearDown();
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return faulty ? EXIT_FAULT : EXIT_OK;
 }
 
 int App::setUp() {
@@ -230,6 +262,11 @@ int App::setUp() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  if (monkey_) {  // no page opens, no file is written, a quit starts the game again
+    services.url = &monkey_->urlOpener();
+    services.app = &monkey_->appControl();
+    services.capture = &monkey_->screenCapture();
+  }
   world_ = std::make_unique<engine::World>(config, services);
 #ifndef __ANDROID__
   world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
@@ -251,6 +288,7 @@ int App::setUp() {
   draw_->prepare(*world_, RASTER_THREADS);
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
+  if (monkey_) monkey_->attach(*world_, layouts_.get(), options_.scene);
   return EXIT_OK;
 }
 

@@ -34,6 +34,7 @@ class SdlUrlOpener;
 namespace app {
 
 class AppLifecycle;
+class Monkey;
 
 // Exit codes of sparkle-spa.
 constexpr int EXIT_OK = 0;
@@ -72,6 +73,7 @@ class App {
   void toggleFullscreen();
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
+  int finishMonkey();
   void tearDown();
 
   Options options_;
@@ -96,6 +98,7 @@ class App {
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<Monkey> monkey_;
 };
 
 }  // namespace app

@@ -55,6 +55,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                     "a whole number of 1 or more"}},
       {"--scene", {[&o](const std::string& v) { return wholeNumber<int>(v, 0, 999, o.scene); },
                    "a build index of 0 or more"}},
+      {"--monkey", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.monkey); },
+                    "a whole number of 1 or more"}},
       {"--fps", {[&o](const std::string& v) { return wholeNumber<int>(v, 1, 1000, o.fps); },
                  "a whole number from 1 to 1000"}},
       {"--size", {[&o](const std::string& v) { return viewSize(v, o.width, o.height); },
@@ -112,6 +114,7 @@ std::string usage() {
          "  --scene N           start in the scene of build index N (default 0; the demo is 2)\n"
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
+         "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
          "  --help              this text\n"
          "Keys: Escape is the back key, F11 toggles full screen.\n";

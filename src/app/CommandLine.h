@@ -23,6 +23,7 @@ struct Options {
   int scene = 0;                             // build index of the first scene
   std::filesystem::path assets;              // empty: the source tree's, else next to the binary
   std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
+  long long monkey = 0;                      // random events to play headless; 0: none
   bool check = false;
   bool help = false;
 };

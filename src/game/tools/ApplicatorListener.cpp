@@ -15,6 +15,7 @@
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
+#include "game/treatments/LegSpaView.h"
 #include "game/treatments/TreatmentView.h"
 
 namespace game {
@@ -139,9 +140,9 @@ TreatmentView* ApplicatorListener::screenAmongAncestors(GameScene scene) const {
   return nullptr;
 }
 
-void ApplicatorListener::setWhichLeg(const engine::GameObject& /*legArea*/) {
-  // The leg spa screen keeps the touched leg's name; the leg tools pass it on once that screen
-  // is built. No other screen has legs.
+void ApplicatorListener::setWhichLeg(const std::string& legAreaName) {
+  // Only the leg spa has legs; a leg tool anywhere else has no one to tell.
+  if (auto* legSpa = dynamic_cast<LegSpaView*>(screenAmongAncestors(GameScene::LEGSPA))) legSpa->whichLeg = legAreaName;
 }
 
 void ApplicatorListener::removeStrips() {
@@ -383,22 +384,22 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
       break;
     case Tool::Razor:
       OnRazorModeParticle();
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) {
         sound->RazorStartSoundPlay(false);
         sound->RazorOnHairSoundPlay(true);
       }
       break;
     case Tool::Wax:
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) sound->WaxOnHairSoundPlay(true);
       break;
     case Tool::Strip:
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) sound->StripDropSound();
       break;
     case Tool::Cream:
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) sound->CreamSoundPlay(true);
       break;
     case Tool::Towel:

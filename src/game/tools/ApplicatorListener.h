@@ -7,6 +7,7 @@
 //
 // The tool's tag is its mode name; every decision here is an exact comparison of tags.
 
+#include <string>
 #include <string_view>
 
 #include "engine/base/Math.h"
@@ -85,8 +86,8 @@ class ApplicatorListener : public engine::Component,
   void setSprite(std::string_view path, bool nativeSize);
   // The nearest screen of that level from this object up; null if there is none.
   TreatmentView* screenAmongAncestors(GameScene scene) const;
-  // Records the touched leg on the leg spa screen.
-  void setWhichLeg(const engine::GameObject& legArea);
+  // Records the touched leg area's object name on the leg spa screen around the tool.
+  void setWhichLeg(const std::string& legAreaName);
   void removeStrips();
   void stopHeldLoops();
 
