@@ -21,20 +21,21 @@ def tap(time, x, y):
     at(time + 0.1, f"release {x} {y}")
 
 
-def rub(start, tool, spots, seconds):
+def rub(start, tool, spots, seconds, stroke=0):
     """Takes a tool from the tray, brings it over in a few moves, rubs each spot for `seconds`
-    and lets go; returns the time it was let go."""
+    (up and down by `stroke` px) and lets go; returns the time it was let go."""
     fx, fy = tool
     at(start, f"press {fx} {fy}")
     now = start
-    for i in range(1, 5):
-        now += 0.05
-        sx, sy = spots[0]
-        at(now, f"move {fx + (sx - fx) * i // 4} {fy + (sy - fy) * i // 4}")
+    x, y = fx, fy
     for sx, sy in spots:
+        for i in range(1, 5):
+            now += 0.05
+            at(now, f"move {x + (sx - x) * i // 4} {y + (sy - y) * i // 4}")
+        x, y = sx, sy
         for i in range(int(seconds * 10)):
             now += 0.1
-            at(now, f"move {sx + (6 if i % 2 else -6)} {sy}")
+            at(now, f"move {sx + (6 if i % 2 else -6)} {sy + (stroke if i % 4 < 2 else -stroke)}")
     now += 0.05
     sx, sy = spots[-1]
     at(now, f"release {sx} {sy}")
@@ -61,11 +62,21 @@ t = rub(t, TRAY[2], [(409, 311), (489, 286), (569, 311)], 1.1) + 2.0
 t = rub(t, TRAY[3], [(630, 528)], 2.4) + 1.0
 tap(t, *NEXT)
 
-# The face spa and the leg spa, still stand-ins: straight on.
+# The face spa, still a stand-in: straight on.
 t += 1.5
 tap(t, *STAND_IN_NEXT)
-t += 1.5
-tap(t, *STAND_IN_NEXT)
+
+# The leg spa: her right leg at x 295, her left at x 505; each tool is held that far above its
+# working end. The strips come off when the strip tool is let go, the cream fades by itself.
+LEGS = (295, 505)
+t += 2.0
+tap(t, 900, 80)
+t += 1.0
+t = rub(t, TRAY[0], [(x, 470) for x in LEGS], 1.4, stroke=30) + 2.0
+t = rub(t, TRAY[1], [(x, 460) for x in LEGS], 1.4, stroke=30) + 2.0
+t = rub(t, TRAY[2], [(x, 410) for x in LEGS], 0.4, stroke=30) + 6.5
+t = rub(t, TRAY[3], [(x, 475) for x in LEGS], 1.4, stroke=30) + 6.5
+tap(t, *NEXT)
 
 # The body spa: mask, towel, four stones, oil, then the massage by holding the hands.
 t += 1.5
