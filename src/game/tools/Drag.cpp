@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
+#include "game/audio/SoundManager.h"
 #include "game/treatments/BodySpaView.h"
 
 namespace game {
@@ -33,13 +34,28 @@ void Drag::onColliderHeld() {
     const engine::Vec3 at = world().mainCameraView().screenToWorld({pointer.x, pointer.y, 0});
     const engine::Vec3 own = transform().position();
     transform().setPosition({own.x, at.y, own.z});
+    if (SoundManager* sound = SoundManager::instance()) {
+      sound->OilSoundPlay(true);  // nothing while it plays
+      rubbing_ = true;
+    }
     return;
   }
+  stopRubbingSound();
   bar->fillAmount = 1;
   oil->color = {1, 1, 1, 0};
   if (screen->progressBarGO) screen->progressBarGO->setActive(false);
   gameObject().setActive(false);  // the press ends with the hands
   if (screen->nextButton) screen->nextButton->setActive(true);
+}
+
+void Drag::onColliderUp() { stopRubbingSound(); }
+
+void Drag::onDestroy() { stopRubbingSound(); }
+
+void Drag::stopRubbingSound() {
+  if (!rubbing_) return;
+  rubbing_ = false;
+  if (SoundManager* sound = SoundManager::instance()) sound->OilSoundPlay(false);
 }
 
 }  // namespace game

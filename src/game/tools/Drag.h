@@ -4,7 +4,8 @@
 // (250 frames from empty), the oil fades by as much and the hands follow the pointer's height
 // only; the frame that fills the bar hides the bar and the hands and shows Next. Everything it
 // reads and writes belongs to the body spa screen found on the object or above it; elsewhere it
-// does nothing.
+// does nothing. While the hands rub, the oil's smooth gliding loop plays; it stops when they are
+// let go, at the finish and when the screen goes.
 
 #include "engine/scene/Component.h"
 
@@ -21,11 +22,18 @@ class Drag : public engine::Component {
 
   // One frame of a press held on this object's collider.
   void onColliderHeld() override;
+  void onColliderUp() override;
 
   static void describe(engine::Describe<Drag>& d);
 
+ protected:
+  void onDestroy() override;
+
  private:
+  void stopRubbingSound();
+
   bool reported_ = false;
+  bool rubbing_ = false;  // the rubbing loop was started by this hold
 };
 
 }  // namespace game

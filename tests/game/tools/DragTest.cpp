@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/tools/UIDragScript.h"
 #include "game/treatments/BodySpaView.h"
@@ -165,6 +167,28 @@ TEST_F(DragTest, OutsideABodySpaTheHandsDoNothing) {
   EXPECT_EQ(fill(), before);
   EXPECT_FALSE(view->nextButton->activeSelf());
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// The rubbing plays the oil's gliding loop, which every way of ending the hold stops.
+TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds) {
+  enum class End { LetGo, BarFull, ScreenLeft };
+  for (const End end : {End::LetGo, End::BarFull, End::ScreenLeft}) {
+    SCOPED_TRACE(end == End::LetGo ? "let go" : end == End::BarFull ? "bar full" : "screen left");
+    openScreen();
+    engine::AudioSource* rubbing = game::SoundManager::instance()->oilSound;
+    ASSERT_TRUE(rubbing);
+    press(handsOnScreen());
+    EXPECT_FALSE(rubbing->isPlaying()) << "pressing alone does nothing";
+    hold(3);
+    EXPECT_TRUE(rubbing->isPlaying());
+    if (end == End::LetGo) world->input().pushPointerUp(handsOnScreen());
+    if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
+    if (end == End::ScreenLeft) NavigationManager::instance()->ReplaceScene(GameScene::CHARACTER);
+    hold(2);
+    EXPECT_FALSE(rubbing->isPlaying());
+    world->input().pushPointerUp(handsOnScreen());
+    hold(1);
+  }
 }
 
 TEST_F(DragTest, AScreenWithoutItsOilIsOneErrorHoweverLongTheHandsAreHeld) {
