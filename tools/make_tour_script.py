@@ -33,13 +33,21 @@ def rub(start, tool, spots, seconds, stroke=0):
             now += 0.05
             at(now, f"move {x + (sx - x) * i // 4} {y + (sy - y) * i // 4}")
         x, y = sx, sy
-        for i in range(int(seconds * 10)):
-            now += 0.1
-            at(now, f"move {sx + (6 if i % 2 else -6)} {sy + (stroke if i % 4 < 2 else -stroke)}")
+        for i in range(int(seconds * 30)):
+            now += 1 / 30
+            at(now, f"move {sx + (8 if i % 2 else -8)} {sy + (stroke if i % 4 < 2 else -stroke)}")
     now += 0.05
     sx, sy = spots[-1]
     at(now, f"release {sx} {sy}")
     return now
+
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+
+def is_stand_in(screen):
+    """A screen still standing in for its treatment is passed by its Next button."""
+    return "StandInView" in (ROOT / "assets" / "layouts" / "screens" / f"{screen}.json").read_text()
 
 
 TRAY = [(1110, 160), (1110, 300), (1110, 440), (1110, 580)]  # the four slots, top to bottom
@@ -62,21 +70,40 @@ t = rub(t, TRAY[2], [(409, 311), (489, 286), (569, 311)], 1.1) + 2.0
 t = rub(t, TRAY[3], [(630, 528)], 2.4) + 1.0
 tap(t, *NEXT)
 
-# The face spa, still a stand-in: straight on.
+# The face spa: every stray hair plucked, every pimple taken, the mask brushed on (it fades by
+# itself), the nose strip put on, then the clock runs down before Next shows. The tweezers and
+# the pimple remover are held below their tips (78 and 58 px), the brush 60 px.
 t += 1.5
-tap(t, *STAND_IN_NEXT)
+if is_stand_in("FaceSpa"):
+    tap(t, *STAND_IN_NEXT)
+else:
+    HAIRS = [(378, 306), (402, 294), (430, 296), (452, 330), (548, 330), (570, 296), (598, 294), (622, 306)]
+    PIMPLES = [(424, 260), (482, 242), (546, 248), (598, 274), (346, 452),
+               (332, 522), (654, 450), (670, 518), (452, 632), (550, 630)]
+    t += 0.5
+    tap(t, 900, 80)
+    t += 1.0
+    t = rub(t, TRAY[0], [(x, y + 78) for x, y in HAIRS], 0.3) + 2.0
+    t = rub(t, TRAY[1], [(x, y + 58) for x, y in PIMPLES], 0.25) + 2.0
+    t = rub(t, TRAY[2], [(500, 470)], 2.6) + 2.5
+    t = rub(t, TRAY[3], [(500, 480)], 0.6) + 7.0
+    tap(t, *NEXT)
 
 # The leg spa: her right leg at x 295, her left at x 505; each tool is held that far above its
 # working end. The strips come off when the strip tool is let go, the cream fades by itself.
-LEGS = (295, 505)
-t += 2.0
-tap(t, 900, 80)
-t += 1.0
-t = rub(t, TRAY[0], [(x, 470) for x in LEGS], 1.4, stroke=30) + 2.0
-t = rub(t, TRAY[1], [(x, 460) for x in LEGS], 1.4, stroke=30) + 2.0
-t = rub(t, TRAY[2], [(x, 410) for x in LEGS], 0.4, stroke=30) + 6.5
-t = rub(t, TRAY[3], [(x, 475) for x in LEGS], 1.4, stroke=30) + 6.5
-tap(t, *NEXT)
+t += 1.5
+if is_stand_in("LegSpa"):
+    tap(t, *STAND_IN_NEXT)
+else:
+    LEGS = (295, 505)
+    t += 0.5
+    tap(t, 900, 80)
+    t += 1.0
+    t = rub(t, TRAY[0], [(x, 470) for x in LEGS], 1.4, stroke=30) + 2.0
+    t = rub(t, TRAY[1], [(x, 460) for x in LEGS], 1.4, stroke=30) + 2.0
+    t = rub(t, TRAY[2], [(x, 410) for x in LEGS], 0.4, stroke=30) + 6.5
+    t = rub(t, TRAY[3], [(x, 475) for x in LEGS], 1.4, stroke=30) + 6.5
+    tap(t, *NEXT)
 
 # The body spa: mask, towel, four stones, oil, then the massage by holding the hands.
 t += 1.5
@@ -113,6 +140,6 @@ lines = [
 ]
 for time, _, action in sorted(events):
     lines.append(f"at {time:g} {action}")
-out = pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e" / "tour.txt"
+out = ROOT / "tests" / "e2e" / "tour.txt"
 out.write_text("\n".join(lines) + "\n")
 print(f"{out}: {len(lines) - 2} actions, {shot} tour frames, {end:.1f} s")
