@@ -39,7 +39,8 @@ class SdlRenderer {
 
   // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
   void setFontPath(std::string path);
-  // The game view in output pixels (the whole output, or less with bars at extreme shapes).
+  // The game view in output pixels. Default: the whole output; the app gives less (with bars)
+  // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
   SDL_Rect viewport() const { return viewport_; }
 
@@ -52,7 +53,8 @@ class SdlRenderer {
   // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
   void onViewResized();
   // Clears, builds the draw list and draws it. Never rasterises a sprite: one that was not
-  // prepared draws as nothing, with one warning.
+  // prepared, or could not be rasterised, draws as the placeholder (a magenta and white
+  // checkerboard, plain to see), with one warning.
   void render(World& world);
 
   size_t textureCount() const { return textures_.size(); }  // sprite textures
@@ -78,6 +80,7 @@ class SdlRenderer {
   bool rasterise(std::vector<Job>& jobs);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
+  SDL_Texture* placeholder();
   void drawQuads(const DrawItem& item);
   void drawText(const TextDraw& text);
   const TextTexture* textFor(const TextDraw& text);
@@ -102,6 +105,8 @@ class SdlRenderer {
   // Sprites of another Resources object with the same path (found once by path).
   std::unordered_map<const Sprite*, const Sprite*> aliases_;
   std::unordered_set<const Sprite*> warned_;
+  std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
+  SDL_Texture* placeholder_ = nullptr;
   std::unordered_map<std::string, TextTexture> texts_;
   std::string textKey_;  // reused: looking a text up allocates nothing
 
