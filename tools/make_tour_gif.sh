@@ -23,7 +23,7 @@ else
   shots="$(mktemp -d)"
   data="$(mktemp -d)"
   trap 'rm -rf "$shots" "$data"' EXIT
-  "$game" --headless --seed 3 --data-dir "$data" --script "$root/tests/e2e/tour.txt" --screenshots "$shots" 2>/dev/null
+  "$game" --headless --no-ads --seed 3 --data-dir "$data" --script "$root/tests/e2e/tour.txt" --screenshots "$shots" 2>/dev/null
 fi
 
 compgen -G "$shots/tour-*.png" >/dev/null || { echo "make_tour_gif: no tour-*.png in $shots" >&2; exit 1; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes tests/e2e/tour.txt: one scripted run of the whole game by the pointer, from the
 consent popup and the main menu through every treatment and back to the character screen,
-with a screenshot every half second (tour-NNN.png) for tools/make_tour_gif.sh.
+with a screenshot every half second (tour-NNN.png) for tools/make_tour_gif.sh. It is played
+with --no-ads, so that no advert stands in the way.
 
 Positions are reference pixels of the 1280 x 720 view, origin top left, read off screenshots.
 Run it again whenever a screen's layout changes:  python3 tools/make_tour_script.py

@@ -81,7 +81,7 @@ TEST(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit) 
   fs::remove_all(dir);
   fs::create_directories(dir);
   int code = 0;
-  const std::string log = runGame({"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
+  const std::string log = runGame({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
                                    (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots", dir.string()},
                                   dir, code);
   ASSERT_EQ(code, 0) << log;
