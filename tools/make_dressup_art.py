@@ -367,6 +367,7 @@ def write_ui():
         "Panel": (660, 660, panel(660, 660, CREAM), "the wardrobe popup's panel"),
         "AlbumPanel": (1000, 640, panel(1000, 640, CREAM), "the album's panel"),
         "PhotoFrame": (320, 200, photo_frame(), "a frame under each photo of the album"),
+        "Flash": (64, 64, '<rect x="0" y="0" width="64" height="64" fill="#FFFFFF"/>', "the camera's white flash"),
     }
     for name, (w, h, body, what) in pictures.items():
         write(ui / f"{name}.svg", svg(w, h, body, f"{what}; drawn by tools/make_dressup_art.py"))
