@@ -28,8 +28,7 @@ void PhotoCamera::start() {
   if (showWith.empty()) return;
   engine::GameObject* root = &gameObject();
   while (root->parent()) root = root->parent();
-  shownWith_ = root->find(showWith);
-  if (!shownWith_) engine::Log::error(gameObject().path() + ": PhotoCamera: no object at \"" + showWith + "\"");
+  shownWith_ = root->find(showWith);  // a screen without it (the character screen) always shows them
 }
 
 void PhotoCamera::TakePhoto() {

@@ -2,8 +2,9 @@
 // The child's photo camera: a press on its button saves a picture of the screen as it is (the
 // camera's own buttons left out) through the engine's capture service into the screenshot
 // folder, then the screen flashes white, the shutter clicks, and the photo shrinks into the
-// album button. On a treatment screen the buttons show only while `showWith` (a path from the
-// screen's root object, e.g. "Next Button") is shown, so they stand beside Next at the end.
+// album button. The buttons show only while `showWith` (a path from the screen's root object,
+// "Next Button") is shown, so on a treatment screen they come with Next at the end; a screen
+// without that object (the character screen) shows them all the time.
 
 #include <string>
 
@@ -30,7 +31,7 @@ class PhotoCamera : public engine::Component {
   engine::Image* flash = nullptr;         // white, covering the whole view
   engine::Image* thumbnail = nullptr;     // the photo's picture in flight, screen-sized
   engine::GameObject* albumButton = nullptr;
-  std::string showWith;  // empty: always shown
+  std::string showWith;  // empty, or no such object on the screen: always shown
 
   void TakePhoto();
   // The end of the thumbnail's flight, called by name.
