@@ -185,6 +185,7 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   // without the camera's buttons, and shown in the album's first cell.
   const fs::path photoFile = dir / "data" / "Sparkle Spa" / "Photo1.png";
   EXPECT_NE(r.err.find("photo " + photoFile.string()), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(photoFile.string() + ".part")) << "written beside and renamed into place";
   const Picture photo(photoFile);
   ASSERT_TRUE(photo.loaded());
   ASSERT_EQ(photo.width(), 1280);

@@ -423,6 +423,10 @@ const Sprite* Resources::registerPicture(std::string_view path, const std::files
     Log::warning("sprite \"" + printable(path) + "\" is taken: " + file.string() + " is not registered");
     return nullptr;
   }
+  if (safeResourcePath(path) && hasSprite(path)) {
+    Log::warning("sprite \"" + printable(path) + "\" is an asset: " + file.string() + " is not registered");
+    return nullptr;
+  }
   if (!safeResourcePath(path)) {
     Log::warning("refused sprite path \"" + printable(path) + "\": it must stay inside the asset folder");
     return nullptr;
