@@ -179,6 +179,10 @@ int App::run() {
       if (monkey_->drawDue()) draw_->render(*world_);
       ++frames;
       monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
+      if (monkey_->takeRestart()) {
+        world_->settings().save();
+        if (!startWorld()) break;
+      }
       continue;
     }
     world_->frame(dt);
@@ -244,17 +248,35 @@ int App::setUp() {
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
   capture_->setMaxSide(settings.captureMaxSide);
 
-  engine::WorldConfig config;
-  config.assetRoot = assets_;
-  config.seed = options_.seed;
   if (!options_.dataDir.empty()) {
-    config.settingsFile = options_.dataDir / "settings.json";
+    settingsFile_ = options_.dataDir / "settings.json";
   } else if (char* pref = SDL_GetPrefPath("SparkleSpa", "SparkleSpa")) {
-    config.settingsFile = fs::path(pref) / "settings.json";
+    settingsFile_ = fs::path(pref) / "settings.json";
     SDL_free(pref);
   } else {
     engine::Log::warning(std::string("no folder for the settings (") + SDL_GetError() + "); they last this run only");
   }
+  draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
+  if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
+  draw_->setLogTimes(!options_.headless);
+  if (!startWorld()) return EXIT_FAULT;
+  engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
+                    std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
+  // Every picture now, on worker threads: play never waits for a rasteriser.
+  draw_->prepare(*world_, RASTER_THREADS);
+  return EXIT_OK;
+}
+
+// The world on the first scene, with its input and life cycle: at set-up, and again when the
+// monkey's child quits and starts the game anew.
+bool App::startWorld() {
+  lifecycle_.reset();
+  input_.reset();
+  world_.reset();
+  engine::WorldConfig config;
+  config.assetRoot = assets_;
+  config.seed = options_.seed;
+  config.settingsFile = settingsFile_;
   engine::Services services;
   services.resources = resources_.get();
   services.layouts = layouts_.get();
@@ -262,6 +284,12 @@ int App::setUp() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  // A clock on the screen shows the real time when played, and the game's virtual time in
+  // headless and scripted runs (the world's stand-in), whose pictures must repeat exactly.
+  if (!options_.headless && !script_) {
+    clock_ = std::make_unique<engine::SystemTimeOfDay>();
+    services.timeOfDay = clock_.get();
+  }
   if (monkey_) {  // no page opens, no file is written, a quit starts the game again
     services.url = &monkey_->urlOpener();
     services.app = &monkey_->appControl();
@@ -273,23 +301,15 @@ int App::setUp() {
 #endif
   game::installLinkGate(*world_);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
-  draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
-  if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
-  draw_->setLogTimes(!options_.headless);
   updateGeometry();
-
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
-    return EXIT_FAULT;
+    return false;
   }
-  engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
-                    std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
-  // Every picture now, on worker threads: play never waits for a rasteriser.
-  draw_->prepare(*world_, RASTER_THREADS);
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
-  if (monkey_) monkey_->attach(*world_, layouts_.get(), options_.scene);
-  return EXIT_OK;
+  if (monkey_) monkey_->attach(*world_, layouts_.get());
+  return true;
 }
 
 bool App::openDisplay() {
@@ -355,9 +375,11 @@ void App::injectScript(double clock, bool& quit) {
     engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
     if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
       // Past the edge of this view's shape (a script written for a wider or taller one): the
-      // finger goes to the edge, as far as a finger can.
-      engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
-                           std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
+      if (e.line != clampWarnedLine_)
+        engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
+                             std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      clampWarnedLine_ = e.line;
       p = {std::clamp(p.x, 0.0f, float(view_.w)), std::clamp(p.y, 0.0f, float(view_.h))};
     }
     switch (e.type) {
@@ -385,6 +407,7 @@ void App::tearDown() {
   draw_.reset();
   input_.reset();
   world_.reset();
+  clock_.reset();
   capture_.reset();
   control_.reset();
   url_.reset();

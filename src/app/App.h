@@ -21,6 +21,7 @@ class AudioBackend;
 class Layouts;
 class Resources;
 class SdlRenderer;
+class TimeOfDaySource;
 class World;
 class UrlOpener;
 namespace platform {
@@ -68,6 +69,7 @@ class App {
 
  private:
   int setUp();
+  bool startWorld();
   bool openDisplay();
   void updateGeometry();
   void toggleFullscreen();
@@ -78,8 +80,10 @@ class App {
 
   Options options_;
   std::filesystem::path assets_;
+  std::filesystem::path settingsFile_;  // empty: kept in memory
   std::optional<Script> script_;
   std::vector<ScriptEvent> screenshotsDue_;
+  int clampWarnedLine_ = 0;  // the script line last warned about a point off the view
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
@@ -94,6 +98,7 @@ class App {
   std::unique_ptr<engine::UrlOpener> url_;
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
+  std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;

@@ -21,6 +21,7 @@ namespace {
 
 constexpr SDL_TouchID MONKEY_TOUCH = 7;
 constexpr int MAX_FAULTS_KEPT = 20;
+constexpr long long PROGRESS_EVERY = 10000;
 
 std::string seconds(double s) {
   char text[32];
@@ -67,13 +68,14 @@ Monkey::Monkey(uint64_t seed, long long events, int fps, int viewWidth, int view
 
 Monkey::~Monkey() = default;
 
-void Monkey::attach(engine::World& world, engine::Layouts* layouts, int startScene) {
+void Monkey::attach(engine::World& world, engine::Layouts* layouts) {
   world_ = &world;
   layouts_ = layouts;
-  startScene_ = startScene;
   screen_ = currentScreen();
-  screens_[screen_].visits = 1;
+  ++screens_[screen_].visits;
   lastTime_ = screenSince_ = world.time();
+  screenOffersSomething_ = stuckReported_ = false;
+  screenChanged_ = true;
 }
 
 std::string Monkey::currentScreen() const {
@@ -308,6 +310,10 @@ void Monkey::planNext() {
   else
     planBackground();
   ++eventsRun_;
+  // Long runs can be stopped and still be counted.
+  if (eventsRun_ % PROGRESS_EVERY == 0)
+    engine::Log::info("monkey: " + std::to_string(eventsRun_) + " events so far, " + seconds(world_->time()) +
+                      " of game time, " + std::to_string(faults_.size()) + " faults");
 
   // A pause before the next one; now and then a long one, so that timers and cheers run out.
   long long last = tick_;
@@ -363,8 +369,7 @@ void Monkey::afterFrame(double wallSeconds) {
     // The child left the game from its menu: it is started again, as a phone would.
     quitsSeen_ = control_.quitCalls;
     ++kinds_["quit from the game, started again"];
-    world_->settings().save();
-    world_->loadScene(startScene_);
+    restart_ = true;
   }
 
   const double now = world_->time();

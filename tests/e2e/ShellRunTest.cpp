@@ -80,6 +80,21 @@ class ShellRunTest : public testing::Test {
   fs::path dir;
 };
 
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
+Pixel pixelAt(const fs::path& png, int x, int y) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return {};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+  Pixel px{p[0], p[1], p[2]};
+  SDL_FreeSurface(s);
+  return px;
+}
+
 // A tap at a point of the 1280 x 720 view.
 std::string tap(double at, int x, int y) {
   std::ostringstream s;
@@ -134,6 +149,13 @@ TEST_F(ShellRunTest, MenuQuitPopupCharacterGateSettingsPanelAndEveryCard) {
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
   for (const char* shot : {"quit", "gate", "settings-open", "settings-closed"})
     EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png"))) << shot;
+  // The home button's lavender face where it stands when the panel is open, and not once the
+  // panel folded in by itself.
+  const Pixel open = pixelAt(dir / "settings-open.png", 105, 245), closed = pixelAt(dir / "settings-closed.png", 105, 245);
+  EXPECT_EQ(open.r, 0xB9) << open.g << " " << open.b;
+  EXPECT_EQ(open.g, 0xA6);
+  EXPECT_EQ(open.b, 0xFF);
+  EXPECT_FALSE(closed.r == open.r && closed.g == open.g && closed.b == open.b);
 }
 
 TEST_F(ShellRunTest, CheckRejectsAMalformedPackageIdentifierOrPrivacyAddress) {

@@ -29,18 +29,6 @@ constexpr uint64_t TEXT_IDLE_FRAMES = 600;
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-SDL_Rect letterbox(int width, int height) {
-  SDL_Rect r{0, 0, width, height};
-  if (width * 9 > height * 16) {
-    r.w = height * 16 / 9;
-    r.x = (width - r.w) / 2;
-  } else {
-    r.h = width * 9 / 16;
-    r.y = (height - r.h) / 2;
-  }
-  return r;
-}
-
 SDL_Surface* loadSurface(const Sprite& sprite, int width, int height) {
   SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");
   if (!rw) return nullptr;
@@ -55,12 +43,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) Log::warning(std::string("texts will not show: TTF_Init failed: ") + TTF_GetError());
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = letterbox(w, h);
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = {0, 0, w, h};
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
+  if (placeholder_) SDL_DestroyTexture(placeholder_);
   clearTexts();
   closeFonts();
   if (ttfReady_) TTF_Quit();
@@ -173,10 +162,12 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
       SDL_FreeSurface(job.surface);
     }
     if (!texture) {
-      Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn: " + job.error);
+      if (broken_.insert(job.sprite).second)
+        Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error + "); it draws as a placeholder");
       ok = false;
       continue;
     }
+    broken_.erase(job.sprite);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SpriteTexture& entry = textures_[job.sprite];
@@ -188,10 +179,28 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   return ok;
 }
 
+SDL_Texture* SdlRenderer::placeholder() {
+  if (placeholder_) return placeholder_;
+  constexpr int SIDE = 16, CELL = 4;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, SIDE, SIDE, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < SIDE; ++y)
+    for (int x = 0; x < SIDE; ++x) {
+      const bool magenta = ((x / CELL) + (y / CELL)) % 2 == 0;
+      auto* px = static_cast<Uint32*>(s->pixels) + y * (s->pitch / 4) + x;
+      *px = magenta ? SDL_MapRGBA(s->format, 255, 0, 255, 255) : SDL_MapRGBA(s->format, 255, 255, 255, 255);
+    }
+  placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+  return placeholder_;
+}
+
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   auto found = textures_.find(sprite);
   if (found != textures_.end()) return found->second.texture;
   if (sprite->late) return lateTexture(sprite);
+  if (broken_.count(sprite)) return placeholder();
   auto alias = aliases_.find(sprite);
   if (alias == aliases_.end()) {
     // A sprite of another Resources object: the same picture if the path is the same.
@@ -200,8 +209,8 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   }
   if (alias->second) return textures_[alias->second].texture;
   if (warned_.insert(sprite).second)
-    Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as nothing");
-  return nullptr;
+    Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as a placeholder");
+  return placeholder();
 }
 
 SDL_Texture* SdlRenderer::lateTexture(const Sprite* sprite) {
@@ -248,7 +257,7 @@ void SdlRenderer::render(World& world) {
   const bool fullView = SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && viewport_.x <= 0 &&
                         viewport_.y <= 0 && viewport_.x + viewport_.w >= outW && viewport_.y + viewport_.h >= outH;
   if (fullView) {
-    // No letterbox bars: one clear in the background colour, not a clear and then a fill over
+    // No bars: one clear in the background colour, not a clear and then a fill over
     // every pixel again (a whole screen of fill is a tenth of a busy frame on a software GPU).
     SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
     SDL_RenderClear(renderer_);

@@ -39,7 +39,8 @@ class SdlRenderer {
 
   // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
   void setFontPath(std::string path);
-  // The game view in output pixels (the whole output, or less with bars at extreme shapes).
+  // The game view in output pixels. Default: the whole output; the app gives less (with bars)
+  // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
   SDL_Rect viewport() const { return viewport_; }
 
@@ -52,7 +53,8 @@ class SdlRenderer {
   // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
   void onViewResized();
   // Clears, builds the draw list and draws it. Never rasterises a sprite: one that was not
-  // prepared draws as nothing, with one warning.
+  // prepared, or could not be rasterised, draws as the placeholder (a magenta and white
+  // checkerboard, plain to see), with one warning.
   void render(World& world);
 
   size_t textureCount() const { return textures_.size(); }  // sprite textures
@@ -82,6 +84,7 @@ class SdlRenderer {
   // kind of picture read while the game runs. A file still being written is tried again on
   // later frames; one that never loads warns once and draws as nothing.
   SDL_Texture* lateTexture(const Sprite* sprite);
+  SDL_Texture* placeholder();
   void drawQuads(const DrawItem& item);
   void drawText(const TextDraw& text);
   const TextTexture* textFor(const TextDraw& text);
@@ -108,6 +111,8 @@ class SdlRenderer {
   std::unordered_set<const Sprite*> warned_;
   static constexpr int LATE_TRIES = 300;  // frames a photo may take to appear on disk
   std::unordered_map<const Sprite*, int> lateTries_;
+  std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
+  SDL_Texture* placeholder_ = nullptr;
   std::unordered_map<std::string, TextTexture> texts_;
   std::string textKey_;  // reused: looking a text up allocates nothing
 

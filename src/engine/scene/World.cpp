@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Links.h"
@@ -65,7 +66,9 @@ World::World(WorldConfig config, Services services)
   if (!services_.random) services_.random = own<Random>(ownedServices_, config_.seed);
   if (!services_.layouts)
     services_.layouts = own<Layouts>(ownedServices_, config_.assetRoot / "layouts", services_.resources);
-  if (!services_.timeOfDay) services_.timeOfDay = own<SystemTimeOfDay>(ownedServices_);
+  // Headless, the clock follows the world's own time, so that runs repeat themselves exactly.
+  if (!services_.timeOfDay)
+    services_.timeOfDay = own<VirtualTimeOfDay>(ownedServices_, VirtualTimeOfDay::DEFAULT_START, [this] { return time_; });
   if (!services_.url) services_.url = own<RecordingUrlOpener>(ownedServices_);
   if (!services_.app) services_.app = own<RecordingAppControl>(ownedServices_);
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
@@ -393,7 +396,18 @@ void World::applyAnchors() {
     for (const GameObject* a = o->parent(); a; a = a->parent())
       if (a->transform().anchor() != Anchor::SafeArea) shift = shift - shiftOf(*a);
     const Transform* parent = o->transform().parent();
-    o->transform().setAnchorOffset(parent ? parent->worldToLocal().vector(shift) : shift);
+    if (!parent) {
+      o->transform().setAnchorOffset(shift);
+      continue;
+    }
+    // The shift in the parent's units, solved in the xy plane only: a parent flattened in z (a
+    // scale tween to (1.3, 1.3, 0)) still places its children in x and y. A parent collapsed in
+    // x or y shows nothing; its child keeps the offset it had.
+    const Mat4 m = parent->localToWorld();
+    const float a = m.m[0][0], b = m.m[1][0], c = m.m[0][1], d = m.m[1][1];
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) continue;
+    o->transform().setAnchorOffset({(d * shift.x - b * shift.y) / det, (-c * shift.x + a * shift.y) / det, 0});
   }
 }
 

@@ -54,7 +54,7 @@ struct Services {
   AudioBackend* audio = nullptr;
   Random* random = nullptr;
   Layouts* layouts = nullptr;
-  TimeOfDaySource* timeOfDay = nullptr;
+  TimeOfDaySource* timeOfDay = nullptr;  // stand-in: the game's virtual clock, 10:10:00 at the start
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;

@@ -14,6 +14,7 @@
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/screens/GrownUpGate.h"
 
 namespace game {
 
@@ -39,6 +40,8 @@ void MainView::start() {
 
 void MainView::update() {
   if (!world().input().keyDown(engine::Key::Back) || !quitPopup) return;
+  // The grown-ups' gate is on top and takes this press for itself (it closes).
+  if (world().findFirst<GrownUpGate>()) return;
   AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
   quitPopup->setActive(true);
   engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", POPUP_IN_TIME}});

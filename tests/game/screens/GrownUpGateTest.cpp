@@ -110,6 +110,20 @@ TEST(GrownUpGateTest, TheTickAloneTheCrossAndTheBackKeyNeverOpenTheLink) {
   }
 }
 
+TEST(GrownUpGateTest, OnTheMainMenuTheBackKeyClosesTheGateAndNotMore) {
+  GatedWorld shell;
+  MainView* menu = shell.view<MainView>();
+  menu->RateUs();
+  shell.world->frame(FRAME);
+  engine::LogCapture log;
+  shell.back();
+  EXPECT_EQ(shell.gate(), nullptr);
+  EXPECT_FALSE(menu->quitPopup->activeSelf()) << "one press, one popup closed";
+  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 0u);
+  shell.back();
+  EXPECT_TRUE(menu->quitPopup->activeSelf()) << "the next press is the menu's again";
+}
+
 TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
   GatedWorld shell;
   MainView* menu = shell.view<MainView>();
@@ -143,7 +157,9 @@ TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
     ASSERT_TRUE(shell.urls.opened.empty()) << "passed after " << i + 1 << " random gestures";
   }
   EXPECT_EQ(shell.onShow(), "MainMenu") << "nothing under the gate was touched";
-  EXPECT_GT(gatesShown, 10) << "the gestures did close gates: they reached its buttons";
+  // Seeded: 307 gates were shown and closed by wrong keys or the cross, so the gestures did
+  // reach its buttons, again and again.
+  EXPECT_GT(gatesShown, 100);
 }
 
 TEST(GrownUpGateTest, EveryLinkOutWaitsAtTheGateAndTheBuildSettingTurnsItOff) {
