@@ -25,6 +25,7 @@
 #include "engine/scene/Layout.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 
 namespace fs = std::filesystem;
@@ -302,6 +303,9 @@ bool App::startWorld() {
   game::installLinkGate(*world_);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   updateGeometry();
+
+  game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
+  if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;

@@ -63,7 +63,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                   "WIDTHxHEIGHT in pixels, from 320x180 to 7680x7680"}},
   };
   const std::map<std::string, bool*> switches = {
-      {"--headless", &o.headless}, {"--check", &o.check}, {"--help", &o.help}, {"-h", &o.help}};
+      {"--headless", &o.headless}, {"--check", &o.check}, {"--no-ads", &o.noAds}, {"--help", &o.help}, {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;
@@ -116,6 +116,7 @@ std::string usage() {
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
          "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
+         "  --no-ads            no adverts this run (the stored ads-free setting is left alone)\n"
          "  --help              this text\n"
          "Keys: Escape is the back key, F11 toggles full screen.\n";
 }

@@ -130,7 +130,8 @@ TEST_F(ViewSizeRunTest, OneScriptPlaysAtEveryShapeAndReachesTheTrayAtTheRightEdg
     script << "screenshot rubbing\nwait 0.05\nrelease 500 628\nat 8.5 quit\n";
     writeFile(dir / "play.txt", script.str());
     fs::remove_all(dir / "data");
-    const Outcome r = run({"--headless", "--size", c.size, "--data-dir", (dir / "data").string(), "--script",
+    // Without adverts: the character's play asks for one, and this script does not close it.
+    const Outcome r = run({"--headless", "--no-ads", "--size", c.size, "--data-dir", (dir / "data").string(), "--script",
                            (dir / "play.txt").string(), "--screenshots", dir.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(std::string("in a ") + c.size + " view"), std::string::npos) << r.err;

@@ -101,6 +101,7 @@ World::~World() {
   physics_.reset();
   components_.clear();
   roots_.clear();
+  onTop_.clear();
   objects_.clear();
 }
 
@@ -119,7 +120,10 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
   return *o;
 }
 
-void World::removeRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void World::removeRoot(GameObject* o) {
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+  std::erase(onTop_, o);
+}
 
 void World::registerComponent(Component& c) {
   c.slot_ = components_.size();
@@ -178,9 +182,29 @@ GameObject* World::findWithTag(std::string_view tag) const {
   return found;
 }
 
+void World::setKeptOnTop(GameObject& root, bool onTop) {
+  std::erase(onTop_, &root);
+  if (!onTop) return;
+  if (root.parent()) {
+    Log::error("only a root can be kept on top, not \"" + root.path() + "\"");
+    return;
+  }
+  onTop_.push_back(&root);
+}
+
+bool World::keptOnTop(const GameObject& object) const {
+  const GameObject* root = &object;
+  while (root->parent()) root = root->parent();
+  return std::find(onTop_.begin(), onTop_.end(), root) != onTop_.end();
+}
+
 void World::forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool activeOnly) const {
   std::vector<GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+  // Pushed in reverse: the kept-on-top roots (last drawn) first, then the others.
+  for (auto it = onTop_.rbegin(); it != onTop_.rend(); ++it)
+    if (std::find(roots_.begin(), roots_.end(), *it) != roots_.end()) stack.push_back(const_cast<GameObject*>(*it));
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+    if (onTop_.empty() || std::find(onTop_.begin(), onTop_.end(), *it) == onTop_.end()) stack.push_back(*it);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -319,6 +343,7 @@ void World::frame(float dt) {
   time_ += dt;
 
   input_->beginFrame();
+  mainThread_.drain();
   applyAnchors();  // before the pointer looks for what it hits
   runStarts();
   physicsAccumulator_ += dt;
@@ -360,11 +385,16 @@ void World::runUpdates() {
   }
 }
 
-
 void World::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  services_.audio->pauseAll(paused);
+  services_.audio->pauseAll(paused_ || soundsHeld_);
+}
+
+void World::setSoundsHeld(bool held) {
+  if (held == soundsHeld_) return;
+  soundsHeld_ = held;
+  services_.audio->pauseAll(paused_ || soundsHeld_);
 }
 
 void World::setScreenSize(int width, int height) {
