@@ -163,7 +163,8 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   script += "at " + std::to_string(t + 2.3) + " screenshot album\n";
   script += "at " + std::to_string(t + 2.4) + " quit\n";
   writeFile(dir / "dressup.txt", script);
-  const Outcome r = run({"--headless", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
+  // Without adverts: the banner would cover the beard.
+  const Outcome r = run({"--headless", "--no-ads", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
                          (dir / "dressup.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
