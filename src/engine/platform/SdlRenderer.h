@@ -80,6 +80,10 @@ class SdlRenderer {
   bool rasterise(std::vector<Job>& jobs);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
+  // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
+  // kind of picture read while the game runs. A file still being written is tried again on
+  // later frames; one that never loads warns once and draws as nothing.
+  SDL_Texture* lateTexture(const Sprite* sprite);
   SDL_Texture* placeholder();
   void drawQuads(const DrawItem& item);
   void drawText(const TextDraw& text);
@@ -105,6 +109,8 @@ class SdlRenderer {
   // Sprites of another Resources object with the same path (found once by path).
   std::unordered_map<const Sprite*, const Sprite*> aliases_;
   std::unordered_set<const Sprite*> warned_;
+  static constexpr int LATE_TRIES = 300;  // frames a photo may take to appear on disk
+  std::unordered_map<const Sprite*, int> lateTries_;
   std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
   SDL_Texture* placeholder_ = nullptr;
   std::unordered_map<std::string, TextTexture> texts_;
