@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
+#include "app/FrameStats.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "game/GameComponents.h"
@@ -119,6 +121,7 @@ int App::run() {
   bool quit = false;
   while (!quit) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (stats_) stats_->beginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
@@ -145,11 +148,21 @@ int App::run() {
     const double clock = world_->time();
     bool scriptQuit = false;
     if (script_) injectScript(clock, scriptQuit);
+    // Pictures finished in the background land between frames. Headless runs take them all
+    // after the first frame, so that a scripted run sees them at the same frame every time.
+    if (options_.headless && frames == 1)
+      draw_->finishPreparing();
+    else
+      draw_->uploadReadyPictures();
     world_->frame(dt);
+    if (stats_) stats_->updated(world_->lastTimings());
     draw_->render(*world_);
+    if (stats_) stats_->drawn();
     takeScreenshots();
+    if (stats_) stats_->skip();
     capture_->flush();  // what the game asked for during the frame
     SDL_RenderPresent(renderer_);
+    if (stats_) notePresented(frames + 1);
     if (++frames == 1) engine::Log::info("app: first frame presented");
 
     if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames >= options_.frames)) quit = true;
@@ -160,6 +173,10 @@ int App::run() {
   }
   world_->settings().save();
   engine::Log::info("app: quit after " + std::to_string(frames) + " frames");
+  if (stats_ && !reportStats()) {
+    tearDown();
+    return EXIT_FAULT;
+  }
   tearDown();
   return EXIT_OK;
 }
@@ -202,9 +219,11 @@ int App::setUp() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  // The drawer is made before the world so that the loading screen can see its progress.
+  draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
+  services.pictures = draw_.get();
   world_ = std::make_unique<engine::World>(config, services);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
-  draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
   draw_->setLogTimes(!options_.headless);
   updateGeometry();
@@ -215,8 +234,13 @@ int App::setUp() {
   }
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
-  // Every picture now, on worker threads: play never waits for a rasteriser.
-  draw_->prepare(*world_, RASTER_THREADS);
+  // The pictures on screen now, then every other one on worker threads while the loading
+  // screen shows (it waits for them): play never waits for a rasteriser.
+  draw_->prepareInBackground(*world_, RASTER_THREADS);
+  if (options_.stats || !options_.statsJson.empty()) {
+    stats_ = std::make_unique<FrameStats>();
+    world_->setTimingFrames(true);
+  }
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
   return EXIT_OK;
@@ -302,12 +326,31 @@ void App::takeScreenshots() {
   screenshotsDue_.clear();
 }
 
+void App::notePresented(long long frame) {
+  stats_->presented();
+  if (frame == 1) stats_->firstFrame();
+  if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
+  if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
+}
+
+bool App::reportStats() {
+  const StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
+  if (options_.stats) std::fputs(summary.text().c_str(), stdout);
+  if (options_.statsJson.empty()) return true;
+  std::ofstream out(options_.statsJson, std::ios::binary);
+  out << summary.json();
+  if (out.flush()) return true;
+  engine::Log::error("cannot write the statistics to " + options_.statsJson.string());
+  return false;
+}
+
 void App::tearDown() {
-  // Users before what they use: the world plays through the audio and reads the resources.
+  // Users before what they use: the world plays through the audio and reads the resources,
+  // and asks the drawer how far the pictures are.
   lifecycle_.reset();
-  draw_.reset();
   input_.reset();
   world_.reset();
+  draw_.reset();
   capture_.reset();
   control_.reset();
   url_.reset();

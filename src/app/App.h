@@ -33,6 +33,7 @@ class SdlUrlOpener;
 namespace app {
 
 class AppLifecycle;
+class FrameStats;
 
 // Exit codes of sparkle-spa.
 constexpr int EXIT_OK = 0;
@@ -67,6 +68,8 @@ class App {
   void toggleFullscreen();
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
+  void notePresented(long long frame);
+  bool reportStats();  // false if the JSON file could not be written
   void tearDown();
 
   Options options_;
@@ -91,6 +94,7 @@ class App {
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<FrameStats> stats_;
 };
 
 }  // namespace app

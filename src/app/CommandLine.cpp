@@ -36,6 +36,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
       {"--data-dir", {path(o.dataDir), "a folder"}},
       {"--assets", {path(o.assets), "a folder"}},
       {"--font", {path(o.font), "a font file"}},
+      {"--stats-json", {path(o.statsJson), "a file"}},
       {"--seed", {[&o](const std::string& v) { return wholeNumber<uint64_t>(v, 0, UINT64_MAX, o.seed); },
                   "a whole number of 0 or more"}},
       {"--frames", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.frames); },
@@ -46,7 +47,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                  "a whole number from 1 to 1000"}},
   };
   const std::map<std::string, bool*> switches = {
-      {"--headless", &o.headless}, {"--check", &o.check}, {"--help", &o.help}, {"-h", &o.help}};
+      {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--help", &o.help}, {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;
@@ -97,6 +98,8 @@ std::string usage() {
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
+         "  --stats             time every frame; print p50/p95/p99/max and more at exit\n"
+         "  --stats-json FILE   the same figures written to FILE as JSON\n"
          "  --help              this text\n"
          "Keys: Escape is the back key, F11 toggles full screen.\n";
 }

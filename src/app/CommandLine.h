@@ -22,6 +22,8 @@ struct Options {
   std::filesystem::path assets;              // empty: the source tree's, else next to the binary
   std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
   bool check = false;
+  bool stats = false;                        // frame statistics printed at exit
+  std::filesystem::path statsJson;           // and/or written here as JSON (empty: not)
   bool help = false;
 };
 

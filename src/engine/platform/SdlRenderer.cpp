@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Ui.h"
 #include "engine/scene/World.h"
 
@@ -59,6 +60,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
 }
 
 SdlRenderer::~SdlRenderer() {
+  stopBackground();
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   clearTexts();
@@ -97,17 +99,9 @@ void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) cons
   height = std::max(1, static_cast<int>(std::lround(sprite.height * scale)));
 }
 
-bool SdlRenderer::prepare(World& world, int threads) {
-  threads_ = std::max(1, threads);
-  const auto started = std::chrono::steady_clock::now();
+std::vector<SdlRenderer::Job> SdlRenderer::jobsFor(const std::vector<const Sprite*>& sprites) const {
   std::vector<Job> jobs;
-  bool ok = true;
-  for (const std::string& path : resources_.allSpritePaths()) {
-    const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
-    if (!sprite) {
-      ok = false;
-      continue;
-    }
+  for (const Sprite* sprite : sprites) {
     Job job;
     job.sprite = sprite;
     targetSize(*sprite, job.width, job.height);
@@ -117,20 +111,140 @@ bool SdlRenderer::prepare(World& world, int threads) {
       continue;
     jobs.push_back(std::move(job));
   }
+  return jobs;
+}
+
+bool SdlRenderer::prepare(World& world, int threads) {
+  finishPreparing();
+  threads_ = std::max(1, threads);
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<const Sprite*> sprites;
+  bool ok = true;
+  for (const std::string& path : resources_.allSpritePaths()) {
+    const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
+    if (sprite)
+      sprites.push_back(sprite);
+    else
+      ok = false;
+  }
+  std::vector<Job> jobs = jobsFor(sprites);
   ok = rasterise(jobs) && ok;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   // Wall-clock figures stay out of a reproducible run's log.
   Log::info("drawing: " + std::to_string(jobs.size()) + " sprites ready" +
             (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) + " at view height " +
             std::to_string(viewport_.h));
-
-  // The texts on screen now, so that the first frame has them.
-  list_.build(world, mapping(world));
-  for (const TextDraw& t : list_.texts()) textFor(t);
+  ready_ = total_ = static_cast<int>(textures_.size());
+  loadingDone_ = true;
+  prepareTexts(world);
   return ok;
 }
 
+void SdlRenderer::prepareTexts(World& world) {
+  // The texts on screen now, so that the first frame has them.
+  list_.build(world, mapping(world));
+  for (const TextDraw& t : list_.texts()) textFor(t);
+}
+
+bool SdlRenderer::prepareInBackground(World& world, int threads) {
+  finishPreparing();
+  threads_ = std::max(1, threads);
+  const auto started = std::chrono::steady_clock::now();
+  // What the world holds now, shown or hidden (a popup of the loading screen), comes first.
+  std::vector<const Sprite*> now;
+  std::unordered_set<const Sprite*> inWorld;
+  world.forEachInTreeOrder(
+      [&](GameObject& o) {
+        for (const Image* image : o.getComponents<Image>())
+          for (const Sprite* s : {image->sprite, image->overrideSprite})
+            if (s && resources_.hasSprite(s->path) && resources_.sprite(s->path) == s && inWorld.insert(s).second)
+              now.push_back(s);
+      },
+      false);
+  std::vector<const Sprite*> later;
+  bool ok = true;
+  for (const std::string& path : resources_.allSpritePaths()) {
+    const Sprite* sprite = resources_.sprite(path);
+    if (!sprite)
+      ok = false;
+    else if (!inWorld.count(sprite))
+      later.push_back(sprite);
+  }
+  std::vector<Job> first = jobsFor(now);
+  ok = rasterise(first) && ok;
+
+  auto background = std::make_unique<Background>();
+  background->jobs = jobsFor(later);
+  total_ = static_cast<int>(textures_.size() + background->jobs.size());
+  ready_ = static_cast<int>(textures_.size());
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  Log::info("drawing: " + std::to_string(first.size()) + " sprites ready" +
+            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) + " at view height " +
+            std::to_string(viewport_.h) + ", " + std::to_string(background->jobs.size()) + " more loading");
+  if (background->jobs.empty()) {
+    loadingDone_ = true;
+  } else {
+    background->started = started;
+    Background* b = background.get();
+    auto work = [b] {
+      for (size_t i = b->next++; i < b->jobs.size(); i = b->next++) {
+        Job& job = b->jobs[i];
+        job.surface = loadSurface(*job.sprite, job.width, job.height);
+        if (!job.surface) job.error = SDL_GetError();
+        std::lock_guard<std::mutex> lock(b->mutex);
+        b->finished.push_back(i);
+      }
+    };
+    const size_t workers = std::min(background->jobs.size(), static_cast<size_t>(threads_));
+    for (size_t i = 0; i < workers; ++i) background->workers.emplace_back(work);
+    background_ = std::move(background);
+  }
+  prepareTexts(world);
+  return ok;
+}
+
+void SdlRenderer::uploadFinished(bool wait) {
+  if (!background_) return;
+  Background& b = *background_;
+  if (wait)
+    for (std::thread& t : b.workers) t.join();
+  std::vector<size_t> finished;
+  {
+    std::lock_guard<std::mutex> lock(b.mutex);
+    finished.swap(b.finished);
+  }
+  for (size_t i : finished) {
+    upload(b.jobs[i]);
+    ++b.uploaded;
+  }
+  ready_ = static_cast<int>(total_ - (b.jobs.size() - b.uploaded));
+  if (b.uploaded < b.jobs.size()) return;
+  if (!wait)
+    for (std::thread& t : b.workers) t.join();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.started).count();
+  Log::info("drawing: " + std::to_string(b.jobs.size()) + " more sprites ready" +
+            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()));
+  background_.reset();
+  ready_ = total_;
+  loadingDone_ = true;
+}
+
+void SdlRenderer::finishPreparing() { uploadFinished(true); }
+
+void SdlRenderer::uploadReadyPictures() { uploadFinished(false); }
+
+void SdlRenderer::stopBackground() {
+  if (!background_) return;
+  Background& b = *background_;
+  b.next = b.jobs.size();  // workers finish the picture in hand and stop
+  for (std::thread& t : b.workers) t.join();
+  for (Job& job : b.jobs)
+    if (job.surface) SDL_FreeSurface(job.surface);
+  background_.reset();
+}
+
 void SdlRenderer::onViewResized() {
+  finishPreparing();
   std::vector<Job> jobs;
   for (auto& [sprite, entry] : textures_) {
     if (!sprite->svg) continue;
@@ -145,6 +259,7 @@ void SdlRenderer::onViewResized() {
 
 bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   if (jobs.empty()) return true;
+  if (loadingDone_) rasterisedAfterLoading_ += static_cast<int>(jobs.size());
   // Rasterising is the whole cost; uploading must stay on the renderer's thread.
   std::atomic<size_t> next{0};
   auto work = [&jobs, &next] {
@@ -165,26 +280,29 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   }
 
   bool ok = true;
-  for (Job& job : jobs) {
-    SDL_Texture* texture = job.surface ? SDL_CreateTextureFromSurface(renderer_, job.surface) : nullptr;
-    if (job.surface) {
-      if (!texture) job.error = SDL_GetError();
-      SDL_FreeSurface(job.surface);
-    }
-    if (!texture) {
-      Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn: " + job.error);
-      ok = false;
-      continue;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SpriteTexture& entry = textures_[job.sprite];
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-    entry.texture = texture;
-    entry.width = job.width;
-    entry.height = job.height;
-  }
+  for (Job& job : jobs) ok = upload(job) && ok;
   return ok;
+}
+
+bool SdlRenderer::upload(Job& job) {
+  SDL_Texture* texture = job.surface ? SDL_CreateTextureFromSurface(renderer_, job.surface) : nullptr;
+  if (job.surface) {
+    if (!texture) job.error = SDL_GetError();
+    SDL_FreeSurface(job.surface);
+    job.surface = nullptr;
+  }
+  if (!texture) {
+    Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn: " + job.error);
+    return false;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SpriteTexture& entry = textures_[job.sprite];
+  if (entry.texture) SDL_DestroyTexture(entry.texture);
+  entry.texture = texture;
+  entry.width = job.width;
+  entry.height = job.height;
+  return true;
 }
 
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
@@ -197,6 +315,10 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
     alias = aliases_.emplace(sprite, own && textures_.count(own) ? own : nullptr).first;
   }
   if (alias->second) return textures_[alias->second].texture;
+  if (background_) {  // still loading: it lands in a later frame
+    aliases_.erase(alias);
+    return nullptr;
+  }
   if (warned_.insert(sprite).second)
     Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as nothing");
   return nullptr;

@@ -9,13 +9,19 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/Services.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -24,7 +30,7 @@ class Resources;
 class World;
 struct Sprite;
 
-class SdlRenderer {
+class SdlRenderer : public PictureLoader {
  public:
   static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
   static constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -44,6 +50,21 @@ class SdlRenderer {
   // and uploads them here, on the calling thread. Texts already in the world are rendered too,
   // so the first frame does not stall. False if any sprite failed (each one logged).
   bool prepare(World& world, int threads = 8);
+  // The start-up way: the pictures of the world as it is now (the loading screen) are
+  // rasterised at once on `threads` workers; every other sprite under the resources goes to
+  // `threads` background workers; uploadReadyPictures() uploads what they have finished.
+  // picturesReady() counts up to picturesTotal() as pictures land. False if a picture of the
+  // world failed; background failures are logged as they land.
+  bool prepareInBackground(World& world, int threads = 8);
+  // Uploads the pictures the background workers have finished (once a frame while loading).
+  void uploadReadyPictures();
+  // Waits for the background workers and uploads every picture they make.
+  void finishPreparing();
+  int picturesReady() const override { return ready_; }
+  int picturesTotal() const override { return total_; }
+  // Sprites rasterised after loading ended (every picture of prepare or of the background
+  // uploaded): a resize does it; play itself never should.
+  int rasterisedAfterLoading() const { return rasterisedAfterLoading_; }
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
   // After setViewport with a new height: re-rasterises the sprites whose pixel size changed.
@@ -72,7 +93,22 @@ class SdlRenderer {
     std::string error;
   };
 
+  // Rasterising, all kept here: at start, in the background, and again after a resize.
+  struct Background {
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::vector<size_t> finished;  // under mutex: rasterised, not yet uploaded
+    std::vector<std::thread> workers;
+    size_t uploaded = 0;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::vector<Job> jobsFor(const std::vector<const Sprite*>& sprites) const;
   bool rasterise(std::vector<Job>& jobs);
+  bool upload(Job& job);
+  void uploadFinished(bool wait);
+  void stopBackground();
+  void prepareTexts(World& world);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
   void drawQuads(const DrawItem& item);
@@ -105,6 +141,11 @@ class SdlRenderer {
   DrawList list_;
   std::vector<int> quadIndices_;
   uint64_t frame_ = 0;
+
+  std::unique_ptr<Background> background_;
+  int ready_ = 0, total_ = 0;
+  bool loadingDone_ = false;
+  int rasterisedAfterLoading_ = 0;
 };
 
 }  // namespace engine

@@ -40,7 +40,15 @@ class TimeOfDaySource;
 class UrlOpener;
 class AppControl;
 class ScreenCapture;
+class PictureLoader;
 struct LayoutFile;
+
+// Seconds the last frame spent in each part of the update, kept only while timing is on.
+// Components are start(), pointer dispatch and update(), less the particle systems' share.
+struct FrameTimings {
+  double components = 0, sequences = 0, tweens = 0, physics = 0, particles = 0;
+  double total() const { return components + sequences + tweens + physics + particles; }
+};
 
 // The platform pieces a world talks to. Anything left null gets a headless stand-in
 // that the world owns.
@@ -54,6 +62,7 @@ struct Services {
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;
+  PictureLoader* pictures = nullptr;  // null: every picture is ready
 };
 
 struct WorldConfig {
@@ -117,6 +126,12 @@ class World {
   // While paused (app in the background) frames advance nothing and sound is held.
   void setPaused(bool paused);
   bool paused() const { return paused_; }
+  // Frame timings cost two clock reads a part; off unless asked for.
+  void setTimingFrames(bool on) { timing_ = on; }
+  bool timingFrames() const { return timing_; }
+  const FrameTimings& lastTimings() const { return timings_; }
+  // A particle system's update reports its own time here (subtracted from the components').
+  void addParticleTime(double seconds) { timings_.particles += seconds; }
 
   // ---- Systems and services -----------------------------------------------------------
   Input& input() { return *input_; }
@@ -206,6 +221,8 @@ class World {
   double physicsAccumulator_ = 0;
   uint64_t frameCount_ = 0;
   bool paused_ = false;
+  bool timing_ = false;
+  FrameTimings timings_;
   bool inFrame_ = false;
   int sceneIndex_ = -1;
   int pendingScene_ = -1;
