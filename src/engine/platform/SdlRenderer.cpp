@@ -57,6 +57,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
   if (!ttfReady_) Log::warning(std::string("texts will not show: TTF_Init failed: ") + TTF_GetError());
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = letterbox(w, h);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -387,9 +389,61 @@ void SdlRenderer::drawQuads(const DrawItem& item) {
   for (int q = static_cast<int>(quadIndices_.size() / 6); q < quads; ++q)
     for (int i : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q * 4 + i);
   const DrawVertex* v = &list_.vertices()[item.first];
-  SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                        sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(item.count),
-                        quadIndices_.data(), quads * 6, sizeof(int));
+  auto geometry = [&](int from, int to) {  // quads [from, to) in one call
+    if (to <= from) return;
+    const DrawVertex* f = v + from * 4;
+    SDL_RenderGeometryRaw(renderer_, texture, &f->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&f->r),
+                          sizeof(DrawVertex), &f->u, sizeof(DrawVertex), (to - from) * 4, quadIndices_.data(),
+                          (to - from) * 6, sizeof(int));
+  };
+  if (!software_) {
+    geometry(0, quads);
+    return;
+  }
+  int run = 0;
+  for (int q = 0; q < quads; ++q) {
+    if (!isMirroredRect(v + q * 4)) continue;
+    geometry(run, q);
+    blitMirrored(texture, v + q * 4);
+    run = q + 1;
+  }
+  geometry(run, quads);
+}
+
+// ---- Mirrored quads on the software renderer ---------------------------------------------------
+// SDL's software renderer blits a quad that is an upright rectangle, but rasterises a mirrored
+// one as two triangles, which costs several times as much; those are blitted flipped instead.
+
+bool SdlRenderer::isMirroredRect(const DrawVertex* v) {
+  constexpr float EPS = 1e-3f;
+  auto same = [](float a, float b) { return std::fabs(a - b) < EPS; };
+  // Corners in the list's order: the u = 0, v = 0 corner, then along u, then the far one.
+  if (!same(v[0].y, v[1].y) || !same(v[1].x, v[2].x) || !same(v[2].y, v[3].y) || !same(v[3].x, v[0].x)) return false;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+  const bool flipX = v[1].x < v[0].x, flipY = v[3].y < v[0].y;
+  return (flipX || flipY) && !same(v[0].x, v[1].x) && !same(v[0].y, v[3].y);
+}
+
+void SdlRenderer::blitMirrored(SDL_Texture* texture, const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const float u0 = std::min(v[0].u, v[1].u), u1 = std::max(v[0].u, v[1].u);
+  const float t0 = std::min(v[0].v, v[3].v), t1 = std::max(v[0].v, v[3].v);
+  const SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(t0 * texH)),
+                     std::max(1, static_cast<int>(std::lround((u1 - u0) * texW))),
+                     std::max(1, static_cast<int>(std::lround((t1 - t0) * texH)))};
+  const float x0 = std::min(v[0].x, v[1].x), x1 = std::max(v[0].x, v[1].x);
+  const float y0 = std::min(v[0].y, v[3].y), y1 = std::max(v[0].y, v[3].y);
+  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  int flip = SDL_FLIP_NONE;
+  if (v[1].x < v[0].x) flip |= SDL_FLIP_HORIZONTAL;
+  if (v[3].y < v[0].y) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, v[0].r, v[0].g, v[0].b);
+  SDL_SetTextureAlphaMod(texture, v[0].a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 // ---- Texts -----------------------------------------------------------------------------------

@@ -112,6 +112,8 @@ class SdlRenderer : public PictureLoader {
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
   void drawQuads(const DrawItem& item);
+  static bool isMirroredRect(const DrawVertex* corners);
+  void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
   void drawText(const TextDraw& text);
   const TextTexture* textFor(const TextDraw& text);
   const TextTexture* textTexture(const std::string& text, int pixels, int wrap, TextAlign align);
@@ -121,6 +123,7 @@ class SdlRenderer : public PictureLoader {
   void clearTexts();
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // SDL's software renderer (blits mirrored quads)
   Resources& resources_;
   bool ttfReady_ = false;
   std::string fontPath_ = DEFAULT_FONT;
