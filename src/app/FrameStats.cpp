@@ -81,7 +81,11 @@ void FrameStats::presented() {
   current_[size_t(FramePart::Presenting)] += lap();
   current_[size_t(FramePart::Frame)] =
       std::chrono::duration<double, std::milli>(mark_ - frameStart_).count() - skipped_;
-  for (size_t i = 0; i < FRAME_PARTS; ++i) samples_[i].push_back(current_[i]);
+  record(current_);
+}
+
+void FrameStats::record(const std::array<double, FRAME_PARTS>& ms) {
+  for (size_t i = 0; i < FRAME_PARTS; ++i) samples_[i].push_back(ms[i]);
 }
 
 void FrameStats::picturesReady(int pictures) {

@@ -66,6 +66,8 @@ class FrameStats {
   // Time from the last mark to now is not counted anywhere (screenshots).
   void skip();
   void presented();
+  // One frame's figures in ms, by part, as presented() keeps them.
+  void record(const std::array<double, FRAME_PARTS>& ms);
 
   void firstFrame() { summary_.firstFrameMs = msSinceProcessStart(); }
   void picturesReady(int pictures);
