@@ -222,6 +222,8 @@ int App::setUp() {
   // The drawer is made before the world so that the loading screen can see its progress.
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   services.pictures = draw_.get();
+  if (!config.settingsFile.empty())  // rasterised pictures kept next to the settings
+    draw_->setPictureCache(std::make_unique<engine::PictureCache>(config.settingsFile.parent_path() / "pictures"));
   world_ = std::make_unique<engine::World>(config, services);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
@@ -334,7 +336,8 @@ void App::notePresented(long long frame) {
 }
 
 bool App::reportStats() {
-  const StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
+  StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
+  summary.picturesFromCache = draw_->cacheHits();
   if (options_.stats) std::fputs(summary.text().c_str(), stdout);
   if (options_.statsJson.empty()) return true;
   std::ofstream out(options_.statsJson, std::ios::binary);

@@ -132,7 +132,8 @@ std::string StatsSummary::text() const {
          std::to_string(frozenFrames) + "\n";
   out += "stats: peak memory " + fixed(peakMemoryMb, 1) + " MB\n";
   out += "stats: first frame at " + when(firstFrameMs) + ", " + std::to_string(pictures) + " pictures ready at " +
-         when(picturesReadyMs) + ", past the loading screen at " + when(pastLoadingMs) + "\n";
+         when(picturesReadyMs) + " (" + std::to_string(picturesFromCache) + " from the disk cache), past the loading screen at " +
+         when(pastLoadingMs) + "\n";
   out += "stats: pictures rasterised after loading " + std::to_string(rasterisedAfterLoading) + "\n";
   return out;
 }
@@ -153,6 +154,7 @@ std::string StatsSummary::json() const {
   j["picturesReadyMs"] = picturesReadyMs;
   j["pastLoadingMs"] = pastLoadingMs;
   j["pictures"] = pictures;
+  j["picturesFromCache"] = picturesFromCache;
   j["rasterisedAfterLoading"] = rasterisedAfterLoading;
   return j.dump(1) + "\n";
 }

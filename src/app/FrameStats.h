@@ -50,6 +50,7 @@ struct StatsSummary {
   double picturesReadyMs = -1;  // every picture ready for drawing
   double pastLoadingMs = -1;    // the first frame presented in another scene than the first
   int pictures = 0;
+  int picturesFromCache = 0;  // read from the disk cache, not rasterised
 
   std::string text() const;  // lines for a person
   std::string json() const;  // the same as one JSON object

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/render/Camera.h"
@@ -42,12 +44,21 @@ SDL_Rect letterbox(int width, int height) {
   return r;
 }
 
-SDL_Surface* loadSurface(const Sprite& sprite, int width, int height) {
+SDL_Surface* rasteriseFile(const Sprite& sprite, int width, int height) {
   SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");
   if (!rw) return nullptr;
   SDL_Surface* surface = sprite.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   return surface;
+}
+
+bool readWhole(const std::filesystem::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  bytes = std::move(ss).str();
+  return true;
 }
 
 }  // namespace
@@ -93,6 +104,21 @@ void SdlRenderer::clearTexts() {
 }
 
 // ---- Sprites ---------------------------------------------------------------------------------
+
+SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int height) {
+  if (!cache_ || !sprite.svg) return rasteriseFile(sprite, width, height);
+  std::string bytes;
+  if (!readWhole(sprite.file, bytes)) return rasteriseFile(sprite, width, height);
+  if (SDL_Surface* cached = cache_->load(bytes, width, height)) {
+    ++cacheHits_;
+    return cached;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (surface) cache_->store(bytes, surface);
+  return surface;
+}
 
 void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) const {
   // The picture's natural size is in reference pixels (720 to the view's height).
@@ -188,7 +214,7 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
   } else {
     background->started = started;
     Background* b = background.get();
-    auto work = [b] {
+    auto work = [this, b] {
       for (size_t i = b->next++; i < b->jobs.size(); i = b->next++) {
         Job& job = b->jobs[i];
         job.surface = loadSurface(*job.sprite, job.width, job.height);
@@ -264,7 +290,7 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   if (loadingDone_) rasterisedAfterLoading_ += static_cast<int>(jobs.size());
   // Rasterising is the whole cost; uploading must stay on the renderer's thread.
   std::atomic<size_t> next{0};
-  auto work = [&jobs, &next] {
+  auto work = [this, &jobs, &next] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       Job& job = jobs[i];
       job.surface = loadSurface(*job.sprite, job.width, job.height);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/Services.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -65,6 +66,10 @@ class SdlRenderer : public PictureLoader {
   // Sprites rasterised after loading ended (every picture of prepare or of the background
   // uploaded): a resize does it; play itself never should.
   int rasterisedAfterLoading() const { return rasterisedAfterLoading_; }
+  // Pictures from and to this cache on disk from now on (null: none, every picture rasterised).
+  void setPictureCache(std::unique_ptr<PictureCache> cache) { cache_ = std::move(cache); }
+  // Pictures read from the cache instead of rasterised.
+  int cacheHits() const { return cacheHits_; }
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
   // After setViewport with a new height: re-rasterises the sprites whose pixel size changed.
@@ -104,6 +109,8 @@ class SdlRenderer : public PictureLoader {
     std::chrono::steady_clock::time_point started;
   };
   std::vector<Job> jobsFor(const std::vector<const Sprite*>& sprites) const;
+  // On any thread: from the cache, else rasterised (and stored there).
+  SDL_Surface* loadSurface(const Sprite& sprite, int width, int height);
   bool rasterise(std::vector<Job>& jobs);
   bool upload(Job& job);
   void uploadFinished(bool wait);
@@ -149,6 +156,8 @@ class SdlRenderer : public PictureLoader {
   int ready_ = 0, total_ = 0;
   bool loadingDone_ = false;
   int rasterisedAfterLoading_ = 0;
+  std::unique_ptr<PictureCache> cache_;
+  std::atomic<int> cacheHits_{0};
 };
 
 }  // namespace engine
