@@ -50,7 +50,7 @@ const char* QUARTERS =
 
 class PictureLoadingTest : public ::testing::Test {
  protected:
-  static constexpr int PICTURES = 24;
+  static constexpr int PICTURES = 25;
   static inline fs::path root;
 
   static void SetUpTestSuite() {
@@ -58,7 +58,11 @@ class PictureLoadingTest : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     root = fs::temp_directory_path() / ("spa-picture-loading-" + std::to_string(getpid()));
     writeFile(root / "sprites/Quarters.svg", QUARTERS);
-    for (int i = 1; i < PICTURES; ++i)
+    // Red on the left half, nothing on the right.
+    writeFile(root / "sprites/HalfRed.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+              R"(<rect width="50" height="100" fill="#ff0000"/></svg>)");
+    for (int i = 2; i < PICTURES; ++i)
       writeFile(root / "sprites/More" / ("Picture" + std::to_string(i) + ".svg"),
                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200" viewBox="0 0 30 20">)"
                 R"(<circle cx="15" cy="10" r=")" + std::to_string(1 + i % 9) + R"(" fill="#ff00ff"/></svg>)");
@@ -219,6 +223,32 @@ TEST_F(PictureLoadingTest, MirroredPicturesShowTheirQuartersSwappedWithTintAndFi
     EXPECT_TRUE(near(at(25, 25), c.topRight));
     EXPECT_TRUE(near(at(-25, -25), c.bottomLeft));
     EXPECT_TRUE(near(at(25, -25), c.bottomRight));
+    image.gameObject().setActive(false);
+  }
+}
+
+// An opaque picture is copied rather than blended on the software renderer; the picture must
+// not change for it.
+TEST_F(PictureLoadingTest, OpaquePicturesLookTheSameCopiedAndStillBlendWhenSeeThrough) {
+  struct Case {
+    const char* name;
+    const char* sprite;
+    float alpha;
+    Rgb left, right;
+  };
+  const Case cases[] = {
+      {"opaque at full opacity", "Quarters", 1, {255, 0, 0}, {0, 0, 255}},
+      {"opaque at half opacity blends", "Quarters", 0.5f, {255, 128, 128}, {128, 128, 255}},
+      {"a see-through part shows what is behind", "HalfRed", 1, {255, 0, 0}, {255, 255, 255}},
+  };
+  ASSERT_TRUE(drawer->prepare(*world, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image& image = addImage(c.sprite);
+    image.color.a = c.alpha;
+    renderFrame();
+    EXPECT_TRUE(near(at(-25, 25), c.left));
+    EXPECT_TRUE(near(at(25, 25), c.right));
     image.gameObject().setActive(false);
   }
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -50,6 +51,28 @@ SDL_Surface* rasteriseFile(const Sprite& sprite, int width, int height) {
   SDL_Surface* surface = sprite.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   return surface;
+}
+
+// Whether every pixel is fully opaque (a background): the software renderer then copies it
+// instead of blending it, which is the same picture for a fraction of the work.
+bool isOpaque(SDL_Surface* surface) {
+  if (!surface || !surface->format->Amask) return surface != nullptr;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  const SDL_PixelFormat* f = surface->format;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, row + static_cast<size_t>(x) * f->BytesPerPixel, std::min<size_t>(4, f->BytesPerPixel));
+      if ((pixel & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
 }
 
 bool readWhole(const std::filesystem::path& file, std::string& bytes) {
@@ -219,6 +242,7 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
         Job& job = b->jobs[i];
         job.surface = loadSurface(*job.sprite, job.width, job.height);
         if (!job.surface) job.error = SDL_GetError();
+        job.opaque = isOpaque(job.surface);
         std::lock_guard<std::mutex> lock(b->mutex);
         b->finished.push_back(i);
       }
@@ -295,6 +319,7 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
       Job& job = jobs[i];
       job.surface = loadSurface(*job.sprite, job.width, job.height);
       if (!job.surface) job.error = SDL_GetError();
+      job.opaque = isOpaque(job.surface);
     }
   };
   const size_t workers = std::min(jobs.size(), static_cast<size_t>(threads_));
@@ -326,7 +351,11 @@ bool SdlRenderer::upload(Job& job) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   SpriteTexture& entry = textures_[job.sprite];
-  if (entry.texture) SDL_DestroyTexture(entry.texture);
+  if (entry.texture) {
+    opaqueTextures_.erase(entry.texture);
+    SDL_DestroyTexture(entry.texture);
+  }
+  if (job.opaque) opaqueTextures_.insert(texture);
   entry.texture = texture;
   entry.width = job.width;
   entry.height = job.height;
@@ -425,6 +454,11 @@ void SdlRenderer::drawQuads(const DrawItem& item) {
   if (!software_) {
     geometry(0, quads);
     return;
+  }
+  if (opaqueTextures_.count(texture)) {
+    bool seeThrough = false;
+    for (size_t i = 0; i < item.count && !seeThrough; ++i) seeThrough = v[i].a != 255;
+    SDL_SetTextureBlendMode(texture, seeThrough ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   }
   int run = 0;
   for (int q = 0; q < quads; ++q) {

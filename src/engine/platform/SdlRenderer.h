@@ -95,6 +95,7 @@ class SdlRenderer : public PictureLoader {
     const Sprite* sprite = nullptr;
     int width = 0, height = 0;
     SDL_Surface* surface = nullptr;
+    bool opaque = false;
     std::string error;
   };
 
@@ -157,6 +158,8 @@ class SdlRenderer : public PictureLoader {
   bool loadingDone_ = false;
   int rasterisedAfterLoading_ = 0;
   std::unique_ptr<PictureCache> cache_;
+  // Pictures without a see-through pixel: copied, not blended, on the software renderer.
+  std::unordered_set<SDL_Texture*> opaqueTextures_;
   std::atomic<int> cacheHits_{0};
 };
 
