@@ -69,10 +69,10 @@ class StatsRunTest : public testing::Test {
   fs::path dir;
 };
 
-size_t spritesOnDisk() {
+size_t spritesOnDisk(bool svgOnly = false) {
   size_t n = 0;
   for (const auto& e : fs::recursive_directory_iterator(fs::path(SPA_SOURCE_DIR) / "assets" / "sprites"))
-    if (e.path().extension() == ".svg" || e.path().extension() == ".png") ++n;
+    if (e.path().extension() == ".svg" || (!svgOnly && e.path().extension() == ".png")) ++n;
   return n;
 }
 
@@ -98,6 +98,26 @@ TEST_F(StatsRunTest, EveryPictureIsReadyBeforeTheMenuAndNoneIsRasterisedInPlay) 
   EXPECT_NE(r.out.find("pictures rasterised after loading 0"), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find(" ms"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("screen: MainMenu"), std::string::npos) << r.err;
+}
+
+// The second start reads every picture from the cache next to the settings, and plays the same.
+TEST_F(StatsRunTest, ASecondStartReadsEveryPictureFromTheCacheAndLogsTheSame) {
+  const std::vector<std::string> flags{"--frames", "40", "--stats-json", (dir / "stats.json").string()};
+  const Outcome cold = run(flags);
+  ASSERT_EQ(cold.exitCode, 0) << cold.err;
+  const nlohmann::json first = nlohmann::json::parse(readFile(dir / "stats.json"));
+  const Outcome warm = run(flags);
+  ASSERT_EQ(warm.exitCode, 0) << warm.err;
+  const nlohmann::json second = nlohmann::json::parse(readFile(dir / "stats.json"));
+  EXPECT_EQ(first["picturesFromCache"], 0);
+  // Every SVG; a PNG is read as it is.
+  EXPECT_EQ(second["picturesFromCache"].get<size_t>(), spritesOnDisk(true));
+  EXPECT_GT(second["pictures"].get<int>(), 0);
+  EXPECT_EQ(second["rasterisedAfterLoading"], 0);
+  EXPECT_EQ(cold.err, warm.err);
+  size_t cached = 0;
+  for (const auto& e : fs::directory_iterator(dir / "data" / "pictures")) cached += e.path().extension() == ".pic";
+  EXPECT_EQ(cached, spritesOnDisk(true));
 }
 
 TEST_F(StatsRunTest, AStatsFileThatCannotBeWrittenIsAFaultAndAMissingNameAUsageError) {

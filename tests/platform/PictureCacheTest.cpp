@@ -126,5 +126,26 @@ TEST_F(PictureCacheTest, AFolderThatCannotBeMadeStoresNothingAndSaysSo) {
   SDL_FreeSurface(picture);
 }
 
+TEST_F(PictureCacheTest, PruningKeepsWhatThisRunReadOrWroteAndRemovesTheRest) {
+  SDL_Surface* picture = gradient(8, 8);
+  {
+    PictureCache earlier(folder);  // an older version of the game
+    ASSERT_TRUE(earlier.store("<svg old/>", picture));
+    ASSERT_TRUE(earlier.store("<svg kept/>", picture));
+  }
+  std::ofstream(folder / "notes.txt") << "not ours";
+  PictureCache cache(folder);
+  SDL_Surface* read = cache.load("<svg kept/>", 8, 8);  // read this run
+  ASSERT_NE(read, nullptr);
+  SDL_FreeSurface(read);
+  ASSERT_TRUE(cache.store("<svg new/>", picture));  // written this run
+  EXPECT_EQ(cache.prune(), 1);
+  EXPECT_FALSE(fs::exists(cache.fileFor("<svg old/>", 8, 8)));
+  EXPECT_TRUE(fs::exists(cache.fileFor("<svg kept/>", 8, 8)));
+  EXPECT_TRUE(fs::exists(cache.fileFor("<svg new/>", 8, 8)));
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  SDL_FreeSurface(picture);
+}
+
 }  // namespace
 }  // namespace engine

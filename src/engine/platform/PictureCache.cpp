@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -40,9 +41,28 @@ std::filesystem::path PictureCache::fileFor(const std::string& svgBytes, int wid
   return folder_ / name;
 }
 
+void PictureCache::touched(const std::filesystem::path& file) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  used_.insert(file.filename().string());
+}
+
+int PictureCache::prune() const {
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (p.extension() == ".pic" && !used_.count(p.filename().string())) stale.push_back(p);
+  }
+  int removed = 0;
+  for (const std::filesystem::path& p : stale) removed += std::filesystem::remove(p, ec) ? 1 : 0;
+  return removed;
+}
+
 SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int height) const {
   if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return nullptr;
-  std::ifstream in(fileFor(svgBytes, width, height), std::ios::binary);
+  const std::filesystem::path file = fileFor(svgBytes, width, height);
+  std::ifstream in(file, std::ios::binary);
   if (!in) return nullptr;
   Header header{};
   if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || std::memcmp(header.magic, MAGIC, sizeof MAGIC) != 0 ||
@@ -57,6 +77,7 @@ SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int heig
       SDL_FreeSurface(surface);  // cut short: a miss
       return nullptr;
     }
+  touched(file);
   return surface;
 }
 
@@ -91,6 +112,7 @@ bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface) cons
     std::filesystem::remove(temporary, ec);
     return false;
   }
+  touched(file);
   return true;
 }
 

@@ -279,6 +279,7 @@ void SdlRenderer::uploadFinished(bool wait) {
   background_.reset();
   ready_ = total_;
   loadingDone_ = true;
+  if (cache_) cache_->prune();
 }
 
 void SdlRenderer::finishPreparing() { uploadFinished(true); }
