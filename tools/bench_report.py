@@ -130,7 +130,6 @@ def main():
         out("Slow frames (over 16.7 ms): %d; frozen (over 700 ms): %d; peak memory %.1f MB; pictures rasterised"
             " after loading: %d." % (t["slowFrames"], t["frozenFrames"], t["peakMemoryMb"], t["rasterisedAfterLoading"]))
         out("")
-        print("\n".join(lines[-(len(PARTS) + 6):]))
 
         # ---- Start-up ------------------------------------------------------------------------
         cold, warm = [], []
@@ -156,7 +155,6 @@ def main():
                 name, fmt(med(runs, "firstFrameMs"), 1), fmt(med(runs, "picturesReadyMs"), 1),
                 fmt(med(runs, "pastLoadingMs"), 1), runs[0]["pictures"], runs[0]["picturesFromCache"]))
         out("")
-        print("\n".join(lines[-4:]))
 
         # ---- Sizes -----------------------------------------------------------------------------
         binary_bytes = os.path.getsize(binary)
@@ -172,7 +170,6 @@ def main():
             " The picture cache a start leaves on the device: %.1f MB." % (
                 mb(stripped_bytes), mb(binary_bytes), mb(asset_bytes), mb(stripped_bytes + asset_bytes), mb(cache_bytes)))
         out("")
-        print(lines[-2])
 
         # ---- Cost as the work grows --------------------------------------------------------------
         scaling = os.path.join(work, "scaling.json")
@@ -199,7 +196,6 @@ def main():
         out("")
         out("![Frame time against sprites](bench-sprites.png)")
         out("")
-        print("\n".join(lines[-(len(sprites) + 4):-2]))
         out("### Pictures ready against SVG files")
         out("")
         out("`platform_bench --benchmark_filter=SvgFilesReady`: copies of the game's SVGs at their natural size,"
@@ -219,7 +215,6 @@ def main():
         out("")
         out("![Start time against SVG files](bench-svg-files.png)")
         out("")
-        print("\n".join(lines[-(len(files) + 4):-2]))
 
         common = 'set terminal pngcairo size 800,480 font "DejaVu Sans,11"\nset grid\nset key top left\n'
         plot(common + 'set output "%s"\nset title "Frame time against sprites on screen (software renderer)"\n'
@@ -247,6 +242,7 @@ def main():
         doc = doc.rstrip() + "\n\n## The game, headless on the software renderer\n\n" + section + "\n"
     with open(DOC, "w") as f:
         f.write(doc)
+    print("\n".join(lines))
     print("bench_report: wrote %s" % os.path.relpath(DOC, ROOT))
 
 
