@@ -149,11 +149,14 @@ int App::run() {
     bool scriptQuit = false;
     if (script_) injectScript(clock, scriptQuit);
     // Pictures finished in the background land between frames. Headless runs take them all
-    // after the first frame, so that a scripted run sees them at the same frame every time.
-    if (options_.headless && frames == 1)
+    // after the first frame, so that a scripted run sees them at the same frame every time
+    // (that wait is no frame's: a window keeps drawing the loading screen meanwhile).
+    if (options_.headless && frames == 1) {
       draw_->finishPreparing();
-    else
+      if (stats_) stats_->skip();
+    } else {
       draw_->uploadReadyPictures();
+    }
     world_->frame(dt);
     if (stats_) stats_->updated(world_->lastTimings());
     draw_->render(*world_);
