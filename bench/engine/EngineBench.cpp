@@ -8,9 +8,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
-#include "engine/scene/World.h"
 
 using namespace engine;
 

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "engine/scene/GameObject.h"
-#include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/Ui.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/platform/SdlRenderer.h"
+#include "engine/ui/Ui.h"
 
 using namespace engine;
 

@@ -11,19 +11,20 @@
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
 #include "app/FrameStats.h"
+#include "app/Monkey.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
-#include "game/GameComponents.h"
-#include "game/core/BuildSettings.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/StoredSettings.h"
-#include "engine/scene/World.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/World.h"
+#include "game/GameComponents.h"
+#include "game/core/BuildSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -45,15 +46,26 @@ bool isFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
+// Where pictures go when the build names no folder: beside the stored settings when the run
+// names a data folder (tests and scripted runs keep everything in one place), else the user's
+// pictures folder; under "Sparkle Spa" either way.
+fs::path pictureFolder(const fs::path& dataDir) {
+  if (!dataDir.empty()) return dataDir / "Sparkle Spa";
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return fs::path(xdg) / "Sparkle Spa";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Pictures" / "Sparkle Spa";
+  return fs::path("Sparkle Spa");
+}
+
 }  // namespace
 
-SDL_Rect letterbox(int outputWidth, int outputHeight) {
+SDL_Rect fitView(int outputWidth, int outputHeight) {
   const int w = std::max(1, outputWidth), h = std::max(1, outputHeight);
-  SDL_Rect view{0, 0, w, int(std::lround(double(w) * REFERENCE_HEIGHT / REFERENCE_WIDTH))};
-  if (view.h > h) {
-    view.h = h;
-    view.w = std::min(w, int(std::lround(double(h) * REFERENCE_WIDTH / REFERENCE_HEIGHT)));
-  }
+  SDL_Rect view{0, 0, w, h};
+  const double aspect = double(w) / double(h);
+  if (aspect > WIDEST_ASPECT)
+    view.w = std::min(w, int(std::lround(double(h) * WIDEST_ASPECT)));
+  else if (aspect < TALLEST_ASPECT)
+    view.h = std::min(h, int(std::lround(double(w) / TALLEST_ASPECT)));
   view.w = std::max(1, view.w);
   view.h = std::max(1, view.h);
   view.x = (w - view.w) / 2;
@@ -111,6 +123,10 @@ int App::run() {
     return report.faults.empty() ? EXIT_OK : EXIT_FAULT;
   }
 
+  if (options_.monkey > 0) {
+    options_.headless = true;
+    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, REFERENCE_WIDTH, REFERENCE_HEIGHT);
+  }
   if (const int code = setUp(); code != EXIT_OK) return code;
 
   const float fixedDt = 1.0f / float(options_.fps);
@@ -122,6 +138,10 @@ int App::run() {
   while (!quit) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     if (stats_) stats_->beginFrame();
+    if (monkey_) {
+      if (monkey_->finished()) break;
+      monkey_->beforeFrame(lifecycle_->inBackground());
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
@@ -133,7 +153,7 @@ int App::run() {
     }
     if (quit) break;
     if (lifecycle_->inBackground()) {  // nothing moves, nothing to draw
-      SDL_Delay(BACKGROUND_POLL_MS);
+      if (!monkey_) SDL_Delay(BACKGROUND_POLL_MS);
       last = SDL_GetPerformanceCounter();
       continue;
     }
@@ -157,6 +177,19 @@ int App::run() {
     } else {
       draw_->uploadReadyPictures();
     }
+    if (monkey_) {
+      try {
+        world_->frame(dt);
+      } catch (const std::exception& ex) {
+        monkey_->exceptionCaught(ex.what());
+        break;
+      }
+      // Drawing is checked too, though not every frame (it is most of the cost of a frame).
+      if (monkey_->drawDue()) draw_->render(*world_);
+      ++frames;
+      monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
+      continue;
+    }
     world_->frame(dt);
     if (stats_) stats_->updated(world_->lastTimings());
     draw_->render(*world_);
@@ -164,6 +197,8 @@ int App::run() {
     takeScreenshots();
     if (stats_) stats_->skip();
     capture_->flush();  // what the game asked for during the frame
+    // A headless run waits for its pictures, so that its log keeps one order run after run.
+    if (options_.headless) capture_->waitWritten();
     SDL_RenderPresent(renderer_);
     if (stats_) notePresented(frames + 1);
     if (++frames == 1) engine::Log::info("app: first frame presented");
@@ -180,8 +215,18 @@ int App::run() {
     tearDown();
     return EXIT_FAULT;
   }
+  if (monkey_) return finishMonkey();
   tearDown();
   return EXIT_OK;
+}
+
+int App::finishMonkey() {
+  const std::vector<std::string> lines = monkey_->report();
+  const bool faulty = monkey_->faulty();
+  tearDown();
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return faulty ? EXIT_FAULT : EXIT_OK;
 }
 
 int App::setUp() {
@@ -195,7 +240,9 @@ int App::setUp() {
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 
-  game::BuildSettings::setCurrent(game::BuildSettings::load(assets_ / "settings.json"));
+  game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
+  if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
+  game::BuildSettings::setCurrent(settings);
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
@@ -203,6 +250,7 @@ int App::setUp() {
   url_ = std::make_unique<engine::platform::SdlUrlOpener>();
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
+  capture_->setMaxSide(settings.captureMaxSide);
 
   engine::WorldConfig config;
   config.assetRoot = assets_;
@@ -222,6 +270,11 @@ int App::setUp() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  if (monkey_) {  // no page opens, no file is written, a quit starts the game again
+    services.url = &monkey_->urlOpener();
+    services.app = &monkey_->appControl();
+    services.capture = &monkey_->screenCapture();
+  }
   // The drawer is made before the world so that the loading screen can see its progress.
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   services.pictures = draw_.get();
@@ -248,12 +301,13 @@ int App::setUp() {
   }
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
+  if (monkey_) monkey_->attach(*world_, layouts_.get(), options_.scene);
   return EXIT_OK;
 }
 
 bool App::openDisplay() {
   if (options_.headless) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, REFERENCE_WIDTH, REFERENCE_HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
     if (!renderer_) {
       engine::Log::error(std::string("cannot make the off-screen renderer: ") + SDL_GetError());
@@ -261,8 +315,8 @@ bool App::openDisplay() {
     }
     return true;
   }
-  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, REFERENCE_WIDTH,
-                             REFERENCE_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     engine::Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
     return false;
@@ -290,7 +344,7 @@ void App::updateGeometry() {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   int winW = outW, winH = outH;
   if (window_) SDL_GetWindowSize(window_, &winW, &winH);
-  const SDL_Rect view = letterbox(outW, outH);
+  const SDL_Rect view = fitView(outW, outH);
   const bool resized = view.w != view_.w || view.h != view_.h;
   view_ = view;
   draw_->setViewport(view);
@@ -311,7 +365,14 @@ void App::toggleFullscreen() {
 void App::injectScript(double clock, bool& quit) {
   engine::Input& in = world_->input();
   for (const ScriptEvent& e : script_->take(clock)) {
-    const engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
+      // Past the edge of this view's shape (a script written for a wider or taller one): the
+      // finger goes to the edge, as far as a finger can.
+      engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
+                           std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      p = {std::clamp(p.x, 0.0f, float(view_.w)), std::clamp(p.y, 0.0f, float(view_.h))};
+    }
     switch (e.type) {
       case ScriptEvent::Type::Press: in.pushPointerDown(p); break;
       case ScriptEvent::Type::Move: in.pushPointerMove(p); break;

@@ -34,6 +34,7 @@ namespace app {
 
 class AppLifecycle;
 class FrameStats;
+class Monkey;
 
 // Exit codes of sparkle-spa.
 constexpr int EXIT_OK = 0;
@@ -43,9 +44,13 @@ constexpr int EXIT_USAGE = 2;  // a bad flag, a missing asset folder, a bad scri
 constexpr int REFERENCE_WIDTH = 1280;
 constexpr int REFERENCE_HEIGHT = 720;
 
-// The largest 16:9 rectangle centred in an output of the given size: the game view, with bars
-// on the other sides.
-SDL_Rect letterbox(int outputWidth, int outputHeight);
+// The game view in an output of the given size: the whole output from 4:3 to 21:9 (the safe
+// area of 16:9 stays whole and the backgrounds reach that far); beyond those shapes the largest
+// centred rectangle of the nearest one, with black bars on the other sides.
+SDL_Rect fitView(int outputWidth, int outputHeight);
+// The widest and the tallest view shapes the game fills.
+constexpr double WIDEST_ASPECT = 21.0 / 9.0;
+constexpr double TALLEST_ASPECT = 4.0 / 3.0;
 
 // --assets, else the source tree's assets/, else assets/ next to the binary. Empty with a
 // message when there is none.
@@ -70,6 +75,7 @@ class App {
   void takeScreenshots();
   void notePresented(long long frame);
   bool reportStats();  // false if the JSON file could not be written
+  int finishMonkey();
   void tearDown();
 
   Options options_;
@@ -95,6 +101,7 @@ class App {
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
   std::unique_ptr<FrameStats> stats_;
+  std::unique_ptr<Monkey> monkey_;
 };
 
 }  // namespace app

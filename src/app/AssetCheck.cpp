@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Layout.h"
 
 namespace app {
 

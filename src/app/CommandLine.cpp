@@ -18,6 +18,19 @@ bool wholeNumber(const std::string& text, N lo, N hi, N& out) {
   return true;
 }
 
+// "WxH" with each side in range.
+bool viewSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!wholeNumber<int>(text.substr(0, x), MIN_SIZE_WIDTH, MAX_SIZE_SIDE, w) ||
+      !wholeNumber<int>(text.substr(x + 1), MIN_SIZE_HEIGHT, MAX_SIZE_SIDE, h))
+    return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 }  // namespace
 
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -43,8 +56,12 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                     "a whole number of 1 or more"}},
       {"--scene", {[&o](const std::string& v) { return wholeNumber<int>(v, 0, 999, o.scene); },
                    "a build index of 0 or more"}},
+      {"--monkey", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.monkey); },
+                    "a whole number of 1 or more"}},
       {"--fps", {[&o](const std::string& v) { return wholeNumber<int>(v, 1, 1000, o.fps); },
                  "a whole number from 1 to 1000"}},
+      {"--size", {[&o](const std::string& v) { return viewSize(v, o.width, o.height); },
+                  "WIDTHxHEIGHT in pixels, from 320x180 to 7680x7680"}},
   };
   const std::map<std::string, bool*> switches = {
       {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--help", &o.help}, {"-h", &o.help}};
@@ -94,9 +111,11 @@ std::string usage() {
          "  --data-dir DIR      where the settings file lives (default: the user's data folder)\n"
          "  --frames N          quit after N frames\n"
          "  --fps N             frames per second (default 60)\n"
+         "  --size WxH          the window's size, or the view's when headless (default 1280x720)\n"
          "  --scene N           start in the scene of build index N (default 0; the demo is 2)\n"
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
+         "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
          "  --stats             time every frame; print p50/p95/p99/max and more at exit\n"
          "  --stats-json FILE   the same figures written to FILE as JSON\n"

@@ -18,14 +18,20 @@ struct Options {
   std::filesystem::path dataDir;             // empty: SDL's folder for the user's data
   long long frames = -1;                     // quit after this many frames; -1: no limit
   int fps = 60;
+  int width = 1280;                          // --size WxH: the window, or the headless view
+  int height = 720;
   int scene = 0;                             // build index of the first scene
   std::filesystem::path assets;              // empty: the source tree's, else next to the binary
   std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
+  long long monkey = 0;                      // random events to play headless; 0: none
   bool check = false;
   bool stats = false;                        // frame statistics printed at exit
   std::filesystem::path statsJson;           // and/or written here as JSON (empty: not)
   bool help = false;
 };
+
+constexpr int MIN_SIZE_WIDTH = 320, MIN_SIZE_HEIGHT = 180;
+constexpr int MAX_SIZE_SIDE = 7680;
 
 // Null with one line in error ("unknown flag --x", "--fps needs a whole number from 1 to 1000").
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);

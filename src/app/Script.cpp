@@ -62,8 +62,8 @@ struct LineReader {
       error = action + " needs X Y in reference pixels";
       return false;
     }
-    if (x < 0 || x > engine::Canvas::REFERENCE_WIDTH || y < 0 || y > engine::Canvas::REFERENCE_HEIGHT) {
-      error = action + " " + w[i] + " " + w[i + 1] + " is off the 1280 x 720 screen";
+    if (x < REACH_LEFT || x > REACH_RIGHT || y < REACH_TOP || y > REACH_BOTTOM) {
+      error = action + " " + w[i] + " " + w[i + 1] + " is off every screen (x -200 to 1480, y -120 to 840)";
       return false;
     }
     out = {float(x), float(y)};
@@ -198,8 +198,11 @@ std::vector<ScriptEvent> Script::take(double time) {
 }
 
 engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight) {
-  return {reference.x * float(viewWidth) / engine::Canvas::REFERENCE_WIDTH,
-          (engine::Canvas::REFERENCE_HEIGHT - reference.y) * float(viewHeight) / engine::Canvas::REFERENCE_HEIGHT};
+  // The safe area is centred in the view at the scale that keeps it whole.
+  const float w = float(viewWidth), h = float(viewHeight);
+  const float scale = std::min(w / engine::Canvas::REFERENCE_WIDTH, h / engine::Canvas::REFERENCE_HEIGHT);
+  return {w * 0.5f + (reference.x - engine::Canvas::REFERENCE_WIDTH * 0.5f) * scale,
+          h * 0.5f - (reference.y - engine::Canvas::REFERENCE_HEIGHT * 0.5f) * scale};
 }
 
 }  // namespace app

@@ -10,8 +10,11 @@
 //   at 2 screenshot dropped
 //   at 2.5 quit
 //
-// Positions are reference pixels (1280 x 720) with the origin at the top left, as a person
-// reads a screenshot; times are seconds of game time.
+// Positions are reference pixels with the safe area's top-left corner at (0, 0), as a person
+// reads a 1280 x 720 screenshot; at other view shapes the same point lands on the same spot of
+// the safe area, and points up to the widest (21:9) and tallest (4:3) view's edges, x from -200
+// to 1480 and y from -120 to 840, reach the parts of the view beyond it. Times are seconds of
+// game time.
 
 #include <filesystem>
 #include <optional>
@@ -19,10 +22,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/Input.h"
 #include "engine/base/Math.h"
+#include "engine/ui/Input.h"
 
 namespace app {
+
+// How far script points may reach: the edges of a 21:9 and of a 4:3 view, in reference pixels.
+constexpr double REACH_LEFT = -200, REACH_RIGHT = 1480, REACH_TOP = -120, REACH_BOTTOM = 840;
 
 struct ScriptEvent {
   enum class Type { Press, Move, Release, Key, Screenshot, Quit };
@@ -50,8 +56,9 @@ class Script {
   size_t next_ = 0;
 };
 
-// Reference pixels with a top-left origin to pixels of a view of the given size with a
-// bottom-left origin (the engine's screen coordinates).
+// Reference pixels (the safe area's top-left at the origin, y down) to pixels of a view of the
+// given size with a bottom-left origin (the engine's screen coordinates). Points beyond a
+// narrower view come out beyond its edges.
 engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight);
 
 }  // namespace app

@@ -6,15 +6,15 @@
 
 #include "demo/DemoStage.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
-#include "engine/base/Log.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
-#include "engine/scene/World.h"
 
 namespace app {
 

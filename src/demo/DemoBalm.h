@@ -3,8 +3,8 @@
 // and the brushing loop plays; dropped there, hearts burst, the drop sounds and the progress bar
 // fills a step. Then (dropped anywhere) it flies back to its slot.
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/PointerDispatch.h"
 
 namespace engine {

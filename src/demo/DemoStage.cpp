@@ -1,9 +1,9 @@
 #include "demo/DemoStage.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The demo's cheering: the round button's click and a full progress bar both end here.
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

@@ -1,7 +1,7 @@
 #include "demo/DemoTween.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/time/Tween.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

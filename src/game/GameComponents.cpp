@@ -5,11 +5,12 @@
 #include "game/audio/AudioComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/dressup/DressUpComponents.h"
+#include "game/fx/FxComponents.h"
 #include "game/screens/Loading.h"
 #include "game/screens/StandInView.h"
 #include "game/tools/ToolsComponents.h"
 #include "game/treatments/TreatmentsComponents.h"
-#include "game/fx/FxComponents.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void registerGameComponents() {
   registerFxComponents();
   registerTreatmentsComponents();
   registerToolsComponents();
+  registerDressUpComponents();
 }
 
 }  // namespace game

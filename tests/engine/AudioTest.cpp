@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 
 namespace engine {

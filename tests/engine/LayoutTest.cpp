@@ -7,13 +7,13 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/render/Camera.h"
-#include "engine/ui/Input.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
-#include "engine/ui/Ui.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
 
 using namespace engine;
 
@@ -122,6 +122,36 @@ TEST_F(LayoutTest, SampleScreenButtonDrivesOperationDelayedCallAndSequence) {
 
   screen->onDone.invoke();
   EXPECT_EQ(screen->lastText, "done");
+}
+
+// Handlers added at run time sit in the same list as the layout's, in order; replacing them
+// (remove every handler, add one) leaves exactly one, also when a handler replaces its own.
+TEST_F(LayoutTest, RunTimeListenersRunInOrderAndCanBeReplaced) {
+  auto file = parse(SAMPLE);
+  ASSERT_TRUE(file) << errors.front();
+  World world;
+  auto* screen = world.instantiate(*file)->getComponent<SpaPanel>();
+  std::vector<std::string> calls;
+  screen->onDone.addListener([&] { calls.push_back("item 3: " + screen->lastText); });
+  screen->onDone.invoke();
+  EXPECT_EQ(calls, std::vector<std::string>{"item 3: done"}) << "the layout's entry runs first";
+
+  EventList& list = screen->onDone;
+  list.removeAllListeners();
+  EXPECT_FALSE(list.absent());
+  EXPECT_TRUE(list.isEmpty());
+  // A handler that refills its own list, as a grid cell does when its pick refills the grid.
+  int refills = 0;
+  std::function<void()> refill = [&] {
+    ++refills;
+    list.removeAllListeners();
+    list.addListener(refill);
+  };
+  list.addListener(refill);
+  list.invoke();
+  list.invoke();
+  EXPECT_EQ(refills, 2) << "one call per invoke, never one per handler added meanwhile";
+  EXPECT_EQ(list.size(), 1u);
 }
 
 TEST_F(LayoutTest, AbsentAndEmptyEventListsDiffer) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 

@@ -6,9 +6,9 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
-#include "engine/scene/World.h"
 
 using namespace engine;
 

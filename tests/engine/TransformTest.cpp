@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
-#include "engine/ui/Ui.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 

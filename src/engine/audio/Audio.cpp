@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 
 namespace engine {

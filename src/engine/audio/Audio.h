@@ -1,4 +1,6 @@
 #pragma once
+// engine/audio: the sound model (sources, one-shots, listener volume) over a mixer backend.
+//
 // Sound: the backend a world plays through, a headless stand-in that records what it is asked,
 // the AudioSource component and the global listener volume.
 //

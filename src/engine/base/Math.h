@@ -1,4 +1,7 @@
 #pragma once
+// engine/base: what every other folder stands on and that knows no object: math value types,
+// the log, weak references, seeded random numbers and the interfaces of the platform services.
+//
 // Small value types of the engine: vectors, colours, rotations and affine matrices.
 // Rotations are Euler angles in degrees applied z first, then x, then y, which is the
 // order a 2D game expects: a turn about z spins a picture, a turn of 180 about y mirrors it.

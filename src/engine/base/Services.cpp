@@ -1,5 +1,6 @@
 #include "engine/base/Services.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -14,17 +15,19 @@ TimeOfDay SystemTimeOfDay::now() const {
   return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-void capCaptureSize(int& width, int& height) {
+CaptureSize fitCaptureSize(int width, int height, int superSize, int maxSide) {
+  if (width <= 0 || height <= 0) return {};
   const int longest = width > height ? width : height;
-  if (longest <= ScreenCapture::MAX_SIDE || longest <= 0) return;
-  const double scale = double(ScreenCapture::MAX_SIDE) / longest;
-  Log::warning("screen capture of " + std::to_string(width) + "x" + std::to_string(height) +
-               " is larger than the limit; saving " + std::to_string(int(width * scale)) + "x" +
-               std::to_string(int(height * scale)));
-  width = int(width * scale);
-  height = int(height * scale);
-  if (width < 1) width = 1;
-  if (height < 1) height = 1;
+  if (longest > maxSide) {
+    const double scale = double(maxSide) / longest;
+    CaptureSize fitted{std::max(1, int(width * scale)), std::max(1, int(height * scale))};
+    Log::warning("screen capture of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " is larger than the limit; saving " + std::to_string(fitted.width) + "x" +
+                 std::to_string(fitted.height));
+    return fitted;
+  }
+  const int factor = std::clamp(std::min(superSize, maxSide / longest), 1, std::max(1, superSize));
+  return {width * factor, height * factor};
 }
 
 }  // namespace engine

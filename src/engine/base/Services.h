@@ -60,16 +60,27 @@ class PictureLoader {
 
 class ScreenCapture {
  public:
-  // Longest side of a capture in pixels; a larger request is scaled down with a warning.
+  // Longest side of a capture in pixels by default (a build setting may change it).
   static constexpr int MAX_SIDE = 8192;
   virtual ~ScreenCapture() = default;
-  // superSize multiplies the screen size (1 = as shown).
+  // superSize multiplies the screen size (1 = as shown); the picture is made at the largest
+  // multiplier up to superSize whose size fits maxSide().
   virtual bool capture(const std::filesystem::path& file, int superSize = 1) = 0;
+
+  int maxSide() const { return maxSide_; }
+  void setMaxSide(int side) { maxSide_ = side > 0 ? side : MAX_SIDE; }
+
+ private:
+  int maxSide_ = MAX_SIDE;
 };
 
-// Clamps a requested capture size to MAX_SIDE on the long side, keeping the shape; warns once
-// per call when it had to.
-void capCaptureSize(int& width, int& height);
+// The size of a capture of a width x height view asked for at superSize times: the largest
+// whole multiplier up to superSize whose long side fits maxSide; a view already larger than
+// maxSide is scaled down to it, keeping its shape (with a warning).
+struct CaptureSize {
+  int width = 0, height = 0;
+};
+CaptureSize fitCaptureSize(int width, int height, int superSize, int maxSide);
 
 class RecordingUrlOpener : public UrlOpener {
  public:
@@ -90,8 +101,10 @@ class RecordingAppControl : public AppControl {
 class RecordingScreenCapture : public ScreenCapture {
  public:
   std::vector<std::filesystem::path> files;
-  bool capture(const std::filesystem::path& file, int /*superSize*/ = 1) override {
+  std::vector<int> superSizes;
+  bool capture(const std::filesystem::path& file, int superSize = 1) override {
     files.push_back(file);
+    superSizes.push_back(superSize);
     return true;
   }
 };

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -82,7 +81,7 @@ std::array<Vec2, 4> OrientedBox::corners() const {
 
 // ---- PhysicsWorld -----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
+PhysicsWorld::PhysicsWorld(TreeWalk treeOrder) : treeOrder_(std::move(treeOrder)) {}
 
 PhysicsWorld::~PhysicsWorld() {
   for (Entry& e : entries_)
@@ -269,7 +268,7 @@ BoxCollider* PhysicsWorld::topmostAt(Vec2 worldPoint) const {
   if (hits_.size() <= 1) return hits_.empty() ? nullptr : hits_.front();
   // Several under the point: the one drawn last wins.
   BoxCollider* top = nullptr;
-  world_.forEachInTreeOrder([this, &top](GameObject& o) {
+  treeOrder_([this, &top](GameObject& o) {
     for (BoxCollider* c : hits_)
       if (&c->gameObject() == &o) top = c;
   });

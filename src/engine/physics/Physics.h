@@ -1,4 +1,6 @@
 #pragma once
+// engine/physics: box colliders and the fixed step that reports their contacts.
+//
 // The fixed physics step: finds which box colliders overlap and tells both objects when a
 // contact begins, goes on and ends.
 //
@@ -17,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,7 +28,6 @@
 
 namespace engine {
 
-class World;
 class BoxCollider;
 class GameObject;
 
@@ -47,7 +49,10 @@ struct OrientedBox {
 
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(World& world);
+  // Walks the live objects in tree order (drawing order); all the physics needs of the world.
+  using TreeWalk = std::function<void(const std::function<void(GameObject&)>&)>;
+
+  explicit PhysicsWorld(TreeWalk treeOrder);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -91,7 +96,7 @@ class PhysicsWorld {
   void compare();
   void deliver(const Event& e);
 
-  World& world_;
+  TreeWalk treeOrder_;
   uint64_t lastId_ = 0;
   bool stepping_ = false;
   std::vector<Entry> entries_;  // registration order, so ids ascend

@@ -1,15 +1,15 @@
 #pragma once
 // SDL events into the engine's Input: one primary pointer (the first finger down, or the left
 // mouse button) in the game view's pixels with the origin at the bottom left, and the keys the
-// game knows. The window may be letterboxed and high-DPI: positions go from window points to
+// game knows. The view may have bars (at shapes beyond 4:3 or 21:9) and be high-DPI: positions go from window points to
 // renderer pixels to the view rectangle.
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "engine/ui/Input.h"
 #include "engine/base/Math.h"
+#include "engine/ui/Input.h"
 
 namespace engine::platform {
 

@@ -12,12 +12,12 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/render/Camera.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Ui.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 
@@ -144,8 +144,9 @@ SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int heigh
 }
 
 void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) const {
-  // The picture's natural size is in reference pixels (720 to the view's height).
-  const double scale = viewport_.h / static_cast<double>(Canvas::REFERENCE_HEIGHT);
+  // The picture's natural size is in reference pixels (1280 x 720 to the safe area).
+  const double scale = std::min(viewport_.h / static_cast<double>(Canvas::REFERENCE_HEIGHT),
+                                viewport_.w / static_cast<double>(Canvas::REFERENCE_WIDTH));
   width = std::max(1, static_cast<int>(std::lround(sprite.width * scale)));
   height = std::max(1, static_cast<int>(std::lround(sprite.height * scale)));
 }

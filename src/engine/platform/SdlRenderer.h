@@ -1,4 +1,7 @@
 #pragma once
+// engine/platform: the SDL2 front end behind the engine's interfaces: window and drawing (this
+// file), sound, input and services. Nothing outside this folder and the app includes SDL.
+//
 // Draws the world with an SDL_Renderer: every sprite is rasterised once, at the pixel size the
 // view needs, before play (prepare); a frame only builds the draw list and issues textured
 // geometry. Texts go through SDL2_ttf and are cached as textures.
@@ -43,7 +46,7 @@ class SdlRenderer : public PictureLoader {
 
   // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
   void setFontPath(std::string path);
-  // The letterboxed 16:9 area in output pixels. Default: the largest one centred in the output.
+  // The game view in output pixels (the whole output, or less with bars at extreme shapes).
   void setViewport(SDL_Rect view);
   SDL_Rect viewport() const { return viewport_; }
 
@@ -72,7 +75,7 @@ class SdlRenderer : public PictureLoader {
   int cacheHits() const { return cacheHits_; }
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
-  // After setViewport with a new height: re-rasterises the sprites whose pixel size changed.
+  // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
   void onViewResized();
   // Clears, builds the draw list and draws it. Never rasterises a sprite: one that was not
   // prepared draws as nothing, with one warning.

@@ -23,6 +23,25 @@ bool SdlUrlOpener::openUrl(std::string_view url) {
   return false;
 }
 
+struct SdlScreenCapture::Job {
+  SurfacePtr frame;
+  std::filesystem::path file;
+  CaptureSize size;
+};
+
+SdlScreenCapture::SdlScreenCapture(SDL_Renderer* renderer) : renderer_(renderer) {
+  writer_ = std::thread([this] { writerLoop(); });
+}
+
+SdlScreenCapture::~SdlScreenCapture() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  writer_.join();  // what was asked for is still written
+}
+
 bool SdlScreenCapture::capture(const std::filesystem::path& file, int superSize) {
   queued_.push_back({file, superSize});
   return true;
@@ -38,48 +57,84 @@ bool SdlScreenCapture::flush() {
 
 bool SdlScreenCapture::save(const std::filesystem::path& file, int superSize) {
   if (view_.w <= 0 || view_.h <= 0) return false;
-  SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, view_.w, view_.h, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!shot) {
-    Log::error(std::string("screen capture: ") + SDL_GetError());
+  auto job = std::make_unique<Job>();
+  job->frame.reset(SDL_CreateRGBSurfaceWithFormat(0, view_.w, view_.h, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!job->frame) {
+    Log::warning(std::string("screen capture: ") + SDL_GetError());
     return false;
   }
   // The read rectangle is taken relative to the viewport: read with none set.
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);
   SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_Surface* shot = job->frame.get();
   const int read = SDL_RenderReadPixels(renderer_, &view_, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
   SDL_RenderSetViewport(renderer_, &viewport);
   if (read != 0) {
-    Log::error(std::string("screen capture: cannot read the frame: ") + SDL_GetError());
+    Log::warning(std::string("screen capture: cannot read the frame: ") + SDL_GetError());
     return false;
   }
+  job->file = file;
+  job->size = fitCaptureSize(view_.w, view_.h, superSize, maxSide());
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void SdlScreenCapture::waitWritten() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return jobs_.empty() && !writing_; });
+}
+
+namespace {
+// Scaling, encoding and writing one picture; off the main thread. A folder that cannot be
+// written is a warning: the game goes on.
+void writePicture(SDL_Surface* frame, const std::filesystem::path& file, CaptureSize size) {
   // A screen is opaque, whatever alpha the drawing left in an off-screen target.
-  for (int y = 0; y < shot->h; ++y) {
-    auto* row = static_cast<Uint8*>(shot->pixels) + y * shot->pitch;
-    for (int x = 0; x < shot->w; ++x) row[x * 4 + 3] = 255;
+  for (int y = 0; y < frame->h; ++y) {
+    auto* row = static_cast<Uint8*>(frame->pixels) + y * frame->pitch;
+    for (int x = 0; x < frame->w; ++x) row[x * 4 + 3] = 255;
   }
-
-  const int factor = superSize > 1 ? superSize : 1;
-  int width = view_.w * factor, height = view_.h * factor;
-  capCaptureSize(width, height);
-  if (width != view_.w || height != view_.h) {
-    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!scaled || SDL_SoftStretchLinear(shot.get(), nullptr, scaled.get(), nullptr) != 0) {
-      Log::error(std::string("screen capture: cannot scale to ") + std::to_string(width) + "x" +
-                 std::to_string(height) + ": " + SDL_GetError());
-      return false;
+  SurfacePtr scaled;
+  SDL_Surface* out = frame;
+  if (size.width != frame->w || size.height != frame->h) {
+    scaled.reset(SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!scaled || SDL_SoftStretchLinear(frame, nullptr, scaled.get(), nullptr) != 0) {
+      Log::warning("screen capture: cannot scale to " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height) + ": " + SDL_GetError());
+      return;
     }
-    shot = std::move(scaled);
+    out = scaled.get();
   }
-
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
-    Log::error("screen capture: cannot write " + file.string() + ": " + IMG_GetError());
-    return false;
+  if (IMG_SavePNG(out, file.string().c_str()) != 0) {
+    Log::warning("screen capture: cannot write " + file.string() + ": " + IMG_GetError());
+    return;
   }
-  Log::info("screenshot " + file.string() + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
-  return true;
+  Log::info("screenshot " + file.string() + " (" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+            ")");
+}
+}  // namespace
+
+void SdlScreenCapture::writerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // stopping, nothing left
+    std::unique_ptr<Job> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    writing_ = true;
+    lock.unlock();
+    writePicture(job->frame.get(), job->file, job->size);
+    job.reset();
+    lock.lock();
+    writing_ = false;
+    if (jobs_.empty()) idle_.notify_all();
+  }
 }
 
 }  // namespace engine::platform

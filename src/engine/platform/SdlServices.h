@@ -3,8 +3,13 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Services.h"
@@ -27,34 +32,51 @@ class SdlAppControl : public AppControl {
   bool quit_ = false;
 };
 
-// Captures of the game view (without the letterbox bars) to PNG.
+// Captures of the game view to PNG.
 //
-// What the game asks for during a frame is written once that frame is drawn, before it is
-// presented: an accelerated renderer's back buffer is undefined after presenting.
+// What the game asks for during a frame is read once that frame is drawn, before it is
+// presented: an accelerated renderer's back buffer is undefined after presenting. Reading the
+// pixels is all the frame pays; scaling, encoding and writing the file happen on a writer
+// thread, in the order asked, and are finished before the capture service goes away.
 class SdlScreenCapture : public ScreenCapture {
  public:
-  explicit SdlScreenCapture(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit SdlScreenCapture(SDL_Renderer* renderer);
+  ~SdlScreenCapture() override;
+  SdlScreenCapture(const SdlScreenCapture&) = delete;
+  SdlScreenCapture& operator=(const SdlScreenCapture&) = delete;
 
   // The view in renderer pixels.
   void setView(SDL_Rect view) { view_ = view; }
 
-  // Queued; written by the next flush().
+  // Queued; read by the next flush().
   bool capture(const std::filesystem::path& file, int superSize = 1) override;
-  // Writes what was asked for since the last flush; false if any of it failed.
+  // Reads what was asked for since the last flush; false if any frame could not be read.
   bool flush();
-  // Reads the drawn frame now and writes it. superSize scales the view's size (smoothly), capped
-  // by ScreenCapture::MAX_SIDE.
+  // Reads the drawn frame now and hands it to the writer. superSize multiplies the view's size
+  // (smoothly), at the largest multiplier that fits maxSide().
   bool save(const std::filesystem::path& file, int superSize = 1);
   size_t pending() const { return queued_.size(); }
+  // Blocks until every picture handed to the writer is written (or has failed).
+  void waitWritten();
 
  private:
   struct Request {
     std::filesystem::path file;
     int superSize = 1;
   };
+  struct Job;
+  void writerLoop();
+
   SDL_Renderer* renderer_;
   SDL_Rect view_{0, 0, 1280, 720};
   std::vector<Request> queued_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<std::unique_ptr<Job>> jobs_;
+  bool writing_ = false;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace engine::platform

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -48,7 +48,7 @@ void DrawList::build(const World& world, ScreenMapping mapping) {
   origin_ = {mapping.offsetX + mapping.scaleX * zero.x, mapping.offsetY + mapping.scaleY * (viewH - zero.y)};
   unitX_ = mapping.scaleX * view.pixelsPerUnit();
   unitY_ = mapping.scaleY * view.pixelsPerUnit();
-  fontScale_ = mapping.scaleY * viewH / Canvas::REFERENCE_HEIGHT;
+  fontScale_ = mapping.scaleY * Canvas::screenScale(view);
   clipLeft_ = mapping.offsetX;
   clipTop_ = mapping.offsetY;
   clipRight_ = mapping.offsetX + mapping.scaleX * static_cast<float>(view.width);
@@ -84,7 +84,7 @@ const Mat4& DrawList::worldMatrix(const GameObject& object) {
     local.m[0][0] = s.x;
     local.m[1][1] = s.y;
     local.m[2][2] = s.z;
-    local.t = t.localPosition();
+    local.t = t.placedPosition();
   } else {
     local = t.localMatrix();
   }

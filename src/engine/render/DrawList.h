@@ -1,4 +1,7 @@
 #pragma once
+// engine/render: what a frame shows: the camera, particle systems and the draw list that the
+// front end turns into draw calls.
+//
 // What one frame draws, as a flat list in drawing (tree) order, already in output pixels with
 // y pointing down. The front end only turns it into draw calls; everything the engine itself
 // costs per frame is in build(), which reuses its storage so a steady frame allocates nothing.
@@ -51,7 +54,7 @@ struct TextDraw {
   TextAlign align = TextAlign::Center;
 };
 
-// From game-view pixels (y down) to output pixels: the letterboxed area of the window.
+// From game-view pixels (y down) to output pixels: the view's rectangle in the window.
 struct ScreenMapping {
   float scaleX = 1, scaleY = 1;
   float offsetX = 0, offsetY = 0;

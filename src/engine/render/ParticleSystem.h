@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

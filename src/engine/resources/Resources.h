@@ -1,4 +1,5 @@
 #pragma once
+// engine/resources: sprites and clips by resource path, and the stored settings.
 
 #include <filesystem>
 #include <map>

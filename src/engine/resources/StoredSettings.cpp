@@ -73,6 +73,12 @@ bool syncFolder(const std::filesystem::path& folder) {
 
 StoredSettings::StoredSettings(std::filesystem::path file) : file_(std::move(file)) {}
 
+std::filesystem::path StoredSettings::corruptFile() const {
+  std::filesystem::path kept = file_;
+  kept += ".corrupt";
+  return kept;
+}
+
 bool StoredSettings::load() {
   values_.clear();
   dirty_ = false;
@@ -81,29 +87,35 @@ bool StoredSettings::load() {
   auto status = std::filesystem::status(file_, ec);
   if (status.type() == std::filesystem::file_type::not_found) return true;
 
+  // One warning for a bad file, which is moved aside first (a folder in the way is left alone).
+  const bool regular = !ec && std::filesystem::is_regular_file(status);
+  auto bad = [&](const std::string& why) {
+    std::string kept;
+    if (regular) {
+      const std::filesystem::path aside = corruptFile();
+      if (std::rename(file_.c_str(), aside.c_str()) == 0)
+        kept = " (the file is kept as " + quoted(aside) + ")";
+      else
+        kept = " (could not keep it as " + quoted(aside) + ": " + errnoText(errno) + ")";
+    }
+    Log::warning("settings file " + quoted(file_) + why + kept);
+    return false;
+  };
+
   std::string text;
   bool readOk = false;
-  if (!ec && std::filesystem::is_regular_file(status)) {
+  if (regular) {
     std::ifstream in(file_, std::ios::binary);
     std::ostringstream buffer;
     buffer << in.rdbuf();
     readOk = in.good() || in.eof();
     text = std::move(buffer).str();
   }
-  if (!readOk) {
-    Log::warning("settings file " + quoted(file_) + " is unreadable; using defaults");
-    return false;
-  }
+  if (!readOk) return bad(" is unreadable; using defaults");
 
   nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    Log::warning("settings file " + quoted(file_) + " is not valid JSON; using defaults");
-    return false;
-  }
-  if (!root.is_object()) {
-    Log::warning("settings file " + quoted(file_) + " does not hold a JSON object; using defaults");
-    return false;
-  }
+  if (root.is_discarded()) return bad(" is not valid JSON; using defaults");
+  if (!root.is_object()) return bad(" does not hold a JSON object; using defaults");
 
   std::vector<std::string> skipped;
   for (const auto& [key, value] : root.items()) {
@@ -117,8 +129,8 @@ bool StoredSettings::load() {
 
   std::string names;
   for (const std::string& key : skipped) names += (names.empty() ? "\"" : ", \"") + key + "\"";
-  Log::warning("settings file " + quoted(file_) + ": skipped values that are not 32-bit integers: " + names);
-  return false;
+  // The good values stay; the file with the skipped ones is kept aside all the same.
+  return bad(": skipped values that are not 32-bit integers: " + names);
 }
 
 int StoredSettings::getInt(std::string_view key, int defaultValue) const {
@@ -156,7 +168,8 @@ bool StoredSettings::save() {
   std::filesystem::path tmp = file_;
   tmp += ".tmp";
   auto fail = [&](const std::string& why) {
-    Log::error("could not save settings file " + quoted(file_) + ": " + why);
+    if (!failing_) Log::error("could not save settings file " + quoted(file_) + ": " + why);
+    failing_ = true;
     return false;
   };
 
@@ -190,6 +203,8 @@ bool StoredSettings::save() {
   if (!syncFolder(folder)) return fail("cannot sync folder " + quoted(folder) + " (" + errnoText(errno) + ")");
 
   dirty_ = false;
+  if (failing_) Log::info("settings file " + quoted(file_) + " saved again");
+  failing_ = false;
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/scene/Component.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/Operation.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Operation.h"
 
 namespace engine {
 

@@ -2,12 +2,18 @@
 // An ordered list of (target object, operation, optional fixed argument) set in a layout and
 // fired without arguments. A list that a layout leaves out is absent, "[]" is empty: callers
 // treat the two differently.
+//
+// Code may add entries at run time too: a listener is a callable that can carry anything (a
+// grid cell's item, say) and runs in its place in the list. removeAllListeners() empties the
+// list of every entry, the layout's included, so that a handler can be replaced rather than
+// added to.
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/scene/Operation.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Operation.h"
 
 namespace engine {
 
@@ -19,6 +25,7 @@ struct EventEntry {
   std::string component;  // type that carries the operation; empty: the first one that has it
   std::string operation;
   OpArg argument;
+  std::function<void()> listener = {};  // set: an entry added at run time, called instead
 };
 
 class EventList {
@@ -38,7 +45,20 @@ class EventList {
     present_ = true;
     entries_.push_back(std::move(entry));
   }
-  // Calls every entry in order; a target that is gone or lacks the operation is logged.
+  // A run-time entry, called after the entries before it.
+  void addListener(std::function<void()> listener) {
+    EventEntry entry;
+    entry.listener = std::move(listener);
+    add(std::move(entry));
+  }
+  // Every entry goes, the layout's too; the list stays present (empty).
+  void removeAllListeners() {
+    present_ = true;
+    entries_.clear();
+  }
+  // Calls every entry in order; a target that is gone or lacks the operation is logged. The
+  // entries are those of the moment of the call: an entry that changes the list (one that
+  // replaces the handlers of its own button) does not change what this call runs.
   void invoke() const;
 
  private:

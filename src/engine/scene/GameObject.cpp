@@ -20,6 +20,13 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+void GameObject::setAnchor(Anchor anchor) {
+  if (anchor == transform_.anchor_) return;
+  transform_.anchor_ = anchor;
+  if (anchor == Anchor::SafeArea) transform_.anchorOffset_ = {};
+  world_.trackAnchor(*this);
+}
+
 void GameObject::setActive(bool active) {
   if (active == activeSelf_) return;
   const bool wasActive = activeInHierarchy();

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -42,6 +42,9 @@ class GameObject {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
+  // Holds the object to an edge or corner of the view (see Transform); the world keeps the
+  // offset right at every view shape. SafeArea takes the anchor off.
+  void setAnchor(Anchor anchor);
 
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }

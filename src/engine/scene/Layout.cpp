@@ -6,23 +6,24 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
 namespace {
 
-enum class ObjectKey { Unknown, Name, Tag, Active, Position, Rotation, Scale, Size, Components, Children };
+enum class ObjectKey { Unknown, Name, Tag, Active, Position, Rotation, Scale, Size, Anchor, Components, Children };
 
 // Every key of every object is matched here, so one pass over a short table (lengths first)
 // rather than a set lookup followed by a chain of string compares.
 constexpr std::pair<std::string_view, ObjectKey> OBJECT_KEYS[] = {
     {"name", ObjectKey::Name},         {"tag", ObjectKey::Tag},   {"active", ObjectKey::Active},
     {"position", ObjectKey::Position}, {"rotation", ObjectKey::Rotation}, {"scale", ObjectKey::Scale},
-    {"size", ObjectKey::Size},         {"components", ObjectKey::Components}, {"children", ObjectKey::Children}};
+    {"size", ObjectKey::Size},         {"anchor", ObjectKey::Anchor},         {"components", ObjectKey::Components},
+    {"children", ObjectKey::Children}};
 
 ObjectKey objectKey(std::string_view key) {
   for (const auto& [name, k] : OBJECT_KEYS)
@@ -151,6 +152,11 @@ struct Reader {
         }
         case ObjectKey::Size:
           if (!detail::readVec2(v, def.size)) fault("expected [width, height]");
+          break;
+        case ObjectKey::Anchor:
+          if (!v.is_string() || !anchorFromName(v.get_ref<const std::string&>(), def.anchor))
+            fault("expected one of \"left\", \"right\", \"top\", \"bottom\", \"topLeft\", \"topRight\", "
+                  "\"bottomLeft\", \"bottomRight\"");
           break;
         case ObjectKey::Components:
           if (!v.is_array()) {
@@ -408,6 +414,7 @@ struct LayoutBuilder {
     t.setLocalEulerAngles(def.rotation);
     t.setLocalScale(def.scale);
     t.setSize(def.size);
+    if (def.anchor != Anchor::SafeArea) o.setAnchor(def.anchor);
     if (layout.referencedPaths.count(def.path)) ctx.objects.emplace(def.path, &o);
     for (const ComponentDef& c : def.components) {
       Component* comp = o.addComponent(*c.type);

@@ -3,6 +3,7 @@
 //
 //   {"objects": [ {"name": "Canvas", "tag": "Untagged", "active": true,
 //                  "position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1], "size": [w, h],
+//                  "anchor": "right",
 //                  "components": [ {"type": "Image", "enabled": true, "sprite": "Demo/Heart"} ],
 //                  "children": [ ... ] } ]}
 //
@@ -23,6 +24,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -45,6 +47,7 @@ struct ObjectDef {
   Vec3 rotation;
   Vec3 scale{1, 1, 1};
   Vec2 size{100, 100};
+  Anchor anchor = Anchor::SafeArea;  // "anchor": an edge or corner of the view to hold to
   std::vector<ComponentDef> components;
   std::vector<ObjectDef> children;
 };

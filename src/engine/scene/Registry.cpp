@@ -1,16 +1,11 @@
 #include "engine/scene/Registry.h"
 
-#include <algorithm>
 #include <cstdio>
 
-#include "engine/audio/Audio.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/render/Camera.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/Ui.h"
+#include "engine/scene/Layout.h"
 
 namespace engine {
 
@@ -67,22 +62,6 @@ std::vector<std::string> Registry::names() const {
   for (const auto& t : types_) out.push_back(t->name);
   std::sort(out.begin(), out.end());
   return out;
-}
-
-void registerEngineComponents() {
-  static const bool done = [] {
-    Registry& r = Registry::global();
-    r.add<Camera>("Camera");
-    r.add<Canvas>("Canvas");
-    r.add<Image>("Image");
-    r.add<Text>("Text");
-    r.add<Button>("Button");
-    r.add<BoxCollider>("BoxCollider");
-    r.add<ParticleSystem>("ParticleSystem");
-    r.add<AudioSource>("AudioSource");
-    return true;
-  }();
-  (void)done;
 }
 
 // ---- Field value readers --------------------------------------------------------------------
@@ -355,7 +334,13 @@ bool parseTemplate(const Json& v, const ParseContext& ctx, Template& out) {
 // ---- Event lists ----------------------------------------------------------------------------
 
 void EventList::invoke() const {
-  for (const EventEntry& e : entries_) {
+  // Runs a copy: any entry may change the list it belongs to (replace its button's handlers).
+  const std::vector<EventEntry> snapshot = entries_;
+  for (const EventEntry& e : snapshot) {
+    if (e.listener) {
+      e.listener();
+      continue;
+    }
     GameObject* target = e.target.get();
     if (!target || target->destroyRequested()) {
       Log::error("event \"" + e.operation + "\": its target is gone");

@@ -25,15 +25,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayoutContext.h"
-#include "engine/base/Math.h"
 #include "engine/scene/Operation.h"
-#include "engine/base/Ref.h"
-#include "engine/time/Routine.h"
 #include "engine/scene/Template.h"
+#include "engine/time/Routine.h"
 
 namespace engine {
 

@@ -4,6 +4,35 @@
 
 namespace engine {
 
+namespace {
+struct AnchorName {
+  std::string_view name;
+  Anchor anchor;
+  Vec2 sides;
+};
+constexpr AnchorName ANCHORS[] = {
+    {"left", Anchor::Left, {-1, 0}},          {"right", Anchor::Right, {1, 0}},
+    {"top", Anchor::Top, {0, 1}},             {"bottom", Anchor::Bottom, {0, -1}},
+    {"topLeft", Anchor::TopLeft, {-1, 1}},    {"topRight", Anchor::TopRight, {1, 1}},
+    {"bottomLeft", Anchor::BottomLeft, {-1, -1}}, {"bottomRight", Anchor::BottomRight, {1, -1}},
+};
+}  // namespace
+
+Vec2 anchorSides(Anchor anchor) {
+  for (const AnchorName& a : ANCHORS)
+    if (a.anchor == anchor) return a.sides;
+  return {};
+}
+
+bool anchorFromName(std::string_view name, Anchor& out) {
+  for (const AnchorName& a : ANCHORS)
+    if (a.name == name) {
+      out = a.anchor;
+      return true;
+    }
+  return false;
+}
+
 Transform* Transform::parent() const {
   GameObject* p = owner_.parent();
   return p ? &p->transform() : nullptr;
@@ -17,7 +46,7 @@ Mat4 Transform::localToWorld() const {
 
 void Transform::setPosition(Vec3 world) {
   const Transform* p = parent();
-  localPosition_ = p ? p->worldToLocal().point(world) : world;
+  localPosition_ = (p ? p->worldToLocal().point(world) : world) - anchorOffset_;
 }
 
 Quat Transform::rotation() const {

@@ -1,12 +1,28 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent, plus the rectangle
 // size that UI elements use (in the parent's units: reference pixels under a canvas).
+//
+// An anchored object holds to an edge or corner of the real view instead of the safe area: its
+// local position stays as authored on the 16:9 reference, and the world adds the anchor offset
+// (how far that edge lies beyond the safe area's, in the parent's units) on top of it. So
+// tweens, drags and "back to the slot" all keep working in authored positions.
+
+#include <cstdint>
+#include <string_view>
 
 #include "engine/base/Math.h"
 
 namespace engine {
 
 class GameObject;
+
+enum class Anchor : uint8_t { SafeArea, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+
+// -1, 0 or 1 across (left to right) and up (bottom to top).
+Vec2 anchorSides(Anchor anchor);
+// The layout names: "left", "right", "top", "bottom", "topLeft", "topRight", "bottomLeft",
+// "bottomRight"; false for any other text (the safe area has no name: it is the default).
+bool anchorFromName(std::string_view name, Anchor& out);
 
 class Transform {
  public:
@@ -24,8 +40,15 @@ class Transform {
   Vec2 size() const { return size_; }
   void setSize(Vec2 s) { size_ = s; }
 
+  Anchor anchor() const { return anchor_; }
+  // Set by the world from the view's shape (GameObject::setAnchor sets the anchor itself).
+  Vec3 anchorOffset() const { return anchorOffset_; }
+  void setAnchorOffset(Vec3 offset) { anchorOffset_ = offset; }
+  // Where the parent places the object: the local position plus the anchor offset.
+  Vec3 placedPosition() const { return localPosition_ + anchorOffset_; }
+
   Quat localRotation() const { return Quat::fromEuler(localEuler_); }
-  Mat4 localMatrix() const { return Mat4::trs(localPosition_, localRotation(), localScale_); }
+  Mat4 localMatrix() const { return Mat4::trs(placedPosition(), localRotation(), localScale_); }
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const { return localToWorld().inverse(); }
 
@@ -46,6 +69,10 @@ class Transform {
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
   Vec2 size_{100, 100};
+  Anchor anchor_ = Anchor::SafeArea;
+  Vec3 anchorOffset_;
+
+  friend class GameObject;
 };
 
 }  // namespace engine

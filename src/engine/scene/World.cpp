@@ -4,20 +4,41 @@
 #include <chrono>
 
 #include "engine/audio/Audio.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Input.h"
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
-#include "engine/physics/Physics.h"
-#include "engine/ui/PointerDispatch.h"
 #include "engine/base/Random.h"
-#include "engine/scene/Registry.h"
-#include "engine/resources/Resources.h"
 #include "engine/base/Services.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/Registry.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/PointerDispatch.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
+
+// The engine's own component types. They live above the scene model, so the world, which wires
+// every subsystem together, registers them rather than the registry itself.
+void registerEngineComponents() {
+  static const bool done = [] {
+    Registry& r = Registry::global();
+    r.add<Camera>("Camera");
+    r.add<Canvas>("Canvas");
+    r.add<Image>("Image");
+    r.add<Text>("Text");
+    r.add<Button>("Button");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<AudioSource>("AudioSource");
+    return true;
+  }();
+  (void)done;
+}
 
 namespace {
 // Time comparisons allow for the rounding of summed frame times.
@@ -48,7 +69,8 @@ World::World(WorldConfig config, Services services)
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
   if (!config_.settingsFile.empty()) services_.settings->load();
   input_ = std::make_unique<Input>();
-  physics_ = std::make_unique<PhysicsWorld>(*this);
+  physics_ = std::make_unique<PhysicsWorld>(
+      [this](const std::function<void(GameObject&)>& visit) { forEachInTreeOrder(visit); });
   tweens_ = std::make_unique<TweenSystem>(*this);
   pointer_ = std::make_unique<PointerDispatch>(*this);
 }
@@ -229,6 +251,8 @@ void World::freeObject(GameObject& root) {
       components_[c->slot_] = nullptr;
     }
     o->children_.clear();
+    if (o->transform().anchor() != Anchor::SafeArea)
+      anchored_.erase(std::remove(anchored_.begin(), anchored_.end(), o), anchored_.end());
     objects_.erase(o);
   }
 }
@@ -237,6 +261,7 @@ void World::freeObject(GameObject& root) {
 
 GameObject* World::instantiate(const LayoutFile& layout, GameObject* parent) {
   auto roots = buildLayout(*this, layout, parent);
+  applyAnchors();  // the canvas has its scale now: the offsets come out in its units
   return roots.empty() ? nullptr : roots.front();
 }
 
@@ -273,6 +298,7 @@ bool World::buildScene(int buildIndex) {
     if (!root->surviveSceneLoads_) destroy(*root);
   freeDestroyed();
   buildLayout(*this, *layout, nullptr);
+  applyAnchors();
   sceneIndex_ = buildIndex;
   return true;
 }
@@ -297,6 +323,7 @@ void World::frame(float dt) {
     part += std::chrono::duration<double>(now - mark).count();
     mark = now;
   };
+  applyAnchors();  // before the pointer looks for what it hits
   runStarts();
   lap(timings_.components);
   physicsAccumulator_ += dt;
@@ -353,6 +380,34 @@ void World::setPaused(bool paused) {
 void World::setScreenSize(int width, int height) {
   screenWidth_ = width > 0 ? width : 1;
   screenHeight_ = height > 0 ? height : 1;
+  applyAnchors();
+}
+
+void World::trackAnchor(GameObject& o) {
+  const auto at = std::find(anchored_.begin(), anchored_.end(), &o);
+  if (o.transform().anchor() == Anchor::SafeArea) {
+    if (at != anchored_.end()) anchored_.erase(at);
+  } else if (at == anchored_.end()) {
+    anchored_.push_back(&o);
+    if (!building()) applyAnchors();  // a layout being built gets its offsets once it is whole
+  }
+}
+
+void World::applyAnchors() {
+  if (anchored_.empty()) return;
+  const Vec2 bleed = mainCameraView().bleed();
+  auto shiftOf = [bleed](const GameObject& o) {
+    const Vec2 sides = anchorSides(o.transform().anchor());
+    return Vec3{bleed.x * sides.x, bleed.y * sides.y, 0};
+  };
+  for (GameObject* o : anchored_) {
+    // The world shift this object needs, less what anchored ancestors already give it.
+    Vec3 shift = shiftOf(*o);
+    for (const GameObject* a = o->parent(); a; a = a->parent())
+      if (a->transform().anchor() != Anchor::SafeArea) shift = shift - shiftOf(*a);
+    const Transform* parent = o->transform().parent();
+    o->transform().setAnchorOffset(parent ? parent->worldToLocal().vector(shift) : shift);
+  }
 }
 
 Camera* World::mainCamera() const {

@@ -1,4 +1,7 @@
 #pragma once
+// engine/scene: the scene model. Objects, components and their life cycle, transforms, the
+// registry of component types, layouts and templates, event lists, and the world that owns them.
+//
 // The world owns every object, runs the frame and holds the engine's systems.
 //
 // One frame, in this order:
@@ -149,7 +152,13 @@ class World {
   Layouts& layouts() { return *services_.layouts; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  // A new view size (a resized window, a turned device): anchored objects move to their edges
+  // at once; nothing is rebuilt.
   void setScreenSize(int width, int height);
+  // Puts every anchored object at its edge of the main camera's view. The world does it when
+  // the size changes, after building a layout and at the start of each frame; call it after
+  // changing a camera or a parent's scale outside a frame.
+  void applyAnchors();
 
   // ---- Scheduling (used by Component) -------------------------------------------------
   void invoke(Component& target, std::string_view operation, float seconds);
@@ -192,6 +201,7 @@ class World {
   void runRoutines();
   void freeDestroyed();
   void freeObject(GameObject& o);
+  void trackAnchor(GameObject& o);
   void endObjectActivity(GameObject& o);
   bool buildScene(int buildIndex);
 
@@ -207,6 +217,7 @@ class World {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // creation order; null where one was freed
+  std::vector<GameObject*> anchored_;   // objects with an anchor, creation order
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Invoke> invokes_;

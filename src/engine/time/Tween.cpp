@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 

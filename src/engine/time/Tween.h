@@ -1,4 +1,6 @@
 #pragma once
+// engine/time: everything that runs over time: timed sequences (coroutines), eases and tweens.
+//
 // Tweens: animate an object's scale, position or rotation over time from a table of named
 // parameters, e.g.
 //
@@ -24,9 +26,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/time/Ease.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/time/Ease.h"
 
 namespace engine {
 

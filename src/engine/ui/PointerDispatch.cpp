@@ -1,10 +1,10 @@
 #include "engine/ui/PointerDispatch.h"
 
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/Ui.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 
@@ -102,7 +102,7 @@ void PointerDispatch::move(Vec2 p) {
   if (!pressed_) return;
   PointerEvent ev{p, pressPosition_, delta};
   if (!dragging_) {
-    const float scale = Canvas::REFERENCE_HEIGHT / float(world_.screenHeight());
+    const float scale = 1.0f / Canvas::screenScale(world_.mainCameraView());
     const Vec2 moved = (p - pressPosition_) * scale;
     if (moved.dot(moved) < DRAG_THRESHOLD * DRAG_THRESHOLD) return;
     dragging_ = true;

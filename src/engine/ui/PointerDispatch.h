@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "engine/ui/Input.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/ui/Input.h"
 
 namespace engine {
 

@@ -1,11 +1,12 @@
 #include "engine/ui/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
-#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ struct EnumNames<TextAlign> {
 };
 
 float Canvas::worldUnitsPerPixel() { return 10.0f / REFERENCE_HEIGHT; }
+
+float Canvas::screenScale(const CameraView& view) { return view.pixelsPerUnit() * worldUnitsPerPixel(); }
+
+Vec2 Canvas::viewSize(const CameraView& view) { return view.worldSize() * (1.0f / worldUnitsPerPixel()); }
 
 void Canvas::awake() {
   const float s = worldUnitsPerPixel();
@@ -83,6 +88,17 @@ void Button::describe(Describe<Button>& d) {
 }
 
 // ---- Camera ---------------------------------------------------------------------------------
+
+float CameraView::pixelsPerUnit() const {
+  const float w = static_cast<float>(width > 0 ? width : 1), h = static_cast<float>(height > 0 ? height : 1);
+  const Vec2 safe = safeAreaSize();
+  return std::min(h / safe.y, w / safe.x);
+}
+
+Vec2 CameraView::worldSize() const {
+  const float ppu = pixelsPerUnit();
+  return {static_cast<float>(width) / ppu, static_cast<float>(height) / ppu};
+}
 
 Vec3 CameraView::screenToWorld(Vec3 s) const {
   const float ppu = pixelsPerUnit();

@@ -1,12 +1,14 @@
 #pragma once
+// engine/ui: the canvas, images, texts, buttons, input polling and pointer dispatch.
+//
 // UI components: the canvas that lays children out in reference pixels, images, texts and
 // buttons.
 
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
-#include "engine/base/Math.h"
 #include "engine/ui/PointerDispatch.h"
 
 namespace engine {
@@ -15,8 +17,9 @@ template <class T>
 class Describe;
 struct Sprite;
 class Camera;
+struct CameraView;
 
-// Maps canvas units (reference pixels, 720 to the screen's height) to world units.
+// Maps canvas units (reference pixels: 1280 x 720 to the safe area) to world units.
 class Canvas : public Component {
  public:
   static constexpr float REFERENCE_HEIGHT = 720.0f;
@@ -24,6 +27,10 @@ class Canvas : public Component {
   Camera* renderCamera = nullptr;
 
   static float worldUnitsPerPixel();  // 10 world units over 720 pixels
+  // Screen pixels per reference pixel in a view (the same across and down).
+  static float screenScale(const CameraView& view);
+  // The whole view in reference pixels: 1280 x 720 at 16:9, wider or taller at other shapes.
+  static Vec2 viewSize(const CameraView& view);
   static void describe(Describe<Canvas>& d);
 
  protected:

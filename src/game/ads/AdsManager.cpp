@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/ads/BaseAdNetwork.h"
 #include "game/core/ManagerInstance.h"
@@ -272,5 +272,7 @@ void AdsManager::LogDebug(std::string_view message) {
 void AdsManager::LogErrorDebug(std::string_view message) {
   if (isdebugEnabled) engine::Log::error("AdsManagerX >> " + std::string(message));
 }
+
+void AdsManager::LogMessage(std::string_view) {}
 
 }  // namespace game

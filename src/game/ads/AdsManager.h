@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Component.h"
 #include "game/ads/AdsEnums.h"
 
 namespace engine {
@@ -94,6 +94,9 @@ class AdsManager : public engine::Component {
   static void ShowAds();
   static void ShowInterstitialAd();
   static void LogErrorDebug(std::string_view message);
+  // The manager's quiet log line: it writes nothing, whatever the debug flag says. Kept so that
+  // a line can be routed here to silence it without touching its caller.
+  static void LogMessage(std::string_view message);
   void SortAdPriorities();
   void InitAdNetworks();
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/audio/Audio.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/core/ManagerInstance.h"

@@ -34,6 +34,12 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
   read("packageIdentifier", s.packageIdentifier);
   read("privacyPolicyUrl", s.privacyPolicyUrl);
   read("screenshotFolder", s.screenshotFolder);
+  if (const auto it = j.find("captureMaxSide"); it != j.end()) {
+    if (it->is_number_integer() && it->get<long long>() > 0 && it->get<long long>() <= 1 << 16)
+      s.captureMaxSide = it->get<int>();
+    else
+      engine::Log::warning(file.string() + ": captureMaxSide must be a whole number of pixels from 1 to 65536; the default applies");
+  }
   return s;
 }
 

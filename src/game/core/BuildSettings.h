@@ -12,13 +12,17 @@ namespace game {
 struct BuildSettings {
   std::string packageIdentifier = "com.sparklespa.kids";
   std::string privacyPolicyUrl = "https://sparklespa.example/privacy";
-  std::string screenshotFolder = "screenshots";
+  // Where screenshots and photos go; empty: the user's pictures folder, under "Sparkle Spa"
+  // (the app works it out at start-up).
+  std::string screenshotFolder;
+  // The longest side of a saved picture in pixels.
+  int captureMaxSide = 8192;
 
   // The store page: "market://details?id=" and the package identifier.
   std::string storeUrl() const { return "market://details?id=" + packageIdentifier; }
 
-  // Defaults overlaid with the file's string values; a missing file is not a fault, a file that
-  // is not a JSON object or a value that is not text is one warning naming the file.
+  // Defaults overlaid with the file's values; a missing file is not a fault, a file that is not a
+  // JSON object or a value of the wrong type is one warning naming the file.
   static BuildSettings load(const std::filesystem::path& file);
 
   // The settings the app read at start-up (defaults until then).

@@ -3,8 +3,8 @@
 // survives scene loads; a later copy (the game scene loaded again) destroys its own object.
 // The registration is a weak reference, so a manager that is gone is simply not registered.
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace game {

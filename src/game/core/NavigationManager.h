@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "game/core/GameScene.h"
 

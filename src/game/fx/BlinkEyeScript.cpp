@@ -7,7 +7,7 @@ namespace game {
 
 void BlinkEyeScript::describe(engine::Describe<BlinkEyeScript>& d) { d.operation("BlinkEye", &BlinkEyeScript::BlinkEye); }
 
-void BlinkEyeScript::start() { startBlinkTimer(gameObject(), FIRST, "BlinkEye"); }
+void BlinkEyeScript::awake() { startBlinkTimer(gameObject(), FIRST, "BlinkEye"); }
 
 void BlinkEyeScript::BlinkEye() {
   engine::GameObject& o = gameObject();

@@ -1,6 +1,7 @@
 #pragma once
 // Blinks a closed eye lid, a picture that is normally hidden: shown for 0.1 s, then hidden for
-// 2.1 s, over and over for as long as the object lives or until its tweens are stopped.
+// 2.1 s, over and over for as long as the object lives or until its tweens are stopped. The chain
+// starts when the object is created, so a script switched off in a layout still blinks.
 
 #include "engine/scene/Component.h"
 
@@ -23,7 +24,7 @@ class BlinkEyeScript : public engine::Component {
   static constexpr float FIRST = 0.1f;
 
  protected:
-  void start() override;
+  void awake() override;
 };
 
 }  // namespace game

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Math.h"
+#include "engine/scene/GameObject.h"
 #include "engine/time/Tween.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "game/fx/BlinkEyeScript.h"
 #include "game/fx/CloudMovement.h"
 #include "game/fx/ScaleLightScript.h"
+#include "game/fx/TakeScreenshot.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void registerFxComponents() {
   r.add<BlinkEyeScript>("BlinkEyeScript");
   r.add<ScaleLightScript>("ScaleLightScript");
   r.add<CloudMovement>("CloudMovement");
+  r.add<TakeScreenshot>("TakeScreenshot");
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 
 void ScaleLightScript::describe(engine::Describe<ScaleLightScript>&) {}
 
-void ScaleLightScript::start() {
+void ScaleLightScript::awake() {
   engine::tween::scaleTo(gameObject(), {{"scale", engine::Vec3{0.99f, 0.99f, 0}},
                                         {"time", 1.0f},
                                         {"easetype", "easeInOutSine"},

@@ -1,5 +1,6 @@
 #pragma once
-// A slow, slight pulse of a light between its own scale and 0.99, started once.
+// A slow, slight pulse of a light between its own scale and 0.99, started once when the object is
+// created (also when the script itself is switched off in the layout).
 
 #include "engine/scene/Component.h"
 
@@ -15,7 +16,7 @@ class ScaleLightScript : public engine::Component {
   static void describe(engine::Describe<ScaleLightScript>& d);
 
  protected:
-  void start() override;
+  void awake() override;
 };
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "game/screens/Loading.h"
 
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Registry.h"
-#include "engine/ui/Ui.h"
 #include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 #include "game/core/BuildSettings.h"
 
 namespace game {

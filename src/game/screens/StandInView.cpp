@@ -1,7 +1,7 @@
 #include "game/screens/StandInView.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"

@@ -2,19 +2,20 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Input.h"
-#include "engine/base/Log.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/Resources.h"
-#include "engine/time/Tween.h"
-#include "engine/ui/Ui.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
+#include "game/treatments/LegSpaView.h"
 #include "game/treatments/TreatmentView.h"
 
 namespace game {
@@ -139,9 +140,9 @@ TreatmentView* ApplicatorListener::screenAmongAncestors(GameScene scene) const {
   return nullptr;
 }
 
-void ApplicatorListener::setWhichLeg(const engine::GameObject& /*legArea*/) {
-  // The leg spa screen keeps the touched leg's name; the leg tools pass it on once that screen
-  // is built. No other screen has legs.
+void ApplicatorListener::setWhichLeg(const std::string& legAreaName) {
+  // Only the leg spa has legs; a leg tool anywhere else has no one to tell.
+  if (auto* legSpa = dynamic_cast<LegSpaView*>(screenAmongAncestors(GameScene::LEGSPA))) legSpa->whichLeg = legAreaName;
 }
 
 void ApplicatorListener::removeStrips() {
@@ -154,6 +155,7 @@ void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
   OnClick();
   engine::tween::pause(gameObject());
   if (isHeldBack()) return;
+  held_ = true;
   switch (toolOf(gameObject().tag())) {
     case Tool::LipBam:
       setSprite("FaceTreatment/LipBamStick", true);
@@ -215,6 +217,7 @@ void ApplicatorListener::onDrag(const engine::PointerEvent&) {
 }
 
 void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
+  held_ = false;
   transform().setLocalPosition(startPosition_);
   transform().setEulerAngles(startRotation_);
   SoundManager* sound = SoundManager::instance();
@@ -291,6 +294,58 @@ void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
   }
 }
 
+void ApplicatorListener::onDestroy() {
+  if (held_) stopHeldLoops();
+}
+
+void ApplicatorListener::stopHeldLoops() {
+  SoundManager* sound = SoundManager::instance();
+  if (!sound) return;
+  switch (toolOf(gameObject().tag())) {
+    case Tool::LipBam:
+    case Tool::DarkCircleStick:
+      sound->LipBamSoundPlay(false);
+      break;
+    case Tool::WrinkleCream:
+      sound->WrinkleCreamSoundPlay(false);
+      break;
+    case Tool::RashIce:
+      sound->IceRashSoundPlay(false);
+      break;
+    case Tool::Tweezer:
+      sound->TweezerSoundPlay(false);
+      break;
+    case Tool::PimpleRemover:
+      sound->PimpleSuckerSoundPlay(false);
+      break;
+    case Tool::MaskBrush:
+    case Tool::BodyMask:
+      sound->MaskSoundPlay(false);
+      break;
+    case Tool::Razor:
+      sound->RazorStartSoundPlay(false);
+      sound->RazorOnHairSoundPlay(false);
+      break;
+    case Tool::Wax:
+      sound->WaxOnHairSoundPlay(false);
+      break;
+    case Tool::Cream:
+      sound->CreamSoundPlay(false);
+      break;
+    case Tool::Towel:
+      sound->TowelSoundPlay(false);
+      break;
+    case Tool::Oil:
+      sound->OilSoundPlay(false);
+      break;
+    case Tool::Strip:
+    case Tool::Stone:
+    case Tool::BlackHead:
+    case Tool::Other:
+      break;  // one-shots only
+  }
+}
+
 // ---- Contact -----------------------------------------------------------------------------------
 
 void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
@@ -329,22 +384,22 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
       break;
     case Tool::Razor:
       OnRazorModeParticle();
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) {
         sound->RazorStartSoundPlay(false);
         sound->RazorOnHairSoundPlay(true);
       }
       break;
     case Tool::Wax:
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) sound->WaxOnHairSoundPlay(true);
       break;
     case Tool::Strip:
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) sound->StripDropSound();
       break;
     case Tool::Cream:
-      setWhichLeg(area);
+      setWhichLeg(areaName);
       if (sound) sound->CreamSoundPlay(true);
       break;
     case Tool::Towel:

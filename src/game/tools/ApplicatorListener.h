@@ -7,13 +7,14 @@
 //
 // The tool's tag is its mode name; every decision here is an exact comparison of tags.
 
+#include <string>
 #include <string_view>
 
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
-#include "engine/base/Math.h"
 #include "engine/ui/PointerDispatch.h"
-#include "engine/base/Ref.h"
 #include "game/core/GameScene.h"
 
 namespace engine {
@@ -73,6 +74,9 @@ class ApplicatorListener : public engine::Component,
  protected:
   // Creation: a layout sets the positions before any awake, so the slot is the layout's.
   void awake() override;
+  // A tool that goes away while held (the back key mid-drag rebuilds the screen) stops the loops
+  // its drag started, which its release would have stopped.
+  void onDestroy() override;
 
  private:
   void playParticleFromChild(size_t childIndex);
@@ -82,14 +86,16 @@ class ApplicatorListener : public engine::Component,
   void setSprite(std::string_view path, bool nativeSize);
   // The nearest screen of that level from this object up; null if there is none.
   TreatmentView* screenAmongAncestors(GameScene scene) const;
-  // Records the touched leg on the leg spa screen.
-  void setWhichLeg(const engine::GameObject& legArea);
+  // Records the touched leg area's object name on the leg spa screen around the tool.
+  void setWhichLeg(const std::string& legAreaName);
   void removeStrips();
+  void stopHeldLoops();
 
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::ParticleSystem> particle_;
   engine::Vec3 startPosition_;
   engine::Vec3 startRotation_;
+  bool held_ = false;  // out of its slot under the finger, between drag start and release
 };
 
 }  // namespace game

@@ -1,13 +1,13 @@
 #include "game/treatments/FaceTreatmentView.h"
 
-#include "engine/physics/BoxCollider.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Registry.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
-#include "engine/scene/World.h"
 
 namespace game {
 

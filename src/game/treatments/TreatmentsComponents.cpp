@@ -2,9 +2,13 @@
 
 #include "engine/scene/Registry.h"
 #include "game/treatments/FaceTreatmentView.h"
+#include "game/treatments/LegSpaView.h"
 
 namespace game {
 
-void registerTreatmentsComponents() { engine::Registry::global().add<FaceTreatmentView>("FaceTreatmentView"); }
+void registerTreatmentsComponents() {
+  engine::Registry::global().add<FaceTreatmentView>("FaceTreatmentView");
+  engine::Registry::global().add<LegSpaView>("LegSpaView");
+}
 
 }  // namespace game

@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/scene/Layout.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/ads/AdsComponents.h"
 #include "game/ads/AdsManager.h"

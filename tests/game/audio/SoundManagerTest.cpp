@@ -12,8 +12,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/scene/Registry.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/audio/AudioComponents.h"
 
@@ -97,10 +97,11 @@ TEST_F(SoundManagerTest, SourceOutsideTheManagersTreeIsReportedOnCreation) {
   auto& m = next.addComponent<SoundManager>();
   m.lipBamSound = manager->lipBamSound;  // under another manager's tree: still outside this one
   m.oilSound = &outside;
-  managerObject->setActive(false);
-  world.destroy(*managerObject);
+  // Only the first manager goes: its tree, and the source the new one points at, stay alive.
+  world.destroy(*manager);
   world.frame(FRAME);
   next.setActive(true);
+  EXPECT_EQ(SoundManager::instance(), &m);
   EXPECT_TRUE(log.contains("SoundManager: oilSound is outside the manager's object"));
   EXPECT_TRUE(log.contains("SoundManager: lipBamSound is outside the manager's object"));
   EXPECT_EQ(log.count(LogLevel::Warning), 2u);

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "game/GameTestWorld.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/GameObject.h"
+#include "game/GameTestWorld.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTestWorld.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Input.h"
-#include "engine/base/Log.h"
 #include "engine/ui/Ui.h"
+#include "game/GameTestWorld.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/screens/StandInView.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/time/Ease.h"
+#include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
-#include "engine/base/Log.h"
-#include "engine/time/Tween.h"
 #include "engine/scene/World.h"
+#include "engine/time/Ease.h"
+#include "engine/time/Tween.h"
 #include "game/fx/FxComponents.h"
 #include "game/fx/ScaleLightScript.h"
 
@@ -85,10 +85,12 @@ std::vector<PresetCase> presetCases() {
       {"BlinkWaits", preset(7), scaleOf, 1, {{0.15f, ONE}}},
       {"OutOfRangeHigh", preset(8), scaleOf, 0, {{1.0f, ONE}}},
       {"OutOfRangeLow", preset(-1), scaleOf, 0, {{1.0f, ONE}}},
+      // The light pulses from its creation, a frame before the presets start: its probes come a
+      // frame before its timings.
       {"ScaleLightPulse", [](GameObject& o) { o.addComponent<ScaleLightScript>(); }, scaleOf, 1,
-       {{0.25f, lerpEased(ONE, light, EaseType::EaseInOutSine, 0.25f), 1e-6f},
-        {1.0f, light},
-        {1.25f, lerpEased(ONE, light, EaseType::EaseInOutSine, 0.75f), 1e-6f}}},
+       {{0.25f - DT, lerpEased(ONE, light, EaseType::EaseInOutSine, 0.25f), 1e-6f},
+        {1.0f - DT, light},
+        {1.25f - DT, lerpEased(ONE, light, EaseType::EaseInOutSine, 0.75f), 1e-6f}}},
   };
 }
 

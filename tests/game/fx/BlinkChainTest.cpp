@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layout.h"
 #include "engine/scene/World.h"
+#include "engine/time/Tween.h"
 #include "game/fx/ActionManager.h"
 #include "game/fx/FxComponents.h"
+#include "game/fx/ScaleLightScript.h"
 
 namespace game {
 namespace {
@@ -55,9 +58,10 @@ TEST(BlinkChainTest, PicturesSwitchAtTheirTimingsOverSeveralCycles) {
        {{1100, true}, {3200, false}, {3300, true}, {5400, false}, {5500, true}}},
       {"Blink", preset(KelvoActionType::BLINK), true, 1000,
        {{200, false}, {400, true}, {600, false}, {800, true}, {1000, false}}},
-      // A closed eye lid: shown for 0.1 s every 2.1 s, first after 0.1 s.
+      // A closed eye lid: shown for 0.1 s every 2.1 s, first 0.1 s after its creation, which is a
+      // frame (10 ms) before the start frame of the presets.
       {"EyeLid", [](GameObject& o) { o.addComponent<BlinkEyeScript>(); }, false, 5000,
-       {{100, true}, {200, false}, {2300, true}, {2400, false}, {4500, true}, {4600, false}}},
+       {{90, true}, {190, false}, {2290, true}, {2390, false}, {4490, true}, {4590, false}}},
   };
   for (const BlinkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +83,32 @@ TEST(BlinkChainTest, PicturesSwitchAtTheirTimingsOverSeveralCycles) {
     EXPECT_EQ(seen, c.expected);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
   }
+}
+
+// The eye lid and the light start with their object, not at their first update: switched off in a
+// layout, they still blink and pulse on time.
+TEST(BlinkChainTest, LidAndLightSwitchedOffInALayoutStillRun) {
+  registerFxComponents();
+  engine::LogCapture log;
+  engine::World world;
+  engine::Layouts layouts(".", nullptr);
+  std::vector<std::string> errors;
+  auto file = layouts.parse("screen.json", R"({"objects": [
+      {"name": "Lid", "scale": [0, 0, 0], "components": [{"type": "BlinkEyeScript", "enabled": false}]},
+      {"name": "Light", "components": [{"type": "ScaleLightScript", "enabled": false}]}]})",
+                            errors);
+  ASSERT_TRUE(file) << (errors.empty() ? "" : errors.front());
+  const std::vector<GameObject*> roots = engine::buildLayout(world, *file, nullptr);
+  ASSERT_EQ(roots.size(), 2u);
+  GameObject& lid = *roots[0];
+  GameObject& light = *roots[1];
+  EXPECT_EQ(engine::tween::count(lid), 1u);
+  EXPECT_EQ(engine::tween::count(light), 1u);
+  for (int ms = 0; ms < 150; ms += 10) world.frame(DT);
+  EXPECT_EQ(lid.transform().localScale(), (Vec3{1, 1, 1}));  // shown at 0.1 s
+  for (int ms = 150; ms < 1000; ms += 10) world.frame(DT);
+  EXPECT_NEAR(light.transform().localScale().x, 0.99f, 1e-4f);  // the pulse's far end at 1 s
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace

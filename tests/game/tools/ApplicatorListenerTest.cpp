@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
-#include "engine/base/Log.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Registry.h"
-#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
-#include "engine/scene/World.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/tools/ToolsComponents.h"
@@ -427,6 +427,45 @@ TEST_F(ApplicatorListenerTest, HeldAndTrayLooksPerToolWithTheSoundAndSparklesSto
     world->destroy(*screen.root);
     world->frame(STEP);
   }
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// The back key mid-drag rebuilds the screen: the held tool goes without a release, and the loops
+// its drag started must not play on over the next screen. A tool in its slot stops nothing.
+TEST_F(ApplicatorListenerTest, AToolDestroyedWhileHeldStopsItsLoops) {
+  struct Case {
+    const char* tag;
+    std::vector<SourceField> stopped;
+  };
+  const std::vector<Case> cases{
+      {"LipBam", {&SoundManager::lipBamSound}},
+      {"WrinkleCream", {&SoundManager::wrinkleCream}},
+      {"Razor", {&SoundManager::razorSoundStart, &SoundManager::razorSoundOnHair}},
+      {"Cream", {&SoundManager::wrinkleCream}},
+      {"Oil", {&SoundManager::oilSound}},
+      {"Stone", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Screen screen = makeScreen(GameScene::LEGSPA);
+    makeTool(screen, c.tag);
+    gm->selectedTreatmentMode = c.tag;
+    pickUp(screen, NOWHERE);
+    playAllSources();
+    world->destroy(*screen.root);
+    world->frame(STEP);
+    std::vector<SourceField> stillPlaying = ALL_SOURCES;
+    for (SourceField f : c.stopped) std::erase(stillPlaying, f);
+    EXPECT_EQ(playingSources(), stillPlaying);
+  }
+  // Resting in its slot (another step is current), the tool leaves every sound alone.
+  Screen screen = makeScreen(GameScene::LEGSPA);
+  makeTool(screen, "LipBam");
+  gm->selectedTreatmentMode = "Wax";
+  playAllSources();
+  world->destroy(*screen.root);
+  world->frame(STEP);
+  EXPECT_EQ(playingSources(), ALL_SOURCES);
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 

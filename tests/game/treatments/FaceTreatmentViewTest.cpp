@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
@@ -232,6 +232,36 @@ TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndTwoTouchedAtOnceAdv
   EXPECT_EQ(wrinklesRemovedLines(), 2u);
 }
 
+// The step ends only when all three wrinkles are gone, in whatever order they are creamed: any
+// two of them leave it open.
+TEST_F(FaceTreatmentViewTest, TheWrinkleStepWaitsForAllThreeWrinkles) {
+  struct Order {
+    const char* name;
+    int first, second, last;
+  };
+  const std::vector<Order> orders{{"1 2 then 3", 0, 1, 2}, {"1 3 then 2", 0, 2, 1}, {"2 3 then 1", 1, 2, 0}};
+  Image* FaceTreatmentView::*wrinkles[] = {&FaceTreatmentView::wrinkle1, &FaceTreatmentView::wrinkle2,
+                                           &FaceTreatmentView::wrinkle3};
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.name);
+    gm->selectedTreatmentMode = "WrinkleCream";
+    for (auto w : wrinkles) (view->*w)->color.a = 1;
+    log.clear();
+    auto creamAway = [&](int index) {
+      creamAt((view->*wrinkles[index])->gameObject().transform().position());
+      for (int call = 0; call < 41; ++call) view->OnWrinkleCreamMode(cream);
+      EXPECT_EQ(alpha(view->*wrinkles[index]), 0);
+    };
+    creamAway(o.first);
+    creamAway(o.second);
+    EXPECT_EQ(mode(), "WrinkleCream") << "two of three wrinkles gone";
+    EXPECT_EQ(wrinklesRemovedLines(), 0u);
+    creamAway(o.last);
+    EXPECT_EQ(mode(), "RashIce");
+    EXPECT_EQ(wrinklesRemovedLines(), 1u);
+  }
+}
+
 TEST_F(FaceTreatmentViewTest, TreatedPicturesDropTheirHintAnimationAndSize) {
   GameObject& circles = view->darkCircles->gameObject();
   auto* preset = circles.getComponent<game::ActionManager>();
@@ -307,7 +337,7 @@ TEST_F(FaceTreatmentViewTest, AFullBarDrainsAfterTheFirstWaitAndOtherwiseStays) 
   }
 }
 
-TEST_F(FaceTreatmentViewTest, HandGuidePointsAtTheStepsTargetForOneAndAHalfSecondsOnlyWhileUntouched) {
+TEST_F(FaceTreatmentViewTest, HandGuidePointsAtTheStepsTargetFor1Point8SecondsOnlyWhileUntouched) {
   view->ShowHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_EQ(view->handGuide->transform().position(), view->lipsFacePos->transform().position());

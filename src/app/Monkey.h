@@ -1,0 +1,138 @@
+#pragma once
+// The monkey: a child pressing everything. It plays N random input events on a headless app
+// in virtual time: taps, drags, long holds, two-finger touches, a finger and a mouse for the
+// same touch, the back key, the S key, and the app going to the background and back. Half of
+// the taps and drag ends aim at what the screen on show offers (its buttons, its tools and the
+// areas they are dragged onto, read from the world); the other half land anywhere.
+//
+// The events go into SDL's own queue as SDL events, so they take the same road as a real
+// finger: the app's event filter, SdlInput, the world. The same seed plays the same run.
+//
+// Faults it reports (and the run exits non-zero on): an exception out of a frame, an error
+// line in the log, a frame that takes over 5 s of wall time, and a screen that offers nothing
+// to press or drag and does not move on by itself within NO_WAY_OUT_SECONDS.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/Math.h"
+#include "engine/base/Random.h"
+#include "engine/base/Services.h"
+
+namespace engine {
+class World;
+class Layouts;
+}  // namespace engine
+
+namespace app {
+
+class Monkey {
+ public:
+  static constexpr double SLOW_FRAME_SECONDS = 5.0;
+  static constexpr double NO_WAY_OUT_SECONDS = 30.0;
+  static constexpr long long DRAW_EVERY_FRAMES = 240;
+
+  // viewWidth/viewHeight: the game view in window pixels (headless: the off-screen target).
+  // fps: loop passes per second of game time.
+  Monkey(uint64_t seed, long long events, int fps, int viewWidth, int viewHeight);
+  ~Monkey();
+  Monkey(const Monkey&) = delete;
+  // The world to read targets from; its scene of the given build index is where a quit
+  // (the child leaving the game from its menu) starts the game again.
+  void attach(engine::World& world, engine::Layouts* layouts, int startScene);
+  // What the monkey's world uses instead of the system's: nothing leaves the process.
+  engine::UrlOpener& urlOpener() { return url_; }
+  engine::AppControl& appControl() { return control_; }
+  engine::ScreenCapture& screenCapture() { return capture_; }
+  Monkey& operator=(const Monkey&) = delete;
+
+  // Once per pass of the frame loop, before SDL's queue is read: pushes the SDL events due now.
+  // inBackground: the app is away and runs no world frame this pass.
+  void beforeFrame(bool inBackground);
+  // After a world frame: its wall time, and where the game is now.
+  void afterFrame(double wallSeconds);
+  void exceptionCaught(const std::string& what);
+  // Whether the frame just run should be drawn: the first frame of each screen, and one frame
+  // in DRAW_EVERY_FRAMES.
+  bool drawDue() const { return frames_ % DRAW_EVERY_FRAMES == 0 || screenChanged_; }
+
+  bool finished() const { return eventsRun_ >= eventsWanted_ && pending_.empty(); }
+  bool faulty() const { return !faults_.empty(); }
+  // The summary: events run, screens with their time, faults. One line each.
+  std::vector<std::string> report() const;
+
+  // The screen on show: the scene's layout file, and the navigation's screen inside it.
+  std::string currentScreen() const;
+
+ private:
+  struct Due {
+    long long tick;
+    SDL_Event event;
+  };
+  struct Target {
+    engine::Vec2 window;  // window pixels, top-left origin
+    enum class Kind { Button, Tool, Area } kind;
+  };
+  struct ScreenTime {
+    double seconds = 0;
+    long long visits = 0;
+  };
+  class ErrorCounter;
+
+  void planNext();
+  std::vector<Target> targets() const;
+  engine::Vec2 anywhere();
+  engine::Vec2 jitter(engine::Vec2 p, float radius);
+  engine::Vec2 pick(const std::vector<Target>& all, Target::Kind kind, bool& found);
+  void at(long long tick, const SDL_Event& e) { pending_.push_back({tick, e}); }
+  SDL_Event finger(Uint32 type, SDL_FingerID id, engine::Vec2 p) const;
+  SDL_Event mouse(Uint32 type, engine::Vec2 p) const;
+  SDL_Event key(Uint32 type, SDL_Keycode sym) const;
+  SDL_Event app(Uint32 type) const;
+  void planTap(const std::vector<Target>& all);
+  void planDrag(const std::vector<Target>& all);
+  void planHold(const std::vector<Target>& all);
+  void planTwoFingers(const std::vector<Target>& all);
+  void planTouchAndMouse(const std::vector<Target>& all);
+  void planKey(SDL_Keycode sym);
+  void planBackground();
+  void fault(const std::string& text);
+
+  engine::World* world_ = nullptr;
+  engine::Layouts* layouts_ = nullptr;
+  int startScene_ = 0;
+  int fps_ = 60;
+  engine::RecordingUrlOpener url_;
+  engine::RecordingAppControl control_;
+  engine::RecordingScreenCapture capture_;
+  int quitsSeen_ = 0;
+  engine::Random random_;
+  long long eventsWanted_;
+  long long eventsRun_ = 0;
+  int viewWidth_, viewHeight_;
+  long long tick_ = 0;
+  std::deque<Due> pending_;
+  std::map<std::string, long long> kinds_;
+  bool away_ = false;
+
+  std::map<std::string, ScreenTime> screens_;
+  std::string screen_;
+  double lastTime_ = 0;
+  double screenSince_ = 0;
+  bool screenOffersSomething_ = false;
+  bool stuckReported_ = false;
+  bool screenChanged_ = true;
+  long long frames_ = 0;
+  double slowestFrame_ = 0;
+  std::vector<std::string> faults_;
+  std::unique_ptr<ErrorCounter> errors_;
+};
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#include "game/dressup/DataProvider.h"
+
+namespace game {
+
+namespace {
+// count items of one category, ids and picture numbers from 1.
+ItemList numbered(int count, const std::string& name, const std::string& picturePrefix) {
+  ItemList list;
+  list.reserve(size_t(count));
+  for (int n = 1; n <= count; ++n)
+    list.push_back(std::make_shared<BaseItem>(std::to_string(n), name, picturePrefix + std::to_string(n)));
+  return list;
+}
+}  // namespace
+
+ItemList DataProvider::GetCharactersDataList() {
+  ItemList list;
+  for (int n = 1; n <= 3; ++n)
+    list.push_back(std::make_shared<BaseItem>(std::to_string(n), "Character" + std::to_string(n),
+                                              "character_" + std::to_string(n)));
+  return list;
+}
+
+ItemList DataProvider::GetStickersDataList() {
+  ItemList list = numbered(4, "Character", "character_");
+  list.push_back(std::make_shared<BaseItem>("5", "Character", "character_4"));  // the fourth picture again
+  return list;
+}
+
+ItemList DataProvider::GetHatsDataList() { return numbered(9, "Hat", "hat_"); }
+
+ItemList DataProvider::GetGlassesDataList() { return numbered(9, "Glasses", "glasses_"); }
+
+ItemList DataProvider::GetBeardStylesDataList() { return numbered(14, "BeardStyle", "beardstyle_"); }
+
+std::vector<int> DataProvider::GetColourDataList() { return {1, 2, 3, 4, 5, 6, 7, 8}; }
+
+std::vector<std::string> DataProvider::GetBeedDataList() { return {"Beed1", "Beed2", "Beed3"}; }
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// The dress-up catalogue, kept in code. Every call builds a new list; nothing is cached, so a
+// caller may change what it gets.
+
+#include <string>
+#include <vector>
+
+#include "game/dressup/BaseItem.h"
+
+namespace game {
+
+class DataProvider {
+ public:
+  static ItemList GetCharactersDataList();  // 3: "Character1".."Character3" / "character_n"
+  static ItemList GetStickersDataList();    // 5: "Character" / character_1..4, the fifth is 4 again
+  static ItemList GetHatsDataList();        // 9: "Hat" / hat_1..hat_9
+  static ItemList GetGlassesDataList();     // 9: "Glasses" / glasses_1..glasses_9
+  static ItemList GetBeardStylesDataList(); // 14: "BeardStyle" / beardstyle_1..beardstyle_14
+  static std::vector<int> GetColourDataList();         // 1..8
+  static std::vector<std::string> GetBeedDataList();   // "Beed1".."Beed3"
+};
+
+}  // namespace game

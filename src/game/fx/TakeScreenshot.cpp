@@ -1,0 +1,36 @@
+#include "game/fx/TakeScreenshot.h"
+
+#include <string>
+#include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/base/Services.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Input.h"
+#include "game/core/BuildSettings.h"
+
+namespace game {
+
+void TakeScreenshot::describe(engine::Describe<TakeScreenshot>&) {}
+
+void TakeScreenshot::update() {
+  if (!world().input().keyDown(engine::Key::S)) return;
+  ++count;
+  capture();
+}
+
+void TakeScreenshot::onColliderDown() { capture(); }
+
+void TakeScreenshot::capture() {
+  // Joined as paths: the folder setting may or may not end with a separator.
+  const std::filesystem::path folder = BuildSettings::current().screenshotFolder;
+  const std::filesystem::path file = folder / ("Screenshot" + std::to_string(count) + ".png");
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (ec) engine::Log::warning("screenshot folder " + folder.string() + " cannot be made: " + ec.message());
+  if (engine::ScreenCapture* service = world().services().capture) service->capture(file, SIZE_MULTIPLIER);
+  engine::Log::info("Screenshot captured");
+}
+
+}  // namespace game

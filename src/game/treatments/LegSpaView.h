@@ -1,0 +1,62 @@
+#pragma once
+// The third treatment: two hairy legs, each shaved (long hair to stubble), waxed (the stubble
+// fades as the wax rises), stripped (a strip goes on each leg and is pulled off with the wax)
+// and creamed (red dots show while the cream goes on and fade away with it). Every step is
+// done on the right and on the left leg; the mode moves on when both are done.
+//
+// The tools tell the screen which leg they touch: `whichLeg` holds the object name of the leg
+// area touched last. The right leg's areas bear the names of the right leg's pictures; any
+// other name, the empty one included, means the left leg. With the template's opacities the
+// razor and the wax take 101 calls per leg and the cream 51.
+
+#include <string>
+
+#include "game/treatments/TreatmentView.h"
+
+namespace game {
+
+class LegSpaView : public TreatmentView {
+ public:
+  std::string whichLeg;  // written by the leg tools when a contact begins; empty in the template
+
+  engine::Image* rightLegLongHair = nullptr;  // opaque
+  engine::Image* leftLegLongHair = nullptr;
+  engine::Image* rightLegShortHair = nullptr;  // the stubble, transparent
+  engine::Image* leftLegShortHair = nullptr;
+  engine::Image* rightLegWax = nullptr;  // transparent
+  engine::Image* leftLegWax = nullptr;
+  engine::Image* rightLegStrip = nullptr;  // transparent
+  engine::Image* leftLegStrip = nullptr;
+  engine::Image* redDots = nullptr;  // their look before the cream is the template's
+  engine::Image* rightLegCream = nullptr;  // transparent
+  engine::Image* leftLegCream = nullptr;
+  engine::GameObject* razorLegPos = nullptr;  // where the hand points, per step
+  engine::GameObject* waxLegPos = nullptr;
+  engine::GameObject* stripLegPos = nullptr;
+  engine::GameObject* creamLegPos = nullptr;
+
+  // The world height the pulled strips fly to: below the bottom of the view (-5).
+  static constexpr int STRIP_GONE_Y = -8;
+
+  const ScreenTraits& traits() const override;
+
+  void OnRazorMode();
+  void OnWaxMode();
+  void OnStripMode();
+  void OnCreamMode();
+  // Pulls both strips off and clears the wax; started by name by the strip tool on every release.
+  engine::Routine RemoveStrips();
+  void ShowHandGuide() override;
+
+  static void describe(engine::Describe<LegSpaView>& d);
+
+ private:
+  // Fades the creams and the red dots out, then shows the Next button.
+  engine::Routine RemoveCream();
+  // Whether `whichLeg` names this right-leg picture (an unset picture names nothing).
+  bool isRightLeg(const engine::Image* rightPicture) const;
+  // Moves a strip off the screen with its sound and clears the wax of its leg.
+  void pullStrip(engine::Image* strip, engine::Image* wax, const char* waxField);
+};
+
+}  // namespace game

@@ -1,0 +1,107 @@
+// Saving the drawn frame as a PNG: at the largest multiplier the cap allows, written off the
+// main thread in the order asked, the same picture as the frame; a folder that cannot be
+// written is a warning and nothing more.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/platform/SdlServices.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SDL_Color pixelAt(SDL_Surface* s, int x, int y) {
+  SDL_Color c{};
+  const Uint32 p = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+  SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+class ScreenCaptureTest : public ::testing::Test {
+ protected:
+  fs::path folder = fs::temp_directory_path() / ("spa-capture-" + std::to_string(getpid()));
+  SurfacePtr target;
+  SDL_Renderer* renderer = nullptr;
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    target.reset(SDL_CreateRGBSurfaceWithFormat(0, 160, 90, 32, SDL_PIXELFORMAT_RGBA32));
+    renderer = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    // A frame whose left half is pink and right half mint.
+    SDL_SetRenderDrawColor(renderer, 0xFF, 0x8F, 0xB1, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawColor(renderer, 0x8F, 0xE3, 0xCF, 255);
+    const SDL_Rect right{80, 0, 80, 90};
+    SDL_RenderFillRect(renderer, &right);
+  }
+  void TearDown() override {
+    SDL_DestroyRenderer(renderer);
+    target.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    SDL_Quit();
+  }
+  SurfacePtr load(const fs::path& file) { return SurfacePtr(IMG_Load(file.string().c_str())); }
+};
+
+TEST_F(ScreenCaptureTest, APictureAsksForFiftyTimesAndGetsTheLargestThatFits) {
+  LogCapture log;
+  {
+    platform::SdlScreenCapture capture(renderer);
+    capture.setView({0, 0, 160, 90});
+    capture.setMaxSide(1000);  // 6 times 160 is the most that fits
+    ASSERT_TRUE(capture.save(folder / "Screenshot1.png", 50));
+    ASSERT_TRUE(capture.save(folder / "plain.png"));
+    capture.waitWritten();
+  }
+  SurfacePtr big = load(folder / "Screenshot1.png");
+  ASSERT_TRUE(big) << IMG_GetError();
+  EXPECT_EQ(big->w, 960);
+  EXPECT_EQ(big->h, 540);
+  SurfacePtr plain = load(folder / "plain.png");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->w, 160);
+  // Scaled down, the big picture is the frame: pink on the left, mint on the right.
+  for (auto [x, y, r, g, b] : {std::tuple{100, 270, 0xFF, 0x8F, 0xB1}, std::tuple{860, 270, 0x8F, 0xE3, 0xCF}}) {
+    SDL_Color c = pixelAt(big.get(), x, y);
+    EXPECT_NEAR(c.r, r, 2);
+    EXPECT_NEAR(c.g, g, 2);
+    EXPECT_NEAR(c.b, b, 2);
+    EXPECT_EQ(c.a, 255);
+  }
+  EXPECT_TRUE(log.contains("(960x540)")) << "the size used is logged";
+  EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0u);
+}
+
+TEST_F(ScreenCaptureTest, AFolderThatCannotBeWrittenIsOneWarning) {
+  LogCapture log;
+  platform::SdlScreenCapture capture(renderer);
+  capture.setView({0, 0, 160, 90});
+  ASSERT_TRUE(capture.capture("/proc/no-such-place/Screenshot1.png", 1));
+  EXPECT_TRUE(capture.flush()) << "the frame was read; the write fails on the writer";
+  capture.waitWritten();
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  // The capture service goes on: the next picture is written.
+  ASSERT_TRUE(capture.save(folder / "next.png"));
+  capture.waitWritten();
+  EXPECT_TRUE(fs::exists(folder / "next.png"));
+}
+
+}  // namespace
