@@ -30,6 +30,9 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 // Texts not drawn for this many frames give their texture back (counters, changing captions).
 constexpr uint64_t TEXT_IDLE_FRAMES = 600;
+// Rasterised pixels waiting for their upload (a frame away in a window) stay under this, so
+// that the workers never hold a second copy of every picture at once.
+constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(16) << 20;
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -239,13 +242,22 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
     background->started = started;
     Background* b = background.get();
     auto work = [this, b] {
-      for (size_t i = b->next++; i < b->jobs.size(); i = b->next++) {
+      for (;;) {
+        {  // Pixels not yet uploaded stay under a budget; one picture always may go.
+          std::unique_lock<std::mutex> lock(b->mutex);
+          b->room.wait(lock, [b] { return b->stopping || b->pendingBytes < BACKGROUND_PIXEL_BUDGET; });
+          if (b->stopping) return;
+        }
+        const size_t i = b->next++;
+        if (i >= b->jobs.size()) return;
         Job& job = b->jobs[i];
         job.surface = loadSurface(*job.sprite, job.width, job.height);
         if (!job.surface) job.error = SDL_GetError();
         job.opaque = isOpaque(job.surface);
         std::lock_guard<std::mutex> lock(b->mutex);
+        if (job.surface) b->pendingBytes += static_cast<size_t>(job.surface->pitch) * static_cast<size_t>(job.surface->h);
         b->finished.push_back(i);
+        b->landed.notify_one();
       }
     };
     const size_t workers = std::min(background->jobs.size(), static_cast<size_t>(threads_));
@@ -259,21 +271,31 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
 void SdlRenderer::uploadFinished(bool wait) {
   if (!background_) return;
   Background& b = *background_;
-  if (wait)
-    for (std::thread& t : b.workers) t.join();
+  // Uploaded as they land, also while waiting: the rasterised pixels never pile up in memory
+  // next to their textures.
   std::vector<size_t> finished;
-  {
-    std::lock_guard<std::mutex> lock(b.mutex);
-    finished.swap(b.finished);
-  }
-  for (size_t i : finished) {
-    upload(b.jobs[i]);
-    ++b.uploaded;
-  }
+  do {
+    {
+      std::unique_lock<std::mutex> lock(b.mutex);
+      if (wait) b.landed.wait(lock, [&b] { return !b.finished.empty() || b.uploaded == b.jobs.size(); });
+      finished.clear();
+      finished.swap(b.finished);
+    }
+    size_t freed = 0;
+    for (size_t i : finished) {
+      if (SDL_Surface* surface = b.jobs[i].surface) freed += static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+      upload(b.jobs[i]);
+      ++b.uploaded;
+    }
+    if (freed > 0) {
+      std::lock_guard<std::mutex> lock(b.mutex);
+      b.pendingBytes -= freed;
+      b.room.notify_all();
+    }
+  } while (wait && b.uploaded < b.jobs.size());
   ready_ = static_cast<int>(total_ - (b.jobs.size() - b.uploaded));
   if (b.uploaded < b.jobs.size()) return;
-  if (!wait)
-    for (std::thread& t : b.workers) t.join();
+  for (std::thread& t : b.workers) t.join();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.started).count();
   Log::info("drawing: " + std::to_string(b.jobs.size()) + " more sprites ready" +
             (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()));
@@ -290,7 +312,11 @@ void SdlRenderer::uploadReadyPictures() { uploadFinished(false); }
 void SdlRenderer::stopBackground() {
   if (!background_) return;
   Background& b = *background_;
-  b.next = b.jobs.size();  // workers finish the picture in hand and stop
+  {
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.stopping = true;  // workers finish the picture in hand and stop
+    b.room.notify_all();
+  }
   for (std::thread& t : b.workers) t.join();
   for (Job& job : b.jobs)
     if (job.surface) SDL_FreeSurface(job.surface);

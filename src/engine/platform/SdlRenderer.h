@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -108,6 +109,10 @@ class SdlRenderer : public PictureLoader {
     std::atomic<size_t> next{0};
     std::mutex mutex;
     std::vector<size_t> finished;  // under mutex: rasterised, not yet uploaded
+    std::condition_variable landed;  // one more in finished
+    std::condition_variable room;    // pendingBytes went down, or stopping
+    size_t pendingBytes = 0;         // under mutex: pixels of finished, not yet uploaded
+    bool stopping = false;           // under mutex
     std::vector<std::thread> workers;
     size_t uploaded = 0;
     std::chrono::steady_clock::time_point started;
