@@ -24,7 +24,6 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DOC = os.path.join(ROOT, "docs", "benchmarks.md")
 BEGIN, END = "<!-- bench:begin -->", "<!-- bench:end -->"
-DEFAULT_TOURS = ["bench/tours/game.txt", "bench/tours/face-treatment.txt"]
 PARTS = ["frame", "update", "components", "sequences", "tweens", "physics", "particles", "drawing", "presenting"]
 
 
@@ -43,6 +42,21 @@ def consent_given(data_dir):
     os.makedirs(data_dir, exist_ok=True)
     with open(os.path.join(data_dir, "settings.json"), "w") as f:
         f.write('{"isGDPRInit": 1}\n')
+
+
+def longest_tour():
+    """The scripted playthrough with the most lines: bench/tours/ and any script under tests/."""
+    found = []
+    for top in ("bench/tours", "tests/e2e", "tests/scripts"):
+        for dirpath, _, files in os.walk(os.path.join(ROOT, top)):
+            for name in files:
+                if name.endswith(".txt"):
+                    path = os.path.join(dirpath, name)
+                    with open(path) as f:
+                        found.append((sum(1 for _ in f), path))
+    if not found:
+        sys.exit("bench_report: no tour script in bench/tours/")
+    return max(found)[1]
 
 
 def machine():
@@ -100,7 +114,7 @@ def main():
     args = parser.parse_args()
     binary = os.path.join(args.build, "sparkle-spa")
     bench = os.path.join(args.build, "bench", "platform_bench")
-    tour = args.tour or next(os.path.join(ROOT, t) for t in DEFAULT_TOURS if os.path.exists(os.path.join(ROOT, t)))
+    tour = args.tour or longest_tour()
     work = tempfile.mkdtemp(prefix="spa-bench-")
     lines = []
     out = lines.append
@@ -201,17 +215,21 @@ def main():
         out("`platform_bench --benchmark_filter=SvgFilesReady`: copies of the game's SVGs at their natural size,"
             " a loading screen of 6 of them; mean of 3 runs each. Everything before the first frame on 8 workers"
             " (the old way); the loading screen's pictures first and the rest on 8 background workers (first"
-            " frame, then all ready); bare SDL rasterising and uploading each file in turn.")
+            " frame, then all ready); the same with the disk cache filled by an earlier start; bare SDL"
+            " rasterising and uploading each file in turn.")
         out("")
-        out("| SVG files | all before the first frame | first frame (background) | all ready (background) | bare SDL, one by one |")
-        out("|---|---|---|---|---|")
+        out("| SVG files | all before the first frame | first frame (background) | all ready (background) |"
+            " first frame (cache warm) | all ready (cache warm) | bare SDL, one by one |")
+        out("|---|---|---|---|---|---|---|")
         with open(os.path.join(work, "files.dat"), "w") as dat:
             for r in files:
-                out("| %d | %s ms | %s ms | %s ms | %s ms |" % (
+                out("| %d | %s ms | %s ms | %s ms | %s ms | %s ms | %s ms |" % (
                     r["svg_files"], fmt(r["all_before_first_frame_ms"], 1), fmt(r["first_frame_ms"], 1),
-                    fmt(r["all_in_background_ms"], 1), fmt(r["bare_serial_ms"], 1)))
-                dat.write("%d %f %f %f %f\n" % (r["svg_files"], r["all_before_first_frame_ms"], r["first_frame_ms"],
-                                                r["all_in_background_ms"], r["bare_serial_ms"]))
+                    fmt(r["all_in_background_ms"], 1), fmt(r["cached_first_frame_ms"], 1), fmt(r["cached_all_ms"], 1),
+                    fmt(r["bare_serial_ms"], 1)))
+                dat.write("%d %f %f %f %f %f %f\n" % (
+                    r["svg_files"], r["all_before_first_frame_ms"], r["first_frame_ms"], r["all_in_background_ms"],
+                    r["cached_first_frame_ms"], r["cached_all_ms"], r["bare_serial_ms"]))
         out("")
         out("![Start time against SVG files](bench-svg-files.png)")
         out("")
@@ -227,7 +245,8 @@ def main():
              'plot "%s" using 1:2 with linespoints lw 2 title "all before the first frame", '
              '"" using 1:3 with linespoints lw 2 title "first frame (background)", '
              '"" using 1:4 with linespoints lw 2 title "all ready (background)", '
-             '"" using 1:5 with linespoints lw 2 dt 2 title "bare SDL, one by one"\n'
+             '"" using 1:6 with linespoints lw 2 title "all ready (cache warm)", '
+             '"" using 1:7 with linespoints lw 2 dt 2 title "bare SDL, one by one"\n'
              % (os.path.join(ROOT, "docs", "bench-svg-files.png"), os.path.join(work, "files.dat")),
              "docs/bench-svg-files.png")
     finally:

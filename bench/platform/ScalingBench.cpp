@@ -4,7 +4,8 @@
 //    and bare SDL drawing the same sprites in turn within one loop;
 //  - making the pictures ready against the number of SVG files (50, 150, 500): everything
 //    before the first frame on worker threads, the loading screen's few first with the rest on
-//    background workers, and bare SDL rasterising the same files one after another.
+//    background workers, the same with the disk cache warm, and bare SDL rasterising the same
+//    files one after another.
 //
 //   platform_bench --benchmark_filter='Sprites|SvgFiles'
 //
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -286,7 +288,7 @@ void BM_SvgFilesReady(benchmark::State& state) {
   }
   const int count = static_cast<int>(state.range(0));
   const fs::path root = makeSvgFolder(count);
-  double allBeforeMs = 0, firstFrameMs = 0, allBackgroundMs = 0, bareMs = 0;
+  double allBeforeMs = 0, firstFrameMs = 0, allBackgroundMs = 0, cachedFirstMs = 0, cachedAllMs = 0, bareMs = 0;
   for (auto _ : state) {
     Log::setEcho(false);
     {  // Every picture before the first frame, on worker threads.
@@ -306,6 +308,23 @@ void BM_SvgFilesReady(benchmark::State& state) {
       firstFrameMs += msSince(t);
       drawer.finishPreparing();
       allBackgroundMs += msSince(t);
+    }
+    {  // The same with the disk cache warm (filled by an untimed start before).
+      auto world = loadingWorld(root, LOADING_SCREEN_PICTURES);
+      if (!fs::exists(root / "cache")) {
+        SdlRenderer primer(target.renderer, world->resources());
+        primer.setLogTimes(false);
+        primer.setPictureCache(std::make_unique<PictureCache>(root / "cache"));
+        primer.prepare(*world, RASTER_THREADS);
+      }
+      const Clock::time_point t = Clock::now();
+      SdlRenderer drawer(target.renderer, world->resources());
+      drawer.setLogTimes(false);
+      drawer.setPictureCache(std::make_unique<PictureCache>(root / "cache"));
+      drawer.prepareInBackground(*world, RASTER_THREADS);
+      cachedFirstMs += msSince(t);
+      drawer.finishPreparing();
+      cachedAllMs += msSince(t);
     }
     {  // Bare SDL: each file rasterised and uploaded in turn.
       Resources resources(root);
@@ -334,6 +353,8 @@ void BM_SvgFilesReady(benchmark::State& state) {
   state.counters["all_before_first_frame_ms"] = allBeforeMs / n;
   state.counters["first_frame_ms"] = firstFrameMs / n;
   state.counters["all_in_background_ms"] = allBackgroundMs / n;
+  state.counters["cached_first_frame_ms"] = cachedFirstMs / n;
+  state.counters["cached_all_ms"] = cachedAllMs / n;
   state.counters["bare_serial_ms"] = bareMs / n;
 }
 BENCHMARK(BM_SvgFilesReady)->Arg(50)->Arg(150)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
