@@ -19,6 +19,9 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/base/Links.h"
+#include "game/screens/GrownUpGate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
@@ -170,8 +173,9 @@ int App::run() {
     if (script_) injectScript(clock, scriptQuit);
     // Pictures finished in the background land between frames. Headless runs take them all
     // after the first frame, so that a scripted run sees them at the same frame every time
-    // (that wait is no frame's: a window keeps drawing the loading screen meanwhile).
-    if (options_.headless && frames == 1) {
+    // (that wait is no frame's: a window keeps drawing the loading screen meanwhile); so does
+    // the monkey, whose frames are far quicker than a rasteriser.
+    if ((options_.headless || monkey_) && frames == 1) {
       draw_->finishPreparing();
       if (stats_) stats_->skip();
     } else {
@@ -188,6 +192,10 @@ int App::run() {
       if (monkey_->drawDue()) draw_->render(*world_);
       ++frames;
       monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
+      if (monkey_->takeRestart()) {
+        world_->settings().save();
+        if (!startWorld()) break;
+      }
       continue;
     }
     world_->frame(dt);
@@ -243,53 +251,38 @@ int App::setUp() {
   game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
   if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
   game::BuildSettings::setCurrent(settings);
+  for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
   if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
-  url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+  // A headless run opens nothing: the link service's log lines show what would have opened.
+  if (options_.headless)
+    url_ = std::make_unique<engine::RecordingUrlOpener>();
+  else
+#ifdef __ANDROID__
+    url_ = std::make_unique<engine::platform::SdlUrlOpener>();
+#else
+    url_ = std::make_unique<engine::platform::DesktopUrlOpener>();
+#endif
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
   capture_->setMaxSide(settings.captureMaxSide);
 
-  engine::WorldConfig config;
-  config.assetRoot = assets_;
-  config.seed = options_.seed;
   if (!options_.dataDir.empty()) {
-    config.settingsFile = options_.dataDir / "settings.json";
+    settingsFile_ = options_.dataDir / "settings.json";
   } else if (char* pref = SDL_GetPrefPath("SparkleSpa", "SparkleSpa")) {
-    config.settingsFile = fs::path(pref) / "settings.json";
+    settingsFile_ = fs::path(pref) / "settings.json";
     SDL_free(pref);
   } else {
     engine::Log::warning(std::string("no folder for the settings (") + SDL_GetError() + "); they last this run only");
   }
-  engine::Services services;
-  services.resources = resources_.get();
-  services.layouts = layouts_.get();
-  services.audio = audio_.get();
-  services.url = url_.get();
-  services.app = control_.get();
-  services.capture = capture_.get();
-  if (monkey_) {  // no page opens, no file is written, a quit starts the game again
-    services.url = &monkey_->urlOpener();
-    services.app = &monkey_->appControl();
-    services.capture = &monkey_->screenCapture();
-  }
-  // The drawer is made before the world so that the loading screen can see its progress.
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
-  services.pictures = draw_.get();
-  if (!config.settingsFile.empty())  // rasterised pictures kept next to the settings
-    draw_->setPictureCache(std::make_unique<engine::PictureCache>(config.settingsFile.parent_path() / "pictures"));
-  world_ = std::make_unique<engine::World>(config, services);
-  input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
   draw_->setLogTimes(!options_.headless);
-  updateGeometry();
-
-  if (!world_->loadScene(options_.scene)) {
-    engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
-    return EXIT_FAULT;
-  }
+  if (!settingsFile_.empty())  // rasterised pictures kept next to the settings
+    draw_->setPictureCache(std::make_unique<engine::PictureCache>(settingsFile_.parent_path() / "pictures"));
+  if (!startWorld()) return EXIT_FAULT;
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
   // The pictures on screen now, then every other one on worker threads while the loading
@@ -299,10 +292,53 @@ int App::setUp() {
     stats_ = std::make_unique<FrameStats>();
     world_->setTimingFrames(true);
   }
+  return EXIT_OK;
+}
+
+// The world on the first scene, with its input and life cycle: at set-up, and again when the
+// monkey's child quits and starts the game anew.
+bool App::startWorld() {
+  lifecycle_.reset();
+  input_.reset();
+  world_.reset();
+  engine::WorldConfig config;
+  config.assetRoot = assets_;
+  config.seed = options_.seed;
+  config.settingsFile = settingsFile_;
+  engine::Services services;
+  services.resources = resources_.get();
+  services.layouts = layouts_.get();
+  services.audio = audio_.get();
+  services.url = url_.get();
+  services.app = control_.get();
+  services.capture = capture_.get();
+  // A clock on the screen shows the real time when played, and the game's virtual time in
+  // headless and scripted runs (the world's stand-in), whose pictures must repeat exactly.
+  if (!options_.headless && !script_) {
+    clock_ = std::make_unique<engine::SystemTimeOfDay>();
+    services.timeOfDay = clock_.get();
+  }
+  if (monkey_) {  // no page opens, no file is written, a quit starts the game again
+    services.url = &monkey_->urlOpener();
+    services.app = &monkey_->appControl();
+    services.capture = &monkey_->screenCapture();
+  }
+  services.pictures = draw_.get();  // the loading screen waits for them
+  world_ = std::make_unique<engine::World>(config, services);
+#ifndef __ANDROID__
+  world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
+#endif
+  game::installLinkGate(*world_);
+  input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
+  updateGeometry();
+  if (!world_->loadScene(options_.scene)) {
+    engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
+    return false;
+  }
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
-  if (monkey_) monkey_->attach(*world_, layouts_.get(), options_.scene);
-  return EXIT_OK;
+  if (monkey_) monkey_->attach(*world_, layouts_.get());
+  return true;
 }
 
 bool App::openDisplay() {
@@ -418,6 +454,7 @@ void App::tearDown() {
   input_.reset();
   world_.reset();
   draw_.reset();
+  clock_.reset();
   capture_.reset();
   control_.reset();
   url_.reset();

@@ -21,7 +21,9 @@ class AudioBackend;
 class Layouts;
 class Resources;
 class SdlRenderer;
+class TimeOfDaySource;
 class World;
+class UrlOpener;
 namespace platform {
 class SdlAppControl;
 class SdlInput;
@@ -68,6 +70,7 @@ class App {
 
  private:
   int setUp();
+  bool startWorld();
   bool openDisplay();
   void updateGeometry();
   void toggleFullscreen();
@@ -80,6 +83,7 @@ class App {
 
   Options options_;
   std::filesystem::path assets_;
+  std::filesystem::path settingsFile_;  // empty: kept in memory
   std::optional<Script> script_;
   std::vector<ScriptEvent> screenshotsDue_;
 
@@ -93,9 +97,10 @@ class App {
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Layouts> layouts_;
   std::unique_ptr<engine::AudioBackend> audio_;
-  std::unique_ptr<engine::platform::SdlUrlOpener> url_;
+  std::unique_ptr<engine::UrlOpener> url_;
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
+  std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;

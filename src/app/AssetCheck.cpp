@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Layout.h"
+#include "game/core/BuildSettings.h"
 
 namespace app {
 
@@ -43,6 +44,10 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
     else if (!std::filesystem::is_regular_file(layouts.root() / file))
       fault("build.json: (file): scenes: scene " + std::to_string(i) + " is " + file + ", which does not exist");
   }
+
+  // The build's settings, as the app reads them at start-up.
+  for (const std::string& line : game::BuildSettings::load(assetRoot / "settings.json").faults())
+    fault("settings.json: " + line);
 
   for (const std::string& path : layouts.allLayoutPaths()) {
     ++report.layouts;

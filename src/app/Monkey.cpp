@@ -67,13 +67,14 @@ Monkey::Monkey(uint64_t seed, long long events, int fps, int viewWidth, int view
 
 Monkey::~Monkey() = default;
 
-void Monkey::attach(engine::World& world, engine::Layouts* layouts, int startScene) {
+void Monkey::attach(engine::World& world, engine::Layouts* layouts) {
   world_ = &world;
   layouts_ = layouts;
-  startScene_ = startScene;
   screen_ = currentScreen();
-  screens_[screen_].visits = 1;
+  ++screens_[screen_].visits;
   lastTime_ = screenSince_ = world.time();
+  screenOffersSomething_ = stuckReported_ = false;
+  screenChanged_ = true;
 }
 
 std::string Monkey::currentScreen() const {
@@ -363,8 +364,7 @@ void Monkey::afterFrame(double wallSeconds) {
     // The child left the game from its menu: it is started again, as a phone would.
     quitsSeen_ = control_.quitCalls;
     ++kinds_["quit from the game, started again"];
-    world_->settings().save();
-    world_->loadScene(startScene_);
+    restart_ = true;
   }
 
   const double now = world_->time();

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -44,9 +45,11 @@ class Monkey {
   Monkey(uint64_t seed, long long events, int fps, int viewWidth, int viewHeight);
   ~Monkey();
   Monkey(const Monkey&) = delete;
-  // The world to read targets from; its scene of the given build index is where a quit
-  // (the child leaving the game from its menu) starts the game again.
-  void attach(engine::World& world, engine::Layouts* layouts, int startScene);
+  // The world to read targets from (again after each restart).
+  void attach(engine::World& world, engine::Layouts* layouts);
+  // True once after the game asked to quit (the child left it from its menu): the app then
+  // starts the game anew, as a phone would on the next tap of its icon.
+  bool takeRestart() { return std::exchange(restart_, false); }
   // What the monkey's world uses instead of the system's: nothing leaves the process.
   engine::UrlOpener& urlOpener() { return url_; }
   engine::AppControl& appControl() { return control_; }
@@ -107,7 +110,7 @@ class Monkey {
 
   engine::World* world_ = nullptr;
   engine::Layouts* layouts_ = nullptr;
-  int startScene_ = 0;
+  bool restart_ = false;
   int fps_ = 60;
   engine::RecordingUrlOpener url_;
   engine::RecordingAppControl control_;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr double DEFAULT_DRAG_SECONDS = 0.5;
 constexpr double DRAG_STEPS_PER_SECOND = 30;
+// A finger's stroke, not a day: longer would make millions of moves.
+constexpr double MAX_DRAG_SECONDS = 60;
 // Frame times are sums of float steps; an event is due once the clock is this close.
 constexpr double DUE_EPSILON = 1e-6;
 
@@ -129,8 +131,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& fi
       if (!r.point(i + 1, action, from) || !r.point(i + 3, action, to)) {
         return fail("drag needs X1 Y1 X2 Y2 in reference pixels and an optional time in seconds");
       }
-      if (i + 5 < w.size() && (!r.seconds(i + 5, "drag", seconds) || seconds <= 0))
-        return fail("drag needs a time in seconds above 0");
+      if (i + 5 < w.size() && (!r.seconds(i + 5, "drag", seconds) || seconds <= 0 || seconds > MAX_DRAG_SECONDS))
+        return fail("drag needs a time in seconds above 0 and up to 60");
       if (!r.noMore(i + 6, action)) return fail(r.error);
       // A press, a steady stroke of moves, a release: what a finger does.
       const int steps = std::max(2, int(std::lround(seconds * DRAG_STEPS_PER_SECOND)));

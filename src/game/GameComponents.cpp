@@ -7,7 +7,12 @@
 #include "game/core/NavigationManager.h"
 #include "game/dressup/DressUpComponents.h"
 #include "game/fx/FxComponents.h"
+#include "game/screens/CharacterView.h"
+#include "game/screens/GrownUpGate.h"
+#include "game/screens/LevelSelectionView.h"
 #include "game/screens/Loading.h"
+#include "game/screens/MainView.h"
+#include "game/screens/MySettingScript.h"
 #include "game/screens/StandInView.h"
 #include "game/tools/ToolsComponents.h"
 #include "game/treatments/TreatmentsComponents.h"
@@ -22,6 +27,11 @@ void registerGameComponents() {
   r.add<NavigationManager>("NavigationManager");
   r.add<Loading>("Loading");
   r.add<StandInView>("StandInView");
+  r.add<MainView>("MainView");
+  r.add<CharacterView>("CharacterView");
+  r.add<LevelSelectionView>("LevelSelectionView");
+  r.add<MySettingScript>("MySettingScript");
+  r.add<GrownUpGate>("GrownUpGate");
   registerAudioComponents();
   registerAdsComponents();
   registerFxComponents();

@@ -228,7 +228,7 @@ std::string faceTreatmentScript() {
   std::ostringstream script;
   script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"  // consent OK
             "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"  // main menu play
-            "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"  // character play
+            "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"  // character play
             "at 4 screenshot face-start\n"
             "at 4.5 press 900 80\nwait 0.1\nrelease 900 80\n";  // a tap: the lip balm wiggles
   double t = 5.5;
@@ -254,7 +254,8 @@ std::string faceTreatmentScript() {
   script << "at " << t << " screenshot face-next\n"
          << "at " << t + 0.5 << " press 890 600\nwait 0.1\nrelease 890 600\n"
          << "at " << t + 1.5 << " screenshot face-spa\n"
-         << "at " << t + 1.6 << " quit\n";
+         << "at " << t + 1.6 << " press 900 80\nwait 0.1\nrelease 900 80\n"  // the face spa logs its first step
+         << "at " << t + 1.9 << " quit\n";
   return script.str();
 }
 
@@ -268,7 +269,7 @@ TEST_F(AppRunTest, TheFaceTreatmentCanBePlayedWithThePointerFromTheMenuToTheFace
   ASSERT_NE(at, std::string::npos) << r.err;
   for (const char* line : {"GameManager >> LipBam\n", "GameManager >> DarkCircleStick\n",
                            "GameManager >> WrinkleCream\n", "Wrinkles removed\n", "GameManager >> RashIce\n",
-                           "GameManager >> \n", "screen: FaceSpa\n"}) {
+                           "GameManager >> \n", "GameManager >> Tweezer\n"}) {
     const size_t next = r.err.find(line, at);
     ASSERT_NE(next, std::string::npos) << "missing, or out of order: " << line << r.err;
     at = next;

@@ -82,9 +82,9 @@ std::string legSpaScript() {
   std::ostringstream script;
   script << "at 1 press 640 585\nwait 0.1\nrelease 640 585\n"  // consent OK
             "at 2 press 640 510\nwait 0.1\nrelease 640 510\n"  // main menu play
-            "at 3 press 640 510\nwait 0.1\nrelease 640 510\n"  // character play: the face treatment
+            "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"  // character play: the face treatment
             "at 4 key back\n"                                  // back to the level selection
-            "at 5 press 790 360\nwait 0.1\nrelease 790 360\n"  // the leg spa
+            "at 5 press 790 380\nwait 0.1\nrelease 790 380\n"  // the leg spa card
             "at 6 screenshot legspa-start\n"
             "at 6.5 press 900 80\nwait 0.1\nrelease 900 80\n";  // a tap: the razor wiggles
   double t = 7.5;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,17 +209,42 @@ TEST_F(RenderTest, TransformAndFillShapeTheQuad) {
   }
 }
 
-TEST_F(RenderTest, PictureNotPreparedDrawsNothingAndWarnsOnce) {
+// A picture that cannot be drawn shows as the placeholder, a magenta and white checkerboard
+// that nobody can miss, with one warning however often it is drawn.
+TEST_F(RenderTest, PictureThatCannotBeDrawnShowsThePlaceholderAndWarnsOnce) {
+  constexpr Rgb MAGENTA{255, 0, 255};
+  // A PNG whose header reads well but whose pixels do not decode; gone again after this test.
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  const std::string ihdr = std::string("\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40\x08\x06\0\0\0", 25) + "\0\0\0\0";
+  writeFile(root / "sprites/Broken.png", signature + ihdr + "garbage where the pixels should be");
   LogCapture log;
-  Sprite stray;
+  Sprite stray;  // never prepared: it belongs to no resources
   stray.path = "Nowhere/Stray";
   stray.width = stray.height = 100;
-  addImage("Red").sprite = &stray;
-  renderFrame();
-  renderFrame();
-  EXPECT_TRUE(near(at(0, 0), WHITE));
-  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
-  EXPECT_TRUE(log.contains("Nowhere/Stray"));
+  addImage("Red", {-300, 0}).sprite = &stray;
+  Image& broken = addImage("Red", {300, 0});
+  broken.sprite = world->resources().sprite("Broken");
+  ASSERT_NE(broken.sprite, nullptr);
+  EXPECT_FALSE(drawer->prepare(*world));
+  for (int i = 0; i < 3; ++i) renderFrame();
+  fs::remove(root / "sprites/Broken.png");
+
+  for (float x : {-300.0f, 300.0f}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(near(at(x - 45, 45), MAGENTA));  // the top-left square
+    EXPECT_TRUE(near(at(x - 20, 45), WHITE));    // the one beside it
+    EXPECT_TRUE(near(at(x - 45, 20), WHITE));    // the one below
+    EXPECT_TRUE(near(at(x, 60), WHITE));         // outside the picture: the background
+  }
+  EXPECT_EQ(log.count(LogLevel::Warning), 2u);
+  const auto texts = log.texts();
+  for (const char* path : {"\"Nowhere/Stray\"", "\"Broken\""})
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const std::string& t) {
+                              return t.find(path) != std::string::npos && t.find("placeholder") != std::string::npos;
+                            }),
+              1)
+        << path;
 }
 
 // ---- Texts and particles ----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // web or store page, quitting and capturing the screen. Headless stand-ins record the calls.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,12 @@ namespace engine {
 
 struct TimeOfDay {
   int hour = 0, minute = 0, second = 0;
+  double fraction = 0;  // of the current second, 0 up to (not including) 1
+
+  // Seconds since midnight, the fraction included.
+  double secondsOfDay() const { return hour * 3600.0 + minute * 60.0 + second + fraction; }
+  // The time of day `seconds` after midnight, wrapped into one day.
+  static TimeOfDay fromSeconds(double seconds);
 };
 
 class TimeOfDaySource {
@@ -19,9 +26,26 @@ class TimeOfDaySource {
   virtual TimeOfDay now() const = 0;
 };
 
+// The device's local clock, to the microsecond.
 class SystemTimeOfDay : public TimeOfDaySource {
  public:
   TimeOfDay now() const override;
+};
+
+// The game's own clock: a fixed time of day at which the game starts, moved on by the game's
+// time. Headless and scripted runs use it, so that whatever shows the time draws the same
+// picture on every run of the same script.
+class VirtualTimeOfDay : public TimeOfDaySource {
+ public:
+  VirtualTimeOfDay(TimeOfDay start, std::function<double()> elapsed)
+      : start_(start), elapsed_(std::move(elapsed)) {}
+  TimeOfDay now() const override;
+  // 10:10:00, the hour a clock face looks friendliest at.
+  static constexpr TimeOfDay DEFAULT_START{10, 10, 0, 0};
+
+ private:
+  TimeOfDay start_;
+  std::function<double()> elapsed_;
 };
 
 class FixedTimeOfDay : public TimeOfDaySource {

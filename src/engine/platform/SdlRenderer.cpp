@@ -102,6 +102,7 @@ SdlRenderer::~SdlRenderer() {
   stopBackground();
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
+  if (placeholder_) SDL_DestroyTexture(placeholder_);
   clearTexts();
   closeFonts();
   if (ttfReady_) TTF_Quit();
@@ -373,9 +374,11 @@ bool SdlRenderer::upload(Job& job) {
     job.surface = nullptr;
   }
   if (!texture) {
-    Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn: " + job.error);
+    if (broken_.insert(job.sprite).second)
+      Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error + "); it draws as a placeholder");
     return false;
   }
+  broken_.erase(job.sprite);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   SpriteTexture& entry = textures_[job.sprite];
@@ -390,9 +393,27 @@ bool SdlRenderer::upload(Job& job) {
   return true;
 }
 
+SDL_Texture* SdlRenderer::placeholder() {
+  if (placeholder_) return placeholder_;
+  constexpr int SIDE = 16, CELL = 4;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, SIDE, SIDE, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < SIDE; ++y)
+    for (int x = 0; x < SIDE; ++x) {
+      const bool magenta = ((x / CELL) + (y / CELL)) % 2 == 0;
+      auto* px = static_cast<Uint32*>(s->pixels) + y * (s->pitch / 4) + x;
+      *px = magenta ? SDL_MapRGBA(s->format, 255, 0, 255, 255) : SDL_MapRGBA(s->format, 255, 255, 255, 255);
+    }
+  placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+  return placeholder_;
+}
+
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   auto found = textures_.find(sprite);
   if (found != textures_.end()) return found->second.texture;
+  if (broken_.count(sprite)) return placeholder();
   auto alias = aliases_.find(sprite);
   if (alias == aliases_.end()) {
     // A sprite of another Resources object: the same picture if the path is the same.
@@ -405,8 +426,8 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
     return nullptr;
   }
   if (warned_.insert(sprite).second)
-    Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as nothing");
-  return nullptr;
+    Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as a placeholder");
+  return placeholder();
 }
 
 // ---- Frame -----------------------------------------------------------------------------------

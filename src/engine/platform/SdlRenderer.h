@@ -79,7 +79,8 @@ class SdlRenderer : public PictureLoader {
   // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
   void onViewResized();
   // Clears, builds the draw list and draws it. Never rasterises a sprite: one that was not
-  // prepared draws as nothing, with one warning.
+  // prepared, or could not be rasterised, draws as the placeholder (a magenta and white
+  // checkerboard, plain to see), with one warning.
   void render(World& world);
 
   size_t textureCount() const { return textures_.size(); }  // sprite textures
@@ -127,6 +128,7 @@ class SdlRenderer : public PictureLoader {
   void prepareTexts(World& world);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
+  SDL_Texture* placeholder();
   void drawQuads(const DrawItem& item);
   static bool isMirroredRect(const DrawVertex* corners);
   void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
@@ -154,6 +156,8 @@ class SdlRenderer : public PictureLoader {
   // Sprites of another Resources object with the same path (found once by path).
   std::unordered_map<const Sprite*, const Sprite*> aliases_;
   std::unordered_set<const Sprite*> warned_;
+  std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
+  SDL_Texture* placeholder_ = nullptr;
   std::unordered_map<std::string, TextTexture> texts_;
   std::string textKey_;  // reused: looking a text up allocates nothing
 

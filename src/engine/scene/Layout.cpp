@@ -306,7 +306,7 @@ std::shared_ptr<const LayoutFile> Layouts::parse(const std::string& name, std::s
   Json doc;
   try {
     doc = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
     std::string what = e.what();
     const auto at = what.find("parse error");
     if (at != std::string::npos) what = what.substr(at);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Links.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Services.h"
@@ -14,6 +15,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
+#include "engine/scene/LayoutPiece.h"
 #include "engine/scene/Registry.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Input.h"
@@ -35,6 +37,7 @@ void registerEngineComponents() {
     r.add<BoxCollider>("BoxCollider");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<AudioSource>("AudioSource");
+    r.add<LayoutPiece>("LayoutPiece");
     return true;
   }();
   (void)done;
@@ -63,10 +66,13 @@ World::World(WorldConfig config, Services services)
   if (!services_.random) services_.random = own<Random>(ownedServices_, config_.seed);
   if (!services_.layouts)
     services_.layouts = own<Layouts>(ownedServices_, config_.assetRoot / "layouts", services_.resources);
-  if (!services_.timeOfDay) services_.timeOfDay = own<SystemTimeOfDay>(ownedServices_);
+  // Headless, the clock follows the world's own time, so that runs repeat themselves exactly.
+  if (!services_.timeOfDay)
+    services_.timeOfDay = own<VirtualTimeOfDay>(ownedServices_, VirtualTimeOfDay::DEFAULT_START, [this] { return time_; });
   if (!services_.url) services_.url = own<RecordingUrlOpener>(ownedServices_);
   if (!services_.app) services_.app = own<RecordingAppControl>(ownedServices_);
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
+  if (!services_.links) services_.links = own<Links>(ownedServices_, services_.url);
   if (!config_.settingsFile.empty()) services_.settings->load();
   input_ = std::make_unique<Input>();
   physics_ = std::make_unique<PhysicsWorld>(

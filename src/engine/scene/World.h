@@ -41,6 +41,7 @@ class Random;
 class Layouts;
 class TimeOfDaySource;
 class UrlOpener;
+class Links;
 class AppControl;
 class ScreenCapture;
 class PictureLoader;
@@ -61,11 +62,12 @@ struct Services {
   AudioBackend* audio = nullptr;
   Random* random = nullptr;
   Layouts* layouts = nullptr;
-  TimeOfDaySource* timeOfDay = nullptr;
+  TimeOfDaySource* timeOfDay = nullptr;  // stand-in: the game's virtual clock, 10:10:00 at the start
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;
   PictureLoader* pictures = nullptr;  // null: every picture is ready
+  Links* links = nullptr;  // links out; the stand-in sends them to `url`
 };
 
 struct WorldConfig {
@@ -150,6 +152,7 @@ class World {
   AudioBackend& audio() { return *services_.audio; }
   Random& random() { return *services_.random; }
   Layouts& layouts() { return *services_.layouts; }
+  Links& links() { return *services_.links; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   // A new view size (a resized window, a turned device): anchored objects move to their edges

@@ -243,6 +243,15 @@ void TweenSystem::stop(const GameObject& target, bool includeChildren) {
     if (covers(e, target, includeChildren)) e.dead = anyDead_ = true;
 }
 
+bool TweenSystem::stopFirst(const GameObject& target) {
+  for (Entry& e : tweens_)  // creation order: the first found is the oldest
+    if (covers(e, target, false)) {
+      e.dead = anyDead_ = true;
+      return true;
+    }
+  return false;
+}
+
 void TweenSystem::stopAll(const GameObject& target) { stop(target, false); }
 
 size_t TweenSystem::count(const GameObject& target) const {
@@ -382,6 +391,7 @@ void resume(GameObject& target, bool includeChildren) {
   target.world().tweens().setPaused(target, includeChildren, false);
 }
 void stop(GameObject& target, bool includeChildren) { target.world().tweens().stop(target, includeChildren); }
+bool stopFirst(GameObject& target) { return target.world().tweens().stopFirst(target); }
 size_t count(const GameObject& target) { return target.world().tweens().count(target); }
 
 }  // namespace tween

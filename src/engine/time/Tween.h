@@ -83,6 +83,9 @@ void pause(GameObject& target, bool includeChildren = false);
 void resume(GameObject& target, bool includeChildren = false);
 // Leaves the values where they are.
 void stop(GameObject& target, bool includeChildren = false);
+// Stops only the object's oldest running tween (paused or delayed ones count), leaving the
+// values where they are; false if it had none.
+bool stopFirst(GameObject& target);
 // Running tweens of the object, paused and still delayed ones included.
 size_t count(const GameObject& target);
 }  // namespace tween
@@ -102,6 +105,7 @@ class TweenSystem {
   void request(TweenKind kind, GameObject& target, const TweenArgs& args);
   void setPaused(const GameObject& target, bool includeChildren, bool paused);
   void stop(const GameObject& target, bool includeChildren);
+  bool stopFirst(const GameObject& target);
   size_t count(const GameObject& target) const;
 
  private:

@@ -1,6 +1,9 @@
 #include "game/core/BuildSettings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -40,7 +43,65 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     else
       engine::Log::warning(file.string() + ": captureMaxSide must be a whole number of pixels from 1 to 65536; the default applies");
   }
+  read("storeWebPattern", s.storeWebPattern);
+  if (const auto it = j.find("grownUpGate"); it != j.end()) {
+    if (it->is_boolean())
+      s.grownUpGate = it->get<bool>();
+    else
+      engine::Log::warning(file.string() + ": grownUpGate must be true or false; the default applies");
+  }
   return s;
+}
+
+namespace {
+bool isNamePart(std::string_view part) {
+  if (part.empty() || !std::isalpha(static_cast<unsigned char>(part.front()))) return false;
+  return std::all_of(part.begin(), part.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
+// http or https, "://", then a host of letters, digits, '-' and '.'; no spaces anywhere.
+bool isWebAddress(std::string_view url) {
+  std::string_view rest;
+  if (url.substr(0, 7) == "http://")
+    rest = url.substr(7);
+  else if (url.substr(0, 8) == "https://")
+    rest = url.substr(8);
+  else
+    return false;
+  const size_t hostEnd = std::min(rest.find_first_of("/?#:"), rest.size());
+  const std::string_view host = rest.substr(0, hostEnd);
+  if (host.empty()) return false;
+  const bool hostOk = std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+  });
+  const bool printable = std::all_of(url.begin(), url.end(), [](char c) {
+    return static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
+  });
+  return hostOk && printable;
+}
+}  // namespace
+
+std::vector<std::string> BuildSettings::faults() const {
+  std::vector<std::string> out;
+  bool packageOk = !packageIdentifier.empty();
+  size_t parts = 0;
+  for (size_t from = 0; packageOk && from <= packageIdentifier.size(); ++parts) {
+    const size_t dot = std::min(packageIdentifier.find('.', from), packageIdentifier.size());
+    packageOk = isNamePart(std::string_view(packageIdentifier).substr(from, dot - from));
+    from = dot + 1;
+  }
+  if (!packageOk || parts < 2)
+    out.push_back("packageIdentifier \"" + packageIdentifier +
+                  "\" is not a package identifier (names of letters, digits and _ joined by dots, "
+                  "each starting with a letter, as com.example.game)");
+  if (!isWebAddress(privacyPolicyUrl))
+    out.push_back("privacyPolicyUrl \"" + privacyPolicyUrl + "\" is not an http or https address");
+  if (!isWebAddress(storeWebPattern) || storeWebPattern.find("{id}") == std::string::npos)
+    out.push_back("storeWebPattern \"" + storeWebPattern +
+                  "\" must be an http or https address with {id} where the package identifier goes");
+  return out;
 }
 
 const BuildSettings& BuildSettings::current() { return currentSettings(); }

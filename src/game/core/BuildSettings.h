@@ -1,11 +1,12 @@
 #pragma once
 // What a build of the game is configured with (the store page's package, the privacy page,
-// the screenshot folder, the ad IDs), read once at start-up from one JSON file. Every value has
+// the screenshot folder, the grown-ups' gate), read once at start-up from one JSON file. Every value has
 // a default, so a missing file or key still gives a game that runs. Not the player's stored
 // settings: those are per user and change while playing.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -17,9 +18,18 @@ struct BuildSettings {
   std::string screenshotFolder;
   // The longest side of a saved picture in pixels.
   int captureMaxSide = 8192;
+  // Where a desktop opens the store page: "{id}" stands for the package identifier.
+  std::string storeWebPattern = "https://play.google.com/store/apps/details?id={id}";
+  // A grown-up must answer before any link leaves the game; off, links leave at once.
+  bool grownUpGate = true;
 
   // The store page: "market://details?id=" and the package identifier.
   std::string storeUrl() const { return "market://details?id=" + packageIdentifier; }
+
+  // What is wrong with the values, one line each: a package identifier that is not
+  // dot-separated names of letters, digits and '_' each starting with a letter (two at least),
+  // a privacy address that is not http(s) with a host, a store pattern without "{id}".
+  std::vector<std::string> faults() const;
 
   // Defaults overlaid with the file's values; a missing file is not a fault, a file that is not a
   // JSON object or a value of the wrong type is one warning naming the file.

@@ -17,6 +17,9 @@ void ActionManager::describe(engine::Describe<ActionManager>& d) {
 
 void ActionManager::start() {
   engine::GameObject& o = gameObject();
+  started_ = true;
+  restPosition_ = o.transform().localPosition();
+  restRotation_ = o.transform().localEulerAngles();
   switch (actionType) {
     case KelvoActionType::SCALE:
       // z goes to 0 too, which a flat picture does not show.
@@ -64,6 +67,20 @@ void ActionManager::start() {
       break;
   }
   // Any other number from a layout: nothing to play.
+}
+
+void ActionManager::rest() {
+  engine::tween::stop(gameObject());
+  restorePose();
+}
+
+void ActionManager::restorePose() {
+  engine::GameObject& o = gameObject();
+  if (started_) {
+    o.transform().setLocalPosition(restPosition_);
+    o.transform().setLocalEulerAngles(restRotation_);
+  }
+  o.transform().setLocalScale({1, 1, 1});
 }
 
 void ActionManager::BlinkEye() {

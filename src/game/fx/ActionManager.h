@@ -4,6 +4,7 @@
 // layout leaves disabled keeps still until a screen enables it as a hint. Disabling it later
 // does not stop what has started; only stopping the object's tweens does.
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "game/fx/KelvoActionType.h"
 
@@ -25,6 +26,13 @@ class ActionManager : public engine::Component {
   // Flash: 0.2 s each way.
   void Blink();
 
+  // Ends the preset's animation and undoes whatever it moved: the object's tweens stop, its
+  // local position and rotation go back to where the preset found them, its scale to
+  // (1, 1, 1). A preset that never started moved nothing but the scale is still set.
+  void rest();
+  // The same without stopping anything: for a screen that ends the animation its own way.
+  void restorePose();
+
   // All tweens of root and of everything below it.
   static void PauseAllInScene(engine::GameObject& root);
   static void ResumeAllInScene(engine::GameObject& root);
@@ -39,6 +47,11 @@ class ActionManager : public engine::Component {
 
  protected:
   void start() override;
+
+ private:
+  bool started_ = false;
+  engine::Vec3 restPosition_;  // local, as the preset found them
+  engine::Vec3 restRotation_;
 };
 
 }  // namespace game

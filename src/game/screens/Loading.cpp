@@ -1,5 +1,6 @@
 #include "game/screens/Loading.h"
 
+#include "engine/base/Links.h"
 #include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/GameObject.h"
@@ -53,7 +54,7 @@ void Loading::update() {
 }
 
 void Loading::OnPrivacyClick() {
-  if (engine::UrlOpener* url = world().services().url) url->openUrl(BuildSettings::current().privacyPolicyUrl);
+  world().links().open(BuildSettings::current().privacyPolicyUrl);
 }
 
 }  // namespace game

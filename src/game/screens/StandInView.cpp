@@ -4,7 +4,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "game/audio/SoundManager.h"
-#include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/treatments/TreatmentView.h"
 
@@ -16,7 +15,6 @@ void StandInView::describe(engine::Describe<StandInView>& d) {
   d.field("cheers", &StandInView::cheers);
   d.operation("StartPlaySound", &StandInView::StartPlaySound);
   d.operation("OnPlayClick", &StandInView::OnPlayClick);
-  d.operation("OnLevelClick", &StandInView::OnLevelClick);
 }
 
 void StandInView::start() {
@@ -37,17 +35,6 @@ void StandInView::OnPlayClick() {
     nav->ReplaceScene(nextScene);
   else
     nav->SetGameScene(nextScene);
-}
-
-void StandInView::OnLevelClick(const std::string& level) {
-  const auto scene = gameSceneNamed(level);
-  if (!scene) {
-    engine::Log::error("screen: no level named \"" + level + "\"");
-    return;
-  }
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
-  if (GameManager* gm = GameManager::instance()) gm->selectedLevel = level;
-  if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(*scene);
 }
 
 }  // namespace game

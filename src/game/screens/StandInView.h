@@ -2,8 +2,6 @@
 // A screen that stands in for one still to be built: its layout has the screen's look (a
 // background, a title, a bar, buttons) and its buttons lead where the finished screen's will.
 
-#include <string>
-
 #include "engine/scene/Component.h"
 #include "game/core/GameScene.h"
 
@@ -21,8 +19,6 @@ class StandInView : public engine::Component {
   bool cheers = false;                        // a treatment: it cheers as the real screens do
 
   void OnPlayClick();
-  // A level button: remembers the level's name and shows its screen.
-  void OnLevelClick(const std::string& level);
   void StartPlaySound();
 
   static void describe(engine::Describe<StandInView>& d);

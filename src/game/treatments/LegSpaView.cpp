@@ -162,8 +162,9 @@ engine::Routine LegSpaView::RemoveStrips() {
 // ---- Cream: on both legs, then the closing fade ------------------------------------------------
 
 void LegSpaView::OnCreamMode() {
-  if (need(redDots, "redDots")) redDots->gameObject().transform().setLocalScale({1, 1, 1});
-  if (!need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream")) return;
+  if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
+    return;
+  redDots->gameObject().transform().setLocalScale({1, 1, 1});
   const bool right = isRightLeg(rightLegCream);
   engine::Image& cream = right ? *rightLegCream : *leftLegCream;
   if (alphaOf(cream) != 1) {
@@ -185,9 +186,10 @@ void LegSpaView::OnCreamMode() {
 
 engine::Routine LegSpaView::RemoveCream() {
   co_await engine::wait(BEFORE_CREAM_FADE);
+  if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
+    co_return;
   for (float i = FADE_TICK; i <= 1.0f; i += FADE_TICK) {
-    for (engine::Image* picture : {redDots, rightLegCream, leftLegCream})
-      if (picture) setAlpha(*picture, 1 - i);
+    for (engine::Image* picture : {redDots, rightLegCream, leftLegCream}) setAlpha(*picture, 1 - i);
     co_await engine::wait(FADE_TICK);
   }
   co_await engine::wait(BEFORE_NEXT);

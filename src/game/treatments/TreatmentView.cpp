@@ -125,8 +125,13 @@ void TreatmentView::switchPreset(engine::Image& picture, bool on) {
 
 void TreatmentView::settle(engine::Image& picture) {
   switchPreset(picture, false);
-  // Switching the preset off starts nothing new but leaves its looping pulse running, which
-  // would fight the scale set here on every call; the picture is being treated, so it rests.
+  // Switching the preset off starts nothing new but leaves its looping hint running, which
+  // would fight the scale set here on every call; the picture is being treated, so it rests,
+  // back where the hint found it (a tilt, shake or punch moves more than the scale).
+  if (ActionManager* preset = picture.gameObject().getComponent<ActionManager>()) {
+    preset->rest();
+    return;
+  }
   engine::tween::stop(picture.gameObject());
   picture.gameObject().transform().setLocalScale({1, 1, 1});
 }

@@ -13,6 +13,9 @@
 #include "game/GameTestWorld.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/screens/CharacterView.h"
+#include "game/screens/LevelSelectionView.h"
+#include "game/screens/MainView.h"
 #include "game/screens/StandInView.h"
 #include "game/treatments/TreatmentView.h"
 
@@ -34,13 +37,22 @@ class NavigationTest : public ::testing::Test {
 
   std::string onShow() const { return nav->runningScene() ? nav->runningScene()->name() : "(none)"; }
   StandInView& view() const { return *nav->runningScene()->getComponent<StandInView>(); }
-  // The screen's way on: Next on a treatment, play on a stand-in.
+  // The screen's way on: Next on a treatment, play on the menus and the stand-ins.
   void click() {
-    if (auto* treatment = nav->runningScene()->getComponent<TreatmentView>())
+    engine::GameObject* screen = nav->runningScene();
+    if (auto* treatment = screen->getComponent<TreatmentView>())
       treatment->NextButtonClick();
+    else if (auto* menu = screen->getComponent<MainView>())
+      menu->PlayButtonClick();
+    else if (auto* character = screen->getComponent<CharacterView>())
+      character->PlayButtonClick();
     else
       view().OnPlayClick();
     world->frame(FRAME);
+  }
+  static bool isScreen(const engine::GameObject& root) {
+    return root.getComponent<StandInView>() || root.getComponent<TreatmentView>() || root.getComponent<MainView>() ||
+           root.getComponent<CharacterView>() || root.getComponent<LevelSelectionView>();
   }
   void back() {
     world->input().pushKeyDown(engine::Key::Back);
@@ -62,7 +74,7 @@ TEST_F(NavigationTest, StartsOnTheLaunchScreenBuiltFreshAndNamedAsItsTemplate) {
 
   // Shown again, a screen is a new copy and the old one goes with its delayed calls.
   engine::GameObject* first = nav->runningScene();
-  view().invoke("OnPlayClick", 0.5f);
+  nav->runningScene()->getComponent<MainView>()->invoke("PlayButtonClick", 0.5f);
   nav->SetGameScene(GS::MAINMENU);
   testing::run(*world, 1);
   EXPECT_NE(nav->runningScene(), first);
@@ -81,7 +93,7 @@ TEST_F(NavigationTest, TheWholeRoadStacksSevenScreens) {
   EXPECT_EQ(onShow(), "Character");
   size_t screens = 0;
   for (engine::GameObject* root : world->roots())
-    screens += root->getComponent<StandInView>() != nullptr || root->getComponent<TreatmentView>() != nullptr;
+    screens += isScreen(*root);
   EXPECT_EQ(screens, 1u);
   // Never through the level selection: no level picked.
   EXPECT_FALSE(GameManager::instance()->selectedLevel.has_value());
@@ -122,13 +134,11 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
 
 TEST_F(NavigationTest, ALevelButtonRemembersTheLevelAndShowsIt) {
   nav->SetGameScene(GS::SELECTION);
-  view().OnLevelClick("LEGSPA");
+  nav->runningScene()->getComponent<LevelSelectionView>()->OnLevelClicked("legspa");  // names are exact
+  EXPECT_EQ(onShow(), "Selection");
+  nav->runningScene()->getComponent<LevelSelectionView>()->OnLevelClicked("LEGSPA");
   EXPECT_EQ(GameManager::instance()->selectedLevel, "LEGSPA");
   EXPECT_EQ(onShow(), "LegSpa");
-  engine::LogCapture log;
-  view().OnLevelClick("legspa");  // names are exact
-  EXPECT_EQ(onShow(), "LegSpa");
-  EXPECT_EQ(log.count(engine::LogLevel::Error), 1u);
 }
 
 TEST_F(NavigationTest, AMissingTemplateIsLoggedAndLeavesNoScreen) {

@@ -419,6 +419,36 @@ TEST_F(LegSpaViewTest, HandGuidePointsAtTheStepsMarkerOnlyBeforeEitherLegHasBegu
   EXPECT_FALSE(view->handGuide->activeSelf());
 }
 
+TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNothing) {
+  struct Case {
+    const char* field;
+    Image* LegSpaView::*picture;
+    void (LegSpaView::*op)();
+  };
+  const std::vector<Case> cases{
+      {"leftLegShortHair", &LegSpaView::leftLegShortHair, &LegSpaView::OnRazorMode},
+      {"rightLegWax", &LegSpaView::rightLegWax, &LegSpaView::OnWaxMode},
+      {"leftLegStrip", &LegSpaView::leftLegStrip, &LegSpaView::OnStripMode},
+      {"redDots", &LegSpaView::redDots, &LegSpaView::OnCreamMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Image* kept = view->*c.picture;
+    view->*c.picture = nullptr;
+    view->progressBar->fillAmount = 0.25f;
+    const std::vector<float> before{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
+                                    alpha(view->rightLegStrip), alpha(view->leftLegCream)};
+    log.clear();
+    (view->*c.op)();
+    EXPECT_TRUE(log.contains(std::string(c.field) + " is not set"));
+    EXPECT_EQ(view->progressBar->fillAmount, 0.25f);
+    const std::vector<float> after{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
+                                   alpha(view->rightLegStrip), alpha(view->leftLegCream)};
+    EXPECT_EQ(after, before);
+    view->*c.picture = kept;
+  }
+}
+
 // The leg tools with their real component: the touched area's name reaches the screen once the
 // enter listeners have run, and letting go of the strip tool starts the removal by name.
 class LegToolsTest : public LegSpaViewTest {

@@ -1,0 +1,36 @@
+#include "game/screens/CharacterView.h"
+
+#include "engine/base/Links.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/BuildSettings.h"
+#include "game/core/GameManager.h"
+#include "game/core/NavigationManager.h"
+
+namespace game {
+
+void CharacterView::describe(engine::Describe<CharacterView>& d) {
+  d.operation("RateUsClicked", &CharacterView::RateUsClicked);
+  d.operation("PlayButtonClick", &CharacterView::PlayButtonClick);
+}
+
+void CharacterView::start() {
+  engine::Log::info("screen: " + gameObject().name());
+  // Every build counts: from the main menu, from the body spa's Next, or by the back key.
+  ++GameManager::counter;
+  if (GameManager::counter % STORE_PAGE_EVERY == 0) RateUsClicked();
+}
+
+void CharacterView::RateUsClicked() { world().links().open(BuildSettings::current().storeUrl()); }
+
+void CharacterView::PlayButtonClick() {
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (NavigationManager* nav = NavigationManager::instance()) nav->ReplaceScene(GameScene::FACETREATMENT);
+}
+
+}  // namespace game

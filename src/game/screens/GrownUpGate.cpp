@@ -1,0 +1,147 @@
+#include "game/screens/GrownUpGate.h"
+
+#include <array>
+#include <memory>
+
+#include "engine/base/Links.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
+#include "game/core/BuildSettings.h"
+
+namespace game {
+
+namespace {
+
+class GateForLinks : public engine::LinkGate {
+ public:
+  explicit GateForLinks(engine::World& world) : world_(world) {}
+  void ask(const std::string& /*url*/, std::function<void()> pass) override {
+    GrownUpGate::open(world_, std::move(pass));
+  }
+
+ private:
+  engine::World& world_;
+};
+
+constexpr std::array<const char*, 10> WORDS = {"zero", "one", "two",   "three", "four",
+                                               "five", "six", "seven", "eight", "nine"};
+
+}  // namespace
+
+void installLinkGate(engine::World& world) {
+  if (BuildSettings::current().grownUpGate)
+    world.links().setGate(std::make_unique<GateForLinks>(world));
+  else
+    world.links().setGate(nullptr);
+}
+
+void GrownUpGate::describe(engine::Describe<GrownUpGate>& d) {
+  d.field("question", &GrownUpGate::question);
+  d.field("typed", &GrownUpGate::typed);
+  d.operation("OnDigit", &GrownUpGate::OnDigit);
+  d.operation("OnTick", &GrownUpGate::OnTick);
+  d.operation("OnClose", &GrownUpGate::OnClose);
+}
+
+GrownUpGate* GrownUpGate::open(engine::World& world, std::function<void()> pass) {
+  GrownUpGate* gate = world.findFirst<GrownUpGate>();
+  if (!gate) {
+    std::vector<std::string> errors;
+    const auto layout = world.layouts().load(POPUP, errors);
+    for (const std::string& e : errors) engine::Log::error(e);
+    engine::GameObject* popup = layout ? world.instantiate(*layout) : nullptr;
+    gate = popup ? popup->getComponent<GrownUpGate>() : nullptr;
+    if (!gate) {
+      // Without its gate no link leaves: the safe way to fail.
+      engine::Log::error("link: the grown-ups' gate cannot be shown; the link stays closed");
+      if (popup) world.destroy(*popup);
+      return nullptr;
+    }
+  }
+  gate->pass_ = std::move(pass);
+  return gate;
+}
+
+std::string GrownUpGate::inWords(const std::vector<int>& digits) {
+  std::string out;
+  for (int d : digits) {
+    if (!out.empty()) out += ", ";
+    out += WORDS[static_cast<size_t>(d) % WORDS.size()];
+  }
+  return out;
+}
+
+void GrownUpGate::awake() {
+  engine::Log::info("gate: shown");
+  newQuestion();
+}
+
+void GrownUpGate::update() {
+  if (world().input().keyDown(engine::Key::Back)) OnClose();
+}
+
+void GrownUpGate::newQuestion() {
+  answer_.clear();
+  typed_.clear();
+  for (int i = 0; i < DIGITS; ++i) answer_.push_back(world().random().range(0, 10));
+  if (question) question->text = "Grown-ups: tap " + inWords(answer_) + ", then the tick";
+  showTyped();
+}
+
+void GrownUpGate::showTyped() {
+  if (!typed) return;
+  std::string out;
+  for (int i = 0; i < DIGITS; ++i) {
+    if (i) out += ' ';
+    out += i < int(typed_.size()) ? char('0' + typed_[size_t(i)]) : '_';
+  }
+  typed->text = out;
+}
+
+void GrownUpGate::wrongAnswer() {
+  if (++wrong_ >= TRIES) {
+    engine::Log::info("gate: closed after " + std::to_string(TRIES) + " wrong answers");
+    OnClose();
+    return;
+  }
+  newQuestion();
+}
+
+void GrownUpGate::OnDigit(int digit) {
+  if (closing_) return;
+  if (digit < 0 || digit > 9 || typed_.size() >= answer_.size() || digit != answer_[typed_.size()]) {
+    wrongAnswer();
+    return;
+  }
+  typed_.push_back(digit);
+  showTyped();
+}
+
+void GrownUpGate::OnTick() {
+  if (closing_) return;
+  if (typed_ != answer_) {
+    wrongAnswer();
+    return;
+  }
+  engine::Log::info("gate: passed");
+  closing_ = true;
+  auto pass = std::move(pass_);
+  world().destroy(gameObject());
+  if (pass) pass();
+}
+
+void GrownUpGate::OnClose() {
+  if (closing_) return;
+  closing_ = true;
+  engine::Log::info("gate: closed; the link stays closed");
+  pass_ = nullptr;
+  world().destroy(gameObject());
+}
+
+}  // namespace game

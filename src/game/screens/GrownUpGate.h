@@ -1,0 +1,63 @@
+#pragma once
+// The grown-ups' gate: before a link leaves the game, a popup asks for four digits that it
+// shows only in words ("seven, two, nine, four") and then the tick. A child who cannot read
+// does not get through by chance: a wrong key starts over with new digits, and the third wrong
+// answer closes the popup, dropping the link. The cross and the back key close it too.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+template <class T>
+class Describe;
+class Text;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// Puts the gate in front of the world's links when the build settings ask for it.
+void installLinkGate(engine::World& world);
+
+class GrownUpGate : public engine::Component {
+ public:
+  engine::Text* question = nullptr;  // the digits in words
+  engine::Text* typed = nullptr;     // what was typed so far
+
+  static constexpr const char* POPUP = "pieces/GrownUpGate.json";
+  static constexpr int DIGITS = 4;
+  static constexpr int TRIES = 3;
+
+  // The popup over whatever is on show, waiting for an answer; `pass` sends the link on. A
+  // second link while one waits takes its place. Null when the popup cannot be built.
+  static GrownUpGate* open(engine::World& world, std::function<void()> pass);
+
+  void OnDigit(int digit);
+  void OnTick();
+  void OnClose();
+
+  const std::vector<int>& answer() const { return answer_; }
+  int wrongAnswers() const { return wrong_; }
+  static std::string inWords(const std::vector<int>& digits);
+
+  static void describe(engine::Describe<GrownUpGate>& d);
+
+ protected:
+  void awake() override;
+  void update() override;
+
+ private:
+  void newQuestion();
+  void wrongAnswer();
+  void showTyped();
+
+  std::function<void()> pass_;
+  std::vector<int> answer_, typed_;
+  int wrong_ = 0;
+  bool closing_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#include "game/screens/LevelSelectionView.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameScene.h"
+#include "game/core/NavigationManager.h"
+
+namespace game {
+
+void LevelSelectionView::describe(engine::Describe<LevelSelectionView>& d) {
+  d.operation("OnLevelClicked", &LevelSelectionView::OnLevelClicked);
+}
+
+void LevelSelectionView::start() { engine::Log::info("screen: " + gameObject().name()); }
+
+void LevelSelectionView::OnLevelClicked(const std::string& levelName) {
+  if (GameManager* gm = GameManager::instance()) gm->selectedLevel = levelName;
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  engine::Log::info("Lvl name " + levelName);
+  NavigationManager* nav = NavigationManager::instance();
+  if (!nav) return;
+  // Exact names; anything else leaves the player here.
+  if (levelName == "BODYSPA") {
+    nav->SetGameScene(GameScene::BODYSPA);
+  } else if (levelName == "FACESPA") {
+    nav->SetGameScene(GameScene::FACESPA);
+  } else if (levelName == "LEGSPA") {
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    nav->SetGameScene(GameScene::LEGSPA);
+  } else if (levelName == "FACETREATMENT") {
+    // The face treatment's card opens it too, so that every card a child taps works.
+    nav->SetGameScene(GameScene::FACETREATMENT);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#include "game/screens/MainView.h"
+
+#include "engine/base/Links.h"
+#include "engine/base/Log.h"
+#include "engine/base/Services.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Input.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/BuildSettings.h"
+#include "game/core/GameManager.h"
+#include "game/core/NavigationManager.h"
+#include "game/screens/GrownUpGate.h"
+
+namespace game {
+
+void MainView::describe(engine::Describe<MainView>& d) {
+  d.field("title", &MainView::title);
+  d.field("playButton", &MainView::playButton);
+  d.field("quitPopup", &MainView::quitPopup);
+  d.operation("PlayButtonClick", &MainView::PlayButtonClick);
+  d.operation("OnQuitNoButtonClicked", &MainView::OnQuitNoButtonClicked);
+  d.operation("OnQuitYesButtonClicked", &MainView::OnQuitYesButtonClicked);
+  d.operation("RateUs", &MainView::RateUs);
+  d.operation("OnPrivacyClick", &MainView::OnPrivacyClick);
+  d.operation("SetTitleContentView", &MainView::SetTitleContentView);
+  d.operation("AnimateTitle", &MainView::AnimateTitle);
+  d.operation("SetPlayButtonContentView", &MainView::SetPlayButtonContentView);
+  d.operation("AnimatePlayButton", &MainView::AnimatePlayButton);
+}
+
+void MainView::start() {
+  engine::Log::info("screen: " + gameObject().name());
+  invoke("SetTitleContentView", TITLE_IN_AT);
+}
+
+void MainView::update() {
+  if (!world().input().keyDown(engine::Key::Back) || !quitPopup) return;
+  // The grown-ups' gate is on top and takes this press for itself (it closes).
+  if (world().findFirst<GrownUpGate>()) return;
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  quitPopup->setActive(true);
+  engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", POPUP_IN_TIME}});
+}
+
+void MainView::SetTitleContentView() {
+  if (title) engine::tween::scaleTo(*title, {{"scale", engine::Vec3{0.9f, 0.9f, 1}}, {"time", 1.0f}});
+  invoke("AnimateTitle", TITLE_PULSE_AFTER);
+  invoke("SetPlayButtonContentView", BUTTON_IN_AFTER);
+}
+
+void MainView::SetPlayButtonContentView() {
+  if (playButton) engine::tween::scaleTo(*playButton, {{"scale", engine::Vec3{1, 1, 1}}, {"time", 1.0f}});
+  invoke("AnimatePlayButton", BUTTON_PULSE_AFTER);
+}
+
+// The pulse targets' depth of 0 does not show: the pictures are flat.
+void MainView::AnimateTitle() {
+  if (!title) return;
+  engine::tween::scaleTo(*title, {{"scale", engine::Vec3{0.95f, 0.95f, 0}},
+                                  {"time", 0.5f},
+                                  {"easetype", "easeInOutSine"},
+                                  {"looptype", "pingPong"}});
+}
+
+void MainView::AnimatePlayButton() {
+  if (!playButton) return;
+  engine::tween::scaleTo(*playButton, {{"scale", engine::Vec3{1.05f, 1.05f, 0}},
+                                       {"time", 0.5f},
+                                       {"easetype", "easeInOutSine"},
+                                       {"looptype", "pingPong"}});
+}
+
+void MainView::PlayButtonClick() {
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(GameScene::CHARACTER);
+}
+
+void MainView::OnQuitNoButtonClicked() {
+  if (GameManager* gm = GameManager::instance()) gm->LogDebug("QuitNo Clicked");
+  // The popup stays active, only shrunk to nothing.
+  if (quitPopup) engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
+}
+
+void MainView::OnQuitYesButtonClicked() {
+  if (GameManager* gm = GameManager::instance()) gm->LogDebug("QuitYes Clicked");
+  // Saved here as well as by the app on its way out: a phone may end the process at once.
+  world().settings().save();
+  if (engine::AppControl* app = world().services().app) app->quit();
+}
+
+void MainView::RateUs() { world().links().open(BuildSettings::current().storeUrl()); }
+
+void MainView::OnPrivacyClick() { world().links().open(BuildSettings::current().privacyPolicyUrl); }
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// The main menu: the title and the play button scale in and then pulse for as long as the
+// screen is shown; play leads to the character screen; the back key opens the quit popup
+// (asking for an advert at every press), whose No shrinks it away and whose Yes quits; the
+// rate-us and privacy buttons open the store page and the privacy page. Navigation leaves the
+// back key to this screen.
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+template <class T>
+class Describe;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class MainView : public engine::Component {
+ public:
+  engine::GameObject* title = nullptr;       // may be absent: no title animation
+  engine::GameObject* playButton = nullptr;  // may be absent: no play button animation
+  engine::GameObject* quitPopup = nullptr;   // may be absent: the back key does nothing here
+
+  // The entrance, from the moment the screen first runs.
+  static constexpr float TITLE_IN_AT = 0.2f;
+  static constexpr float TITLE_PULSE_AFTER = 1.1f;  // after the title came in
+  static constexpr float BUTTON_IN_AFTER = 0.5f;    // after the title came in
+  static constexpr float BUTTON_PULSE_AFTER = 1.1f;
+  static constexpr float POPUP_IN_TIME = 0.5f;
+  static constexpr float POPUP_OUT_TIME = 0.4f;
+
+  void PlayButtonClick();
+  void OnQuitNoButtonClicked();
+  void OnQuitYesButtonClicked();
+  void RateUs();
+  void OnPrivacyClick();
+
+  void SetTitleContentView();
+  void AnimateTitle();
+  void SetPlayButtonContentView();
+  void AnimatePlayButton();
+
+  static void describe(engine::Describe<MainView>& d);
+
+ protected:
+  void start() override;
+  void update() override;
+};
+
+}  // namespace game

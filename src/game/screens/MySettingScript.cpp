@@ -1,0 +1,112 @@
+#include "game/screens/MySettingScript.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Ui.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/NavigationManager.h"
+
+namespace game {
+
+void MySettingScript::describe(engine::Describe<MySettingScript>& d) {
+  d.field("homeButton", &MySettingScript::homeButton);
+  d.field("soundButton", &MySettingScript::soundButton);
+  d.field("replayButton", &MySettingScript::replayButton);
+  d.field("homeEndPoint", &MySettingScript::homeEndPoint);
+  d.field("soundEndPoint", &MySettingScript::soundEndPoint);
+  d.field("replayEndPoint", &MySettingScript::replayEndPoint);
+  d.field("settingEndPoint", &MySettingScript::settingEndPoint);
+  d.operation("SettingsButtonClick", &MySettingScript::SettingsButtonClick);
+  d.operation("CloseSettingsPanel", &MySettingScript::CloseSettingsPanel);
+  d.operation("SoundOnBtnCallBack", &MySettingScript::SoundOnBtnCallBack);
+  d.operation("HomeButtonClick", &MySettingScript::HomeButtonClick);
+  d.operation("ReplayButtonClick", &MySettingScript::ReplayButtonClick);
+  d.operation("StopMusicIfPlaying", &MySettingScript::StopMusicIfPlaying);
+}
+
+void MySettingScript::start() { showSoundState(); }
+
+void MySettingScript::showSoundState() {
+  const bool on = engine::AudioListener::volume(world()) != 0;
+  const engine::Sprite* picture = world().resources().sprite(on ? SOUND_ON_SPRITE : SOUND_OFF_SPRITE);
+  auto* image = soundButton ? soundButton->getComponent<engine::Image>() : nullptr;
+  if (!image) {
+    engine::Log::error(gameObject().path() + ": MySettingScript: the sound button needs an Image");
+    return;
+  }
+  image->overrideSprite = picture;
+}
+
+void MySettingScript::slide(engine::GameObject* button, const engine::GameObject* anchor) {
+  if (!button || !anchor) {
+    engine::Log::error(gameObject().path() + ": MySettingScript: a button or anchor is not set");
+    return;
+  }
+  engine::tween::moveTo(*button, {{"position", anchor->transform().position()}, {"time", SLIDE_TIME}});
+}
+
+void MySettingScript::foldIn() {
+  slide(homeButton, settingEndPoint);
+  slide(soundButton, settingEndPoint);
+  slide(replayButton, settingEndPoint);
+  flag = true;
+}
+
+void MySettingScript::SettingsButtonClick() {
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (!flag) {
+    foldIn();
+    return;
+  }
+  slide(homeButton, homeEndPoint);
+  slide(soundButton, soundEndPoint);
+  slide(replayButton, replayEndPoint);
+  flag = false;
+  // Never cancelled: a second opening schedules a second close.
+  invoke("CloseSettingsPanel", CLOSE_AFTER_OPEN);
+}
+
+void MySettingScript::CloseSettingsPanel() { foldIn(); }
+
+void MySettingScript::SoundOnBtnCallBack() {
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  // For this run only: the sound state is not stored.
+  engine::AudioListener::setVolume(world(), engine::AudioListener::volume(world()) != 0 ? 0.0f : 1.0f);
+  showSoundState();
+  invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
+}
+
+void MySettingScript::HomeButtonClick() {
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  StopMusicIfPlaying();
+  if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(GameScene::MAINMENU);
+  invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
+}
+
+void MySettingScript::ReplayButtonClick() {
+  StopMusicIfPlaying();
+  if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(GameScene::SELECTION);
+  invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
+}
+
+void MySettingScript::StopMusicIfPlaying() {
+  SoundManager* sound = SoundManager::instance();
+  if (!sound) return;
+  engine::AudioSource* sources[] = {sound->iceRashSound, sound->waxSound, sound->towelSound, sound->oilSound};
+  bool anyPlaying = false;
+  for (engine::AudioSource* s : sources)
+    if (s && s->isPlaying()) {
+      anyPlaying = true;
+      break;
+    }
+  if (!anyPlaying) return;
+  for (engine::AudioSource* s : sources)
+    if (s) s->stop();
+}
+
+}  // namespace game

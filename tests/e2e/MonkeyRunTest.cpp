@@ -1,0 +1,117 @@
+// The monkey on the built game: it reaches the screens, replays itself from its seed, and
+// fails the run on a fault (here an error line from a level button that names no level).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// What the same seed must repeat: everything but the wall-clock line.
+std::string withoutWallClock(const std::string& report) {
+  std::istringstream in(report);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("wall time") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
+class MonkeyRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("spa-monkey-" + std::to_string(getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+
+  Outcome run(const std::vector<std::string>& flags) {
+    std::vector<std::string> args{SPA_BINARY};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Outcome r;
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(MonkeyRunTest, ReachesTheScreensAndTheSameSeedPlaysTheSameRun) {
+  const std::vector<std::string> flags{"--monkey", "1500", "--seed", "9"};
+  auto withData = [&](const char* name) {
+    auto f = flags;
+    f.insert(f.end(), {"--data-dir", (dir / name).string()});
+    return f;
+  };
+  const Outcome first = run(withData("first"));
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err.substr(0, 2000);
+  EXPECT_NE(first.out.find("monkey: 1500 events"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("monkey: no faults"), std::string::npos) << first.out;
+  for (const char* screen : {"> MainMenu:", "> Character:", "> Selection:", "> FaceTreatment:"})
+    EXPECT_NE(first.out.find(screen), std::string::npos) << screen << " not reached:\n" << first.out;
+  const Outcome second = run(withData("second"));
+  EXPECT_EQ(withoutWallClock(second.out), withoutWallClock(first.out));
+}
+
+TEST_F(MonkeyRunTest, AnErrorLineFailsTheRunAndIsReported) {
+  // The game's assets with one level button that names no level.
+  const fs::path assets = dir / "assets";
+  fs::copy(fs::path(SPA_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  const fs::path selection = assets / "layouts/screens/Selection.json";
+  std::string text = readFile(selection);
+  const auto at = text.find("\"BODYSPA\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 9, "\"SAUNA\"");
+  std::ofstream(selection, std::ios::binary | std::ios::trunc) << text;
+
+  const Outcome r = run({"--monkey", "3000", "--seed", "9", "--assets", assets.string(), "--data-dir",
+                         (dir / "data").string()});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("faults"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("screen: no level named \"SAUNA\""), std::string::npos) << r.out;
+}
+
+}  // namespace

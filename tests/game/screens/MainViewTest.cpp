@@ -1,0 +1,207 @@
+// The main menu: its entrance and pulse, the quit popup on the back key, quitting, its links.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/time/Tween.h"
+#include "game/screens/MainView.h"
+#include "game/screens/ShellTestWorld.h"
+
+namespace game {
+namespace {
+
+using testing::FRAME;
+using testing::ShellWorld;
+
+float scaleX(const engine::GameObject* o) { return o->transform().localScale().x; }
+
+// Runs frames until `at` seconds after `from`.
+void runTo(engine::World& world, double from, double at) {
+  while (world.time() - from < at - 1e-6) world.frame(FRAME);
+}
+
+TEST(MainViewTest, EntranceAndPulseAtTheirTimesWithAndWithoutTheTitle) {
+  // Times after the screen first ran; the scale the title and the play button have then.
+  struct Sample {
+    double at;
+    float title;   // expected x scale of the title, or -1: only "grows" / "pulses" matters
+    float button;  // the same for the play button
+  };
+  constexpr float GROWING = -1, PULSING_UP = -2;
+  const std::vector<Sample> samples = {
+      {0.15, 0, 0},             // nothing yet: both start at the template's scale of 0
+      {0.45, GROWING, 0},       // the title scales in from 0.2 s
+      {0.65, GROWING, 0},       // the button waits for 0.7 s
+      {0.95, GROWING, GROWING}, // both on their way in
+      {1.27, 0.9f, GROWING},    // the title arrived (1 s from 0.2 s); its pulse waits for 1.3 s
+      {1.55, PULSING_UP, GROWING},
+      {1.77, PULSING_UP, 1},    // the button arrived; its pulse waits for 1.8 s
+      {2.05, PULSING_UP, PULSING_UP},
+  };
+  for (bool withTitle : {true, false}) {
+    SCOPED_TRACE(withTitle ? "with the title" : "without the title");
+    ShellWorld shell;
+    MainView* menu = shell.view<MainView>();
+    ASSERT_NE(menu, nullptr);
+    engine::GameObject* title = menu->title;
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(menu->playButton, nullptr);
+    if (!withTitle) menu->title = nullptr;  // before the screen first runs
+    // The game scene's first frame built the menu; it starts on the next one.
+    shell.world->frame(FRAME);
+    const double started = shell.world->time();
+    float lastTitle = scaleX(title), lastButton = scaleX(menu->playButton);
+    for (const Sample& s : samples) {
+      SCOPED_TRACE("at " + std::to_string(s.at) + " s");
+      runTo(*shell.world, started, s.at);
+      const float t = scaleX(title), b = scaleX(menu->playButton);
+      if (!withTitle) {
+        EXPECT_EQ(t, 0) << "a title left out is never animated";
+        EXPECT_EQ(engine::tween::count(*title), 0u);
+      } else if (s.title >= 0) {
+        EXPECT_NEAR(t, s.title, 1e-4);
+      } else if (s.title == GROWING) {
+        EXPECT_GT(t, lastTitle);
+        EXPECT_LT(t, 0.9f);
+      } else {
+        EXPECT_GT(t, 0.9f);
+        EXPECT_LT(t, 0.95f);
+      }
+      if (s.button >= 0) {
+        EXPECT_NEAR(b, s.button, 1e-4);
+      } else if (s.button == GROWING) {
+        EXPECT_GT(b, lastButton);
+        EXPECT_LT(b, 1.0f);
+      } else {
+        EXPECT_GT(b, 1.0f);
+        EXPECT_LT(b, 1.05f);
+      }
+      lastTitle = t;
+      lastButton = b;
+    }
+    // The pulses swing back and forth without end: down again 0.5 s after their peak.
+    runTo(*shell.world, started, 1.8 + 0.5 + 0.5);  // the button's pulse back at its start
+    EXPECT_NEAR(scaleX(menu->playButton), 1.0f, 0.01f);
+    EXPECT_EQ(engine::tween::count(*menu->playButton), 1u);
+    if (withTitle) {
+      EXPECT_EQ(engine::tween::count(*title), 1u);
+      // The pulse aims at a depth of 0, the entrance at 1.
+      runTo(*shell.world, started, 1.3 + 0.5);
+      EXPECT_NEAR(title->transform().localScale().z, 0.0f, 1e-3);
+    }
+  }
+}
+
+TEST(MainViewTest, TheBackKeyOpensTheQuitPopupAndAsksForAnAdvertAtEveryPress) {
+  ShellWorld shell;
+  MainView* menu = shell.view<MainView>();
+  ASSERT_NE(menu, nullptr);
+  engine::GameObject* popup = menu->quitPopup;
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->activeSelf()) << "the template hides it";
+  engine::LogCapture log;
+  for (int press = 1; press <= 3; ++press) {
+    SCOPED_TRACE("press " + std::to_string(press));
+    shell.back();
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), size_t(press));
+    EXPECT_EQ(shell.nav->navigationStack, std::vector{GameScene::MAINMENU});
+    EXPECT_EQ(shell.onShow(), "MainMenu");
+    EXPECT_EQ(shell.view<MainView>(), menu) << "the screen is not built again";
+  }
+  shell.run(MainView::POPUP_IN_TIME + 0.05f);
+  EXPECT_EQ(popup->transform().localScale(), (engine::Vec3{1, 1, 1}));
+}
+
+TEST(MainViewTest, WithoutAQuitPopupTheBackKeyDoesNothingHere) {
+  ShellWorld shell;
+  MainView* menu = shell.view<MainView>();
+  engine::GameObject* popup = menu->quitPopup;
+  menu->quitPopup = nullptr;
+  engine::LogCapture log;
+  shell.back();
+  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 0u) << "no popup, no advert";
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(shell.nav->navigationStack, std::vector{GameScene::MAINMENU});
+}
+
+TEST(MainViewTest, NoShrinksThePopupAndTheBackKeyBringsItBack) {
+  ShellWorld shell;
+  MainView* menu = shell.view<MainView>();
+  engine::GameObject* popup = menu->quitPopup;
+  shell.back();
+  shell.run(0.6f);
+  engine::LogCapture log;
+  menu->OnQuitNoButtonClicked();
+  EXPECT_TRUE(log.contains("GameManager >> QuitNo Clicked"));
+  shell.run(0.2f);
+  const float halfway = scaleX(popup);
+  EXPECT_GT(halfway, 0.0f);
+  EXPECT_LT(halfway, 1.0f);
+  shell.run(0.25f);
+  EXPECT_EQ(popup->transform().localScale(), (engine::Vec3{0, 0, 0})) << "shrunk over 0.4 s";
+  EXPECT_TRUE(popup->activeSelf()) << "only shrunk, still active";
+  EXPECT_EQ(shell.app.quitCalls, 0);
+
+  shell.back();
+  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 1u);
+  shell.run(0.3f);
+  EXPECT_LT(scaleX(popup), 1.0f);
+  shell.run(0.25f);
+  EXPECT_EQ(popup->transform().localScale(), (engine::Vec3{1, 1, 1})) << "back over 0.5 s";
+}
+
+// Quitting: what the app control sees at the moment it is asked to quit.
+struct QuitProbe : engine::AppControl {
+  engine::LogCapture* log = nullptr;
+  std::filesystem::path settingsFile;
+  int quitCalls = 0;
+  bool lineBefore = false;
+  std::string savedSettings;
+  void quit() override {
+    ++quitCalls;
+    lineBefore = log && log->contains("GameManager >> QuitYes Clicked");
+    std::ifstream in(settingsFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    savedSettings = ss.str();
+  }
+  bool quitRequested() const override { return quitCalls > 0; }
+};
+
+TEST(MainViewTest, YesLogsThenQuitsWithTheSettingsSaved) {
+  const auto dir = std::filesystem::temp_directory_path() / ("spa-mainview-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  engine::LogCapture log;
+  QuitProbe probe;
+  probe.log = &log;
+  probe.settingsFile = dir / "settings.json";
+  engine::Services services;
+  services.app = &probe;
+  testing::ShellWorld shell(services, probe.settingsFile);
+  shell.world->settings().setInt("isGDPRInit", 1);
+  shell.back();
+  shell.view<MainView>()->OnQuitYesButtonClicked();
+  EXPECT_EQ(probe.quitCalls, 1);
+  EXPECT_TRUE(probe.lineBefore) << "the log line comes first";
+  EXPECT_NE(probe.savedSettings.find("isGDPRInit"), std::string::npos) << "saved on the way out";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(MainViewTest, RateUsAndPrivacyOpenTheirPages) {
+  ShellWorld shell;
+  MainView* menu = shell.view<MainView>();
+  menu->RateUs();
+  menu->OnPrivacyClick();
+  EXPECT_EQ(shell.urls.opened, (std::vector<std::string>{"market://details?id=com.sparklespa.kids",
+                                                         "https://sparklespa.example/privacy"}));
+}
+
+}  // namespace
+}  // namespace game
