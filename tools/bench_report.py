@@ -35,7 +35,9 @@ def run_game(binary, data_dir, args):
     if done.returncode != 0:
         sys.exit("bench_report: %s failed (%d):\n%s" % (" ".join(cmd), done.returncode, done.stderr[-2000:]))
     with open(stats) as f:
-        return json.load(f)
+        result = json.load(f)
+    result["log"] = done.stderr
+    return result
 
 
 def consent_given(data_dir):
@@ -133,6 +135,11 @@ def main():
         out("`sparkle-spa --headless --seed 3 --script %s --stats-json FILE` (software renderer, 1280 x 720,"
             " a fresh data folder: the consent popup, every screen the script visits, the picture cache cold):"
             " %d frames." % (tour_rel, t["frames"]))
+        screens = [l.split("screen: ", 1)[1] for l in t["log"].splitlines() if "] screen: " in l]
+        steps = [l.split(">> ", 1)[1] for l in t["log"].splitlines() if "GameManager >> " in l and
+                 l.split(">> ", 1)[1] not in ("", "created", "enabled", "started")]
+        out("Screens it went through: %s; treatment steps logged: %s." % (
+            ", ".join(screens) or "none", ", ".join(steps) or "none"))
         out("")
         out("| ms per frame | p50 | p95 | p99 | max |")
         out("|---|---|---|---|---|")
@@ -199,7 +206,8 @@ def main():
         out("`platform_bench --benchmark_filter=FrameSprites`: the software renderer, the game's pictures in boxes"
             " of 48 to 96 pixels over a full-screen background, a third see-through, one in seven mirrored; the"
             " engine's frame (world frame, draw list, drawing, present) and bare SDL drawing the same sprites,"
-            " in turn in one loop; medians.")
+            " in turn in one loop; medians. Bare SDL blends every sprite as a plain SDL program would; the"
+            " engine copies the opaque background instead, which is why it can come out ahead with few sprites.")
         out("")
         out("| sprites | engine | bare SDL | engine / bare |")
         out("|---|---|---|---|")
