@@ -27,6 +27,7 @@
 #include "engine/scene/Layout.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 
 namespace fs = std::filesystem;
@@ -331,6 +332,9 @@ bool App::startWorld() {
   game::installLinkGate(*world_);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   updateGeometry();
+
+  game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
+  if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;
@@ -404,9 +408,11 @@ void App::injectScript(double clock, bool& quit) {
     engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
     if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
       // Past the edge of this view's shape (a script written for a wider or taller one): the
-      // finger goes to the edge, as far as a finger can.
-      engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
-                           std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
+      if (e.line != clampWarnedLine_)
+        engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
+                             std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+      clampWarnedLine_ = e.line;
       p = {std::clamp(p.x, 0.0f, float(view_.w)), std::clamp(p.y, 0.0f, float(view_.h))};
     }
     switch (e.type) {

@@ -86,6 +86,7 @@ class App {
   std::filesystem::path settingsFile_;  // empty: kept in memory
   std::optional<Script> script_;
   std::vector<ScriptEvent> screenshotsDue_;
+  int clampWarnedLine_ = 0;  // the script line last warned about a point off the view
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;

@@ -4,10 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Layout.h"
+#include "game/ads/AdsLayoutCheck.h"
 #include "game/core/BuildSettings.h"
 
 namespace app {
@@ -54,6 +58,8 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
     std::vector<std::string> errors;
     layouts.load(path, errors);
     for (auto& e : errors) fault(e);
+    std::ifstream in(layouts.root() / path, std::ios::binary);
+    for (auto& e : game::checkAdEntries(nlohmann::json::parse(in, nullptr, false), path)) fault(e);
   }
 
   for (const std::string& path : resources.allSpritePaths()) {

@@ -21,6 +21,7 @@ namespace {
 
 constexpr SDL_TouchID MONKEY_TOUCH = 7;
 constexpr int MAX_FAULTS_KEPT = 20;
+constexpr long long PROGRESS_EVERY = 10000;
 
 std::string seconds(double s) {
   char text[32];
@@ -309,6 +310,10 @@ void Monkey::planNext() {
   else
     planBackground();
   ++eventsRun_;
+  // Long runs can be stopped and still be counted.
+  if (eventsRun_ % PROGRESS_EVERY == 0)
+    engine::Log::info("monkey: " + std::to_string(eventsRun_) + " events so far, " + seconds(world_->time()) +
+                      " of game time, " + std::to_string(faults_.size()) + " faults");
 
   // A pause before the next one; now and then a long one, so that timers and cheers run out.
   long long last = tick_;

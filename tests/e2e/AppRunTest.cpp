@@ -261,7 +261,8 @@ std::string faceTreatmentScript() {
 
 TEST_F(AppRunTest, TheFaceTreatmentCanBePlayedWithThePointerFromTheMenuToTheFaceSpa) {
   writeFile(dir / "play.txt", faceTreatmentScript());
-  const Outcome r = run({"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
+  // Without adverts: the character's play asks for one, and this script does not close it.
+  const Outcome r = run({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
                          (dir / "play.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // Each release logs the step then current: the four steps in order, then none.

@@ -132,7 +132,7 @@ TEST(LegSpaRunTest, TheLegSpaCanBePlayedWithThePointerFromTheLevelsToTheBodySpa)
   fs::create_directories(shots);
   std::ofstream(dir / "play.txt") << legSpaScript();
 
-  const Outcome r = runGame({"--headless", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
+  const Outcome r = runGame({"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
                              (dir / "play.txt").string(), "--screenshots", shots.string()},
                             dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -1,5 +1,5 @@
 // The monkey on the built game: it reaches the screens, replays itself from its seed, and
-// fails the run on a fault (here an error line from a level button that names no level).
+// fails the run on a fault (here an error line from a settings panel missing an anchor).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -97,21 +97,23 @@ TEST_F(MonkeyRunTest, ReachesTheScreensAndTheSameSeedPlaysTheSameRun) {
 }
 
 TEST_F(MonkeyRunTest, AnErrorLineFailsTheRunAndIsReported) {
-  // The game's assets with one level button that names no level.
+  // The game's assets with the settings panel missing the anchor its home button slides to.
   const fs::path assets = dir / "assets";
   fs::copy(fs::path(SPA_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
-  const fs::path selection = assets / "layouts/screens/Selection.json";
-  std::string text = readFile(selection);
-  const auto at = text.find("\"BODYSPA\"");
+  const fs::path panel = assets / "layouts/pieces/SettingsPanel.json";
+  std::string text = readFile(panel);
+  const std::string field = "\"homeEndPoint\": \"SettingsPanel/Home End\",";
+  const auto at = text.find(field);
   ASSERT_NE(at, std::string::npos);
-  text.replace(at, 9, "\"SAUNA\"");
-  std::ofstream(selection, std::ios::binary | std::ios::trunc) << text;
+  text.erase(at, field.size());
+  std::ofstream(panel, std::ios::binary | std::ios::trunc) << text;
 
   const Outcome r = run({"--monkey", "3000", "--seed", "9", "--assets", assets.string(), "--data-dir",
                          (dir / "data").string()});
   EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_NE(r.out.find("faults"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("screen: no level named \"SAUNA\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" faults"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("error line on "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MySettingScript: a button or anchor is not set"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(ShellRunTest, MenuQuitPopupCharacterGateSettingsPanelAndEveryCard) {
   }
   script += "at " + std::to_string(t) + " quit\n";
   writeFile(dir / "shell.txt", script);
-  const Outcome r = run({"--headless", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
+  const Outcome r = run({"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
                          (dir / "shell.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   expectInOrder(r.err, {"screen: MainMenu\n", ADVERT, "GameManager >> QuitNo Clicked\n", "screen: Character\n",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,41 @@ TEST_F(AnchorTest, AnchoredPositionsStayAsAuthoredSoDragsAndSlotsStillAddUp) {
   EXPECT_NEAR(right.transform().position().x, 540 * Canvas::worldUnitsPerPixel(), 1e-4);
   right.setAnchor(Anchor::Left);
   EXPECT_NEAR(right.transform().anchorOffset().x, -200, 1e-3);
+}
+
+TEST_F(AnchorTest, AnAnchoredChildHoldsToItsEdgeUnderAScaledTurnedOrFlattenedParent) {
+  ASSERT_TRUE(screen);
+  world.setScreenSize(2520, 1080);  // 200 reference pixels more at each side
+  GameObject& panel = world.createObject("Panel", screen);
+  GameObject& button = world.createObject("Button", &panel);
+  button.transform().setLocalPosition({100, 0, 0});
+  button.setAnchor(Anchor::Right);
+  struct Case {
+    const char* name;
+    Vec3 scale, euler;
+  };
+  const Case cases[] = {
+      {"plain", {1, 1, 1}, {}},
+      {"popping in at a tenth", {0.1f, 0.1f, 0.1f}, {}},
+      {"pulsing to (1.3, 1.3, 0)", {1.3f, 1.3f, 0}, {}},
+      {"turned a quarter", {1, 1, 1}, {0, 0, 90}},
+      {"mirrored", {1, 1, 1}, {0, 180, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.transform().setLocalScale(c.scale);
+    panel.transform().setLocalEulerAngles(c.euler);
+    world.frame(1.0f / 60);
+    // Where the button would be on the safe area, plus 200 pixels to the right.
+    const Vec3 authored = panel.transform().localToWorld().point({100, 0, 0});
+    const Vec3 at = button.transform().position();
+    EXPECT_NEAR((at.x - authored.x) / Canvas::worldUnitsPerPixel(), 200, 1e-2);
+    EXPECT_NEAR(at.y, authored.y, 1e-4);
+  }
+  // Collapsed to nothing: no division by zero, and the old offset stays.
+  panel.transform().setLocalScale({0, 0, 0});
+  world.frame(1.0f / 60);
+  EXPECT_TRUE(std::isfinite(button.transform().anchorOffset().x));
 }
 
 TEST_F(AnchorTest, DestroyedAnchoredObjectsLeaveNothingBehind) {

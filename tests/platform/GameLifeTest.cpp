@@ -21,6 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/World.h"
+#include "engine/ui/PointerDispatch.h"
 #include "engine/ui/Ui.h"
 #include "game/GameComponents.h"
 #include "game/core/NavigationManager.h"
@@ -31,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float FRAME = 1.0f / 60;
 constexpr int GAME_SCENE = 1;
+constexpr int SETTLE_FRAMES = 180;  // the screen's entrance is over
 
 class GameLifeTest : public testing::Test {
  public:  // the cases below drive it
@@ -63,7 +65,7 @@ class GameLifeTest : public testing::Test {
     lifecycle = std::make_unique<AppLifecycle>(*world);
     lifecycle->install();
     ASSERT_TRUE(world->loadScene(GAME_SCENE));
-    frames(30);
+    frames(SETTLE_FRAMES);
     nav = game::NavigationManager::instance();
     ASSERT_NE(nav, nullptr);
   }

@@ -36,18 +36,6 @@ constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(16) << 20;
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-SDL_Rect letterbox(int width, int height) {
-  SDL_Rect r{0, 0, width, height};
-  if (width * 9 > height * 16) {
-    r.w = height * 16 / 9;
-    r.x = (width - r.w) / 2;
-  } else {
-    r.h = width * 9 / 16;
-    r.y = (height - r.h) / 2;
-  }
-  return r;
-}
-
 SDL_Surface* rasteriseFile(const Sprite& sprite, int width, int height) {
   SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");
   if (!rw) return nullptr;
@@ -93,7 +81,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) Log::warning(std::string("texts will not show: TTF_Init failed: ") + TTF_GetError());
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = letterbox(w, h);
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = {0, 0, w, h};
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -453,7 +441,7 @@ void SdlRenderer::render(World& world) {
   const bool fullView = SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && viewport_.x <= 0 &&
                         viewport_.y <= 0 && viewport_.x + viewport_.w >= outW && viewport_.y + viewport_.h >= outH;
   if (fullView) {
-    // No letterbox bars: one clear in the background colour, not a clear and then a fill over
+    // No bars: one clear in the background colour, not a clear and then a fill over
     // every pixel again (a whole screen of fill is a tenth of a busy frame on a software GPU).
     SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
     SDL_RenderClear(renderer_);

@@ -47,7 +47,8 @@ class SdlRenderer : public PictureLoader {
 
   // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
   void setFontPath(std::string path);
-  // The game view in output pixels (the whole output, or less with bars at extreme shapes).
+  // The game view in output pixels. Default: the whole output; the app gives less (with bars)
+  // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
   SDL_Rect viewport() const { return viewport_; }
 

@@ -32,7 +32,7 @@ class SdlAppControl : public AppControl {
   bool quit_ = false;
 };
 
-// Captures of the game view to PNG.
+// Captures of the game view (without the bars an extreme window shape has) to PNG.
 //
 // What the game asks for during a frame is read once that frame is drawn, before it is
 // presented: an accelerated renderer's back buffer is undefined after presenting. Reading the

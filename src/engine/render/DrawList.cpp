@@ -41,7 +41,7 @@ void DrawList::build(const World& world, ScreenMapping mapping) {
   background_ = camera ? camera->background : DEFAULT_BACKGROUND;
 
   // One affine map from world units to output pixels: the camera's view (y up), turned y down
-  // and placed into the letterboxed area.
+  // and placed into the view's rectangle of the output.
   const CameraView view = camera ? camera->view() : world.mainCameraView();  // one camera search a frame
   const Vec3 zero = view.worldToScreen({0, 0, 0});
   const float viewH = static_cast<float>(view.height);

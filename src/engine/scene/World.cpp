@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Links.h"
@@ -101,6 +102,7 @@ World::~World() {
   physics_.reset();
   components_.clear();
   roots_.clear();
+  onTop_.clear();
   objects_.clear();
 }
 
@@ -119,7 +121,10 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
   return *o;
 }
 
-void World::removeRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void World::removeRoot(GameObject* o) {
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+  std::erase(onTop_, o);
+}
 
 void World::registerComponent(Component& c) {
   c.slot_ = components_.size();
@@ -178,9 +183,29 @@ GameObject* World::findWithTag(std::string_view tag) const {
   return found;
 }
 
+void World::setKeptOnTop(GameObject& root, bool onTop) {
+  std::erase(onTop_, &root);
+  if (!onTop) return;
+  if (root.parent()) {
+    Log::error("only a root can be kept on top, not \"" + root.path() + "\"");
+    return;
+  }
+  onTop_.push_back(&root);
+}
+
+bool World::keptOnTop(const GameObject& object) const {
+  const GameObject* root = &object;
+  while (root->parent()) root = root->parent();
+  return std::find(onTop_.begin(), onTop_.end(), root) != onTop_.end();
+}
+
 void World::forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool activeOnly) const {
   std::vector<GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+  // Pushed in reverse: the kept-on-top roots (last drawn) first, then the others.
+  for (auto it = onTop_.rbegin(); it != onTop_.rend(); ++it)
+    if (std::find(roots_.begin(), roots_.end(), *it) != roots_.end()) stack.push_back(const_cast<GameObject*>(*it));
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+    if (onTop_.empty() || std::find(onTop_.begin(), onTop_.end(), *it) == onTop_.end()) stack.push_back(*it);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -329,6 +354,7 @@ void World::frame(float dt) {
     part += std::chrono::duration<double>(now - mark).count();
     mark = now;
   };
+  mainThread_.drain();
   applyAnchors();  // before the pointer looks for what it hits
   runStarts();
   lap(timings_.components);
@@ -376,11 +402,16 @@ void World::runUpdates() {
   }
 }
 
-
 void World::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  services_.audio->pauseAll(paused);
+  services_.audio->pauseAll(paused_ || soundsHeld_);
+}
+
+void World::setSoundsHeld(bool held) {
+  if (held == soundsHeld_) return;
+  soundsHeld_ = held;
+  services_.audio->pauseAll(paused_ || soundsHeld_);
 }
 
 void World::setScreenSize(int width, int height) {
@@ -412,7 +443,18 @@ void World::applyAnchors() {
     for (const GameObject* a = o->parent(); a; a = a->parent())
       if (a->transform().anchor() != Anchor::SafeArea) shift = shift - shiftOf(*a);
     const Transform* parent = o->transform().parent();
-    o->transform().setAnchorOffset(parent ? parent->worldToLocal().vector(shift) : shift);
+    if (!parent) {
+      o->transform().setAnchorOffset(shift);
+      continue;
+    }
+    // The shift in the parent's units, solved in the xy plane only: a parent flattened in z (a
+    // scale tween to (1.3, 1.3, 0)) still places its children in x and y. A parent collapsed in
+    // x or y shows nothing; its child keeps the offset it had.
+    const Mat4 m = parent->localToWorld();
+    const float a = m.m[0][0], b = m.m[1][0], c = m.m[0][1], d = m.m[1][1];
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) continue;
+    o->transform().setAnchorOffset({(d * shift.x - b * shift.y) / det, (-c * shift.x + a * shift.y) / det, 0});
   }
 }
 

@@ -6,6 +6,7 @@
 //
 // One frame, in this order:
 //   1. input of the frame becomes visible to polling
+//   1b. tasks posted to the main-thread queue (platform callbacks) run, in order
 //   2. components enabled since the last frame get start()
 //   3. fixed physics steps of 0.02 s for the time that has accumulated (contact notifications)
 //   4. pointer events go to the UI (press, drag, release, click) and to pressed colliders
@@ -23,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/MainThreadQueue.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Routine.h"
 
@@ -109,9 +111,15 @@ class World {
   }
   GameObject* findByName(std::string_view name) const;
   GameObject* findWithTag(std::string_view tag) const;
-  // Calls fn for every object in tree order (the drawing order), roots in order.
+  // Calls fn for every object in tree order (the drawing order), roots in order, except that
+  // roots kept on top come after all the others (in their own order).
   void forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool activeOnly = true) const;
   size_t objectCount() const { return objects_.size(); }
+  // A root kept on top is drawn over, and takes pointer presses before, every other root, the
+  // screens made after it included (overlays: adverts, system dialogs). A press on its UI does
+  // not reach the colliders below either.
+  void setKeptOnTop(GameObject& root, bool onTop);
+  bool keptOnTop(const GameObject& object) const;
 
   // ---- Layouts and scenes -------------------------------------------------------------
   // A fresh copy of a parsed layout's root; null (with the log line) if it cannot be built.
@@ -130,6 +138,10 @@ class World {
   uint64_t frameCount() const { return frameCount_; }
   // While paused (app in the background) frames advance nothing and sound is held.
   void setPaused(bool paused);
+  // Sound held while the game goes on (an overlay over the game): stays held across a pause
+  // and the resume after it.
+  void setSoundsHeld(bool held);
+  bool soundsHeld() const { return soundsHeld_; }
   bool paused() const { return paused_; }
   // Frame timings cost two clock reads a part; off unless asked for.
   void setTimingFrames(bool on) { timing_ = on; }
@@ -140,6 +152,8 @@ class World {
 
   // ---- Systems and services -----------------------------------------------------------
   Input& input() { return *input_; }
+  // Thread-safe: other threads post work here; the frame runs it on the main thread.
+  MainThreadQueue& mainThread() { return mainThread_; }
   PhysicsWorld& physics() { return *physics_; }
   TweenSystem& tweens() { return *tweens_; }
   PointerDispatch& pointer() { return *pointer_; }
@@ -212,6 +226,7 @@ class World {
   WorldConfig config_;
   Services services_;
   std::vector<std::shared_ptr<void>> ownedServices_;
+  MainThreadQueue mainThread_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenSystem> tweens_;
@@ -219,6 +234,7 @@ class World {
 
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
+  std::vector<const GameObject*> onTop_;
   std::vector<Component*> components_;  // creation order; null where one was freed
   std::vector<GameObject*> anchored_;   // objects with an anchor, creation order
   std::vector<Ref<Component>> pendingStarts_;
@@ -237,6 +253,7 @@ class World {
   bool paused_ = false;
   bool timing_ = false;
   FrameTimings timings_;
+  bool soundsHeld_ = false;
   bool inFrame_ = false;
   int sceneIndex_ = -1;
   int pendingScene_ = -1;

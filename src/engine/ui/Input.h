@@ -30,6 +30,9 @@ class Input {
   bool pointerReleasedThisFrame() const { return released_; }
   bool keyDown(Key key) const { return keysDown_ & bit(key); }
   bool keyHeld(Key key) const { return keysHeld_ & bit(key); }
+  // Takes this frame's key-down for itself (an overlay that answers the back key): polling
+  // after the call no longer sees it.
+  void consumeKeyDown(Key key) { keysDown_ &= ~bit(key); }
 
   // World side: takes the queued events as this frame's.
   void beginFrame();

@@ -90,7 +90,8 @@ void PointerDispatch::press(Vec2 p) {
   dragHandler_ = drag ? drag->ref() : Ref<Component>();
   send<PointerDownHandler>(downHandler_, [&](PointerDownHandler& h) { h.onPointerDown(ev); });
 
-  BoxCollider* collider = world_.physics().topmostAt(toWorld(world_, p));
+  // An overlay's UI takes the press whole: nothing of the screen below is pressed.
+  BoxCollider* collider = hit && world_.keptOnTop(*hit) ? nullptr : world_.physics().topmostAt(toWorld(world_, p));
   pressedCollider_ = collider ? collider->gameObject().ref() : Ref<GameObject>();
   colliderPressFresh_ = true;
   forComponents(pressedCollider_.get(), &Component::onColliderDown);

@@ -4,11 +4,16 @@
 
 namespace {
 
+// A value of the enumeration, by name or by number; a number outside it is no value.
 template <class E>
 bool readEnum(const engine::Json& v, E& out) {
   if (v.is_number_integer()) {
-    out = static_cast<E>(v.get<int>());
-    return true;
+    for (const auto& [name, value] : engine::EnumNames<E>::values)
+      if (v.get<int64_t>() == value) {
+        out = static_cast<E>(value);
+        return true;
+      }
+    return false;
   }
   if (!v.is_string()) return false;
   for (const auto& [name, value] : engine::EnumNames<E>::values)
@@ -42,7 +47,13 @@ std::optional<engine::Apply<game::AdNetworkInfo>> engine::FieldCodec<game::AdNet
       sub.error("unknown field");
       continue;
     }
-    if (!ok) sub.error(key == "adPriority" ? "expected whole number" : "expected enumeration value");
+    if (!ok) {
+      const char* what = key == "showThisAdAt"    ? "unknown game state "
+                         : key == "adType"        ? "unknown ad type "
+                         : key == "adNetworkType" ? "unknown ad network type "
+                                                  : nullptr;
+      sub.error(what ? "expected enumeration value: " + (what + value.dump()) : std::string("expected whole number"));
+    }
   }
   return setTo(info);
 }

@@ -116,7 +116,7 @@ void AdsManager::SortAdPriorities() {
 void AdsManager::CheckIsAdsFreeEnabled() {
   engine::World* world = settingsWorld();
   const int stored = world ? world->settings().getInt(ADS_FREE_KEY, 0) : 0;
-  isAdsFreeEnabled_ = stored == 1;
+  isAdsFreeEnabled_ = stored == 1 || adsFreeForThisRun_;
   if (isAdsFreeEnabled_) LogDebug("IsAdsFree Enabled!");
 }
 

@@ -79,8 +79,11 @@ class AdsManager : public engine::Component {
   // "AdsManagerX >> " and the message, when isdebugEnabled.
   static void LogDebug(std::string_view message);
 
-  // The adapters' reward hook; the game grants no reward.
-  void onRewardedVideoCompleted() {}
+  // The adapters' reward hook; the game grants no reward (it only counts, for the log's tests).
+  void onRewardedVideoCompleted() { ++rewardedVideosCompleted_; }
+  int rewardedVideosCompleted() const { return rewardedVideosCompleted_; }
+  // Ads-free for this run whatever is stored (a parent's demo: --no-ads); nothing is written.
+  static void SetAdsFreeForThisRun(bool on) { adsFreeForThisRun_ = on; }
 
   static constexpr const char* ADS_FREE_KEY = "AdsManager_IsAdsFree";
 
@@ -115,6 +118,8 @@ class AdsManager : public engine::Component {
   static inline eAdsNetwork activeBannerAd_ = eAdsNetwork::NONE;
   static inline bool isAdsFreeEnabled_ = false;
   static inline bool isSuperCrossPromoEnabled_ = false;
+  static inline bool adsFreeForThisRun_ = false;  // survives resetClassState: it is the run's
+  int rewardedVideosCompleted_ = 0;
 };
 
 }  // namespace game

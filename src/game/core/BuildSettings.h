@@ -23,6 +23,31 @@ struct BuildSettings {
   // A grown-up must answer before any link leaves the game; off, links leave at once.
   bool grownUpGate = true;
 
+  // The advertising networks: credentials (the networks' test IDs by default; a release build
+  // sets its own here, never in code or in the log), what the game tells them about its
+  // audience, and how the desktop's simulated networks behave.
+  struct Ads {
+    std::string admobAppId = "ca-app-pub-3940256099942544~3347511713";
+    std::string admobBannerUnitId = "ca-app-pub-3940256099942544/6300978111";
+    std::string admobInterstitialUnitId = "ca-app-pub-3940256099942544/1033173712";
+    std::string admobVideoUnitId = "ca-app-pub-3940256099942544/5224354917";
+    std::string chartboostAppId = "sparklespa-test-app";
+    std::string chartboostAppSignature = "sparklespa-test-signature";
+    // A children's app: every one of these stays on unless a build has a reason.
+    bool childDirectedTreatment = true;
+    bool underAgeOfConsent = true;
+    std::string maxAdContentRating = "G";
+    bool nonPersonalizedAds = true;
+    // Simulated networks: each load takes a random time in [min, max] seconds of game time and
+    // fails with the probability; the draws come from the seed, so a run repeats exactly.
+    double simulatedLoadSecondsMin = 0.3;
+    double simulatedLoadSecondsMax = 2.0;
+    double simulatedFailureProbability = 0.1;
+    double simulatedVideoSeconds = 5.0;  // a rewarded video's countdown before it can close
+    int simulatedSeed = 1;
+    std::string simulatedClickUrl = "https://ads.example/test-advert";
+  } ads;
+
   // The store page: "market://details?id=" and the package identifier.
   std::string storeUrl() const { return "market://details?id=" + packageIdentifier; }
 

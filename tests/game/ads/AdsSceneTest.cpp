@@ -1,0 +1,216 @@
+// The game scene's adverts as a child meets them: its configuration of both networks, the
+// test banner at the bottom above every screen, and a full-screen test advert that blocks the
+// screen below, holds the sounds, answers the back key and closes with its button.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Services.h"
+#include "engine/resources/StoredSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
+#include "game/GameComponents.h"
+#include "game/GameTestWorld.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AdsPlatform.h"
+#include "game/ads/BaseAdNetwork.h"
+#include "game/ads/TestAdOverlay.h"
+#include "game/ads/sdk/SimulatedAdmobSdk.h"
+#include "game/ads/sdk/SimulatedChartboostSdk.h"
+#include "game/ads/sdk/SimulatedNetwork.h"
+#include "game/ads/sdk/TestAdScreen.h"
+#include "game/core/BuildSettings.h"
+#include "game/core/NavigationManager.h"
+#include "AdsRig.h"
+
+using namespace game;
+
+namespace {
+
+const std::string P = "AdsManagerX >> ";
+
+// Reference pixels, origin top left (as read off a screenshot), to the input's screen pixels.
+engine::Vec2 at(float x, float y) { return {x, 720.0f - y}; }
+
+class AdsSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildSettings::setCurrent(game::testing::quickAds()); }
+  void TearDown() override {
+    world.reset();
+    BuildSettings::setCurrent(BuildSettings{});
+    AdsManager::SetAdsFreeForThisRun(false);
+  }
+  void load(int storedAdsFree = 0) {
+    world = game::testing::makeGameWorld();
+    if (storedAdsFree) world->settings().setInt(AdsManager::ADS_FREE_KEY, storedAdsFree);
+    ASSERT_TRUE(world->loadScene(1));
+    run(1.0);
+  }
+  void frame() {
+    world->frame(game::testing::FRAME);
+    if (auto services = AdsPlatform::services(); services && services->network()) services->network()->waitIdle();
+  }
+  void run(double seconds) {
+    for (double t = 0; t < seconds; t += game::testing::FRAME) frame();
+  }
+  void tap(engine::Vec2 p) {
+    world->input().pushPointerDown(p);
+    frame();
+    world->input().pushPointerUp(p);
+    frame();
+  }
+  std::string screen() const {
+    auto* nav = NavigationManager::instance();
+    return nav && nav->runningScene() ? nav->runningScene()->name() : "(none)";
+  }
+  ads::AdsServices& services() { return *AdsPlatform::services(); }
+  ads::sim::TestAdScreen& adScreen() { return *services().testScreen(); }
+  engine::GameObject& overlayPart(const std::string& path) { return *world->findByName("TestAdverts")->find(path); }
+  engine::HeadlessAudio& audio() { return dynamic_cast<engine::HeadlessAudio&>(world->audio()); }
+
+  engine::LogCapture log;
+  std::unique_ptr<engine::World> world;
+};
+
+TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder) {
+  load();
+  struct Entry {
+    std::string name;
+    eAdsNetwork network;
+    eAdsType type;
+  };
+  auto entries = [](const AdsManager::AdList& list) {
+    std::vector<std::string> out;
+    for (const auto& e : list) {
+      EXPECT_EQ(e->configuration.showThisAdAt, eGameStates::MAINMENU) << e->gameObject().name();
+      out.push_back(std::string(AdsManager::GetAdNetworkName(e->GetAdNetworkInfo())) + " " +
+                    std::string(AdsManager::GetAdTypeName(e->configuration.adType)));
+    }
+    return out;
+  };
+  EXPECT_EQ(entries(AdsManager::bannerAds()), (std::vector<std::string>{"AdMob Banner Ad", "Chartboost Banner Ad"}));
+  EXPECT_EQ(entries(AdsManager::interstitialAds()),
+            (std::vector<std::string>{"AdMob Interstitial Ad", "Chartboost Interstitial Ad", "AdMob Video Ad",
+                                      "Chartboost Video Ad"}));
+  // Chartboost was started by the scene before the manager asked for its first caches.
+  EXPECT_TRUE(services().chartboost().isInitialized());
+  const auto& calls = services().simulatedChartboost()->calls();
+  EXPECT_EQ(calls, (std::vector<std::string>{"cacheInterstitial cb_rev_loop", "cacheRewardedVideo Main Menu"}));
+  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+  EXPECT_TRUE(AdsManager::interstitialAds()[0]->configuration.AdReady());
+}
+
+TEST_F(AdsSceneTest, TheTestBannerShowsAtTheBottomEdgeAboveEveryScreen) {
+  load();
+  engine::GameObject& banner = overlayPart("Banner");
+  ASSERT_TRUE(banner.activeSelf());
+  EXPECT_FLOAT_EQ(banner.transform().localPosition().y, -(360.0f - banner.transform().size().y / 2));
+  EXPECT_NE(world->findByName("TestAdverts")->find("Banner/Caption")->getComponent<engine::Text>()->text.find("TEST ADVERT"),
+            std::string::npos);
+  // Drawn after the screen shown since.
+  NavigationManager::instance()->SetGameScene(GameScene::CHARACTER);
+  frame();
+  std::vector<std::string> roots;
+  world->forEachInTreeOrder([&](engine::GameObject& o) {
+    if (!o.parent()) roots.push_back(o.name());
+  });
+  ASSERT_FALSE(roots.empty());
+  EXPECT_EQ(roots.back(), "TestAdverts");
+}
+
+TEST_F(AdsSceneTest, AFullScreenAdvertBlocksTheScreenHoldsTheSoundsAndClosesWithItsButton) {
+  load();
+  ASSERT_EQ(screen(), "MainMenu");
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  frame();
+  ASSERT_TRUE(overlayPart("FullScreen").activeSelf());
+  EXPECT_TRUE(audio().paused());
+  EXPECT_TRUE(overlayPart("FullScreen/Close Button").activeSelf()) << "an interstitial closes at once";
+
+  tap(at(640, 510));  // the main menu's play button, under the advert
+  run(0.5);
+  EXPECT_EQ(screen(), "MainMenu");
+  EXPECT_TRUE(adScreen().fullScreenShowing());
+
+  tap(at(1070, 120));  // the close button
+  run(0.2);
+  EXPECT_FALSE(adScreen().fullScreenShowing());
+  EXPECT_FALSE(overlayPart("FullScreen").activeSelf());
+  EXPECT_FALSE(audio().paused());
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
+  EXPECT_TRUE(log.contains(P + "AdMob >> InterstitialAdClosed event received."));
+
+  tap(at(640, 510));
+  run(0.5);
+  EXPECT_EQ(screen(), "Character") << "play goes on";
+}
+
+TEST_F(AdsSceneTest, TappingTheAdvertWritesItsLinkDownAndOpensNothing) {
+  load();
+  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  frame();
+  tap(at(640, 400));  // the advert's card
+  run(0.1);
+  auto* url = static_cast<engine::RecordingUrlOpener*>(world->services().url);
+  EXPECT_TRUE(url->opened.empty());
+  EXPECT_TRUE(log.contains("the advert's link is not opened: " + BuildSettings{}.ads.simulatedClickUrl));
+  EXPECT_TRUE(log.contains(P + "AdMob >> InterstitialAdLeftApplication event received."));
+  EXPECT_TRUE(adScreen().fullScreenShowing()) << "still there to be closed";
+}
+
+TEST_F(AdsSceneTest, TheBackKeyBelongsToTheAdvertWhileItIsUp) {
+  load();
+  NavigationManager::instance()->SetGameScene(GameScene::SELECTION);
+  frame();
+  // A rewarded video: the back key does nothing until the countdown is over, then closes it.
+  services().simulatedChartboost()->showRewardedVideo(ads::chartboost::CBLocation::MainMenu());
+  run(0.1);
+  ASSERT_TRUE(adScreen().fullScreenShowing());
+  EXPECT_FALSE(overlayPart("FullScreen/Close Button").activeSelf());
+  EXPECT_TRUE(overlayPart("FullScreen/Countdown").activeSelf());
+  world->input().pushKeyDown(engine::Key::Back);
+  world->input().pushKeyUp(engine::Key::Back);
+  run(0.2);
+  EXPECT_TRUE(adScreen().fullScreenShowing());
+  EXPECT_EQ(screen(), "Selection") << "the screen below never saw the key";
+
+  run(3);
+  EXPECT_TRUE(overlayPart("FullScreen/Close Button").activeSelf());
+  world->input().pushKeyDown(engine::Key::Back);
+  world->input().pushKeyUp(engine::Key::Back);
+  run(0.2);
+  EXPECT_FALSE(adScreen().fullScreenShowing());
+  EXPECT_EQ(screen(), "Selection");
+  EXPECT_TRUE(log.contains(P + "Chartboost >> didCompleteRewardedVideo: reward 1 at location Main Menu"));
+}
+
+TEST_F(AdsSceneTest, InAdsFreeModeNoNetworkIsAskedForAnything) {
+  struct Case {
+    const char* name;
+    int stored;
+    bool forThisRun;
+  };
+  for (const Case& c : {Case{"stored", 1, false}, Case{"--no-ads", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    AdsManager::SetAdsFreeForThisRun(c.forThisRun);
+    load(c.stored);
+    run(2.5);
+    EXPECT_TRUE(services().simulatedAdmob()->loads().empty());
+    EXPECT_TRUE(services().simulatedChartboost()->calls().empty());
+    EXPECT_FALSE(overlayPart("Banner").activeSelf());
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    frame();
+    EXPECT_FALSE(adScreen().fullScreenShowing());
+    EXPECT_EQ(world->settings().getInt(AdsManager::ADS_FREE_KEY, 0), c.stored) << "a run's ads-free mode is not stored";
+    world.reset();
+    AdsManager::SetAdsFreeForThisRun(false);
+  }
+}
+
+}  // namespace
