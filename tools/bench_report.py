@@ -128,12 +128,13 @@ def main():
         # ---- The full tour ------------------------------------------------------------------
         tour_rel = os.path.relpath(tour, ROOT)
         t = run_game(binary, os.path.join(work, "tour"),
-                     ["--seed", "3", "--script", tour, "--screenshots", os.path.join(work, "shots")])
+                     ["--no-ads", "--seed", "3", "--script", tour, "--screenshots", os.path.join(work, "shots")])
         ms = t["ms"]
         out("### The full tour")
         out("")
-        out("`sparkle-spa --headless --seed 3 --script %s --stats-json FILE` (software renderer, 1280 x 720,"
-            " a fresh data folder: the consent popup, every screen the script visits, the picture cache cold):"
+        out("`sparkle-spa --headless --no-ads --seed 3 --script %s --stats-json FILE` (software renderer,"
+            " 1280 x 720, a fresh data folder: the consent popup, every screen the script visits, the picture"
+            " cache cold; without adverts, which the script does not close):"
             " %d frames." % (tour_rel, t["frames"]))
         screens = [l.split("screen: ", 1)[1] for l in t["log"].splitlines() if "] screen: " in l]
         steps = [l.split(">> ", 1)[1] for l in t["log"].splitlines() if "GameManager >> " in l and
