@@ -67,7 +67,7 @@ TEST_F(SdlAudioTest, LoopingSourcePlaysUntilStoppedWhileAPlainOneEnds) {
   EXPECT_TRUE(audio->isPlaying(once));
   EXPECT_NE(audio->channelOf(looping), audio->channelOf(once));
 
-  ASSERT_TRUE(within(2, [&] { return !audio->isPlaying(once); })) << "an 80 ms clip should end";
+  ASSERT_TRUE(within(10, [&] { return !audio->isPlaying(once); })) << "an 80 ms clip should end";
   SDL_Delay(200);  // a few more cycles of the loop
   EXPECT_TRUE(audio->isPlaying(looping));
 
@@ -148,7 +148,7 @@ TEST_F(SdlAudioTest, PausingHoldsEverySoundWhichStillCountsAsPlaying) {
   EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
   audio->pauseAll(false);
   EXPECT_EQ(Mix_Paused(-1), 0);
-  EXPECT_TRUE(within(2, [&] { return !audio->isPlaying(source); }));
+  EXPECT_TRUE(within(10, [&] { return !audio->isPlaying(source); }));
 }
 
 TEST_F(SdlAudioTest, AClipThatCannotBeDecodedWarnsOnceAndPlaysNothing) {

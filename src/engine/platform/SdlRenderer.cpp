@@ -401,6 +401,7 @@ SDL_Texture* SdlRenderer::placeholder() {
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   auto found = textures_.find(sprite);
   if (found != textures_.end()) return found->second.texture;
+  if (sprite->late) return lateTexture(sprite);
   if (broken_.count(sprite)) return placeholder();
   auto alias = aliases_.find(sprite);
   if (alias == aliases_.end()) {
@@ -416,6 +417,27 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   if (warned_.insert(sprite).second)
     Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as a placeholder");
   return placeholder();
+}
+
+SDL_Texture* SdlRenderer::lateTexture(const Sprite* sprite) {
+  int& tries = lateTries_[sprite];
+  if (tries >= LATE_TRIES) return nullptr;
+  SDL_Surface* surface = IMG_Load(sprite->file.string().c_str());
+  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (!texture) {
+    if (++tries == LATE_TRIES)
+      Log::warning("picture \"" + sprite->path + "\" cannot be drawn: " + sprite->file.string() + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SpriteTexture& entry = textures_[sprite];
+  entry.texture = texture;
+  SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
+  lateTries_.erase(sprite);
+  Log::info("drawing: picture \"" + sprite->path + "\" loaded during play");
+  return texture;
 }
 
 // ---- Frame -----------------------------------------------------------------------------------

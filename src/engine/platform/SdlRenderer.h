@@ -129,6 +129,10 @@ class SdlRenderer : public PictureLoader {
   void prepareTexts(World& world);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
+  // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
+  // kind of picture read while the game runs. A file still being written is tried again on
+  // later frames; one that never loads warns once and draws as nothing.
+  SDL_Texture* lateTexture(const Sprite* sprite);
   SDL_Texture* placeholder();
   void drawQuads(const DrawItem& item);
   static bool isMirroredRect(const DrawVertex* corners);
@@ -157,6 +161,8 @@ class SdlRenderer : public PictureLoader {
   // Sprites of another Resources object with the same path (found once by path).
   std::unordered_map<const Sprite*, const Sprite*> aliases_;
   std::unordered_set<const Sprite*> warned_;
+  static constexpr int LATE_TRIES = 300;  // frames a photo may take to appear on disk
+  std::unordered_map<const Sprite*, int> lateTries_;
   std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
   SDL_Texture* placeholder_ = nullptr;
   std::unordered_map<std::string, TextTexture> texts_;
