@@ -306,6 +306,74 @@ def write(path, text):
     path.write_text(text, encoding="utf-8")
 
 
+
+# ---- The wardrobe, the popup and the photo buttons (DressUp/) --------------------------------
+
+def round_button(fill, body, w, h):
+    """A 200 x 200 round button with a drawing of w x h fitted inside."""
+    scale = min(120 / w, 120 / h)
+    dx, dy = (200 - w * scale) / 2, (200 - h * scale) / 2 + 4
+    return (f'<circle cx="100" cy="104" r="90" fill="{OUTLINE}" opacity="0.18"/>'
+            f'<circle cx="100" cy="98" r="90" fill="{fill}" {S}/>'
+            f'<ellipse cx="100" cy="42" rx="56" ry="20" fill="{CREAM}" opacity="0.45"/>'
+            f'<g transform="translate({dx:.1f} {dy:.1f}) scale({scale:.3f})">{body}</g>')
+
+
+def camera():
+    return (f'<rect x="20" y="50" width="260" height="170" rx="30" fill="{SKY}" {S}/>'
+            f'<rect x="100" y="22" width="100" height="44" rx="14" fill="{SKY}" {S}/>'
+            f'<circle cx="150" cy="135" r="62" fill="{CREAM}" {S}/>'
+            f'<circle cx="150" cy="135" r="36" fill="{LAVENDER}" {S}/>'
+            f'<circle cx="136" cy="120" r="10" fill="{CREAM}"/>'
+            f'<rect x="222" y="70" width="36" height="22" rx="8" fill="{BUTTER}" {THIN}/>')
+
+
+def album():
+    return (f'<rect x="30" y="20" width="240" height="200" rx="22" fill="{PINK}" {S}/>'
+            f'<rect x="58" y="46" width="86" height="66" rx="10" fill="{CREAM}" {THIN}/>'
+            f'<rect x="156" y="46" width="86" height="66" rx="10" fill="{CREAM}" {THIN}/>'
+            f'<rect x="58" y="128" width="86" height="66" rx="10" fill="{CREAM}" {THIN}/>'
+            f'<rect x="156" y="128" width="86" height="66" rx="10" fill="{CREAM}" {THIN}/>'
+            f'<path d="M70 100 L92 74 L110 92 L122 80 L136 100 Z" fill="{MINT}"/>'
+            f'<circle cx="222" cy="66" r="9" fill="{BUTTER}"/>')
+
+
+def panel(w, h, fill):
+    return (f'<rect x="14" y="20" width="{w - 28}" height="{h - 28}" rx="48" fill="{OUTLINE}" opacity="0.2"/>'
+            f'<rect x="8" y="8" width="{w - 16}" height="{h - 24}" rx="48" fill="{fill}" {S}/>'
+            f'<rect x="36" y="26" width="{w - 72}" height="40" rx="20" fill="#FFFFFF" opacity="0.5"/>')
+
+
+def close_cross():
+    return (f'<circle cx="100" cy="100" r="88" fill="{PINK}" {S}/>'
+            f'<path d="M66 66 L134 134 M134 66 L66 134" stroke="{CREAM}" stroke-width="24" stroke-linecap="round"/>'
+            f'<path d="M66 66 L134 134 M134 66 L66 134" fill="none" stroke="{OUTLINE}" stroke-width="5" stroke-linecap="round" opacity="0.35"/>')
+
+
+def photo_frame():
+    return (f'<rect x="6" y="6" width="308" height="188" rx="22" fill="#FFFFFF" {S}/>'
+            f'<rect x="22" y="22" width="276" height="156" rx="10" fill="{LAVENDER}" opacity="0.35"/>')
+
+
+def write_ui():
+    ui = ROOT / "DressUp"
+    pictures = {
+        "ButtonHat": (200, 200, round_button(BUTTER, HATS[0](), 300, 210), "wardrobe button: hats"),
+        "ButtonGlasses": (200, 200, round_button(MINT, GLASSES[1](), 300, 120), "wardrobe button: glasses"),
+        "ButtonBeard": (200, 200, round_button(LAVENDER, BEARDS[1](), 280, 230), "wardrobe button: beard styles"),
+        "ButtonCamera": (200, 200, round_button(BUTTER, camera(), 300, 240), "camera button: takes a photo"),
+        "ButtonAlbum": (200, 200, round_button(SKY, album(), 300, 240), "album button: the run's photos"),
+        "Close": (200, 200, close_cross(), "closes a popup"),
+        "Panel": (660, 660, panel(660, 660, CREAM), "the wardrobe popup's panel"),
+        "AlbumPanel": (1000, 640, panel(1000, 640, CREAM), "the album's panel"),
+        "PhotoFrame": (320, 200, photo_frame(), "a frame under each photo of the album"),
+        "Flash": (64, 64, '<rect x="0" y="0" width="64" height="64" fill="#FFFFFF"/>', "the camera's white flash"),
+    }
+    for name, (w, h, body, what) in pictures.items():
+        write(ui / f"{name}.svg", svg(w, h, body, f"{what}; drawn by tools/make_dressup_art.py"))
+    return len(pictures)
+
+
 def main():
     groups = [
         ("Hat", "hat_", HATS, 300, 210, "a hat, worn on the head: brim centre at (150, 190)", 0),
@@ -340,6 +408,7 @@ def main():
               svg(CELL, CELL, cell(240, 240, body, tiles[(n + 2) % len(tiles)]),
                   f"grid cell of sticker Character/character_{n}; drawn by tools/make_dressup_art.py"))
         count += 2
+    count += write_ui()
     print(f"make_dressup_art: {count} pictures")
 
 

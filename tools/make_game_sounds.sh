@@ -171,6 +171,14 @@ shot StripRemove "$WORK/rip.wav" pad 0 0.05
 "${SOX[@]}" -m -v 0.9 "$WORK/tok.wav" -v 0.4 "$WORK/tok_tap.wav" "${FLT[@]}" "$WORK/stone.wav"
 shot StonePlace "$WORK/stone.wav" lowpass 3000 pad 0 0.1 reverb 20 50 40 fade t 0 0.38 0.1
 
+# CameraShutter: a toy camera's shutter: a bright "tch" as it opens and a softer "chk" as it
+# closes 70 ms later, each a short filtered noise burst over a tiny body thump.
+"${SYN[@]}" "$WORK/open.wav" synth 0.03 whitenoise highpass 1800 lowpass 7000 fade q 0.001 0.03 0.025
+"${SYN[@]}" "$WORK/close.wav" synth 0.045 pinknoise highpass 900 lowpass 5000 fade q 0.001 0.045 0.04 pad 0.07 0
+"${SYN[@]}" "$WORK/thump.wav" synth 0.05 sine 180 fade q 0.001 0.05 0.045 pad 0.07 0
+"${SOX[@]}" -m -v 0.9 "$WORK/open.wav" -v 0.7 "$WORK/close.wav" -v 0.5 "$WORK/thump.wav" "${FLT[@]}" "$WORK/shutter.wav"
+shot CameraShutter "$WORK/shutter.wav" pad 0 0.08 reverb 10 50 20 fade t 0 0.22 0.06
+
 # ---- Voices ------------------------------------------------------------------------------------
 # A warm, cheerful voice for small children: a bright espeak-ng voice, spoken slowly, nudged up
 # in pitch, harsh highs trimmed, a touch of bass, then a little room.

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
+#include "app/FrameStats.h"
 #include "app/Monkey.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
@@ -139,6 +141,7 @@ int App::run() {
   bool quit = false;
   while (!quit) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (stats_) stats_->beginFrame();
     if (monkey_) {
       if (monkey_->finished()) break;
       monkey_->beforeFrame(lifecycle_->inBackground());
@@ -169,6 +172,16 @@ int App::run() {
     const double clock = world_->time();
     bool scriptQuit = false;
     if (script_) injectScript(clock, scriptQuit);
+    // Pictures finished in the background land between frames. Headless runs take them all
+    // after the first frame, so that a scripted run sees them at the same frame every time
+    // (that wait is no frame's: a window keeps drawing the loading screen meanwhile); so does
+    // the monkey, whose frames are far quicker than a rasteriser.
+    if ((options_.headless || monkey_) && frames == 1) {
+      draw_->finishPreparing();
+      if (stats_) stats_->skip();
+    } else {
+      draw_->uploadReadyPictures();
+    }
     if (monkey_) {
       try {
         world_->frame(dt);
@@ -187,12 +200,16 @@ int App::run() {
       continue;
     }
     world_->frame(dt);
+    if (stats_) stats_->updated(world_->lastTimings());
     draw_->render(*world_);
+    if (stats_) stats_->drawn();
     takeScreenshots();
+    if (stats_) stats_->skip();
     capture_->flush();  // what the game asked for during the frame
     // A headless run waits for its pictures, so that its log keeps one order run after run.
     if (options_.headless) capture_->waitWritten();
     SDL_RenderPresent(renderer_);
+    if (stats_) notePresented(frames + 1);
     if (++frames == 1) engine::Log::info("app: first frame presented");
 
     if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames >= options_.frames)) quit = true;
@@ -203,6 +220,10 @@ int App::run() {
   }
   world_->settings().save();
   engine::Log::info("app: quit after " + std::to_string(frames) + " frames");
+  if (stats_ && !reportStats()) {
+    tearDown();
+    return EXIT_FAULT;
+  }
   if (monkey_) return finishMonkey();
   tearDown();
   return EXIT_OK;
@@ -260,11 +281,18 @@ int App::setUp() {
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
   draw_->setLogTimes(!options_.headless);
+  if (!settingsFile_.empty())  // rasterised pictures kept next to the settings
+    draw_->setPictureCache(std::make_unique<engine::PictureCache>(settingsFile_.parent_path() / "pictures"));
   if (!startWorld()) return EXIT_FAULT;
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
-  // Every picture now, on worker threads: play never waits for a rasteriser.
-  draw_->prepare(*world_, RASTER_THREADS);
+  // The pictures on screen now, then every other one on worker threads while the loading
+  // screen shows (it waits for them): play never waits for a rasteriser.
+  draw_->prepareInBackground(*world_, RASTER_THREADS);
+  if (options_.stats || !options_.statsJson.empty()) {
+    stats_ = std::make_unique<FrameStats>();
+    world_->setTimingFrames(true);
+  }
   return EXIT_OK;
 }
 
@@ -296,6 +324,7 @@ bool App::startWorld() {
     services.app = &monkey_->appControl();
     services.capture = &monkey_->screenCapture();
   }
+  services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
 #ifndef __ANDROID__
   world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
@@ -405,12 +434,32 @@ void App::takeScreenshots() {
   screenshotsDue_.clear();
 }
 
+void App::notePresented(long long frame) {
+  stats_->presented();
+  if (frame == 1) stats_->firstFrame();
+  if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
+  if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
+}
+
+bool App::reportStats() {
+  StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
+  summary.picturesFromCache = draw_->cacheHits();
+  if (options_.stats) std::fputs(summary.text().c_str(), stdout);
+  if (options_.statsJson.empty()) return true;
+  std::ofstream out(options_.statsJson, std::ios::binary);
+  out << summary.json();
+  if (out.flush()) return true;
+  engine::Log::error("cannot write the statistics to " + options_.statsJson.string());
+  return false;
+}
+
 void App::tearDown() {
-  // Users before what they use: the world plays through the audio and reads the resources.
+  // Users before what they use: the world plays through the audio and reads the resources,
+  // and asks the drawer how far the pictures are.
   lifecycle_.reset();
-  draw_.reset();
   input_.reset();
   world_.reset();
+  draw_.reset();
   clock_.reset();
   capture_.reset();
   control_.reset();

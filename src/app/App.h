@@ -35,6 +35,7 @@ class SdlUrlOpener;
 namespace app {
 
 class AppLifecycle;
+class FrameStats;
 class Monkey;
 
 // Exit codes of sparkle-spa.
@@ -75,6 +76,8 @@ class App {
   void toggleFullscreen();
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
+  void notePresented(long long frame);
+  bool reportStats();  // false if the JSON file could not be written
   int finishMonkey();
   void tearDown();
 
@@ -103,6 +106,7 @@ class App {
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<FrameStats> stats_;
   std::unique_ptr<Monkey> monkey_;
 };
 

@@ -49,6 +49,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
       {"--data-dir", {path(o.dataDir), "a folder"}},
       {"--assets", {path(o.assets), "a folder"}},
       {"--font", {path(o.font), "a font file"}},
+      {"--stats-json", {path(o.statsJson), "a file"}},
       {"--seed", {[&o](const std::string& v) { return wholeNumber<uint64_t>(v, 0, UINT64_MAX, o.seed); },
                   "a whole number of 0 or more"}},
       {"--frames", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.frames); },
@@ -63,7 +64,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                   "WIDTHxHEIGHT in pixels, from 320x180 to 7680x7680"}},
   };
   const std::map<std::string, bool*> switches = {
-      {"--headless", &o.headless}, {"--check", &o.check}, {"--no-ads", &o.noAds}, {"--help", &o.help}, {"-h", &o.help}};
+      {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds},
+      {"--help", &o.help},       {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;
@@ -117,6 +119,8 @@ std::string usage() {
          "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
          "  --no-ads            no adverts this run (the stored ads-free setting is left alone)\n"
+         "  --stats             time every frame; print p50/p95/p99/max and more at exit\n"
+         "  --stats-json FILE   the same figures written to FILE as JSON\n"
          "  --help              this text\n"
          "Keys: Escape is the back key, F11 toggles full screen.\n";
 }

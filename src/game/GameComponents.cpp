@@ -7,6 +7,7 @@
 #include "game/core/NavigationManager.h"
 #include "game/dressup/DressUpComponents.h"
 #include "game/fx/FxComponents.h"
+#include "game/photos/PhotoComponents.h"
 #include "game/screens/CharacterView.h"
 #include "game/screens/GrownUpGate.h"
 #include "game/screens/LevelSelectionView.h"
@@ -38,6 +39,7 @@ void registerGameComponents() {
   registerTreatmentsComponents();
   registerToolsComponents();
   registerDressUpComponents();
+  registerPhotoComponents();
 }
 
 }  // namespace game

@@ -67,6 +67,21 @@ class AppControl {
   virtual bool quitRequested() const = 0;
 };
 
+// Pictures being made ready for drawing while the loading screen shows. The loading screen
+// leaves only when every one is ready, so that play never waits for a rasteriser.
+class PictureLoader {
+ public:
+  virtual ~PictureLoader() = default;
+  virtual int picturesReady() const = 0;
+  virtual int picturesTotal() const = 0;
+  bool allPicturesReady() const { return picturesReady() >= picturesTotal(); }
+  // 0..1; 1 when there is nothing to load.
+  float pictureProgress() const {
+    const int total = picturesTotal();
+    return total > 0 ? static_cast<float>(picturesReady()) / static_cast<float>(total) : 1.0f;
+  }
+};
+
 class ScreenCapture {
  public:
   // Longest side of a capture in pixels by default (a build setting may change it).

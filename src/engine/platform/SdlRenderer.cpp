@@ -7,11 +7,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 
@@ -26,15 +30,49 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 // Texts not drawn for this many frames give their texture back (counters, changing captions).
 constexpr uint64_t TEXT_IDLE_FRAMES = 600;
+// Rasterised pixels waiting for their upload (a frame away in a window) stay under this, so
+// that the workers never hold a second copy of every picture at once.
+constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(16) << 20;
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-SDL_Surface* loadSurface(const Sprite& sprite, int width, int height) {
+SDL_Surface* rasteriseFile(const Sprite& sprite, int width, int height) {
   SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");
   if (!rw) return nullptr;
   SDL_Surface* surface = sprite.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   return surface;
+}
+
+// Whether every pixel is fully opaque (a background): the software renderer then copies it
+// instead of blending it, which is the same picture for a fraction of the work.
+bool isOpaque(SDL_Surface* surface) {
+  if (!surface || !surface->format->Amask) return surface != nullptr;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  const SDL_PixelFormat* f = surface->format;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, row + static_cast<size_t>(x) * f->BytesPerPixel, std::min<size_t>(4, f->BytesPerPixel));
+      if ((pixel & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
+bool readWhole(const std::filesystem::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  bytes = std::move(ss).str();
+  return true;
 }
 
 }  // namespace
@@ -44,9 +82,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
   if (!ttfReady_) Log::warning(std::string("texts will not show: TTF_Init failed: ") + TTF_GetError());
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = {0, 0, w, h};
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
+  stopBackground();
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   if (placeholder_) SDL_DestroyTexture(placeholder_);
@@ -79,6 +120,21 @@ void SdlRenderer::clearTexts() {
 
 // ---- Sprites ---------------------------------------------------------------------------------
 
+SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int height) {
+  if (!cache_ || !sprite.svg) return rasteriseFile(sprite, width, height);
+  std::string bytes;
+  if (!readWhole(sprite.file, bytes)) return rasteriseFile(sprite, width, height);
+  if (SDL_Surface* cached = cache_->load(bytes, width, height)) {
+    ++cacheHits_;
+    return cached;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (surface) cache_->store(bytes, surface);
+  return surface;
+}
+
 void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) const {
   // The picture's natural size is in reference pixels (1280 x 720 to the safe area).
   const double scale = std::min(viewport_.h / static_cast<double>(Canvas::REFERENCE_HEIGHT),
@@ -87,17 +143,9 @@ void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) cons
   height = std::max(1, static_cast<int>(std::lround(sprite.height * scale)));
 }
 
-bool SdlRenderer::prepare(World& world, int threads) {
-  threads_ = std::max(1, threads);
-  const auto started = std::chrono::steady_clock::now();
+std::vector<SdlRenderer::Job> SdlRenderer::jobsFor(const std::vector<const Sprite*>& sprites) const {
   std::vector<Job> jobs;
-  bool ok = true;
-  for (const std::string& path : resources_.allSpritePaths()) {
-    const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
-    if (!sprite) {
-      ok = false;
-      continue;
-    }
+  for (const Sprite* sprite : sprites) {
     Job job;
     job.sprite = sprite;
     targetSize(*sprite, job.width, job.height);
@@ -107,20 +155,165 @@ bool SdlRenderer::prepare(World& world, int threads) {
       continue;
     jobs.push_back(std::move(job));
   }
+  return jobs;
+}
+
+bool SdlRenderer::prepare(World& world, int threads) {
+  finishPreparing();
+  threads_ = std::max(1, threads);
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<const Sprite*> sprites;
+  bool ok = true;
+  for (const std::string& path : resources_.allSpritePaths()) {
+    const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
+    if (sprite)
+      sprites.push_back(sprite);
+    else
+      ok = false;
+  }
+  std::vector<Job> jobs = jobsFor(sprites);
   ok = rasterise(jobs) && ok;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   // Wall-clock figures stay out of a reproducible run's log.
   Log::info("drawing: " + std::to_string(jobs.size()) + " sprites ready" +
             (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) + " at view height " +
             std::to_string(viewport_.h));
-
-  // The texts on screen now, so that the first frame has them.
-  list_.build(world, mapping(world));
-  for (const TextDraw& t : list_.texts()) textFor(t);
+  ready_ = total_ = static_cast<int>(textures_.size());
+  loadingDone_ = true;
+  prepareTexts(world);
   return ok;
 }
 
+void SdlRenderer::prepareTexts(World& world) {
+  // The texts on screen now, so that the first frame has them.
+  list_.build(world, mapping(world));
+  for (const TextDraw& t : list_.texts()) textFor(t);
+}
+
+bool SdlRenderer::prepareInBackground(World& world, int threads) {
+  finishPreparing();
+  threads_ = std::max(1, threads);
+  const auto started = std::chrono::steady_clock::now();
+  // What the world holds now, shown or hidden (a popup of the loading screen), comes first.
+  std::vector<const Sprite*> now;
+  std::unordered_set<const Sprite*> inWorld;
+  world.forEachInTreeOrder(
+      [&](GameObject& o) {
+        for (const Image* image : o.getComponents<Image>())
+          for (const Sprite* s : {image->sprite, image->overrideSprite})
+            if (s && resources_.hasSprite(s->path) && resources_.sprite(s->path) == s && inWorld.insert(s).second)
+              now.push_back(s);
+      },
+      false);
+  std::vector<const Sprite*> later;
+  bool ok = true;
+  for (const std::string& path : resources_.allSpritePaths()) {
+    const Sprite* sprite = resources_.sprite(path);
+    if (!sprite)
+      ok = false;
+    else if (!inWorld.count(sprite))
+      later.push_back(sprite);
+  }
+  std::vector<Job> first = jobsFor(now);
+  ok = rasterise(first) && ok;
+
+  auto background = std::make_unique<Background>();
+  background->jobs = jobsFor(later);
+  total_ = static_cast<int>(textures_.size() + background->jobs.size());
+  ready_ = static_cast<int>(textures_.size());
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  Log::info("drawing: " + std::to_string(first.size()) + " sprites ready" +
+            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) + " at view height " +
+            std::to_string(viewport_.h) + ", " + std::to_string(background->jobs.size()) + " more loading");
+  if (background->jobs.empty()) {
+    loadingDone_ = true;
+  } else {
+    background->started = started;
+    Background* b = background.get();
+    auto work = [this, b] {
+      for (;;) {
+        {  // Pixels not yet uploaded stay under a budget; one picture always may go.
+          std::unique_lock<std::mutex> lock(b->mutex);
+          b->room.wait(lock, [b] { return b->stopping || b->pendingBytes < BACKGROUND_PIXEL_BUDGET; });
+          if (b->stopping) return;
+        }
+        const size_t i = b->next++;
+        if (i >= b->jobs.size()) return;
+        Job& job = b->jobs[i];
+        job.surface = loadSurface(*job.sprite, job.width, job.height);
+        if (!job.surface) job.error = SDL_GetError();
+        job.opaque = isOpaque(job.surface);
+        std::lock_guard<std::mutex> lock(b->mutex);
+        if (job.surface) b->pendingBytes += static_cast<size_t>(job.surface->pitch) * static_cast<size_t>(job.surface->h);
+        b->finished.push_back(i);
+        b->landed.notify_one();
+      }
+    };
+    const size_t workers = std::min(background->jobs.size(), static_cast<size_t>(threads_));
+    for (size_t i = 0; i < workers; ++i) background->workers.emplace_back(work);
+    background_ = std::move(background);
+  }
+  prepareTexts(world);
+  return ok;
+}
+
+void SdlRenderer::uploadFinished(bool wait) {
+  if (!background_) return;
+  Background& b = *background_;
+  // Uploaded as they land, also while waiting: the rasterised pixels never pile up in memory
+  // next to their textures.
+  std::vector<size_t> finished;
+  do {
+    {
+      std::unique_lock<std::mutex> lock(b.mutex);
+      if (wait) b.landed.wait(lock, [&b] { return !b.finished.empty() || b.uploaded == b.jobs.size(); });
+      finished.clear();
+      finished.swap(b.finished);
+    }
+    size_t freed = 0;
+    for (size_t i : finished) {
+      if (SDL_Surface* surface = b.jobs[i].surface) freed += static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+      upload(b.jobs[i]);
+      ++b.uploaded;
+    }
+    if (freed > 0) {
+      std::lock_guard<std::mutex> lock(b.mutex);
+      b.pendingBytes -= freed;
+      b.room.notify_all();
+    }
+  } while (wait && b.uploaded < b.jobs.size());
+  ready_ = static_cast<int>(total_ - (b.jobs.size() - b.uploaded));
+  if (b.uploaded < b.jobs.size()) return;
+  for (std::thread& t : b.workers) t.join();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.started).count();
+  Log::info("drawing: " + std::to_string(b.jobs.size()) + " more sprites ready" +
+            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()));
+  background_.reset();
+  ready_ = total_;
+  loadingDone_ = true;
+  if (cache_) cache_->prune();
+}
+
+void SdlRenderer::finishPreparing() { uploadFinished(true); }
+
+void SdlRenderer::uploadReadyPictures() { uploadFinished(false); }
+
+void SdlRenderer::stopBackground() {
+  if (!background_) return;
+  Background& b = *background_;
+  {
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.stopping = true;  // workers finish the picture in hand and stop
+    b.room.notify_all();
+  }
+  for (std::thread& t : b.workers) t.join();
+  for (Job& job : b.jobs)
+    if (job.surface) SDL_FreeSurface(job.surface);
+  background_.reset();
+}
+
 void SdlRenderer::onViewResized() {
+  finishPreparing();
   std::vector<Job> jobs;
   for (auto& [sprite, entry] : textures_) {
     if (!sprite->svg) continue;
@@ -135,13 +328,15 @@ void SdlRenderer::onViewResized() {
 
 bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   if (jobs.empty()) return true;
+  if (loadingDone_) rasterisedAfterLoading_ += static_cast<int>(jobs.size());
   // Rasterising is the whole cost; uploading must stay on the renderer's thread.
   std::atomic<size_t> next{0};
-  auto work = [&jobs, &next] {
+  auto work = [this, &jobs, &next] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       Job& job = jobs[i];
       job.surface = loadSurface(*job.sprite, job.width, job.height);
       if (!job.surface) job.error = SDL_GetError();
+      job.opaque = isOpaque(job.surface);
     }
   };
   const size_t workers = std::min(jobs.size(), static_cast<size_t>(threads_));
@@ -155,28 +350,35 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   }
 
   bool ok = true;
-  for (Job& job : jobs) {
-    SDL_Texture* texture = job.surface ? SDL_CreateTextureFromSurface(renderer_, job.surface) : nullptr;
-    if (job.surface) {
-      if (!texture) job.error = SDL_GetError();
-      SDL_FreeSurface(job.surface);
-    }
-    if (!texture) {
-      if (broken_.insert(job.sprite).second)
-        Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error + "); it draws as a placeholder");
-      ok = false;
-      continue;
-    }
-    broken_.erase(job.sprite);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SpriteTexture& entry = textures_[job.sprite];
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-    entry.texture = texture;
-    entry.width = job.width;
-    entry.height = job.height;
-  }
+  for (Job& job : jobs) ok = upload(job) && ok;
   return ok;
+}
+
+bool SdlRenderer::upload(Job& job) {
+  SDL_Texture* texture = job.surface ? SDL_CreateTextureFromSurface(renderer_, job.surface) : nullptr;
+  if (job.surface) {
+    if (!texture) job.error = SDL_GetError();
+    SDL_FreeSurface(job.surface);
+    job.surface = nullptr;
+  }
+  if (!texture) {
+    if (broken_.insert(job.sprite).second)
+      Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error + "); it draws as a placeholder");
+    return false;
+  }
+  broken_.erase(job.sprite);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SpriteTexture& entry = textures_[job.sprite];
+  if (entry.texture) {
+    opaqueTextures_.erase(entry.texture);
+    SDL_DestroyTexture(entry.texture);
+  }
+  if (job.opaque) opaqueTextures_.insert(texture);
+  entry.texture = texture;
+  entry.width = job.width;
+  entry.height = job.height;
+  return true;
 }
 
 SDL_Texture* SdlRenderer::placeholder() {
@@ -199,6 +401,7 @@ SDL_Texture* SdlRenderer::placeholder() {
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   auto found = textures_.find(sprite);
   if (found != textures_.end()) return found->second.texture;
+  if (sprite->late) return lateTexture(sprite);
   if (broken_.count(sprite)) return placeholder();
   auto alias = aliases_.find(sprite);
   if (alias == aliases_.end()) {
@@ -207,9 +410,34 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
     alias = aliases_.emplace(sprite, own && textures_.count(own) ? own : nullptr).first;
   }
   if (alias->second) return textures_[alias->second].texture;
+  if (background_) {  // still loading: it lands in a later frame
+    aliases_.erase(alias);
+    return nullptr;
+  }
   if (warned_.insert(sprite).second)
     Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as a placeholder");
   return placeholder();
+}
+
+SDL_Texture* SdlRenderer::lateTexture(const Sprite* sprite) {
+  int& tries = lateTries_[sprite];
+  if (tries >= LATE_TRIES) return nullptr;
+  SDL_Surface* surface = IMG_Load(sprite->file.string().c_str());
+  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (!texture) {
+    if (++tries == LATE_TRIES)
+      Log::warning("picture \"" + sprite->path + "\" cannot be drawn: " + sprite->file.string() + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SpriteTexture& entry = textures_[sprite];
+  entry.texture = texture;
+  SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
+  lateTries_.erase(sprite);
+  Log::info("drawing: picture \"" + sprite->path + "\" loaded during play");
+  return texture;
 }
 
 // ---- Frame -----------------------------------------------------------------------------------
@@ -275,9 +503,66 @@ void SdlRenderer::drawQuads(const DrawItem& item) {
   for (int q = static_cast<int>(quadIndices_.size() / 6); q < quads; ++q)
     for (int i : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q * 4 + i);
   const DrawVertex* v = &list_.vertices()[item.first];
-  SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                        sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(item.count),
-                        quadIndices_.data(), quads * 6, sizeof(int));
+  auto geometry = [&](int from, int to) {  // quads [from, to) in one call
+    if (to <= from) return;
+    const DrawVertex* f = v + from * 4;
+    SDL_RenderGeometryRaw(renderer_, texture, &f->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&f->r),
+                          sizeof(DrawVertex), &f->u, sizeof(DrawVertex), (to - from) * 4, quadIndices_.data(),
+                          (to - from) * 6, sizeof(int));
+  };
+  if (!software_) {
+    geometry(0, quads);
+    return;
+  }
+  if (opaqueTextures_.count(texture)) {
+    bool seeThrough = false;
+    for (size_t i = 0; i < item.count && !seeThrough; ++i) seeThrough = v[i].a != 255;
+    SDL_SetTextureBlendMode(texture, seeThrough ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  }
+  int run = 0;
+  for (int q = 0; q < quads; ++q) {
+    if (!isMirroredRect(v + q * 4)) continue;
+    geometry(run, q);
+    blitMirrored(texture, v + q * 4);
+    run = q + 1;
+  }
+  geometry(run, quads);
+}
+
+// ---- Mirrored quads on the software renderer ---------------------------------------------------
+// SDL's software renderer blits a quad that is an upright rectangle, but rasterises a mirrored
+// one as two triangles, which costs several times as much; those are blitted flipped instead.
+
+bool SdlRenderer::isMirroredRect(const DrawVertex* v) {
+  constexpr float EPS = 1e-3f;
+  auto same = [](float a, float b) { return std::fabs(a - b) < EPS; };
+  // Corners in the list's order: the u = 0, v = 0 corner, then along u, then the far one.
+  if (!same(v[0].y, v[1].y) || !same(v[1].x, v[2].x) || !same(v[2].y, v[3].y) || !same(v[3].x, v[0].x)) return false;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+  const bool flipX = v[1].x < v[0].x, flipY = v[3].y < v[0].y;
+  return (flipX || flipY) && !same(v[0].x, v[1].x) && !same(v[0].y, v[3].y);
+}
+
+void SdlRenderer::blitMirrored(SDL_Texture* texture, const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const float u0 = std::min(v[0].u, v[1].u), u1 = std::max(v[0].u, v[1].u);
+  const float t0 = std::min(v[0].v, v[3].v), t1 = std::max(v[0].v, v[3].v);
+  const SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(t0 * texH)),
+                     std::max(1, static_cast<int>(std::lround((u1 - u0) * texW))),
+                     std::max(1, static_cast<int>(std::lround((t1 - t0) * texH)))};
+  const float x0 = std::min(v[0].x, v[1].x), x1 = std::max(v[0].x, v[1].x);
+  const float y0 = std::min(v[0].y, v[3].y), y1 = std::max(v[0].y, v[3].y);
+  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  int flip = SDL_FLIP_NONE;
+  if (v[1].x < v[0].x) flip |= SDL_FLIP_HORIZONTAL;
+  if (v[3].y < v[0].y) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, v[0].r, v[0].g, v[0].b);
+  SDL_SetTextureAlphaMod(texture, v[0].a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 // ---- Texts -----------------------------------------------------------------------------------

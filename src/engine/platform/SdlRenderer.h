@@ -12,13 +12,21 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/Services.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -27,7 +35,7 @@ class Resources;
 class World;
 struct Sprite;
 
-class SdlRenderer {
+class SdlRenderer : public PictureLoader {
  public:
   static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
   static constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -48,6 +56,25 @@ class SdlRenderer {
   // and uploads them here, on the calling thread. Texts already in the world are rendered too,
   // so the first frame does not stall. False if any sprite failed (each one logged).
   bool prepare(World& world, int threads = 8);
+  // The start-up way: the pictures of the world as it is now (the loading screen) are
+  // rasterised at once on `threads` workers; every other sprite under the resources goes to
+  // `threads` background workers; uploadReadyPictures() uploads what they have finished.
+  // picturesReady() counts up to picturesTotal() as pictures land. False if a picture of the
+  // world failed; background failures are logged as they land.
+  bool prepareInBackground(World& world, int threads = 8);
+  // Uploads the pictures the background workers have finished (once a frame while loading).
+  void uploadReadyPictures();
+  // Waits for the background workers and uploads every picture they make.
+  void finishPreparing();
+  int picturesReady() const override { return ready_; }
+  int picturesTotal() const override { return total_; }
+  // Sprites rasterised after loading ended (every picture of prepare or of the background
+  // uploaded): a resize does it; play itself never should.
+  int rasterisedAfterLoading() const { return rasterisedAfterLoading_; }
+  // Pictures from and to this cache on disk from now on (null: none, every picture rasterised).
+  void setPictureCache(std::unique_ptr<PictureCache> cache) { cache_ = std::move(cache); }
+  // Pictures read from the cache instead of rasterised.
+  int cacheHits() const { return cacheHits_; }
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
   // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
@@ -74,14 +101,42 @@ class SdlRenderer {
     const Sprite* sprite = nullptr;
     int width = 0, height = 0;
     SDL_Surface* surface = nullptr;
+    bool opaque = false;
     std::string error;
   };
 
+  // Rasterising, all kept here: at start, in the background, and again after a resize.
+  struct Background {
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::vector<size_t> finished;  // under mutex: rasterised, not yet uploaded
+    std::condition_variable landed;  // one more in finished
+    std::condition_variable room;    // pendingBytes went down, or stopping
+    size_t pendingBytes = 0;         // under mutex: pixels of finished, not yet uploaded
+    bool stopping = false;           // under mutex
+    std::vector<std::thread> workers;
+    size_t uploaded = 0;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::vector<Job> jobsFor(const std::vector<const Sprite*>& sprites) const;
+  // On any thread: from the cache, else rasterised (and stored there).
+  SDL_Surface* loadSurface(const Sprite& sprite, int width, int height);
   bool rasterise(std::vector<Job>& jobs);
+  bool upload(Job& job);
+  void uploadFinished(bool wait);
+  void stopBackground();
+  void prepareTexts(World& world);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
+  // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
+  // kind of picture read while the game runs. A file still being written is tried again on
+  // later frames; one that never loads warns once and draws as nothing.
+  SDL_Texture* lateTexture(const Sprite* sprite);
   SDL_Texture* placeholder();
   void drawQuads(const DrawItem& item);
+  static bool isMirroredRect(const DrawVertex* corners);
+  void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
   void drawText(const TextDraw& text);
   const TextTexture* textFor(const TextDraw& text);
   const TextTexture* textTexture(const std::string& text, int pixels, int wrap, TextAlign align);
@@ -91,6 +146,7 @@ class SdlRenderer {
   void clearTexts();
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // SDL's software renderer (blits mirrored quads)
   Resources& resources_;
   bool ttfReady_ = false;
   std::string fontPath_ = DEFAULT_FONT;
@@ -105,6 +161,8 @@ class SdlRenderer {
   // Sprites of another Resources object with the same path (found once by path).
   std::unordered_map<const Sprite*, const Sprite*> aliases_;
   std::unordered_set<const Sprite*> warned_;
+  static constexpr int LATE_TRIES = 300;  // frames a photo may take to appear on disk
+  std::unordered_map<const Sprite*, int> lateTries_;
   std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
   SDL_Texture* placeholder_ = nullptr;
   std::unordered_map<std::string, TextTexture> texts_;
@@ -113,6 +171,15 @@ class SdlRenderer {
   DrawList list_;
   std::vector<int> quadIndices_;
   uint64_t frame_ = 0;
+
+  std::unique_ptr<Background> background_;
+  int ready_ = 0, total_ = 0;
+  bool loadingDone_ = false;
+  int rasterisedAfterLoading_ = 0;
+  std::unique_ptr<PictureCache> cache_;
+  // Pictures without a see-through pixel: copied, not blended, on the software renderer.
+  std::unordered_set<SDL_Texture*> opaqueTextures_;
+  std::atomic<int> cacheHits_{0};
 };
 
 }  // namespace engine

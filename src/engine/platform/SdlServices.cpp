@@ -111,8 +111,19 @@ void writePicture(SDL_Surface* frame, const std::filesystem::path& file, Capture
   }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (IMG_SavePNG(out, file.string().c_str()) != 0) {
+  // Written beside the file and renamed into place, so that a reader (the game showing a photo
+  // it took) never finds half a picture.
+  std::filesystem::path part = file;
+  part += ".part";
+  if (IMG_SavePNG(out, part.string().c_str()) != 0) {
     Log::warning("screen capture: cannot write " + file.string() + ": " + IMG_GetError());
+    std::filesystem::remove(part, ec);
+    return;
+  }
+  std::filesystem::rename(part, file, ec);
+  if (ec) {
+    Log::warning("screen capture: cannot write " + file.string() + ": " + ec.message());
+    std::filesystem::remove(part, ec);
     return;
   }
   Log::info("screenshot " + file.string() + " (" + std::to_string(size.width) + "x" + std::to_string(size.height) +

@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/base/Random.h"
@@ -76,8 +77,11 @@ void ParticleSystem::stop() {
 void ParticleSystem::update() {
   float dt = world().deltaTime();
   if (!(dt > 0)) return;
+  const bool timed = world().timingFrames();
+  const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   simulate(dt);
   if (emitting_) emitOver(dt);
+  if (timed) world().addParticleTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void ParticleSystem::step(Particle& p, float dt) const {

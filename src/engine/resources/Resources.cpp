@@ -417,6 +417,33 @@ const Sprite* Resources::sprite(std::string_view path) {
   return slot.get();
 }
 
+const Sprite* Resources::registerPicture(std::string_view path, const std::filesystem::path& file) {
+  if (auto it = sprites_.find(path); it != sprites_.end() && it->second) {
+    if (it->second->late && it->second->file == file) return it->second.get();
+    Log::warning("sprite \"" + printable(path) + "\" is taken: " + file.string() + " is not registered");
+    return nullptr;
+  }
+  if (safeResourcePath(path) && hasSprite(path)) {
+    Log::warning("sprite \"" + printable(path) + "\" is an asset: " + file.string() + " is not registered");
+    return nullptr;
+  }
+  if (!safeResourcePath(path)) {
+    Log::warning("refused sprite path \"" + printable(path) + "\": it must stay inside the asset folder");
+    return nullptr;
+  }
+  auto sprite = std::make_unique<Sprite>();
+  sprite->path = std::string(path);
+  sprite->file = file;
+  sprite->late = true;
+  if (auto size = pngSize(file)) {
+    sprite->width = static_cast<float>(size->first);
+    sprite->height = static_cast<float>(size->second);
+  }
+  std::unique_ptr<Sprite>& slot = sprites_[std::string(path)];
+  slot = std::move(sprite);
+  return slot.get();
+}
+
 const AudioClip* Resources::clip(std::string_view path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second.get();
   std::unique_ptr<AudioClip>& slot = clips_[std::string(path)];
@@ -462,7 +489,7 @@ bool Resources::hasClip(std::string_view path) const {
 std::vector<const Sprite*> Resources::loadedSprites() const {
   std::vector<const Sprite*> out;
   for (const auto& [path, sprite] : sprites_) {
-    if (sprite) out.push_back(sprite.get());
+    if (sprite && !sprite->late) out.push_back(sprite.get());  // photos are loaded as drawn
   }
   return out;
 }

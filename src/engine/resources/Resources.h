@@ -17,6 +17,9 @@ struct Sprite {
   std::filesystem::path file;  // the .svg or .png it came from
   float width = 0, height = 0;  // natural size in reference pixels
   bool svg = false;
+  // Registered during play from a PNG outside the assets (a photo): the renderer loads it when
+  // it is first drawn, not with the assets at start.
+  bool late = false;
 };
 
 struct AudioClip {
@@ -44,6 +47,12 @@ class Resources {
   const Sprite* sprite(std::string_view path);
   // <root>/sounds/<path>.wav, else .ogg (Vorbis or Opus). Same rules as sprite().
   const AudioClip* clip(std::string_view path);
+
+  // Registers a PNG file anywhere on disk (a photo the game took) as the sprite at `path`; the
+  // file may still be being written. Its natural size is read from the file when it is there.
+  // The same pointer for the same path; nullptr (with a warning) for a refused path or a path
+  // that already names an asset sprite.
+  const Sprite* registerPicture(std::string_view path, const std::filesystem::path& file);
 
   bool hasSprite(std::string_view path) const;
   bool hasClip(std::string_view path) const;

@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/Audio.h"
@@ -343,19 +344,35 @@ void World::frame(float dt) {
   time_ += dt;
 
   input_->beginFrame();
+  timings_ = FrameTimings{};
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point mark = timing_ ? Clock::now() : Clock::time_point{};
+  // Adds the time since the last mark to `part` and moves the mark on.
+  auto lap = [&](double& part) {
+    if (!timing_) return;
+    const Clock::time_point now = Clock::now();
+    part += std::chrono::duration<double>(now - mark).count();
+    mark = now;
+  };
   mainThread_.drain();
   applyAnchors();  // before the pointer looks for what it hits
   runStarts();
+  lap(timings_.components);
   physicsAccumulator_ += dt;
   while (physicsAccumulator_ + TIME_EPSILON >= config_.fixedStep) {
     physicsAccumulator_ -= config_.fixedStep;
     physics_->step();
   }
+  lap(timings_.physics);
   pointer_->dispatch(input_->frameEvents());
   runUpdates();
+  lap(timings_.components);
+  timings_.components = std::max(0.0, timings_.components - timings_.particles);
   runInvokes();
   runRoutines();
+  lap(timings_.sequences);
   tweens_->advance(dt);
+  lap(timings_.tweens);
   services_.audio->advance(dt);
   freeDestroyed();
   inFrame_ = false;

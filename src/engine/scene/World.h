@@ -46,7 +46,15 @@ class UrlOpener;
 class Links;
 class AppControl;
 class ScreenCapture;
+class PictureLoader;
 struct LayoutFile;
+
+// Seconds the last frame spent in each part of the update, kept only while timing is on.
+// Components are start(), pointer dispatch and update(), less the particle systems' share.
+struct FrameTimings {
+  double components = 0, sequences = 0, tweens = 0, physics = 0, particles = 0;
+  double total() const { return components + sequences + tweens + physics + particles; }
+};
 
 // The platform pieces a world talks to. Anything left null gets a headless stand-in
 // that the world owns.
@@ -60,6 +68,7 @@ struct Services {
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;
+  PictureLoader* pictures = nullptr;  // null: every picture is ready
   Links* links = nullptr;  // links out; the stand-in sends them to `url`
 };
 
@@ -134,6 +143,12 @@ class World {
   void setSoundsHeld(bool held);
   bool soundsHeld() const { return soundsHeld_; }
   bool paused() const { return paused_; }
+  // Frame timings cost two clock reads a part; off unless asked for.
+  void setTimingFrames(bool on) { timing_ = on; }
+  bool timingFrames() const { return timing_; }
+  const FrameTimings& lastTimings() const { return timings_; }
+  // A particle system's update reports its own time here (subtracted from the components').
+  void addParticleTime(double seconds) { timings_.particles += seconds; }
 
   // ---- Systems and services -----------------------------------------------------------
   Input& input() { return *input_; }
@@ -236,6 +251,8 @@ class World {
   double physicsAccumulator_ = 0;
   uint64_t frameCount_ = 0;
   bool paused_ = false;
+  bool timing_ = false;
+  FrameTimings timings_;
   bool soundsHeld_ = false;
   bool inFrame_ = false;
   int sceneIndex_ = -1;

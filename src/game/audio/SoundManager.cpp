@@ -50,6 +50,7 @@ void SoundManager::describe(engine::Describe<SoundManager>& d) {
   d.field("awesomeVoice", &SoundManager::awesomeVoice);
   d.field("youMadeItVoice", &SoundManager::youMadeItVoice);
   d.field("endScreenWow", &SoundManager::endScreenWow);
+  d.field("cameraShutter", &SoundManager::cameraShutter);
 
   d.operation("LipBamSoundPlay", &SoundManager::flagFromLayout<&SoundManager::LipBamSoundPlay>);
   d.operation("WrinkleCreamSoundPlay", &SoundManager::flagFromLayout<&SoundManager::WrinkleCreamSoundPlay>);
@@ -71,6 +72,7 @@ void SoundManager::describe(engine::Describe<SoundManager>& d) {
   d.operation("StonePlaceSound", &SoundManager::StonePlaceSound);
   d.operation("YouMadeItVoice", &SoundManager::YouMadeItVoice);
   d.operation("EndScreenWowVoice", &SoundManager::EndScreenWowVoice);
+  d.operation("PlayCameraShutterSound", &SoundManager::PlayCameraShutterSound);
   d.operation("PlayRandomCheerVoice", &SoundManager::PlayRandomCheerVoice);
   d.operation("StopSoundIfPlaying", &SoundManager::StopSoundIfPlaying);
 }
@@ -170,6 +172,7 @@ void SoundManager::StripRemoveSound() { oneShot(stripRemove); }
 void SoundManager::StonePlaceSound() { oneShot(stoneSound); }
 void SoundManager::YouMadeItVoice() { oneShot(youMadeItVoice); }
 void SoundManager::EndScreenWowVoice() { oneShot(endScreenWow); }
+void SoundManager::PlayCameraShutterSound() { oneShot(cameraShutter); }
 
 void SoundManager::PlayRandomCheerVoice() {
   const AudioClip* clip = nullptr;

@@ -29,6 +29,7 @@ class SoundManager : public engine::Component {
   const engine::AudioClip* awesomeVoice = nullptr;
   const engine::AudioClip* youMadeItVoice = nullptr;
   const engine::AudioClip* endScreenWow = nullptr;
+  const engine::AudioClip* cameraShutter = nullptr;  // the photo camera's click
 
   // Tool sound sources. Public: the settings panel stops four of them itself.
   engine::AudioSource* lipBamSound = nullptr;
@@ -69,6 +70,7 @@ class SoundManager : public engine::Component {
   void StonePlaceSound();
   void YouMadeItVoice();
   void EndScreenWowVoice();
+  void PlayCameraShutterSound();
   // One of the four cheers, evenly, from the world's random numbers.
   void PlayRandomCheerVoice();
 

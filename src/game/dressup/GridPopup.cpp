@@ -17,6 +17,7 @@ void GridPopup::describe(engine::Describe<GridPopup>& d) {
   d.field("hat", &GridPopup::hat);
   d.field("glasses", &GridPopup::glasses);
   d.field("beardStyle", &GridPopup::beardStyle);
+  d.field("hiddenX", &GridPopup::hiddenX);
   d.operation("HideGridView", &GridPopup::HideGridView);
   d.operation("MoveToStratPoint", &GridPopup::MoveToStratPoint);
   d.operation("ShowCatalogue", &GridPopup::ShowCatalogue);
@@ -89,7 +90,7 @@ void GridPopup::OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem
 }
 
 void GridPopup::HideGridView() {
-  engine::tween::moveTo(gameObject(), {{"x", HIDDEN_X},
+  engine::tween::moveTo(gameObject(), {{"x", hiddenX},
                                        {"time", SLIDE_TIME},
                                        {"easetype", "easeInOutQuad"},
                                        {"oncompletetarget", &gameObject()},

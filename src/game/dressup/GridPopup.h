@@ -25,7 +25,7 @@ namespace game {
 class GridPopup : public engine::Component {
  public:
   static constexpr float SLIDE_TIME = 0.5f;
-  static constexpr float HIDDEN_X = -10;  // world x the popup slides out to
+  static constexpr float HIDDEN_X = -10;  // world x the popup slides out to, by default
 
   // Layout data. The scroll view's children, in order, are the cells: each a button with a
   // child named "Image" showing the cell's picture.
@@ -33,6 +33,9 @@ class GridPopup : public engine::Component {
   engine::Image* hat = nullptr;
   engine::Image* glasses = nullptr;
   engine::Image* beardStyle = nullptr;
+  // World x of the slide out. A wide popup centred at -10 still shows its right part on a wide
+  // screen, and would then jump away when it parks: a layout sets it far enough left.
+  float hiddenX = HIDDEN_X;
 
   // Fills the grid with the list and slides in; does nothing unless parked.
   void ShowGridView(const CatalogueList& itemsList);

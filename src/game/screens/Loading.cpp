@@ -1,14 +1,19 @@
 #include "game/screens/Loading.h"
 
 #include "engine/base/Links.h"
+#include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 #include "game/core/BuildSettings.h"
 
 namespace game {
 
 void Loading::describe(engine::Describe<Loading>& d) {
+  d.field("consentPopup", &Loading::consentPopup);
+  d.field("progressBar", &Loading::progressBar);
   d.operation("OnOkClicked", &Loading::OnOkClicked);
   d.operation("OnPrivacyClick", &Loading::OnPrivacyClick);
 }
@@ -16,7 +21,7 @@ void Loading::describe(engine::Describe<Loading>& d) {
 void Loading::start() {
   engine::StoredSettings& settings = world().settings();
   if (settings.getInt(CONSENT_KEY, 0) == 1) {
-    world().loadScene(GAME_SCENE_INDEX);
+    leaveWhenReady();
     return;
   }
   // The popup is part of the layout and simply waits.
@@ -25,7 +30,27 @@ void Loading::start() {
 
 void Loading::OnOkClicked() {
   world().settings().setInt(CONSENT_KEY, 1);
-  world().loadScene(GAME_SCENE_INDEX);
+  leaveWhenReady();
+}
+
+void Loading::leaveWhenReady() {
+  if (consentPopup) consentPopup->setActive(false);
+  leaving_ = true;
+  update();
+}
+
+float Loading::pictureProgress() const {
+  const engine::PictureLoader* pictures = world().services().pictures;
+  return pictures ? pictures->pictureProgress() : 1.0f;
+}
+
+void Loading::update() {
+  const float progress = pictureProgress();
+  if (progressBar) progressBar->fillAmount = progress;
+  if (leaving_ && progress >= 1.0f) {
+    leaving_ = false;
+    world().loadScene(GAME_SCENE_INDEX);
+  }
 }
 
 void Loading::OnPrivacyClick() {

@@ -1,12 +1,15 @@
 #pragma once
 // The first scene: a privacy consent popup on the first run, straight on to the game scene on
-// every run after consent was given.
+// every run after consent was given. Either way it leaves only once every picture of the game
+// is ready for drawing, its bar showing how far that is.
 
 #include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>
 class Describe;
+class GameObject;
+class Image;
 }
 
 namespace game {
@@ -16,6 +19,9 @@ class Loading : public engine::Component {
   static constexpr const char* CONSENT_KEY = "isGDPRInit";
   static constexpr int GAME_SCENE_INDEX = 1;
 
+  engine::GameObject* consentPopup = nullptr;  // hidden once consent is given
+  engine::Image* progressBar = nullptr;        // filled as pictures get ready
+
   void OnOkClicked();
   void OnPrivacyClick();
 
@@ -23,6 +29,13 @@ class Loading : public engine::Component {
 
  protected:
   void start() override;
+  void update() override;
+
+ private:
+  // To the game scene now if every picture is ready, else as soon as they are.
+  void leaveWhenReady();
+  float pictureProgress() const;
+  bool leaving_ = false;
 };
 
 }  // namespace game

@@ -37,6 +37,7 @@ void TreatmentView::describe(engine::Describe<TreatmentView>& d) {
 }
 
 void TreatmentView::start() {
+  engine::Log::info("screen: " + gameObject().name());  // as every other screen, for scripted runs
   setMode(traits().firstStep);
   invoke("StartPlaySound", FIRST_CHEER);
 }

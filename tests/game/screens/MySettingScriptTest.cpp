@@ -42,7 +42,7 @@ bool allFoldedIn(const MySettingScript& p) {
 
 TEST(MySettingScriptTest, EveryTreatmentScreenAndTheSelectionCarryThePanel) {
   ShellWorld shell;
-  for (GS scene : {GS::SELECTION, GS::FACETREATMENT, GS::FACESPA, GS::LEGSPA}) {
+  for (GS scene : {GS::SELECTION, GS::FACETREATMENT, GS::FACESPA, GS::LEGSPA, GS::BODYSPA}) {
     SCOPED_TRACE(gameSceneName(scene));
     shell.show(scene);
     ASSERT_NE(shell.nav->runningScene()->findChild("Settings"), nullptr);

@@ -1,0 +1,46 @@
+#pragma once
+// Rasterised pictures kept on disk between runs, keyed by the SVG's bytes and the pixel size:
+// a start after the first reads pixels instead of rasterising them. An edited SVG, another
+// view height or a damaged file simply misses and the picture is rasterised (and stored) again.
+//
+// One file per picture, "<hash of the SVG>-<width>x<height>.pic": a small header and the rows
+// of RGBA pixels. Files are written under a temporary name and renamed, so a reader never sees
+// half a file, even with two instances at once. Safe to use from several threads (but for prune).
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace engine {
+
+class PictureCache {
+ public:
+  explicit PictureCache(std::filesystem::path folder);
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // The picture of `svgBytes` at width x height, or null on a miss (the caller owns it).
+  SDL_Surface* load(const std::string& svgBytes, int width, int height) const;
+  // Keeps an RGBA32 copy of the surface; false (and nothing on disk) if it could not.
+  bool store(const std::string& svgBytes, SDL_Surface* surface) const;
+
+  // Removes the files this object neither read nor wrote (pictures of an older version of the
+  // game, or of another view height): the folder holds one set, not every set ever made.
+  // Call once every picture is ready. The number of files removed.
+  int prune() const;
+
+  static uint64_t hash(const std::string& bytes);  // FNV-1a, 64 bits
+  std::filesystem::path fileFor(const std::string& svgBytes, int width, int height) const;
+
+ private:
+  void touched(const std::filesystem::path& file) const;
+
+  std::filesystem::path folder_;
+  mutable std::mutex mutex_;
+  mutable std::set<std::string> used_;  // file names, under mutex_
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "game/photos/PhotoAlbum.h"
+
+#include <cctype>
+#include <system_error>
+
+namespace game {
+
+namespace {
+
+int nextNumber = 0;  // 0: not looked up in the folder yet
+
+// The highest n of a "Photo<n>.png" in the folder, 0 if none (or no folder).
+int highestInFolder(const std::filesystem::path& folder) {
+  int highest = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= 9 || name.rfind("Photo", 0) != 0 || name.substr(name.size() - 4) != ".png") continue;
+    const std::string digits = name.substr(5, name.size() - 9);
+    if (digits.empty() || digits.size() > 9 || digits.front() == '0') continue;
+    bool allDigits = true;
+    for (char c : digits) allDigits = allDigits && std::isdigit(static_cast<unsigned char>(c));
+    if (allDigits) highest = std::max(highest, std::stoi(digits));
+  }
+  return highest;
+}
+
+}  // namespace
+
+std::vector<PhotoAlbum::Photo>& PhotoAlbum::store() {
+  static std::vector<Photo> photos;
+  return photos;
+}
+
+const PhotoAlbum::Photo& PhotoAlbum::add(const std::filesystem::path& folder) {
+  if (nextNumber == 0) nextNumber = highestInFolder(folder) + 1;
+  std::error_code ec;
+  // Another program may have put a photo there meanwhile: never overwrite one.
+  while (std::filesystem::exists(folder / ("Photo" + std::to_string(nextNumber) + ".png"), ec)) ++nextNumber;
+  const std::string number = std::to_string(nextNumber++);
+  store().push_back({folder / ("Photo" + number + ".png"), "Photos/Photo" + number});
+  return store().back();
+}
+
+const std::vector<PhotoAlbum::Photo>& PhotoAlbum::photos() { return store(); }
+
+void PhotoAlbum::clear() {
+  store().clear();
+  nextNumber = 0;
+}
+
+}  // namespace game

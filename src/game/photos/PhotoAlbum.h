@@ -1,0 +1,29 @@
+#pragma once
+// The photos the child took in this run, oldest first, and where each one is saved: the
+// screenshot folder of the build settings, as "Photo" + number + ".png". Numbers go on from the
+// highest already in the folder, so a photo of an earlier run is never overwritten.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class PhotoAlbum {
+ public:
+  struct Photo {
+    std::filesystem::path file;
+    std::string spritePath;  // "Photos/Photo" + number, the picture registered for drawing
+  };
+
+  // The file for the next photo in `folder` (which need not exist yet), recorded in the album.
+  static const Photo& add(const std::filesystem::path& folder);
+  static const std::vector<Photo>& photos();
+  // A new run's empty album (and numbering looked up again).
+  static void clear();
+
+ private:
+  static std::vector<Photo>& store();
+};
+
+}  // namespace game

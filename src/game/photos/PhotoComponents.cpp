@@ -1,0 +1,14 @@
+#include "game/photos/PhotoComponents.h"
+
+#include "engine/scene/Registry.h"
+#include "game/photos/PhotoAlbumView.h"
+#include "game/photos/PhotoCamera.h"
+
+namespace game {
+
+void registerPhotoComponents() {
+  engine::Registry::global().add<PhotoCamera>("PhotoCamera");
+  engine::Registry::global().add<PhotoAlbumView>("PhotoAlbumView");
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "game/tools/Drag.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
+#include "game/audio/SoundManager.h"
+#include "game/treatments/BodySpaView.h"
+
+namespace game {
+
+void Drag::describe(engine::Describe<Drag>&) {}
+
+void Drag::onColliderHeld() {
+  BodySpaView* screen = gameObject().getComponentInParent<BodySpaView>();
+  if (!screen) return;
+  engine::Image* bar = screen->progressBar;
+  engine::Image* oil = screen->oil;
+  if (!bar || !oil) {
+    // A fault of the template, reported once rather than on every frame of the hold.
+    if (!reported_) engine::Log::error(screen->gameObject().name() + ": the massage needs progressBar and oil");
+    reported_ = true;
+    return;
+  }
+  if (bar->fillAmount == 1) return;
+  if (bar->fillAmount + RUB_STEP < 1) {
+    if (screen->swipe) screen->swipe->gameObject().setActive(false);
+    bar->fillAmount += RUB_STEP;
+    oil->color = {1, 1, 1, oil->color.a - RUB_STEP};  // white from the first frame on
+    const engine::Vec2 pointer = world().input().pointerPosition();
+    const engine::Vec3 at = world().mainCameraView().screenToWorld({pointer.x, pointer.y, 0});
+    const engine::Vec3 own = transform().position();
+    transform().setPosition({own.x, at.y, own.z});
+    if (SoundManager* sound = SoundManager::instance()) {
+      sound->OilSoundPlay(true);  // nothing while it plays
+      rubbing_ = true;
+    }
+    return;
+  }
+  stopRubbingSound();
+  bar->fillAmount = 1;
+  oil->color = {1, 1, 1, 0};
+  if (screen->progressBarGO) screen->progressBarGO->setActive(false);
+  gameObject().setActive(false);  // the press ends with the hands
+  if (screen->nextButton) screen->nextButton->setActive(true);
+}
+
+void Drag::onColliderUp() { stopRubbingSound(); }
+
+void Drag::onDestroy() { stopRubbingSound(); }
+
+void Drag::stopRubbingSound() {
+  if (!rubbing_) return;
+  rubbing_ = false;
+  if (SoundManager* sound = SoundManager::instance()) sound->OilSoundPlay(false);
+}
+
+}  // namespace game

@@ -1,0 +1,208 @@
+// Dressing the character up and taking a photo, played end to end with the pointer, headless.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SOURCE = SPA_SOURCE_DIR;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+class DressUpRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("spa-e2e-" + std::to_string(getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+
+  // The binary with these flags, its output in files; no shell in between.
+  Outcome run(const std::vector<std::string>& flags) {
+    std::vector<std::string> args{SPA_BINARY};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Outcome r;
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+  }
+
+  fs::path dir;
+};
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
+// A picture's pixels, to probe and to compare.
+class Picture {
+ public:
+  explicit Picture(const fs::path& png) {
+    if (SDL_Surface* loaded = IMG_Load(png.c_str())) {
+      surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Picture() { SDL_FreeSurface(surface_); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool loaded() const { return surface_ != nullptr; }
+  int width() const { return surface_ ? surface_->w : 0; }
+  int height() const { return surface_ ? surface_->h : 0; }
+  Pixel at(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
+bool near(Pixel a, Pixel b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+// The share of a box's pixels (probed every 4th) that differ between two pictures.
+double changedShare(const Picture& a, const Picture& b, Box box) {
+  int changed = 0, probed = 0;
+  for (int y = box.y0; y < box.y1; y += 4)
+    for (int x = box.x0; x < box.x1; x += 4, ++probed) changed += !near(a.at(x, y), b.at(x, y), 24);
+  return probed ? static_cast<double>(changed) / probed : 0;
+}
+
+// A tap at a point of the 1280 x 720 view.
+std::string tap(double at, int x, int y) {
+  std::ostringstream s;
+  s << "at " << at << " press " << x << " " << y << "\nwait 0.1\nrelease " << x << " " << y << "\n";
+  return s.str();
+}
+
+// Where things are on the character screen, in view pixels.
+constexpr int CAMERA_X = 1200, CAMERA_Y = 90, ALBUM_X = 1060, ALBUM_Y = 90;
+const Box POPUP_TOP{560, 50, 900, 90};  // the popup's panel above its first row, right of the hat
+
+TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
+  struct Wardrobe {
+    const char* list;
+    int buttonX, buttonY;  // its button beside the girl
+    int cellX, cellY;      // the cell picked
+    Box worn;              // where the item sits on the girl
+  };
+  const std::vector<Wardrobe> lists{
+      {"hat", 730, 130, 836, 174, {320, 40, 460, 200}},       // the third hat: a tall top hat
+      {"glasses", 730, 280, 640, 370, {250, 385, 530, 465}},  // the fifth glasses
+      {"beard", 730, 430, 444, 174, {300, 610, 480, 700}},    // the first beard style
+  };
+  std::string script = tap(1, 640, 585);  // consent OK
+  script += tap(2.5, 640, 510);            // main menu play: the character screen
+  script += "at 3.5 screenshot bare\n";
+  double t = 4;
+  for (const Wardrobe& w : lists) {
+    script += tap(t, w.buttonX, w.buttonY);
+    script += "at " + std::to_string(t + 0.8) + " screenshot open-" + w.list + "\n";
+    script += tap(t + 1, w.cellX, w.cellY);
+    script += "at " + std::to_string(t + 2) + " screenshot worn-" + w.list + "\n";
+    t += 2.5;
+  }
+  script += tap(t, CAMERA_X, CAMERA_Y);
+  script += tap(t + 1.5, ALBUM_X, ALBUM_Y);
+  script += "at " + std::to_string(t + 2.3) + " screenshot album\n";
+  script += "at " + std::to_string(t + 2.4) + " quit\n";
+  writeFile(dir / "dressup.txt", script);
+  // Without adverts: the banner would cover the beard.
+  const Outcome r = run({"--headless", "--no-ads", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
+                         (dir / "dressup.txt").string(), "--screenshots", dir.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[info] Hat/hat_3"), std::string::npos) << "the hat's log line";
+
+  const Picture bare(dir / "bare.png");
+  ASSERT_TRUE(bare.loaded());
+  for (const Wardrobe& w : lists) {
+    SCOPED_TRACE(w.list);
+    const Picture open(dir / (std::string("open-") + w.list + ".png"));
+    const Picture worn(dir / (std::string("worn-") + w.list + ".png"));
+    ASSERT_TRUE(open.loaded() && worn.loaded());
+    EXPECT_GT(changedShare(bare, open, POPUP_TOP), 0.9) << "the popup slid in over the screen";
+    EXPECT_LT(changedShare(bare, worn, POPUP_TOP), 0.05) << "and out again, parked off screen";
+    EXPECT_GT(changedShare(bare, worn, w.worn), 0.25) << "the item is worn";
+  }
+
+  // The photo: saved in the screenshot folder under the data folder, of the dressed-up girl
+  // without the camera's buttons, and shown in the album's first cell.
+  const fs::path photoFile = dir / "data" / "Sparkle Spa" / "Photo1.png";
+  EXPECT_NE(r.err.find("photo " + photoFile.string()), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(photoFile.string() + ".part")) << "written beside and renamed into place";
+  const Picture photo(photoFile);
+  ASSERT_TRUE(photo.loaded());
+  ASSERT_EQ(photo.width(), 1280);
+  ASSERT_EQ(photo.height(), 720);
+  const Picture worn(dir / "worn-beard.png");
+  for (const Wardrobe& w : lists) EXPECT_LT(changedShare(worn, photo, w.worn), 0.05) << w.list << " in the photo";
+  EXPECT_GT(changedShare(worn, photo, {CAMERA_X - 40, CAMERA_Y - 40, CAMERA_X + 40, CAMERA_Y + 40}), 0.5)
+      << "the camera button is left out of the photo";
+  // The album's first cell: a 256 x 144 copy of the photo centred at (340, 243).
+  const Picture album(dir / "album.png");
+  ASSERT_TRUE(album.loaded());
+  int matching = 0, probed = 0;
+  for (int y = 20; y < 700; y += 40)
+    for (int x = 20; x < 1260; x += 40, ++probed)
+      matching += near(album.at(212 + x / 5, 171 + y / 5), photo.at(x, y), 48);
+  EXPECT_GT(matching, probed * 8 / 10) << matching << " of " << probed << " probes match the photo";
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The tour: the built game played by the pointer from its first start through every treatment
+// and back to the character screen (tests/e2e/tour.txt, the script behind docs/tour.gif).
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SOURCE = SPA_SOURCE_DIR;
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+size_t occurrences(const std::string& text, const std::string& line) {
+  size_t n = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+  return n;
+}
+
+// The binary with these flags; its stderr (the log) is returned, its exit code in `code`.
+std::string runGame(const std::vector<std::string>& flags, const fs::path& dir, int& code) {
+  std::vector<std::string> args{SPA_BINARY};
+  args.insert(args.end(), flags.begin(), flags.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const fs::path err = dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  code = -1;
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return readFile(err);
+}
+
+// The treatments in the order they are played, with their steps in order.
+struct Treatment {
+  const char* layout;
+  std::vector<const char*> modes;
+};
+const std::vector<Treatment> TREATMENTS{
+    {"FaceTreatment", {"LipBam", "DarkCircleStick", "WrinkleCream", "RashIce"}},
+    {"FaceSpa", {"Tweezer", "PimpleRemover", "MaskBrush", "BlackHead"}},
+    {"LegSpa", {"Razor", "Wax", "Strip", "Cream"}},
+    {"BodySpa", {"BodyMask", "Towel", "Stone", "Oil"}},
+};
+
+// A screen still standing in for its treatment has no steps to play; the tour passes it by
+// its Next button. Once the real screen is in, its four steps must show.
+bool isStandIn(const Treatment& t) {
+  return readFile(SOURCE / "assets" / "layouts" / "screens" / (std::string(t.layout) + ".json")).find("StandInView") !=
+         std::string::npos;
+}
+
+TEST(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit) {
+  const fs::path dir = fs::temp_directory_path() / ("spa-tour-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  int code = 0;
+  const std::string log = runGame({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
+                                   (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots", dir.string()},
+                                  dir, code);
+  ASSERT_EQ(code, 0) << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+
+  // Every release logs the step then current: each treatment's names in order, then the empty
+  // name of a finished screen, and the next screen after it.
+  size_t at = log.find("screen: Character\n");
+  ASSERT_NE(at, std::string::npos) << log;
+  size_t realScreens = 0;
+  for (const Treatment& t : TREATMENTS) {
+    if (isStandIn(t)) {
+      at = log.find(std::string("screen: ") + t.layout + "\n", at);
+      ASSERT_NE(at, std::string::npos) << "the stand-in for " << t.layout << " was not passed\n" << log;
+      continue;
+    }
+    ++realScreens;
+    for (const char* mode : t.modes) {
+      const size_t next = log.find(std::string("GameManager >> ") + mode + "\n", at);
+      ASSERT_NE(next, std::string::npos) << t.layout << ": missing, or out of order: " << mode << "\n" << log;
+      at = next;
+    }
+    at = log.find("GameManager >> \n", at);
+    ASSERT_NE(at, std::string::npos) << t.layout << " was not finished\n" << log;
+  }
+  EXPECT_GE(realScreens, 2u) << "the face treatment and the body spa at least";
+  // The body spa's Next leads back: the character screen is built a second time, and its
+  // visit counter with it.
+  const size_t back = log.find("screen: Character\n", at);
+  ASSERT_NE(back, std::string::npos) << "the tour does not end on the character screen\n" << log;
+  EXPECT_EQ(occurrences(log, "screen: Character\n"), 2u) << log;
+  EXPECT_EQ(log.find("screen: ", back + 1), std::string::npos) << "nothing after the second visit";
+
+  for (const char* shot : {"tour-000", "bodyspa-start", "character-again"})
+    EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png"))) << shot;
+  if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace

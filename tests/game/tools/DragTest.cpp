@@ -1,0 +1,244 @@
+// The massage drag on the body spa's real massage hands, driven by held presses as the pointer
+// gives them, and the UI drag that leaves an element wherever it is dropped.
+
+#include "game/tools/Drag.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Ui.h"
+#include "game/GameTestWorld.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/NavigationManager.h"
+#include "game/tools/UIDragScript.h"
+#include "game/treatments/BodySpaView.h"
+
+using namespace engine;
+using game::BodySpaView;
+using game::GameScene;
+using game::NavigationManager;
+using game::testing::FRAME;
+
+namespace {
+
+class DragTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world->loadScene(1));
+    world->frame(FRAME);
+    NavigationManager* nav = NavigationManager::instance();
+    ASSERT_TRUE(nav);
+    openScreen();
+  }
+
+  // A fresh body spa whose oil is poured and whose hands have come down, as the oil step
+  // leaves them.
+  void openScreen() {
+    NavigationManager* nav = NavigationManager::instance();
+    nav->ReplaceScene(GameScene::BODYSPA);
+    world->frame(FRAME);
+    view = nav->runningScene()->getComponent<BodySpaView>();
+    ASSERT_TRUE(view);
+    hands = view->massageHands;
+    ASSERT_TRUE(hands && hands->getComponent<game::Drag>() && hands->getComponent<BoxCollider>());
+    view->oil->gameObject().transform().setLocalScale({1, 1, 1});
+    hands->transform().setPosition(view->massageHandsEndPoint->transform().position());
+    view->swipe->gameObject().setActive(true);
+    log.clear();
+  }
+
+  Vec2 screenOf(Vec3 worldPoint) const {
+    const Vec3 s = world->mainCameraView().worldToScreen(worldPoint);
+    return {s.x, s.y};
+  }
+  Vec2 handsOnScreen() const { return screenOf(hands->transform().position()); }
+  // The press frame itself is not a held one; each later frame of the press is.
+  void press(Vec2 at) {
+    world->input().pushPointerDown(at);
+    world->frame(FRAME);
+  }
+  void hold(int frames) {
+    for (int i = 0; i < frames; ++i) world->frame(FRAME);
+  }
+  float fill() const { return view->progressBar->fillAmount; }
+  bool finished() const {
+    return !hands->activeSelf() && !view->progressBarGO->activeSelf() && view->nextButton->activeSelf();
+  }
+
+  LogCapture log;
+  std::unique_ptr<World> world = game::testing::makeGameWorld();
+  BodySpaView* view = nullptr;
+  GameObject* hands = nullptr;
+};
+
+TEST_F(DragTest, HoldingStillFillsTheBarIn250FramesAndTheLastHidesTheHandsAndShowsNext) {
+  press(handsOnScreen());
+  float expected = 0;
+  float oil = 1;
+  for (int frame = 1; frame <= 249; ++frame) {
+    hold(1);
+    expected += 0.004f;
+    oil -= 0.004f;
+    ASSERT_EQ(fill(), expected) << "frame " << frame;
+    ASSERT_FALSE(finished()) << "frame " << frame;
+  }
+  EXPECT_NEAR(fill(), 0.996f, 1e-4);
+  EXPECT_EQ(view->oil->color.a, oil);
+  EXPECT_FALSE(view->swipe->gameObject().activeSelf()) << "the swipe hint went with the first rub";
+  hold(1);
+  EXPECT_EQ(fill(), 1);
+  EXPECT_EQ(view->oil->color, (Color{1, 1, 1, 0}));
+  EXPECT_TRUE(finished());
+  EXPECT_FALSE(view->heartParticle->isPlaying()) << "the massage ends without hearts";
+  hold(10);
+  EXPECT_EQ(fill(), 1);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+TEST_F(DragTest, AHeldFrameFinishesOrDoesNothingByTheBarsValue) {
+  struct Case {
+    const char* name;
+    float fill;
+    bool finishes;
+  };
+  const std::vector<Case> cases{{"one step short", 0.997f, true}, {"exactly full", 1.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openScreen();
+    view->progressBar->fillAmount = c.fill;
+    view->oil->color = {1, 1, 1, 0.5f};
+    const Vec3 at = hands->transform().position();
+    press(handsOnScreen());
+    world->input().pushPointerMove(handsOnScreen() + Vec2{0, 80});
+    hold(1);
+    EXPECT_EQ(finished(), c.finishes);
+    EXPECT_EQ(fill(), 1);
+    EXPECT_EQ(view->oil->color.a, c.finishes ? 0.0f : 0.5f);
+    if (!c.finishes) {
+      EXPECT_EQ(hands->transform().position(), at) << "a full bar leaves the hands where they are";
+      EXPECT_TRUE(view->swipe->gameObject().activeSelf());
+    }
+    world->input().pushPointerUp(handsOnScreen());
+    hold(1);
+  }
+}
+
+TEST_F(DragTest, TheHandsFollowThePointersHeightOnlyAndTheFirstRubMakesTheOilPureWhite) {
+  view->oil->color = {0.9f, 0.6f, 0.2f, 0.8f};
+  const Vec3 start = hands->transform().position();
+  press(handsOnScreen());
+  hold(1);  // still: the hands stay where they are
+  EXPECT_EQ(view->oil->color, (Color{1, 1, 1, 0.8f - 0.004f}));
+  EXPECT_FLOAT_EQ(hands->transform().position().y, start.y);
+  const Vec2 from = handsOnScreen();
+  const std::vector<Vec2> moves{{-200, 0}, {+300, 60}, {-50, -140}, {400, 10}};
+  for (Vec2 m : moves) {
+    const Vec2 pointer = from + m;
+    world->input().pushPointerMove(pointer);
+    hold(1);
+    const float pointerY = world->mainCameraView().screenToWorld({pointer.x, pointer.y, 0}).y;
+    EXPECT_EQ(hands->transform().position().x, start.x) << "sideways moves leave x";
+    EXPECT_FLOAT_EQ(hands->transform().position().y, pointerY);
+    EXPECT_EQ(hands->transform().position().z, start.z);
+  }
+}
+
+TEST_F(DragTest, OutsideABodySpaTheHandsDoNothing) {
+  GameObject& canvas = world->createObject("Elsewhere");
+  canvas.addComponent<Canvas>();
+  GameObject& other = world->createObject("Hands", &canvas);
+  other.transform().setLocalPosition({-500, -300, 0});
+  other.addComponent<BoxCollider>().size = {120, 120};
+  other.addComponent<game::Drag>();
+  hands->setActive(false);
+  const Vec3 at = other.transform().position();
+  const float before = fill();
+  press(screenOf(at));
+  world->input().pushPointerMove(screenOf(at) + Vec2{0, 100});
+  hold(20);
+  EXPECT_EQ(other.transform().position(), at);
+  EXPECT_TRUE(other.activeSelf());
+  EXPECT_EQ(fill(), before);
+  EXPECT_FALSE(view->nextButton->activeSelf());
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// The rubbing plays the oil's gliding loop, which every way of ending the hold stops.
+TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds) {
+  enum class End { LetGo, BarFull, ScreenLeft };
+  for (const End end : {End::LetGo, End::BarFull, End::ScreenLeft}) {
+    SCOPED_TRACE(end == End::LetGo ? "let go" : end == End::BarFull ? "bar full" : "screen left");
+    openScreen();
+    engine::AudioSource* rubbing = game::SoundManager::instance()->oilSound;
+    ASSERT_TRUE(rubbing);
+    press(handsOnScreen());
+    EXPECT_FALSE(rubbing->isPlaying()) << "pressing alone does nothing";
+    hold(3);
+    EXPECT_TRUE(rubbing->isPlaying());
+    if (end == End::LetGo) world->input().pushPointerUp(handsOnScreen());
+    if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
+    if (end == End::ScreenLeft) NavigationManager::instance()->ReplaceScene(GameScene::CHARACTER);
+    hold(2);
+    EXPECT_FALSE(rubbing->isPlaying());
+    world->input().pushPointerUp(handsOnScreen());
+    hold(1);
+  }
+}
+
+TEST_F(DragTest, AScreenWithoutItsOilIsOneErrorHoweverLongTheHandsAreHeld) {
+  view->oil = nullptr;
+  press(handsOnScreen());
+  hold(30);
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(fill(), 0);
+  EXPECT_TRUE(hands->activeSelf());
+}
+
+TEST(UIDragScriptTest, TheElementsCentreFollowsThePointerAndStaysWhereItIsDropped) {
+  LogCapture log;
+  auto world = game::testing::makeGameWorld();
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& coin = world->createObject("Coin", &canvas);
+  coin.transform().setLocalPosition({-300, 100, 0});
+  coin.transform().setSize({120, 120});
+  coin.addComponent<Image>();
+  auto& drag = coin.addComponent<game::UIDragScript>();
+  world->frame(FRAME);
+  EXPECT_EQ(drag.pursePosition(), (Vec3{-300, 100, 0}));
+  EXPECT_TRUE(drag.onCurrenyAdded.absent());
+
+  auto screen = [](Vec2 ref) { return Vec2{ref.x + 640, ref.y + 360}; };
+  auto dragTo = [&](Vec2 from, Vec2 to) {
+    world->input().pushPointerDown(screen(from));
+    world->frame(FRAME);
+    world->input().pushPointerMove(screen(from + Vec2{15, 0}));  // past the drag threshold
+    world->frame(FRAME);
+    world->input().pushPointerMove(screen(to));
+    world->frame(FRAME);
+    world->input().pushPointerUp(screen(to));
+    world->frame(FRAME);
+    for (int i = 0; i < 10; ++i) world->frame(FRAME);
+  };
+  // Grabbed off centre: the centre jumps to the pointer.
+  dragTo({-270, 120}, {250, -180});
+  const Vec3 dropped = world->mainCameraView().screenToWorld({screen({250, -180}).x, screen({250, -180}).y, 10});
+  EXPECT_EQ(coin.transform().position(), dropped);
+  EXPECT_NEAR(coin.transform().localPosition().x, 250, 1e-3) << "no snapping back";
+  EXPECT_NEAR(coin.transform().localPosition().y, -180, 1e-3);
+  EXPECT_EQ(drag.startPosition(), (Vec3{-300, 100, 0}));
+
+  dragTo({250, -180}, {900, 500});  // off the screen: nothing clamps it
+  EXPECT_NEAR(coin.transform().localPosition().x, 900, 1e-3);
+  EXPECT_NEAR(drag.startPosition().x, 250, 1e-3) << "each drag records where it started";
+  EXPECT_EQ(drag.pursePosition(), (Vec3{-300, 100, 0}));
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Rasterised pictures on disk: what hits, what misses, and that a damaged file is only a miss.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/platform/PictureCache.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+SDL_Surface* gradient(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = static_cast<Uint8>(x);
+      p[1] = static_cast<Uint8>(y);
+      p[2] = static_cast<Uint8>(x + y);
+      p[3] = static_cast<Uint8>(255 - x);
+    }
+  return s;
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                    static_cast<size_t>(a->w) * 4) != 0)
+      return false;
+  return true;
+}
+
+class PictureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("spa-picture-cache-" + std::to_string(getpid())) / "pictures";
+    fs::remove_all(folder.parent_path());
+  }
+  void TearDown() override { fs::remove_all(folder.parent_path()); }
+  fs::path folder;
+};
+
+TEST_F(PictureCacheTest, AStoredPictureComesBackOnlyForTheSameSvgAndSize) {
+  PictureCache cache(folder);  // the folder is made on the first store
+  const std::string svg = "<svg width='37' height='21'/>";
+  SDL_Surface* picture = gradient(37, 21);
+  EXPECT_EQ(cache.load(svg, 37, 21), nullptr);
+  ASSERT_TRUE(cache.store(svg, picture));
+
+  struct Case {
+    const char* name;
+    std::string svg;
+    int w, h;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"the same", svg, 37, 21, true},
+      {"an edited SVG", svg + " ", 37, 21, false},
+      {"another width", svg, 38, 21, false},
+      {"another height", svg, 37, 20, false},
+      {"no size", svg, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* got = cache.load(c.svg, c.w, c.h);
+    EXPECT_EQ(got != nullptr, c.hit);
+    if (got) {
+      EXPECT_TRUE(samePixels(got, picture));
+      SDL_FreeSurface(got);
+    }
+  }
+  SDL_FreeSurface(picture);
+  // Nothing half-written is left behind.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    EXPECT_EQ(e.path().extension(), ".pic") << e.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(PictureCacheTest, ADamagedFileIsAMissAndStoringAgainMendsIt) {
+  PictureCache cache(folder);
+  const std::string svg = "<svg/>";
+  SDL_Surface* picture = gradient(16, 8);
+  struct Case {
+    const char* name;
+    size_t keep;           // bytes of the good file kept
+    std::string replaced;  // else the whole file is this
+  };
+  const Case cases[] = {{"cut short", 16 + 16 * 4 * 3, ""}, {"only a header", 16, ""}, {"empty", 0, ""},
+                        {"something else", 0, "not a picture at all, but long enough to fill a header"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(cache.store(svg, picture));
+    const fs::path file = cache.fileFor(svg, 16, 8);
+    if (c.replaced.empty())
+      fs::resize_file(file, c.keep);
+    else
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << c.replaced;
+    EXPECT_EQ(cache.load(svg, 16, 8), nullptr);
+    ASSERT_TRUE(cache.store(svg, picture));
+    SDL_Surface* got = cache.load(svg, 16, 8);
+    ASSERT_NE(got, nullptr);
+    EXPECT_TRUE(samePixels(got, picture));
+    SDL_FreeSurface(got);
+  }
+  SDL_FreeSurface(picture);
+}
+
+TEST_F(PictureCacheTest, AFolderThatCannotBeMadeStoresNothingAndSaysSo) {
+  fs::create_directories(folder.parent_path());
+  std::ofstream(folder) << "a file where the folder should be";
+  PictureCache cache(folder);
+  SDL_Surface* picture = gradient(4, 4);
+  EXPECT_FALSE(cache.store("<svg/>", picture));
+  EXPECT_EQ(cache.load("<svg/>", 4, 4), nullptr);
+  SDL_FreeSurface(picture);
+}
+
+TEST_F(PictureCacheTest, PruningKeepsWhatThisRunReadOrWroteAndRemovesTheRest) {
+  SDL_Surface* picture = gradient(8, 8);
+  {
+    PictureCache earlier(folder);  // an older version of the game
+    ASSERT_TRUE(earlier.store("<svg old/>", picture));
+    ASSERT_TRUE(earlier.store("<svg kept/>", picture));
+  }
+  std::ofstream(folder / "notes.txt") << "not ours";
+  PictureCache cache(folder);
+  SDL_Surface* read = cache.load("<svg kept/>", 8, 8);  // read this run
+  ASSERT_NE(read, nullptr);
+  SDL_FreeSurface(read);
+  ASSERT_TRUE(cache.store("<svg new/>", picture));  // written this run
+  EXPECT_EQ(cache.prune(), 1);
+  EXPECT_FALSE(fs::exists(cache.fileFor("<svg old/>", 8, 8)));
+  EXPECT_TRUE(fs::exists(cache.fileFor("<svg kept/>", 8, 8)));
+  EXPECT_TRUE(fs::exists(cache.fileFor("<svg new/>", 8, 8)));
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  SDL_FreeSurface(picture);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,256 @@
+// Pictures made ready behind the loading screen, and the software renderer's blit of mirrored
+// pictures, on SDL's software renderer into a 1280x720 surface.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 3) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
+                                       << ", " << want.g << ", " << want.b << ")";
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+// Four quarters: red top left, blue top right, green bottom left, black bottom right.
+const char* QUARTERS =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect width="50" height="50" fill="#ff0000"/><rect x="50" width="50" height="50" fill="#0000ff"/>)"
+    R"(<rect y="50" width="50" height="50" fill="#00ff00"/><rect x="50" y="50" width="50" height="50" fill="#000000"/></svg>)";
+
+class PictureLoadingTest : public ::testing::Test {
+ protected:
+  static constexpr int PICTURES = 25;
+  static inline fs::path root;
+
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    root = fs::temp_directory_path() / ("spa-picture-loading-" + std::to_string(getpid()));
+    writeFile(root / "sprites/Quarters.svg", QUARTERS);
+    // Red on the left half, nothing on the right.
+    writeFile(root / "sprites/HalfRed.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+              R"(<rect width="50" height="100" fill="#ff0000"/></svg>)");
+    for (int i = 2; i < PICTURES; ++i)
+      writeFile(root / "sprites/More" / ("Picture" + std::to_string(i) + ".svg"),
+                R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200" viewBox="0 0 30 20">)"
+                R"(<circle cx="15" cy="10" r=")" + std::to_string(1 + i % 9) + R"(" fill="#ff00ff"/></svg>)");
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(root);
+    SDL_Quit();
+  }
+
+  void SetUp() override {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    WorldConfig config;
+    config.assetRoot = root;
+    world = std::make_unique<World>(config);
+    GameObject& cam = world->createObject("Main Camera");
+    cam.transform().setLocalPosition({0, 0, -10});
+    cam.addComponent<Camera>().background = Color::white();
+    canvas = &world->createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+  }
+
+  void TearDown() override {
+    drawer.reset();
+    world.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+
+  Image& addImage(const char* sprite, Vec2 size = {100, 100}) {
+    GameObject& o = world->createObject(sprite, canvas);
+    o.transform().setSize(size);
+    Image& image = o.addComponent<Image>();
+    image.sprite = world->resources().sprite(sprite);
+    return image;
+  }
+
+  void renderFrame() {
+    drawer->render(*world);
+    SDL_RenderFlush(renderer);
+  }
+  // At a canvas point (y up from the centre), as the screen shows it.
+  Rgb at(float x, float y) const {
+    const auto* p = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(360 - y) * surface->pitch +
+                    static_cast<int>(640 + x) * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<World> world;
+  GameObject* canvas = nullptr;
+  std::unique_ptr<SdlRenderer> drawer;
+};
+
+// ---- Behind the loading screen ----------------------------------------------------------------
+
+TEST_F(PictureLoadingTest, TheWorldsPicturesAreReadyAtOnceTheRestLandAsTheyAreUploaded) {
+  addImage("Quarters");
+  ASSERT_TRUE(drawer->prepareInBackground(*world, 2));
+  EXPECT_EQ(drawer->picturesTotal(), PICTURES);
+  EXPECT_GE(drawer->picturesReady(), 1);  // the one on screen, before any upload
+  renderFrame();
+  EXPECT_TRUE(near(at(-25, 25), {255, 0, 0}));
+
+  // Uploads between frames; the count only grows, and reaches the total.
+  int last = drawer->picturesReady();
+  for (int i = 0; i < 2000 && !drawer->allPicturesReady(); ++i) {
+    SDL_Delay(1);
+    drawer->uploadReadyPictures();
+    EXPECT_GE(drawer->picturesReady(), last);
+    last = drawer->picturesReady();
+  }
+  EXPECT_TRUE(drawer->allPicturesReady());
+  EXPECT_EQ(drawer->textureCount(), static_cast<size_t>(PICTURES));
+  EXPECT_FLOAT_EQ(drawer->pictureProgress(), 1.0f);
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+}
+
+TEST_F(PictureLoadingTest, APictureStillLoadingDrawsAsNothingWithoutAWarningThenAppears) {
+  LogCapture log;
+  ASSERT_TRUE(drawer->prepareInBackground(*world, 1));
+  Image& late = addImage("More/Picture5", {300, 200});  // not in the world when loading began
+  renderFrame();  // most likely still loading; either way no warning
+  drawer->finishPreparing();
+  renderFrame();
+  EXPECT_TRUE(near(at(0, 0), {255, 0, 255}));
+  EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+  EXPECT_NE(late.sprite, nullptr);
+}
+
+TEST_F(PictureLoadingTest, ResizingAfterLoadingRasterisesAgainAndSaysSo) {
+  ASSERT_TRUE(drawer->prepareInBackground(*world, 2));
+  drawer->finishPreparing();
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+  drawer->setViewport({0, 0, 640, 360});
+  drawer->onViewResized();
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), PICTURES);  // every SVG at the new height
+}
+
+TEST_F(PictureLoadingTest, ResizingWhileLoadingWaitsForTheWorkersThenRasterisesEverythingAtTheNewSize) {
+  ASSERT_TRUE(drawer->prepareInBackground(*world, 2));
+  drawer->setViewport({0, 0, 640, 360});
+  drawer->onViewResized();
+  EXPECT_TRUE(drawer->allPicturesReady());
+  addImage("Quarters");
+  renderFrame();
+  // At half the height the 100-pixel picture covers 50 output pixels around (320, 180).
+  const auto* p = static_cast<const Uint8*>(surface->pixels) + 170 * surface->pitch + 310 * 4;
+  EXPECT_TRUE(near({p[0], p[1], p[2]}, {255, 0, 0}));
+}
+
+TEST_F(PictureLoadingTest, ADrawerDestroyedWhileLoadingStopsItsWorkers) {
+  ASSERT_TRUE(drawer->prepareInBackground(*world, 4));
+  drawer.reset();  // joins the workers and frees what they made; a leak or a hang fails here
+  SUCCEED();
+}
+
+TEST_F(PictureLoadingTest, TheOldWayHasEverythingReadyBeforeTheFirstFrame) {
+  ASSERT_TRUE(drawer->prepare(*world, 2));
+  EXPECT_TRUE(drawer->allPicturesReady());
+  EXPECT_EQ(drawer->textureCount(), static_cast<size_t>(PICTURES));
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+}
+
+// ---- Mirrored pictures on the software renderer -----------------------------------------------
+
+TEST_F(PictureLoadingTest, MirroredPicturesShowTheirQuartersSwappedWithTintAndFill) {
+  struct Case {
+    const char* name;
+    Vec3 euler;
+    float fill;
+    Color color;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;  // white where nothing is drawn
+  };
+  const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, black{0, 0, 0}, white{255, 255, 255};
+  const Case cases[] = {
+      {"upright", {}, 1, Color::white(), red, blue, green, black},
+      {"a half turn about y mirrors left and right", {0, 180, 0}, 1, Color::white(), blue, red, black, green},
+      {"a half turn about x mirrors top and bottom", {180, 0, 0}, 1, Color::white(), green, black, red, blue},
+      {"both: a half turn on the screen", {180, 180, 0}, 1, Color::white(), black, green, blue, red},
+      {"a mirrored fill keeps the picture's own left", {0, 180, 0}, 0.5f, Color::white(), white, red, white, green},
+      {"tint and opacity apply to a mirrored one", {0, 180, 0}, 1, Color{1, 1, 1, 0.5f}, {128, 128, 255},
+       {255, 128, 128}, {128, 128, 128}, {128, 255, 128}},
+  };
+  ASSERT_TRUE(drawer->prepare(*world, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image& image = addImage("Quarters");
+    image.transform().setLocalEulerAngles(c.euler);
+    image.fillAmount = c.fill;
+    image.color = c.color;
+    renderFrame();
+    EXPECT_TRUE(near(at(-25, 25), c.topLeft));
+    EXPECT_TRUE(near(at(25, 25), c.topRight));
+    EXPECT_TRUE(near(at(-25, -25), c.bottomLeft));
+    EXPECT_TRUE(near(at(25, -25), c.bottomRight));
+    image.gameObject().setActive(false);
+  }
+}
+
+// An opaque picture is copied rather than blended on the software renderer; the picture must
+// not change for it.
+TEST_F(PictureLoadingTest, OpaquePicturesLookTheSameCopiedAndStillBlendWhenSeeThrough) {
+  struct Case {
+    const char* name;
+    const char* sprite;
+    float alpha;
+    Rgb left, right;
+  };
+  const Case cases[] = {
+      {"opaque at full opacity", "Quarters", 1, {255, 0, 0}, {0, 0, 255}},
+      {"opaque at half opacity blends", "Quarters", 0.5f, {255, 128, 128}, {128, 128, 255}},
+      {"a see-through part shows what is behind", "HalfRed", 1, {255, 0, 0}, {255, 255, 255}},
+  };
+  ASSERT_TRUE(drawer->prepare(*world, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image& image = addImage(c.sprite);
+    image.color.a = c.alpha;
+    renderFrame();
+    EXPECT_TRUE(near(at(-25, 25), c.left));
+    EXPECT_TRUE(near(at(25, 25), c.right));
+    image.gameObject().setActive(false);
+  }
+}
+
+}  // namespace

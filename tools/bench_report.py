@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""The game's own figures for docs/benchmarks.md: the full tour headless on the software
+renderer with its frame statistics, start-up (cold and with the picture cache warm), binary
+and asset sizes, and the cost tables and plots from platform_bench. Prints every figure and
+rewrites the part of docs/benchmarks.md between the "bench:begin" and "bench:end" markers.
+
+    tools/bench_report.py BUILD_DIR [--tour SCRIPT] [--starts N]
+
+Run by ./spa bench after the benchmark programs. Needs gnuplot for the plots (apt-get
+install gnuplot-nox); without it the tables are still written and the plots are left alone.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DOC = os.path.join(ROOT, "docs", "benchmarks.md")
+BEGIN, END = "<!-- bench:begin -->", "<!-- bench:end -->"
+PARTS = ["frame", "update", "components", "sequences", "tweens", "physics", "particles", "drawing", "presenting"]
+
+
+def run_game(binary, data_dir, args):
+    """One headless run with --stats-json; the parsed statistics."""
+    stats = os.path.join(data_dir, "stats.json")
+    cmd = [binary, "--headless", "--data-dir", data_dir, "--stats-json", stats] + args
+    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit("bench_report: %s failed (%d):\n%s" % (" ".join(cmd), done.returncode, done.stderr[-2000:]))
+    with open(stats) as f:
+        result = json.load(f)
+    result["log"] = done.stderr
+    return result
+
+
+def consent_given(data_dir):
+    os.makedirs(data_dir, exist_ok=True)
+    with open(os.path.join(data_dir, "settings.json"), "w") as f:
+        f.write('{"isGDPRInit": 1}\n')
+
+
+def longest_tour():
+    """The scripted playthrough with the most lines: bench/tours/ and any script under tests/."""
+    found = []
+    for top in ("bench/tours", "tests/e2e", "tests/scripts"):
+        for dirpath, _, files in os.walk(os.path.join(ROOT, top)):
+            for name in files:
+                if name.endswith(".txt"):
+                    path = os.path.join(dirpath, name)
+                    with open(path) as f:
+                        found.append((sum(1 for _ in f), path))
+    if not found:
+        sys.exit("bench_report: no tour script in bench/tours/")
+    return max(found)[1]
+
+
+def machine():
+    model = platform.processor() or platform.machine()
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    distro = platform.system()
+    try:
+        with open("/etc/os-release") as f:
+            for line in f:
+                if line.startswith("PRETTY_NAME="):
+                    distro = line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    load = os.getloadavg()[0] if hasattr(os, "getloadavg") else 0
+    return "%s, %s, %d cores seen (load %.1f when it began), kernel %s" % (
+        distro, model, os.cpu_count() or 0, load, platform.release())
+
+
+def folder_bytes(path):
+    total = 0
+    for dirpath, _, files in os.walk(path):
+        for name in files:
+            total += os.path.getsize(os.path.join(dirpath, name))
+    return total
+
+
+def mb(n):
+    return n / (1024.0 * 1024.0)
+
+
+def fmt(x, digits=2):
+    return ("%." + str(digits) + "f") % x
+
+
+def plot(script, png):
+    if not shutil.which("gnuplot"):
+        print("bench_report: no gnuplot; %s left as it was" % png)
+        return False
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--tour", help="script of the full tour (default: the longest that exists)")
+    parser.add_argument("--starts", type=int, default=5, help="start-up runs of each kind (median)")
+    args = parser.parse_args()
+    binary = os.path.join(args.build, "sparkle-spa")
+    bench = os.path.join(args.build, "bench", "platform_bench")
+    tour = args.tour or longest_tour()
+    work = tempfile.mkdtemp(prefix="spa-bench-")
+    lines = []
+    out = lines.append
+    try:
+        when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+        out("Measured %s by `./spa bench` (Release build) on %s." % (when, machine()))
+        out("")
+
+        # ---- The full tour ------------------------------------------------------------------
+        tour_rel = os.path.relpath(tour, ROOT)
+        t = run_game(binary, os.path.join(work, "tour"),
+                     ["--no-ads", "--seed", "3", "--script", tour, "--screenshots", os.path.join(work, "shots")])
+        ms = t["ms"]
+        out("### The full tour")
+        out("")
+        out("`sparkle-spa --headless --no-ads --seed 3 --script %s --stats-json FILE` (software renderer,"
+            " 1280 x 720, a fresh data folder: the consent popup, every screen the script visits, the picture"
+            " cache cold; without adverts, which the script does not close):"
+            " %d frames." % (tour_rel, t["frames"]))
+        screens = [l.split("screen: ", 1)[1] for l in t["log"].splitlines() if "] screen: " in l]
+        steps = [l.split(">> ", 1)[1] for l in t["log"].splitlines() if "GameManager >> " in l and
+                 l.split(">> ", 1)[1] not in ("", "created", "enabled", "started")]
+        out("Screens it went through: %s; treatment steps logged: %s." % (
+            ", ".join(screens) or "none", ", ".join(steps) or "none"))
+        out("")
+        out("| ms per frame | p50 | p95 | p99 | max |")
+        out("|---|---|---|---|---|")
+        for part in PARTS:
+            p = ms[part]
+            out("| %s | %s | %s | %s | %s |" % (part, fmt(p["p50"], 3), fmt(p["p95"], 3), fmt(p["p99"], 3),
+                                                fmt(p["max"], 3)))
+        out("")
+        out("Slow frames (over 16.7 ms): %d; frozen (over 700 ms): %d; peak memory %.1f MB; pictures rasterised"
+            " after loading: %d." % (t["slowFrames"], t["frozenFrames"], t["peakMemoryMb"], t["rasterisedAfterLoading"]))
+        out("")
+
+        # ---- Start-up ------------------------------------------------------------------------
+        cold, warm = [], []
+        for i in range(args.starts):
+            d = os.path.join(work, "start%d" % i)
+            consent_given(d)
+            cold.append(run_game(binary, d, ["--frames", "30"]))
+            warm.append(run_game(binary, d, ["--frames", "30"]))
+
+        def med(runs, key):
+            return statistics.median(r[key] for r in runs)
+
+        out("### Start-up")
+        out("")
+        out("`sparkle-spa --headless --frames 30 --stats-json FILE` with consent given, median of %d runs each;"
+            " times from the process start. Cold: a fresh data folder (every picture rasterised); warm: the"
+            " same folder again (pictures read from the cache next to the settings)." % args.starts)
+        out("")
+        out("| | first frame | every picture ready | main menu on screen | pictures (from the cache) |")
+        out("|---|---|---|---|---|")
+        for name, runs in (("cold", cold), ("warm", warm)):
+            out("| %s | %s ms | %s ms | %s ms | %d (%d) |" % (
+                name, fmt(med(runs, "firstFrameMs"), 1), fmt(med(runs, "picturesReadyMs"), 1),
+                fmt(med(runs, "pastLoadingMs"), 1), runs[0]["pictures"], runs[0]["picturesFromCache"]))
+        out("")
+
+        # ---- Sizes -----------------------------------------------------------------------------
+        binary_bytes = os.path.getsize(binary)
+        stripped = os.path.join(work, "sparkle-spa.stripped")
+        shutil.copy(binary, stripped)
+        subprocess.run(["strip", stripped], check=True)
+        stripped_bytes = os.path.getsize(stripped)
+        asset_bytes = folder_bytes(os.path.join(ROOT, "assets"))
+        cache_bytes = folder_bytes(os.path.join(work, "start0", "pictures"))
+        out("### Sizes")
+        out("")
+        out("Binary %.2f MB stripped (%.1f MB as built, with debug symbols); assets %.2f MB; together %.2f MB."
+            " The picture cache a start leaves on the device: %.1f MB." % (
+                mb(stripped_bytes), mb(binary_bytes), mb(asset_bytes), mb(stripped_bytes + asset_bytes), mb(cache_bytes)))
+        out("")
+
+        # ---- Cost as the work grows --------------------------------------------------------------
+        scaling = os.path.join(work, "scaling.json")
+        subprocess.run([bench, "--benchmark_filter=FrameSprites|SvgFilesReady", "--benchmark_format=json",
+                        "--benchmark_out=" + scaling, "--benchmark_out_format=json"],
+                       stdout=subprocess.DEVNULL, check=True, env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
+        with open(scaling) as f:
+            results = json.load(f)["benchmarks"]
+        sprites = [r for r in results if r["name"].startswith("BM_FrameSprites")]
+        files = [r for r in results if r["name"].startswith("BM_SvgFilesReady")]
+        out("### Frame time against sprites on screen")
+        out("")
+        out("`platform_bench --benchmark_filter=FrameSprites`: the software renderer, the game's pictures in boxes"
+            " of 48 to 96 pixels over a full-screen background, a third see-through, one in seven mirrored; the"
+            " engine's frame (world frame, draw list, drawing, present) and bare SDL drawing the same sprites,"
+            " in turn in one loop; medians. Bare SDL blends every sprite as a plain SDL program would; the"
+            " engine copies the opaque background instead, which is why it can come out ahead with few sprites.")
+        out("")
+        out("| sprites | engine | bare SDL | engine / bare |")
+        out("|---|---|---|---|")
+        with open(os.path.join(work, "sprites.dat"), "w") as dat:
+            for r in sprites:
+                out("| %d | %s ms | %s ms | %s |" % (r["sprites"], fmt(r["engine_ms"]), fmt(r["bare_ms"]), fmt(r["ratio"])))
+                dat.write("%d %f %f\n" % (r["sprites"], r["engine_ms"], r["bare_ms"]))
+        out("")
+        out("![Frame time against sprites](bench-sprites.png)")
+        out("")
+        out("### Pictures ready against SVG files")
+        out("")
+        out("`platform_bench --benchmark_filter=SvgFilesReady`: copies of the game's SVGs at their natural size,"
+            " a loading screen of 6 of them; mean of 3 runs each. Everything before the first frame on 8 workers"
+            " (the old way); the loading screen's pictures first and the rest on 8 background workers (first"
+            " frame, then all ready); the same with the disk cache filled by an earlier start; bare SDL"
+            " rasterising and uploading each file in turn.")
+        out("")
+        out("| SVG files | all before the first frame | first frame (background) | all ready (background) |"
+            " first frame (cache warm) | all ready (cache warm) | bare SDL, one by one |")
+        out("|---|---|---|---|---|---|---|")
+        with open(os.path.join(work, "files.dat"), "w") as dat:
+            for r in files:
+                out("| %d | %s ms | %s ms | %s ms | %s ms | %s ms | %s ms |" % (
+                    r["svg_files"], fmt(r["all_before_first_frame_ms"], 1), fmt(r["first_frame_ms"], 1),
+                    fmt(r["all_in_background_ms"], 1), fmt(r["cached_first_frame_ms"], 1), fmt(r["cached_all_ms"], 1),
+                    fmt(r["bare_serial_ms"], 1)))
+                dat.write("%d %f %f %f %f %f %f\n" % (
+                    r["svg_files"], r["all_before_first_frame_ms"], r["first_frame_ms"], r["all_in_background_ms"],
+                    r["cached_first_frame_ms"], r["cached_all_ms"], r["bare_serial_ms"]))
+        out("")
+        out("![Start time against SVG files](bench-svg-files.png)")
+        out("")
+
+        common = 'set terminal pngcairo size 800,480 font "DejaVu Sans,11"\nset grid\nset key top left\n'
+        plot(common + 'set output "%s"\nset title "Frame time against sprites on screen (software renderer)"\n'
+             'set logscale xy\nset xlabel "sprites"\nset ylabel "ms per frame"\n'
+             'plot "%s" using 1:2 with linespoints lw 2 title "engine", "" using 1:3 with linespoints lw 2 dt 2 title "bare SDL"\n'
+             % (os.path.join(ROOT, "docs", "bench-sprites.png"), os.path.join(work, "sprites.dat")),
+             "docs/bench-sprites.png")
+        plot(common + 'set output "%s"\nset title "Pictures ready against SVG files"\n'
+             'set xlabel "SVG files"\nset ylabel "ms"\n'
+             'plot "%s" using 1:2 with linespoints lw 2 title "all before the first frame", '
+             '"" using 1:3 with linespoints lw 2 title "first frame (background)", '
+             '"" using 1:4 with linespoints lw 2 title "all ready (background)", '
+             '"" using 1:6 with linespoints lw 2 title "all ready (cache warm)", '
+             '"" using 1:7 with linespoints lw 2 dt 2 title "bare SDL, one by one"\n'
+             % (os.path.join(ROOT, "docs", "bench-svg-files.png"), os.path.join(work, "files.dat")),
+             "docs/bench-svg-files.png")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    with open(DOC) as f:
+        doc = f.read()
+    section = BEGIN + "\n" + "\n".join(lines).rstrip() + "\n" + END
+    if BEGIN in doc and END in doc:
+        doc = doc[:doc.index(BEGIN)] + section + doc[doc.index(END) + len(END):]
+    else:
+        doc = doc.rstrip() + "\n\n## The game, headless on the software renderer\n\n" + section + "\n"
+    with open(DOC, "w") as f:
+        f.write(doc)
+    print("\n".join(lines))
+    print("bench_report: wrote %s" % os.path.relpath(DOC, ROOT))
+
+
+if __name__ == "__main__":
+    main()
