@@ -17,23 +17,15 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string err;
-};
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using e2e::Outcome;
+using e2e::lines;
+using e2e::readFile;
+using e2e::runGame;
 
 struct Pixel {
   int r = -1, g = -1, b = -1;
@@ -123,27 +115,10 @@ class AdsRunTest : public testing::Test {
     const fs::path folder = dir / name;
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
-    std::vector<std::string> args{SPA_BINARY, "--headless", "--seed", "5", "--data-dir", (folder / "data").string(),
-                                  "--script", (folder / "script.txt").string(), "--screenshots", folder.string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path err = folder / "stderr.txt", out = folder / "stdout.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Outcome r;
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.err = readFile(err);
-    return r;
+    std::vector<std::string> flags{"--headless", "--seed", "5", "--data-dir", (folder / "data").string(),
+                                   "--script", (folder / "script.txt").string(), "--screenshots", folder.string()};
+    flags.insert(flags.end(), extra.begin(), extra.end());
+    return runGame(folder, flags);
   }
 
   // Each line found after the one before it.

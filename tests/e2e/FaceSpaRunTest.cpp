@@ -15,46 +15,15 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Outcome;
+using e2e::readFile;
+using e2e::runGame;
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct Outcome {
-  int exitCode = -1;
-  std::string err;
-};
-
-// The binary with these flags; stderr (the log) kept. No shell in between.
-Outcome runGame(const fs::path& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), SPA_BINARY);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Outcome r;
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.err = readFile(err);
-  return r;
-}
 
 // Screen pixels read off a screenshot. The face spa puts face point (fx, fy) at (fx + 220,
 // fy + 60); the finger holds each tool below its working tip, so it goes that far below.

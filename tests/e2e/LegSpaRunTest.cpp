@@ -19,47 +19,14 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Outcome;
+using e2e::runGame;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string err;
-};
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// The binary with these flags, stderr kept; no shell in between.
-Outcome runGame(const std::vector<std::string>& flags, const fs::path& dir) {
-  std::vector<std::string> args{SPA_BINARY};
-  args.insert(args.end(), flags.begin(), flags.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Outcome r;
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.err = readFile(err);
-  return r;
-}
 
 // Whether a screenshot shows bare skin at a point (a strip or cream there is near white).
 bool skinAt(const fs::path& png, int x, int y) {
@@ -132,9 +99,8 @@ TEST(LegSpaRunTest, TheLegSpaCanBePlayedWithThePointerFromTheLevelsToTheBodySpa)
   fs::create_directories(shots);
   std::ofstream(dir / "play.txt") << legSpaScript();
 
-  const Outcome r = runGame({"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
-                             (dir / "play.txt").string(), "--screenshots", shots.string()},
-                            dir);
+  const Outcome r = runGame(dir, {"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / "data").string(),
+                                  "--script", (dir / "play.txt").string(), "--screenshots", shots.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // Each release logs the current step: the four in order, then none, and the body spa comes.
   size_t at = r.err.find("screen: Selection\n");

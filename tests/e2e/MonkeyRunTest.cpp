@@ -13,23 +13,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using e2e::Outcome;
+using e2e::readFile;
+using e2e::runGame;
 
 // What the same seed must repeat: everything but the wall-clock line.
 std::string withoutWallClock(const std::string& report) {
@@ -52,29 +43,7 @@ class MonkeyRunTest : public testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
-  Outcome run(const std::vector<std::string>& flags) {
-    std::vector<std::string> args{SPA_BINARY};
-    args.insert(args.end(), flags.begin(), flags.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Outcome r;
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
-  }
+  Outcome run(const std::vector<std::string>& flags) { return e2e::runGame(dir, flags); }
 
   fs::path dir;
 };

@@ -13,23 +13,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
+using e2e::Outcome;
+using e2e::readFile;
+using e2e::runGame;
 
 class StatsRunTest : public testing::Test {
  protected:
@@ -43,28 +34,9 @@ class StatsRunTest : public testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir);
   }
-  Outcome run(const std::vector<std::string>& flags) {
-    std::vector<std::string> args{SPA_BINARY, "--headless", "--data-dir", (dir / "data").string()};
-    args.insert(args.end(), flags.begin(), flags.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Outcome r;
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
+  Outcome run(std::vector<std::string> flags) {
+    flags.insert(flags.begin(), {"--headless", "--data-dir", (dir / "data").string()});
+    return runGame(dir, flags);
   }
   fs::path dir;
 };

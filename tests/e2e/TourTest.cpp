@@ -13,20 +13,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Outcome;
+using e2e::readFile;
+using e2e::runGame;
 
 const fs::path SOURCE = SPA_SOURCE_DIR;
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 size_t occurrences(const std::string& text, const std::string& line) {
   size_t n = 0;
@@ -34,28 +30,6 @@ size_t occurrences(const std::string& text, const std::string& line) {
   return n;
 }
 
-// The binary with these flags; its stderr (the log) is returned, its exit code in `code`.
-std::string runGame(const std::vector<std::string>& flags, const fs::path& dir, int& code) {
-  std::vector<std::string> args{SPA_BINARY};
-  args.insert(args.end(), flags.begin(), flags.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const fs::path err = dir / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  code = -1;
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return readFile(err);
-}
 
 // The treatments in the order they are played, with their steps in order.
 struct Treatment {
@@ -80,11 +54,11 @@ TEST(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit) 
   const fs::path dir = fs::temp_directory_path() / ("spa-tour-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  int code = 0;
-  const std::string log = runGame({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
-                                   (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots", dir.string()},
-                                  dir, code);
-  ASSERT_EQ(code, 0) << log;
+  const Outcome run = runGame(dir, {"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(),
+                                     "--script", (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots",
+                                     dir.string()});
+  const std::string& log = run.err;
+  ASSERT_EQ(run.exitCode, 0) << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 
   // Every release logs the step then current: each treatment's names in order, then the empty

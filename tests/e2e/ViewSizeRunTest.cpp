@@ -16,28 +16,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string err;
-};
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
+using e2e::Outcome;
+using e2e::runGame;
+using e2e::writeFile;
 
 class ViewSizeRunTest : public testing::Test {
  protected:
@@ -51,29 +37,7 @@ class ViewSizeRunTest : public testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
-  // The binary with these flags, stderr kept; no shell in between.
-  Outcome run(const std::vector<std::string>& flags) {
-    std::vector<std::string> args{SPA_BINARY};
-    args.insert(args.end(), flags.begin(), flags.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path err = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Outcome r;
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.err = readFile(err);
-    return r;
-  }
+  Outcome run(const std::vector<std::string>& flags) { return e2e::runGame(dir, flags); }
 
   fs::path dir;
 };
