@@ -177,16 +177,17 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
     openScreen();
     engine::AudioSource* rubbing = game::SoundManager::instance()->oilSound;
     ASSERT_TRUE(rubbing);
-    press(handsOnScreen());
+    const Vec2 at = handsOnScreen();  // the hands are gone once the screen is left
+    press(at);
     EXPECT_FALSE(rubbing->isPlaying()) << "pressing alone does nothing";
     hold(3);
     EXPECT_TRUE(rubbing->isPlaying());
-    if (end == End::LetGo) world->input().pushPointerUp(handsOnScreen());
+    if (end == End::LetGo) world->input().pushPointerUp(at);
     if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
     if (end == End::ScreenLeft) NavigationManager::instance()->ReplaceScene(GameScene::CHARACTER);
     hold(2);
     EXPECT_FALSE(rubbing->isPlaying());
-    world->input().pushPointerUp(handsOnScreen());
+    world->input().pushPointerUp(at);
     hold(1);
   }
 }
