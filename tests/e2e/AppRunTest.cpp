@@ -28,22 +28,7 @@ using e2e::writeFile;
 
 const fs::path SOURCE = SPA_SOURCE_DIR;
 
-class AppRunTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("spa-e2e-" + std::to_string(getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-
-  Outcome run(const std::vector<std::string>& flags) { return e2e::runGame(dir, flags); }
-
-  fs::path dir;
-};
+using AppRunTest = e2e::GameRunTest;
 
 // The balm dragged from its shelf onto the lips, with a picture before and after.
 const char* DROP_SCRIPT =

@@ -3,6 +3,7 @@
 // flags, started directly (no shell in between), its stdout and stderr (the log) kept in files.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,5 +68,23 @@ inline Outcome runGame(const fs::path& dir, const std::vector<std::string>& flag
   r.err = readFile(err);
   return r;
 }
+
+// A fixture with a folder of its own per test, kept when the test fails.
+class GameRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("spa-e2e-" + std::to_string(getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+
+  Outcome run(const std::vector<std::string>& flags) { return runGame(dir, flags); }
+
+  fs::path dir;
+};
 
 }  // namespace e2e

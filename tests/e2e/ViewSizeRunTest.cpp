@@ -25,22 +25,7 @@ using e2e::Outcome;
 using e2e::runGame;
 using e2e::writeFile;
 
-class ViewSizeRunTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("spa-e2e-size-" + std::to_string(getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-
-  Outcome run(const std::vector<std::string>& flags) { return e2e::runGame(dir, flags); }
-
-  fs::path dir;
-};
+using ViewSizeRunTest = e2e::GameRunTest;
 
 }  // namespace
 
