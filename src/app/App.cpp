@@ -174,13 +174,16 @@ int App::run() {
     const double clock = world_->time();
     bool scriptQuit = false;
     if (script_) injectScript(clock, scriptQuit);
-    // Pictures finished in the background land between frames. Headless runs take them all
-    // after the first frame, so that a scripted run sees them at the same frame every time
-    // (that wait is no frame's: a window keeps drawing the loading screen meanwhile); so does
-    // the monkey, whose frames are far quicker than a rasteriser.
-    if ((options_.headless || monkey_) && frames == 1) {
-      draw_->finishPreparing();
-      if (stats_) stats_->skip();
+    // Pictures finished in the background land between frames. Headless runs (and the monkey,
+    // whose frames are far quicker than a rasteriser) take them all after the first frame and
+    // none before, so that a scripted run sees them at the same frame every time whatever the
+    // workers' speed; that wait is no frame's: a window keeps drawing the loading screen
+    // meanwhile.
+    if (options_.headless || monkey_) {
+      if (frames == 1) {
+        draw_->finishPreparing();
+        if (stats_) stats_->skip();
+      }
     } else {
       draw_->uploadReadyPictures();
     }
@@ -349,7 +352,8 @@ bool App::startWorld() {
 
 bool App::openDisplay() {
   if (options_.headless) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_RGBA32);
+    // In the pictures' own format: every blit onto it takes the fast paths.
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, engine::SdlRenderer::FRAME_FORMAT);
     renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
     if (!renderer_) {
       engine::Log::error(std::string("cannot make the off-screen renderer: ") + SDL_GetError());
