@@ -29,6 +29,7 @@
 #include "game/GameComponents.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
+#include "game/core/NavigationManager.h"
 
 namespace fs = std::filesystem;
 
@@ -204,7 +205,10 @@ int App::run() {
     draw_->render(*world_);
     if (stats_) stats_->drawn();
     takeScreenshots();
-    if (stats_) stats_->skip();
+    if (stats_) {  // the screen drawn, looked up in the time no part counts
+      stats_->showing(screenShowing());
+      stats_->skip();
+    }
     capture_->flush();  // what the game asked for during the frame
     // A headless run waits for its pictures, so that its log keeps one order run after run.
     if (options_.headless) capture_->waitWritten();
@@ -439,6 +443,17 @@ void App::notePresented(long long frame) {
   if (frame == 1) stats_->firstFrame();
   if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
+}
+
+std::string_view App::screenShowing() {
+  if (const game::NavigationManager* navigation = game::NavigationManager::instance())
+    if (const engine::GameObject* screen = navigation->runningScene()) return screen->name();
+  const int scene = world_->activeSceneIndex();
+  if (scene != sceneNameIndex_) {
+    sceneNameIndex_ = scene;
+    sceneName_ = fs::path(layouts_->sceneFile(scene, nullptr)).stem().string();
+  }
+  return sceneName_;
 }
 
 bool App::reportStats() {

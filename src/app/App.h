@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
@@ -77,6 +78,9 @@ class App {
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
   void notePresented(long long frame);
+  // The screen on show, as the game logs it ("screen: MainMenu"); without one (the loading
+  // screen, the game scene before its first screen, the demo) the scene's name ("Loading").
+  std::string_view screenShowing();
   bool reportStats();  // false if the JSON file could not be written
   int finishMonkey();
   void tearDown();
@@ -107,6 +111,8 @@ class App {
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
   std::unique_ptr<FrameStats> stats_;
+  int sceneNameIndex_ = -1;  // the scene whose name sceneName_ is
+  std::string sceneName_;
   std::unique_ptr<Monkey> monkey_;
 };
 
