@@ -208,7 +208,7 @@ int App::run() {
     if (stats_) stats_->drawn();
     takeScreenshots();
     if (stats_) {  // the screen drawn, looked up in the time no part counts
-      stats_->showing(screenShowing());
+      noteScreen();
       stats_->skip();
     }
     capture_->flush();  // what the game asked for during the frame
@@ -447,15 +447,20 @@ void App::notePresented(long long frame) {
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
 }
 
-std::string_view App::screenShowing() {
-  if (const game::NavigationManager* navigation = game::NavigationManager::instance())
-    if (const engine::GameObject* screen = navigation->runningScene()) return screen->name();
+void App::noteScreen() {
+  const game::NavigationManager* navigation = game::NavigationManager::instance();
+  engine::GameObject* screen = navigation ? navigation->runningScene() : nullptr;
   const int scene = world_->activeSceneIndex();
-  if (scene != sceneNameIndex_) {
-    sceneNameIndex_ = scene;
-    sceneName_ = fs::path(layouts_->sceneFile(scene, nullptr)).stem().string();
+  // Another copy of the screen (the same one built again too) or another scene: built this frame.
+  const bool built = screen != shownScreen_.get() || scene != shownScene_;
+  shownScreen_ = screen ? screen->ref() : engine::Ref<engine::GameObject>{};
+  shownScene_ = scene;
+  if (screen) {
+    stats_->showing(screen->name(), built);
+    return;
   }
-  return sceneName_;
+  if (built) sceneName_ = fs::path(layouts_->sceneFile(scene, nullptr)).stem().string();
+  stats_->showing(sceneName_, built);
 }
 
 bool App::reportStats() {

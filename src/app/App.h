@@ -12,13 +12,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 class AudioBackend;
+class GameObject;
 class Layouts;
 class Resources;
 class SdlRenderer;
@@ -78,9 +79,10 @@ class App {
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
   void notePresented(long long frame);
-  // The screen on show, as the game logs it ("screen: MainMenu"); without one (the loading
-  // screen, the game scene before its first screen, the demo) the scene's name ("Loading").
-  std::string_view screenShowing();
+  // Tells the statistics the screen on show, by the name the game logs it with ("screen:
+  // MainMenu"); without one (the loading screen, the game scene before its first screen, the
+  // demo) by the scene's name ("Loading").
+  void noteScreen();
   bool reportStats();  // false if the JSON file could not be written
   int finishMonkey();
   void tearDown();
@@ -111,8 +113,9 @@ class App {
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
   std::unique_ptr<FrameStats> stats_;
-  int sceneNameIndex_ = -1;  // the scene whose name sceneName_ is
-  std::string sceneName_;
+  engine::Ref<engine::GameObject> shownScreen_;  // the screen of the last frame, if any
+  int shownScene_ = -1;                           // the scene of the last frame
+  std::string sceneName_;                         // its name
   std::unique_ptr<Monkey> monkey_;
 };
 

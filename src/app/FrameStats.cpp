@@ -101,8 +101,11 @@ void FrameStats::drawn() { current_[size_t(FramePart::Drawing)] += lap(); }
 
 void FrameStats::skip() { skipped_ += lap(); }
 
-void FrameStats::showing(std::string_view screen) {
-  if (screen_ >= 0 && screenNames_[size_t(screen_)] == screen) return;
+void FrameStats::showing(std::string_view screen, bool built) {
+  if (screen_ >= 0 && screenNames_[size_t(screen_)] == screen) {
+    opening_ = opening_ || built;
+    return;
+  }
   const auto known = std::find(screenNames_.begin(), screenNames_.end(), screen);
   screen_ = static_cast<int>(known - screenNames_.begin());
   if (known == screenNames_.end()) screenNames_.emplace_back(screen);

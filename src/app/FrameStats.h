@@ -86,9 +86,10 @@ class FrameStats {
   void drawn();
   // Time from the last mark to now is not counted anywhere (screenshots).
   void skip();
-  // The screen this frame shows, told after its update: another one than the frame before
-  // showed opens it. Frames before the first screen is named are kept under none.
-  void showing(std::string_view screen);
+  // The screen this frame shows, told after its update. The frame opens it when its update
+  // built it (`built`: the same screen built again too) or the frame before showed another.
+  // Frames before the first screen is named are kept under none.
+  void showing(std::string_view screen, bool built = false);
   void presented();
   // One frame's figures in ms, by part, as presented() keeps them, under the screen last named.
   void record(const std::array<double, FRAME_PARTS>& ms);

@@ -29,14 +29,19 @@ constexpr const char* TO_THE_FACE_TREATMENT =
     "at 4.6 release 900 80\n"
     "at 5.5 quit\n";
 
-class ScreenStatsRunTest : public GameRunTest {};
+class ScreenStatsRunTest : public GameRunTest {
+ protected:
+  Outcome play(const char* script) {
+    writeFile(dir / "script.txt", script);
+    return run({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
+                (dir / "script.txt").string(), "--stats", "--stats-json", (dir / "stats.json").string()});
+  }
+};
 
 // The screens come in the order of the game's "screen: " lines, after the loading screen and the
 // frame that built the game scene; every frame is some screen's, and each was opened once.
 TEST_F(ScreenStatsRunTest, EachFrameIsTheScreenTheGameLogsAsShowing) {
-  writeFile(dir / "tour.txt", TO_THE_FACE_TREATMENT);
-  const Outcome r = run({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
-                         (dir / "tour.txt").string(), "--stats", "--stats-json", (dir / "stats.json").string()});
+  const Outcome r = play(TO_THE_FACE_TREATMENT);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   std::vector<std::string> logged{"Loading", "Game"};
@@ -65,6 +70,28 @@ TEST_F(ScreenStatsRunTest, EachFrameIsTheScreenTheGameLogsAsShowing) {
   EXPECT_EQ(frames, j["frames"].get<long long>());
   EXPECT_NE(r.out.find("stats: by screen"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("stats:   FaceTreatment: "), std::string::npos) << r.out;
+}
+
+// The back key on the character screen builds it again under the same name: a second opening.
+TEST_F(ScreenStatsRunTest, TheCharacterScreenBuiltAgainByTheBackKeyOpensTwice) {
+  const Outcome r = play(
+      "at 1 press 640 585\n"
+      "at 1.1 release 640 585\n"
+      "at 2 press 640 510\n"
+      "at 2.1 release 640 510\n"
+      "at 3 key back\n"
+      "at 3.5 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  size_t logged = 0;
+  for (size_t at = r.err.find("] screen: Character\n"); at != std::string::npos;
+       at = r.err.find("] screen: Character\n", at + 1))
+    ++logged;
+  ASSERT_EQ(logged, 2u) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(readFile(dir / "stats.json"));
+  const nlohmann::json& last = j["screens"].back();
+  EXPECT_EQ(last["name"], "Character");
+  EXPECT_EQ(last["openings"], 2);
+  EXPECT_GT(last["frames"].get<int>(), 60);  // a second and a half, less the menu's
 }
 
 }  // namespace

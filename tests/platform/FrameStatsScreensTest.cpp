@@ -105,6 +105,27 @@ TEST(FrameStatsScreensTest, FramesGoToTheScreenTheyShowAndOpeningsAreKeptApart) 
   EXPECT_DOUBLE_EQ(spa.drawing.p99, 3.5);
 }
 
+// The back key on the character screen builds the character screen again: the name stays, the
+// frame that built the new copy is an opening all the same.
+TEST(FrameStatsScreensTest, TheSameScreenBuiltAgainOpensItAgain) {
+  FrameStats stats;
+  const struct {
+    bool built;
+    double update;
+  } frames[] = {{true, 6.0}, {false, 0.02}, {false, 0.03}, {true, 7.0}, {false, 0.04}};
+  for (const auto& f : frames) {
+    stats.showing("Character", f.built);
+    frame(stats, 2, f.update, 1);
+  }
+  const StatsSummary s = stats.summary(0);
+  ASSERT_EQ(s.screens.size(), 1u);
+  EXPECT_EQ(s.screens[0].frames, 5);
+  EXPECT_EQ(s.screens[0].openings, 2);
+  EXPECT_DOUBLE_EQ(s.screens[0].openingUpdate.p50, 6.0);
+  EXPECT_DOUBLE_EQ(s.screens[0].openingUpdate.max, 7.0);
+  EXPECT_DOUBLE_EQ(s.screens[0].steadyUpdate.max, 0.04);
+}
+
 TEST(FrameStatsScreensTest, ARunWithoutScreensHasNoneAndAScreenNamedButNotShownIsLeftOut) {
   FrameStats none;
   frame(none, 2, 1, 1);
