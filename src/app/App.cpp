@@ -29,6 +29,7 @@
 #include "game/GameComponents.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
+#include "game/core/NavigationManager.h"
 
 namespace fs = std::filesystem;
 
@@ -209,7 +210,10 @@ int App::run() {
     draw_->render(*world_);
     if (stats_) stats_->drawn();
     takeScreenshots();
-    if (stats_) stats_->skip();
+    if (stats_) {  // the screen drawn, looked up in the time no part counts
+      noteScreen();
+      stats_->skip();
+    }
     capture_->flush();  // what the game asked for during the frame
     // A headless run waits for its pictures, so that its log keeps one order run after run.
     if (options_.headless) capture_->waitWritten();
@@ -445,6 +449,22 @@ void App::notePresented(long long frame) {
   if (frame == 1) stats_->firstFrame();
   if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
+}
+
+void App::noteScreen() {
+  const game::NavigationManager* navigation = game::NavigationManager::instance();
+  engine::GameObject* screen = navigation ? navigation->runningScene() : nullptr;
+  const int scene = world_->activeSceneIndex();
+  // Another copy of the screen (the same one built again too) or another scene: built this frame.
+  const bool built = screen != shownScreen_.get() || scene != shownScene_;
+  shownScreen_ = screen ? screen->ref() : engine::Ref<engine::GameObject>{};
+  shownScene_ = scene;
+  if (screen) {
+    stats_->showing(screen->name(), built);
+    return;
+  }
+  if (built) sceneName_ = fs::path(layouts_->sceneFile(scene, nullptr)).stem().string();
+  stats_->showing(sceneName_, built);
 }
 
 bool App::reportStats() {
