@@ -47,6 +47,25 @@ TEST_F(ParticleSystemTest, BurstPlaysUntilItsLastParticleDies) {
   EXPECT_FALSE(fx.isPlaying());
 }
 
+TEST_F(ParticleSystemTest, UnturnedParticlesStayUprightAndFlyAsTurnedOnesWould) {
+  fx.burstCount = 20;
+  fx.play();
+  std::vector<Particle> turned = fx.particles();
+  EXPECT_TRUE(std::any_of(turned.begin(), turned.end(), [](const Particle& p) { return p.rotation != 0; }));
+
+  World other;
+  ParticleSystem& puffs = other.createObject("Steam").addComponent<ParticleSystem>();
+  puffs.burstCount = 20;
+  puffs.turn = false;
+  puffs.play();
+  ASSERT_EQ(puffs.particles().size(), turned.size());
+  for (size_t i = 0; i < turned.size(); ++i) {
+    EXPECT_EQ(puffs.particles()[i].rotation, 0.0f);
+    EXPECT_EQ(puffs.particles()[i].velocity.x, turned[i].velocity.x);  // the same random draws
+    EXPECT_EQ(puffs.particles()[i].velocity.y, turned[i].velocity.y);
+  }
+}
+
 TEST_F(ParticleSystemTest, HeadsWithinSpreadAroundDirection) {
   struct Case {
     float direction, spread;
@@ -282,7 +301,7 @@ TEST_F(ParticleSystemTest, LayoutNamesItsFieldsAndOperations) {
   for (const FieldInfo& f : info.fields) names.insert(f.name);
   EXPECT_EQ(names, (std::set<std::string>{"sprite", "burstCount", "rate", "duration", "looping", "lifetime", "speed",
                                           "spread", "direction", "gravity", "startSize", "endSize", "startColor",
-                                          "endColor", "playOnAwake", "maxParticles"}));
+                                          "endColor", "playOnAwake", "maxParticles", "turn"}));
   ASSERT_NE(info.operation("Play"), nullptr);
   ASSERT_NE(info.operation("Stop"), nullptr);
   fx.looping = true;

@@ -555,12 +555,10 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   // other: a scaled copy is kept while it is in use (a button drawn smaller than its picture
   // every frame), and one for a size that changes every frame (a pulsing light) costs what the
   // blitter's own scaling would.
-  ScaledCopy& copy = scaled_[ScaledKey{texture, src.x, src.y, src.w, src.h}];
+  // Kept by size too: a pulsing light comes back to the same few sizes again and again.
+  const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
+  ScaledCopy& copy = scaled_[key];
   copy.lastUsed = frame_;
-  if (copy.texture && (copy.width != w || copy.height != h)) {  // a new size: the old copy goes
-    SDL_DestroyTexture(copy.texture);
-    copy.texture = nullptr;
-  }
   if (!copy.texture) {
     void* pixels = nullptr;
     int pitch = 0;
@@ -573,11 +571,23 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
     }
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
-    if (!copy.texture) return;
+    if (!copy.texture) {
+      scaled_.erase(key);
+      return;
+    }
     SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-    copy.width = w;
-    copy.height = h;
+    scaledBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    // Over the budget: the copies drawn longest ago go (not this frame's).
+    while (scaledBytes_ > SCALED_BYTES) {
+      auto oldest = scaled_.end();
+      for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+        if (it->second.lastUsed < frame_ && (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
+          oldest = it;
+      if (oldest == scaled_.end()) break;
+      dropScaledCopy(oldest);
+    }
   }
+  SDL_Texture* scaledTexture = copy.texture;
   DrawVertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = v[i];
   corners[0].x = corners[3].x = static_cast<float>(r.x0);
@@ -588,21 +598,24 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   corners[1].u = corners[2].u = 1;
   corners[0].v = corners[1].v = 0;
   corners[2].v = corners[3].v = 1;
-  if (corners[0].a != 255 && output_ && blendFaded(copy.texture, corners, clip_)) return;
-  SDL_RenderGeometryRaw(renderer_, copy.texture, &corners[0].x, sizeof(DrawVertex),
+  if (corners[0].a != 255 && output_ && blendFaded(scaledTexture, corners, clip_)) return;
+  SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
                         reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
                         sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+}
+
+void SdlRenderer::dropScaledCopy(ScaledCopies::iterator it) {
+  scaledBytes_ -= static_cast<size_t>(it->first.outW) * static_cast<size_t>(it->first.outH) * 4;
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  scaled_.erase(it);
 }
 
 void SdlRenderer::dropScaledCopies(bool all) {
   // The copies point at their pictures: any picture given back or replaced takes them all.
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = scaled_.erase(it);
-    } else {
-      ++it;
-    }
+    auto next = std::next(it);
+    if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) dropScaledCopy(it);
+    it = next;
   }
 }
 

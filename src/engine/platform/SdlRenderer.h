@@ -246,22 +246,24 @@ class SdlRenderer : public PictureLoader {
   int canvasW_ = 0, canvasH_ = 0;
   int outW_ = 0, outH_ = 0;  // the output's size at the last frame
   SDL_Surface* output_ = nullptr;
-  struct ScaledKey {  // a picture and the part of it drawn
+  struct ScaledKey {  // a picture, the part of it drawn and the size it is drawn at
     SDL_Texture* texture;
-    int x, y, w, h;
-    int pad[2] = {0, 0};  // no padding bytes: the key is hashed as raw bytes
+    int x, y, w, h, outW, outH;  // no padding bytes: the key is hashed as raw bytes
     bool operator==(const ScaledKey&) const = default;
   };
   struct ScaledKeyHash {
     size_t operator()(const ScaledKey& k) const { return hashBytes(&k, sizeof k); }
   };
-  struct ScaledCopy {  // at the size it was last drawn at
+  struct ScaledCopy {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
     uint64_t lastUsed = 0;
   };
+  using ScaledCopies = std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash>;
+  void dropScaledCopy(ScaledCopies::iterator it);
   static constexpr uint64_t SCALED_IDLE_FRAMES = 300;  // a copy not drawn for longer goes
-  std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+  static constexpr size_t SCALED_BYTES = size_t(4) << 20;  // and the oldest beyond this
+  ScaledCopies scaled_;
+  size_t scaledBytes_ = 0;
   SDL_Rect clip_{0, 0, 0, 0};  // the clip of what is being drawn
   bool canvasFailed_ = false;
   Color lastBackground_;

@@ -39,6 +39,7 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
   d.field("endSize", &ParticleSystem::endSize);
   d.field("startColor", &ParticleSystem::startColor);
   d.field("endColor", &ParticleSystem::endColor);
+  d.field("turn", &ParticleSystem::turn);
   d.field("playOnAwake", &ParticleSystem::playOnAwake);
   d.field("maxParticles", &ParticleSystem::maxParticles);
   d.operation("Play", &ParticleSystem::play);
@@ -152,7 +153,8 @@ void ParticleSystem::spawn(double preAge) {
   p.lifetime = lifetime;
   p.size = startSize;
   p.color = startColor;
-  p.rotation = random.range(0.0f, 360.0f);
+  const float turned = random.range(0.0f, 360.0f);  // drawn either way: the same sequence after
+  p.rotation = turn ? turned : 0.0f;
   if (preAge > 0) step(p, static_cast<float>(preAge));
   particles_.push_back(p);
 }

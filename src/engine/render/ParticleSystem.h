@@ -42,6 +42,9 @@ class ParticleSystem : public Component {
   float gravity = 0;     // pulls towards -y
   float startSize = 48, endSize = 24;
   Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};
+  // Each particle turned at random when emitted. Off for round puffs (steam), which look the
+  // same either way and draw upright far more cheaply on a software renderer.
+  bool turn = true;
   bool playOnAwake = false;
   int maxParticles = 200;
 
