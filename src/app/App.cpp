@@ -153,6 +153,8 @@ int App::run() {
           (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
         updateGeometry();
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      // The kept frame is gone with the GPU's targets (a phone's app sent to the background).
+      if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) draw_->invalidate();
       input_->handle(e);
     }
     if (quit) break;

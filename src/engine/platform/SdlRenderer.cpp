@@ -66,6 +66,19 @@ bool isOpaque(SDL_Surface* surface) {
   return opaque;
 }
 
+// Frames are kept in this format, and pictures are converted to it as they are loaded: a blit
+// between two pictures of one format takes the blitters' fast paths (a copy of an opaque
+// background is a plain copy of memory; a swizzle on every pixel costs twice as much).
+constexpr Uint32 CANVAS_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
+SDL_Surface* inCanvasFormat(SDL_Surface* surface) {
+  if (!surface || surface->format->format == CANVAS_FORMAT) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, CANVAS_FORMAT, 0);
+  if (!converted) return surface;  // drawn all the same, only slower
+  SDL_FreeSurface(surface);
+  return converted;
+}
+
 bool readWhole(const std::filesystem::path& file, std::string& bytes) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
@@ -91,6 +104,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   if (placeholder_) SDL_DestroyTexture(placeholder_);
+  if (canvas_) SDL_DestroyTexture(canvas_);
   clearTexts();
   closeFonts();
   if (ttfReady_) TTF_Quit();
@@ -121,18 +135,19 @@ void SdlRenderer::clearTexts() {
 // ---- Sprites ---------------------------------------------------------------------------------
 
 SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int height) {
-  if (!cache_ || !sprite.svg) return rasteriseFile(sprite, width, height);
+  SDL_Surface* surface = nullptr;
   std::string bytes;
-  if (!readWhole(sprite.file, bytes)) return rasteriseFile(sprite, width, height);
-  if (SDL_Surface* cached = cache_->load(bytes, width, height)) {
+  if (!cache_ || !sprite.svg || !readWhole(sprite.file, bytes)) {
+    surface = rasteriseFile(sprite, width, height);
+  } else if ((surface = cache_->load(bytes, width, height))) {
     ++cacheHits_;
-    return cached;
+  } else {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (surface) cache_->store(bytes, surface);
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (surface) cache_->store(bytes, surface);
-  return surface;
+  return inCanvasFormat(surface);
 }
 
 void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) const {
@@ -375,6 +390,7 @@ bool SdlRenderer::upload(Job& job) {
     SDL_DestroyTexture(entry.texture);
   }
   if (job.opaque) opaqueTextures_.insert(texture);
+  damage_.reset();  // the old texture's address may come back for another picture
   entry.texture = texture;
   entry.width = job.width;
   entry.height = job.height;
@@ -434,6 +450,7 @@ SDL_Texture* SdlRenderer::lateTexture(const Sprite* sprite) {
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   SpriteTexture& entry = textures_[sprite];
   entry.texture = texture;
+  damage_.reset();
   SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
   lateTries_.erase(sprite);
   Log::info("drawing: picture \"" + sprite->path + "\" loaded during play");
@@ -452,42 +469,161 @@ ScreenMapping SdlRenderer::mapping(const World& world) const {
   return m;
 }
 
+void SdlRenderer::setPartialRedraw(bool on) {
+  partialRedraw_ = on;
+  damage_.reset();
+}
+
+SDL_Texture* SdlRenderer::canvas(int outW, int outH) {
+  if (canvasFailed_) return nullptr;
+  if (canvas_ && canvasW_ == outW && canvasH_ == outH) return canvas_;
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = SDL_CreateTexture(renderer_, CANVAS_FORMAT, SDL_TEXTUREACCESS_TARGET, outW, outH);
+  if (!canvas_) {
+    canvasFailed_ = true;  // every frame drawn whole, straight to the output
+    Log::info(std::string("drawing: whole frames (no render target: ") + SDL_GetError() + ")");
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  canvasW_ = outW;
+  canvasH_ = outH;
+  damage_.reset();
+  return canvas_;
+}
+
+void SdlRenderer::collectItems() {
+  const auto& items = list_.items();
+  itemTextures_.resize(items.size());
+  damageItems_.resize(items.size());
+  const PixelRect view{viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h};
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    DamageItem& d = damageItems_[i];
+    d.whole = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto bound = [&](const float* xy, size_t count, size_t stride) {
+      x0 = x1 = xy[0];
+      y0 = y1 = xy[1];
+      for (size_t k = 1; k < count; ++k) {
+        const float* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(xy) + k * stride);
+        x0 = std::min(x0, p[0]);
+        x1 = std::max(x1, p[0]);
+        y0 = std::min(y0, p[1]);
+        y1 = std::max(y1, p[1]);
+      }
+    };
+    SDL_Texture* texture = nullptr;
+    if (item.kind == DrawKind::Quads) {
+      texture = item.count >= 4 ? spriteTexture(item.sprite) : nullptr;
+      const DrawVertex* v = &list_.vertices()[item.first];
+      d.key = hashBytes(v, item.count * sizeof(DrawVertex), hashBytes(&texture, sizeof texture));
+      if (texture) {
+        bound(&v->x, item.count, sizeof(DrawVertex));
+        // An upright picture drawn at another size than its texture is resampled from where a
+        // clip starts: it is drawn whole or not at all.
+        int texW = 0, texH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        for (size_t q = 0; q + 4 <= item.count && !d.whole; q += 4) {
+          const DrawVertex* c = v + q;
+          const bool upright = std::fabs(c[0].y - c[1].y) < 1e-3f && std::fabs(c[1].x - c[2].x) < 1e-3f;
+          const float w = std::fabs(c[1].x - c[0].x), h = std::fabs(c[3].y - c[0].y);
+          const float srcW = std::fabs(c[1].u - c[0].u) * texW, srcH = std::fabs(c[3].v - c[0].v) * texH;
+          d.whole = upright && (std::fabs(w - srcW) > 0.01f || std::fabs(h - srcH) > 0.01f);
+        }
+      }
+    } else {
+      const TextTexture* tex = textFor(list_.texts()[item.first]);
+      SDL_Vertex corners[4];
+      if (tex && tex->texture && textVertices(list_.texts()[item.first], *tex, corners)) {
+        texture = tex->texture;
+        bound(&corners[0].position.x, 4, sizeof(SDL_Vertex));
+        d.key = hashBytes(corners, sizeof corners, hashBytes(&texture, sizeof texture));
+        const bool upright = std::fabs(corners[0].position.y - corners[1].position.y) < 1e-3f;
+        d.whole = upright && (std::fabs(corners[1].position.x - corners[0].position.x - tex->width) > 0.01f ||
+                              std::fabs(corners[3].position.y - corners[0].position.y - tex->height) > 0.01f);
+      } else {
+        d.key = hashBytes(&texture, sizeof texture, 1);
+      }
+    }
+    itemTextures_[i] = texture;
+    // Whole pixels, one more on each side for filtering at the edges.
+    d.bounds = texture ? PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                                   static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+                             .clipped(view)
+                       : PixelRect{};
+  }
+}
+
+void SdlRenderer::drawItems(const PixelRect* region) {
+  const auto& items = list_.items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!itemTextures_[i]) continue;
+    if (region && !region->intersects(damageItems_[i].bounds)) continue;
+    if (items[i].kind == DrawKind::Quads)
+      drawQuads(items[i], itemTextures_[i]);
+    else
+      drawText(list_.texts()[items[i].first]);
+  }
+}
+
 void SdlRenderer::render(World& world) {
   ++frame_;
   list_.build(world, mapping(world));
+  collectItems();
 
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  SDL_Texture* target = outW > 0 && outH > 0 ? canvas(outW, outH) : nullptr;
+  const Color bg = list_.background();
+  if (!(bg == lastBackground_)) damage_.reset();
+  lastBackground_ = bg;
+  const PixelRect view{viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h};
+  if (!target || !partialRedraw_) damage_.reset();
+  const std::vector<PixelRect>& regions = damage_.update(damageItems_, view);
+  lastRedrawShare_ = 0;
+  for (const PixelRect& r : regions) lastRedrawShare_ += static_cast<double>(r.area()) / std::max(1LL, view.area());
+
+  if (target) SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  const Color bg = list_.background();
-  int outW = 0, outH = 0;
-  const bool fullView = SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && viewport_.x <= 0 &&
-                        viewport_.y <= 0 && viewport_.x + viewport_.w >= outW && viewport_.y + viewport_.h >= outH;
-  if (fullView) {
-    // No bars: one clear in the background colour, not a clear and then a fill over
-    // every pixel again (a whole screen of fill is a tenth of a busy frame on a software GPU).
-    SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
-    SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+  if (damage_.full()) {
+    const bool fullView = viewport_.x <= 0 && viewport_.y <= 0 && viewport_.x + viewport_.w >= outW &&
+                          viewport_.y + viewport_.h >= outH;
+    if (fullView) {
+      // No bars: one clear in the background colour, not a clear and then a fill over
+      // every pixel again (a whole screen of fill is a tenth of a busy frame on a software GPU).
+      SDL_RenderClear(renderer_);
+    } else {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+      SDL_RenderFillRect(renderer_, &viewport_);
+    }
+    SDL_RenderSetClipRect(renderer_, &viewport_);
+    drawItems(nullptr);
   } else {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
-    SDL_RenderFillRect(renderer_, &viewport_);
-  }
-  SDL_RenderSetClipRect(renderer_, &viewport_);
-
-  for (const DrawItem& item : list_.items()) {
-    if (item.kind == DrawKind::Quads)
-      drawQuads(item);
-    else
-      drawText(list_.texts()[item.first]);
+    for (const PixelRect& r : regions) {
+      const SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_RenderSetClipRect(renderer_, &clip);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
+      SDL_RenderFillRect(renderer_, &clip);
+      drawItems(&r);
+    }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (target) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target, nullptr, nullptr);
+  }
 
   if (frame_ % TEXT_IDLE_FRAMES == 0) {
     for (auto it = texts_.begin(); it != texts_.end();) {
       if (frame_ - it->second.lastUsed >= TEXT_IDLE_FRAMES) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = texts_.erase(it);
+        damage_.reset();  // a new texture may come back at the old one's address
       } else {
         ++it;
       }
@@ -495,8 +631,7 @@ void SdlRenderer::render(World& world) {
   }
 }
 
-void SdlRenderer::drawQuads(const DrawItem& item) {
-  SDL_Texture* texture = spriteTexture(item.sprite);
+void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
   if (!texture || item.count < 4) return;
   const int quads = static_cast<int>(item.count / 4);
   // Two triangles per quad, corners in the list's order (0 1 2, 0 2 3).
@@ -639,14 +774,13 @@ const SdlRenderer::TextTexture* SdlRenderer::textFor(const TextDraw& t) {
   return textTexture(*t.text, pixels, wrap, t.align);
 }
 
-void SdlRenderer::drawText(const TextDraw& t) {
-  const TextTexture* tex = textFor(t);
-  if (!tex || !tex->texture) return;
+bool SdlRenderer::textVertices(const TextDraw& t, const TextTexture& tex, SDL_Vertex out[4]) const {
+  if (!tex.texture || !(t.fontSize > 0)) return false;
   // Output pixels per local unit when the text's own transform is not scaled.
   const float k = t.fontPixels / t.fontSize;
 
   // The run in the rectangle's local units, x to the right and y down from its centre.
-  const float w = tex->width / k, h = tex->height / k;
+  const float w = tex.width / k, h = tex.height / k;
   const float left = t.align == TextAlign::Left    ? -t.size.x * 0.5f
                      : t.align == TextAlign::Right ? t.size.x * 0.5f - w
                                                    : -w * 0.5f;
@@ -657,15 +791,21 @@ void SdlRenderer::drawText(const TextDraw& t) {
   if (std::fabs(t.axisRight.y) < 1e-4f && std::fabs(t.axisDown.x) < 1e-4f && std::fabs(t.axisRight.x - k) < 1e-3f &&
       std::fabs(t.axisDown.y - k) < 1e-3f) {
     topLeft = {std::round(topLeft.x), std::round(topLeft.y)};
-    right = {static_cast<float>(tex->width), 0};
-    down = {0, static_cast<float>(tex->height)};
+    right = {static_cast<float>(tex.width), 0};
+    down = {0, static_cast<float>(tex.height)};
   }
 
   const SDL_Color colour{toByte(t.color.r), toByte(t.color.g), toByte(t.color.b), toByte(t.color.a)};
   const Vec2 corners[4] = {topLeft, topLeft + right, topLeft + right + down, topLeft + down};
   const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) out[i] = SDL_Vertex{{corners[i].x, corners[i].y}, colour, {us[i], vs[i]}};
+  return true;
+}
+
+void SdlRenderer::drawText(const TextDraw& t) {
+  const TextTexture* tex = textFor(t);
   SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{corners[i].x, corners[i].y}, colour, {us[i], vs[i]}};
+  if (!tex || !textVertices(t, *tex, v)) return;
   static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex->texture, v, 4, INDICES, 6);
 }

@@ -6,6 +6,11 @@
 // view needs, before play (prepare); a frame only builds the draw list and issues textured
 // geometry. Texts go through SDL2_ttf and are cached as textures.
 //
+// Frames are drawn into a texture of the output's size that keeps its pixels from frame to
+// frame, and only the regions whose items changed are drawn again (DamageRegions); the texture
+// is then copied to the output. A steady screen on a weak GPU or the software renderer costs a
+// copy and a few small regions instead of every picture every frame.
+//
 // Output coordinates are the renderer's own pixels (no SDL logical size or viewport): the game
 // view is drawn into setViewport()'s rectangle and clipped to it; the rest is black.
 
@@ -27,6 +32,7 @@
 
 #include "engine/base/Services.h"
 #include "engine/platform/PictureCache.h"
+#include "engine/render/DamageRegions.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -84,6 +90,15 @@ class SdlRenderer : public PictureLoader {
   // checkerboard, plain to see), with one warning.
   void render(World& world);
 
+  // The next frame draws everything again (the kept pixels are lost: SDL reports its render
+  // targets reset, or a test wants a full frame). Changes of view, pictures and output size do
+  // this by themselves.
+  void invalidate() { damage_.reset(); }
+  // Off: every frame is drawn whole (as a check of the regions).
+  void setPartialRedraw(bool on);
+  // The share of the view drawn again in the last frame (1: all of it, 0: nothing changed).
+  double lastRedrawShare() const { return lastRedrawShare_; }
+
   size_t textureCount() const { return textures_.size(); }  // sprite textures
   const DrawList& drawList() const { return list_; }
 
@@ -134,9 +149,16 @@ class SdlRenderer : public PictureLoader {
   // later frames; one that never loads warns once and draws as nothing.
   SDL_Texture* lateTexture(const Sprite* sprite);
   SDL_Texture* placeholder();
-  void drawQuads(const DrawItem& item);
+  // The frame's items with their textures, bounds and keys for the damage regions.
+  void collectItems();
+  void drawItems(const PixelRect* region);
+  void drawQuads(const DrawItem& item, SDL_Texture* texture);
+  // The canvas the frames are kept in, at the output's size; null where targets fail.
+  SDL_Texture* canvas(int outW, int outH);
   static bool isMirroredRect(const DrawVertex* corners);
   void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
+  // The corners of a text's quad; false when it draws nothing.
+  bool textVertices(const TextDraw& text, const TextTexture& tex, SDL_Vertex out[4]) const;
   void drawText(const TextDraw& text);
   const TextTexture* textFor(const TextDraw& text);
   const TextTexture* textTexture(const std::string& text, int pixels, int wrap, TextAlign align);
@@ -170,6 +192,16 @@ class SdlRenderer : public PictureLoader {
 
   DrawList list_;
   std::vector<int> quadIndices_;
+  // Per item of list_: what it draws with this frame.
+  std::vector<SDL_Texture*> itemTextures_;
+  std::vector<DamageItem> damageItems_;
+  DamageRegions damage_;
+  bool partialRedraw_ = true;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool canvasFailed_ = false;
+  Color lastBackground_;
+  double lastRedrawShare_ = 1;
   uint64_t frame_ = 0;
 
   std::unique_ptr<Background> background_;

@@ -1,0 +1,198 @@
+// Drawing only the changed regions must give the very pixels of drawing everything: two
+// renderers draw the same world frame after frame, one keeping its pixels and redrawing what
+// changed, one drawing each frame whole, and their outputs are compared byte for byte.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
+#include "game/GameComponents.h"
+#include "game/core/GameScene.h"
+#include "game/core/NavigationManager.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float FRAME = 1.0f / 60;
+
+struct Output {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlRenderer> drawer;
+
+  void open(World& world, bool partial) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    drawer = std::make_unique<SdlRenderer>(renderer, world.resources());
+    drawer->setLogTimes(false);
+    drawer->setPartialRedraw(partial);
+  }
+  void close() {
+    drawer.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void draw(World& world) {
+    drawer->render(world);
+    SDL_RenderFlush(renderer);
+  }
+};
+
+// How many pixels differ, and where the first is.
+::testing::AssertionResult samePixels(const Output& a, const Output& b) {
+  long differing = 0;
+  int firstX = -1, firstY = -1;
+  for (int y = 0; y < a.surface->h; ++y) {
+    const auto* ra = static_cast<const Uint8*>(a.surface->pixels) + y * a.surface->pitch;
+    const auto* rb = static_cast<const Uint8*>(b.surface->pixels) + y * b.surface->pitch;
+    if (std::memcmp(ra, rb, static_cast<size_t>(a.surface->w) * 4) == 0) continue;
+    for (int x = 0; x < a.surface->w; ++x)
+      if (std::memcmp(ra + x * 4, rb + x * 4, 3) != 0) {
+        if (differing++ == 0) firstX = x, firstY = y;
+      }
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << firstX << "," << firstY;
+}
+
+class PartialRedrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    game::registerGameComponents();
+  }
+  static void TearDownTestSuite() { SDL_Quit(); }
+
+  void TearDown() override {
+    partial.close();
+    whole.close();
+    world.reset();
+  }
+
+  void openWorld(const fs::path& assets) {
+    WorldConfig config;
+    config.assetRoot = assets;
+    world = std::make_unique<World>(config);
+  }
+  void openOutputs() {
+    partial.open(*world, true);
+    whole.open(*world, false);
+  }
+  // One frame of the world, drawn both ways; the partial renderer must have drawn less than
+  // everything at least once over a run for the test to mean anything.
+  ::testing::AssertionResult frame() {
+    world->frame(FRAME);
+    partial.draw(*world);
+    whole.draw(*world);
+    if (partial.drawer->lastRedrawShare() < 0.99) ++partialFrames;
+    return samePixels(partial, whole);
+  }
+
+  std::unique_ptr<World> world;
+  Output partial, whole;
+  int partialFrames = 0;
+};
+
+TEST_F(PartialRedrawTest, EveryScreenOfTheGameLooksTheSameAsWhenDrawnWhole) {
+  LogCapture log;
+  openWorld(fs::path(SPA_SOURCE_DIR) / "assets");
+  ASSERT_TRUE(world->loadScene(1));
+  world->frame(FRAME);
+  openOutputs();
+  ASSERT_TRUE(partial.drawer->prepare(*world, 4));
+  ASSERT_TRUE(whole.drawer->prepare(*world, 4));
+  for (int i = 0; i < game::GAME_SCENE_COUNT; ++i) {
+    const auto scene = static_cast<game::GameScene>(i);
+    SCOPED_TRACE(std::string(game::gameSceneName(scene)));
+    game::NavigationManager::instance()->ReplaceSceneWithClear(scene);
+    // Two and a half seconds: lights, clouds, wiggling tools, blinking eyes, the hand guide.
+    for (int f = 0; f < 150; ++f) ASSERT_TRUE(frame()) << "frame " << f;
+  }
+  EXPECT_GT(partialFrames, 500);
+}
+
+TEST_F(PartialRedrawTest, MovingTurningScalingFadingAndBurstingPicturesLookTheSameAsWhenDrawnWhole) {
+  const fs::path root = fs::temp_directory_path() / ("spa-partial-" + std::to_string(getpid()));
+  fs::create_directories(root / "sprites");
+  // A striped picture with soft edges: any resampling or blending difference shows.
+  std::ofstream(root / "sprites/Stripes.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="90" height="70" viewBox="0 0 90 70">)"
+         R"(<rect width="90" height="70" rx="20" fill="#3060c0" fill-opacity="0.8"/>)"
+         R"(<rect x="10" width="12" height="70" fill="#f0a000"/><rect x="50" width="7" height="70" fill="#20b040"/></svg>)";
+  std::ofstream(root / "sprites/Back.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)"
+         R"(<rect width="1280" height="720" fill="#f0e0d0"/><circle cx="640" cy="360" r="300" fill="#c0d0f0"/></svg>)";
+  openWorld(root);
+  GameObject& cam = world->createObject("Main Camera");
+  cam.transform().setLocalPosition({0, 0, -10});
+  cam.addComponent<Camera>().background = Color::white();
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto image = [&](const char* name, const char* sprite, Vec2 size) -> GameObject& {
+    GameObject& o = world->createObject(name, &canvas);
+    o.transform().setSize(size);
+    o.addComponent<Image>().sprite = world->resources().sprite(sprite);
+    return o;
+  };
+  image("Back", "Back", {1280, 720});
+  GameObject& mover = image("Mover", "Stripes", {90, 70});      // natural size, moving
+  GameObject& scaled = image("Scaled", "Stripes", {130, 100});  // resampled, pulsing
+  GameObject& turner = image("Turner", "Stripes", {90, 70});
+  GameObject& fader = image("Fader", "Stripes", {300, 240});
+  GameObject& mirror = image("Mirror", "Stripes", {90, 70});
+  GameObject& caption = world->createObject("Caption", &canvas);
+  caption.transform().setSize({300, 60});
+  Text& text = caption.addComponent<Text>();
+  text.fontSize = 30;
+  GameObject& sparks = world->createObject("Sparks", &canvas);
+  ParticleSystem& burst = sparks.addComponent<ParticleSystem>();
+  burst.sprite = world->resources().sprite("Stripes");
+  burst.burstCount = 12;
+  burst.startSize = 30;
+  burst.endSize = 10;
+  openOutputs();
+  ASSERT_TRUE(partial.drawer->prepare(*world, 2));
+  ASSERT_TRUE(whole.drawer->prepare(*world, 2));
+
+  for (int f = 0; f < 120; ++f) {
+    const float t = static_cast<float>(f);
+    mover.transform().setLocalPosition({-500 + t * 3.3f, 200, 0});
+    scaled.transform().setLocalScale({1 + 0.1f * std::sin(t * 0.2f), 1 + 0.1f * std::sin(t * 0.2f), 1});
+    scaled.transform().setLocalPosition({300, 150, 0});
+    turner.transform().setLocalPosition({-200, -150, 0});
+    turner.transform().setLocalEulerAngles({0, 0, t * 7});
+    fader.transform().setLocalPosition({100 - t, -100, 0});
+    fader.getComponent<Image>()->color.a = 0.5f + 0.5f * std::cos(t * 0.1f);
+    mirror.transform().setLocalPosition({-400, -250 + t, 0});
+    mirror.transform().setLocalScale({-1, 1, 1});
+    text.text = "frame " + std::to_string(f / 10);
+    caption.transform().setLocalPosition({400 - t * 2, -300, 0});
+    if (f % 40 == 5) burst.play();
+    ASSERT_TRUE(frame()) << "frame " << f;
+  }
+  EXPECT_GT(partialFrames, 100);
+  fs::remove_all(root);
+}
+
+}  // namespace
