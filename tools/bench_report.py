@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """The game's own figures for docs/benchmarks.md: the full tour headless on the software
-renderer with its frame statistics, start-up (cold and with the picture cache warm), binary
-and asset sizes, and the cost tables and plots from platform_bench. Prints every figure and
-rewrites the part of docs/benchmarks.md between the "bench:begin" and "bench:end" markers.
+renderer with its frame statistics, the whole run's and each screen's, start-up (cold and with
+the picture cache warm), binary and asset sizes, and the cost tables and plots from
+platform_bench. Prints every figure and rewrites the part of docs/benchmarks.md between the
+"bench:begin" and "bench:end" markers.
 
     tools/bench_report.py BUILD_DIR [--tour SCRIPT] [--starts N]
+
+The tour is the end-to-end test's whole-game script, tests/e2e/tour.txt, played from a copy
+without its screenshot lines: a screenshot is the test's tool, not the game's.
 
 Run by ./spa bench after the benchmark programs. Needs gnuplot for the plots (apt-get
 install gnuplot-nox); without it the tables are still written and the plots are left alone.
@@ -46,19 +50,21 @@ def consent_given(data_dir):
         f.write('{"isGDPRInit": 1}\n')
 
 
-def longest_tour():
-    """The scripted playthrough with the most lines: bench/tours/ and any script under tests/."""
-    found = []
-    for top in ("bench/tours", "tests/e2e", "tests/scripts"):
-        for dirpath, _, files in os.walk(os.path.join(ROOT, top)):
-            for name in files:
-                if name.endswith(".txt"):
-                    path = os.path.join(dirpath, name)
-                    with open(path) as f:
-                        found.append((sum(1 for _ in f), path))
-    if not found:
-        sys.exit("bench_report: no tour script in bench/tours/")
-    return max(found)[1]
+TOUR = os.path.join(ROOT, "tests", "e2e", "tour.txt")
+
+
+def without_screenshots(script, copy):
+    """The script written to copy without its screenshot actions; how many were dropped."""
+    dropped = 0
+    with open(script) as src, open(copy, "w") as dst:
+        for line in src:
+            words = line.split("#", 1)[0].split()
+            action = words[2:3] if words[:1] == ["at"] else words[:1]  # "at T ACTION ..." or "ACTION ..."
+            if action == ["screenshot"]:
+                dropped += 1
+                continue
+            dst.write(line)
+    return dropped
 
 
 def machine():
@@ -111,12 +117,14 @@ def plot(script, png):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
-    parser.add_argument("--tour", help="script of the full tour (default: the longest that exists)")
+    parser.add_argument("--tour", default=TOUR, help="script of the full tour (default: tests/e2e/tour.txt)")
     parser.add_argument("--starts", type=int, default=5, help="start-up runs of each kind (median)")
     args = parser.parse_args()
     binary = os.path.join(args.build, "sparkle-spa")
     bench = os.path.join(args.build, "bench", "platform_bench")
-    tour = args.tour or longest_tour()
+    tour = args.tour
+    if not os.path.isfile(tour):
+        sys.exit("bench_report: no tour script at %s" % tour)
     work = tempfile.mkdtemp(prefix="spa-bench-")
     lines = []
     out = lines.append
@@ -127,20 +135,21 @@ def main():
 
         # ---- The full tour ------------------------------------------------------------------
         tour_rel = os.path.relpath(tour, ROOT)
-        t = run_game(binary, os.path.join(work, "tour"),
-                     ["--no-ads", "--seed", "3", "--script", tour, "--screenshots", os.path.join(work, "shots")])
+        played = os.path.join(work, "tour.txt")
+        shots = without_screenshots(tour, played)
+        t = run_game(binary, os.path.join(work, "tour"), ["--no-ads", "--seed", "3", "--script", played])
         ms = t["ms"]
         out("### The full tour")
         out("")
-        out("`sparkle-spa --headless --no-ads --seed 3 --script %s --stats-json FILE` (software renderer,"
-            " 1280 x 720, a fresh data folder: the consent popup, every screen the script visits, the picture"
-            " cache cold; without adverts, which the script does not close):"
-            " %d frames." % (tour_rel, t["frames"]))
-        screens = [l.split("screen: ", 1)[1] for l in t["log"].splitlines() if "] screen: " in l]
+        out("`sparkle-spa --headless --no-ads --seed 3 --script TOUR --stats-json FILE`, TOUR being `%s` without"
+            " its %d screenshot lines (software renderer, 1280 x 720, a fresh data folder: the consent popup,"
+            " every screen the script visits, the picture cache cold; without adverts, which the script does"
+            " not close): %d frames." % (tour_rel, shots, t["frames"]))
+        screens = t.get("screens", [])
         steps = [l.split(">> ", 1)[1] for l in t["log"].splitlines() if "GameManager >> " in l and
                  l.split(">> ", 1)[1] not in ("", "created", "enabled", "started")]
         out("Screens it went through: %s; treatment steps logged: %s." % (
-            ", ".join(screens) or "none", ", ".join(steps) or "none"))
+            ", ".join(s["name"] for s in screens) or "none", ", ".join(steps) or "none"))
         out("")
         out("| ms per frame | p50 | p95 | p99 | max |")
         out("|---|---|---|---|---|")
@@ -152,6 +161,33 @@ def main():
         out("Slow frames (over 16.7 ms): %d; frozen (over 700 ms): %d; peak memory %.1f MB; pictures rasterised"
             " after loading: %d." % (t["slowFrames"], t["frozenFrames"], t["peakMemoryMb"], t["rasterisedAfterLoading"]))
         out("")
+        if screens:
+            out("By screen, in the order they first came (a screen shown twice counts both times). A screen's"
+                " opening frame is the one whose update built it; its update is given apart from the steady"
+                " frames' (the largest opening when it opened more than once). \"Loading\" is the loading"
+                " screen, \"Game\" the frame that built the game scene, before its first screen.")
+            out("")
+            out("| screen | frames | frame p50 | frame p99 | frame max | update p99 (steady) | update max (steady)"
+                " | update (opening) | drawing p99 |")
+            out("|---|---|---|---|---|---|---|---|---|")
+            for s in screens:
+                m = s["ms"]
+                steady = s["frames"] > s["openings"]
+                opened = fmt(m["openingUpdate"]["max"], 3) + ("" if s["openings"] == 1 else " (%d times)" % s["openings"])
+                out("| %s | %d | %s | %s | %s | %s | %s | %s | %s |" % (
+                    s["name"], s["frames"], fmt(m["frame"]["p50"], 3), fmt(m["frame"]["p99"], 3),
+                    fmt(m["frame"]["max"], 3), fmt(m["steadyUpdate"]["p99"], 3) if steady else "-",
+                    fmt(m["steadyUpdate"]["max"], 3) if steady else "-", opened, fmt(m["drawing"]["p99"], 3)))
+            out("")
+            played_screens = [s for s in screens if s["frames"] > s["openings"]]
+            if played_screens:
+                busiest = max(played_screens, key=lambda s: s["ms"]["steadyUpdate"]["p99"])
+                slowest = max(screens, key=lambda s: s["ms"]["openingUpdate"]["max"])
+                out("Busiest screen by steady update: %s, p99 %s ms (max %s ms; target 0.1 ms); the dearest opening: %s, %s ms." % (
+                    busiest["name"], fmt(busiest["ms"]["steadyUpdate"]["p99"], 3),
+                    fmt(busiest["ms"]["steadyUpdate"]["max"], 3), slowest["name"],
+                    fmt(slowest["ms"]["openingUpdate"]["max"], 3)))
+                out("")
 
         # ---- Start-up ------------------------------------------------------------------------
         cold, warm = [], []

@@ -29,6 +29,7 @@
 #include "game/GameComponents.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
+#include "game/core/NavigationManager.h"
 
 namespace fs = std::filesystem;
 
@@ -174,13 +175,16 @@ int App::run() {
     const double clock = world_->time();
     bool scriptQuit = false;
     if (script_) injectScript(clock, scriptQuit);
-    // Pictures finished in the background land between frames. Headless runs take them all
-    // after the first frame, so that a scripted run sees them at the same frame every time
-    // (that wait is no frame's: a window keeps drawing the loading screen meanwhile); so does
-    // the monkey, whose frames are far quicker than a rasteriser.
-    if ((options_.headless || monkey_) && frames == 1) {
-      draw_->finishPreparing();
-      if (stats_) stats_->skip();
+    // Pictures finished in the background land between frames. Headless runs (and the monkey,
+    // whose frames are far quicker than a rasteriser) take them all after the first frame and
+    // none before, so that a scripted run sees them at the same frame every time whatever the
+    // workers' speed; that wait is no frame's: a window keeps drawing the loading screen
+    // meanwhile.
+    if (options_.headless || monkey_) {
+      if (frames == 1) {
+        draw_->finishPreparing();
+        if (stats_) stats_->skip();
+      }
     } else {
       draw_->uploadReadyPictures();
     }
@@ -206,7 +210,10 @@ int App::run() {
     draw_->render(*world_);
     if (stats_) stats_->drawn();
     takeScreenshots();
-    if (stats_) stats_->skip();
+    if (stats_) {  // the screen drawn, looked up in the time no part counts
+      noteScreen();
+      stats_->skip();
+    }
     capture_->flush();  // what the game asked for during the frame
     // A headless run waits for its pictures, so that its log keeps one order run after run.
     if (options_.headless) capture_->waitWritten();
@@ -349,7 +356,8 @@ bool App::startWorld() {
 
 bool App::openDisplay() {
   if (options_.headless) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_RGBA32);
+    // In the pictures' own format: every blit onto it takes the fast paths.
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, engine::SdlRenderer::FRAME_FORMAT);
     renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
     if (!renderer_) {
       engine::Log::error(std::string("cannot make the off-screen renderer: ") + SDL_GetError());
@@ -441,6 +449,22 @@ void App::notePresented(long long frame) {
   if (frame == 1) stats_->firstFrame();
   if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
+}
+
+void App::noteScreen() {
+  const game::NavigationManager* navigation = game::NavigationManager::instance();
+  engine::GameObject* screen = navigation ? navigation->runningScene() : nullptr;
+  const int scene = world_->activeSceneIndex();
+  // Another copy of the screen (the same one built again too) or another scene: built this frame.
+  const bool built = screen != shownScreen_.get() || scene != shownScene_;
+  shownScreen_ = screen ? screen->ref() : engine::Ref<engine::GameObject>{};
+  shownScene_ = scene;
+  if (screen) {
+    stats_->showing(screen->name(), built);
+    return;
+  }
+  if (built) sceneName_ = fs::path(layouts_->sceneFile(scene, nullptr)).stem().string();
+  stats_->showing(sceneName_, built);
 }
 
 bool App::reportStats() {

@@ -15,9 +15,11 @@
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 class AudioBackend;
+class GameObject;
 class Layouts;
 class Resources;
 class SdlRenderer;
@@ -77,6 +79,10 @@ class App {
   void injectScript(double clock, bool& quit);
   void takeScreenshots();
   void notePresented(long long frame);
+  // Tells the statistics the screen on show, by the name the game logs it with ("screen:
+  // MainMenu"); without one (the loading screen, the game scene before its first screen, the
+  // demo) by the scene's name ("Loading").
+  void noteScreen();
   bool reportStats();  // false if the JSON file could not be written
   int finishMonkey();
   void tearDown();
@@ -107,6 +113,9 @@ class App {
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
   std::unique_ptr<FrameStats> stats_;
+  engine::Ref<engine::GameObject> shownScreen_;  // the screen of the last frame, if any
+  int shownScene_ = -1;                           // the scene of the last frame
+  std::string sceneName_;                         // its name
   std::unique_ptr<Monkey> monkey_;
 };
 

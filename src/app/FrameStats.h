@@ -6,11 +6,16 @@
 //
 // A frame is timed from the start of its event polling to the end of its present. Saving a
 // script's screenshot is a tool of the test, not of the game, and is left out.
+//
+// Each frame is also kept under the screen it showed, so the summary has the same figures by
+// screen. The frame whose update built a screen (the first it showed) opens it: its update is
+// reported apart from the screen's steady frames, as building a layout is a cost of its own.
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -38,6 +43,20 @@ double peakResidentMegabytes();
 struct PartSummary {
   double p50 = 0, p95 = 0, p99 = 0, max = 0, mean = 0;
 };
+// p50, p95, p99, max and mean of the values; all 0 for none.
+PartSummary summarise(const std::vector<double>& values);
+
+// One screen's frames, every time it was on show taken together.
+struct ScreenSummary {
+  std::string name;
+  long long frames = 0;
+  int openings = 0;      // the times it came on screen: its frames that built it
+  PartSummary frame;     // every frame of the screen
+  PartSummary drawing;   // every frame of the screen
+  PartSummary update;    // every frame of the screen
+  PartSummary steadyUpdate;   // the frames after an opening one
+  PartSummary openingUpdate;  // the opening frames only
+};
 
 struct StatsSummary {
   long long frames = 0;
@@ -51,6 +70,7 @@ struct StatsSummary {
   double pastLoadingMs = -1;    // the first frame presented in another scene than the first
   int pictures = 0;
   int picturesFromCache = 0;  // read from the disk cache, not rasterised
+  std::vector<ScreenSummary> screens;  // in the order they first came on screen
 
   std::string text() const;  // lines for a person
   std::string json() const;  // the same as one JSON object
@@ -66,8 +86,12 @@ class FrameStats {
   void drawn();
   // Time from the last mark to now is not counted anywhere (screenshots).
   void skip();
+  // The screen this frame shows, told after its update. The frame opens it when its update
+  // built it (`built`: the same screen built again too) or the frame before showed another.
+  // Frames before the first screen is named are kept under none.
+  void showing(std::string_view screen, bool built = false);
   void presented();
-  // One frame's figures in ms, by part, as presented() keeps them.
+  // One frame's figures in ms, by part, as presented() keeps them, under the screen last named.
   void record(const std::array<double, FRAME_PARTS>& ms);
 
   void firstFrame() { summary_.firstFrameMs = msSinceProcessStart(); }
@@ -88,6 +112,11 @@ class FrameStats {
   double skipped_ = 0;
   std::array<double, FRAME_PARTS> current_{};
   std::array<std::vector<double>, FRAME_PARTS> samples_;
+  std::vector<std::string> screenNames_;  // in the order first named
+  int screen_ = -1;                       // index in screenNames_; -1: none named yet
+  bool opening_ = false;                  // the frame being timed opened screen_
+  std::vector<int> frameScreens_;         // by frame: its screen, -1 for none
+  std::vector<bool> frameOpenings_;       // by frame: it opened its screen
   StatsSummary summary_;
 };
 

@@ -29,13 +29,18 @@ SDL_Surface* gradient(int w, int h) {
   return s;
 }
 
+// The same colours, whatever the two formats.
 bool samePixels(SDL_Surface* a, SDL_Surface* b) {
   if (a->w != b->w || a->h != b->h) return false;
-  for (int y = 0; y < a->h; ++y)
-    if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                    static_cast<size_t>(a->w) * 4) != 0)
-      return false;
-  return true;
+  SDL_Surface* ca = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_RGBA32, 0);
+  bool same = ca && cb;
+  for (int y = 0; same && y < a->h; ++y)
+    same = std::memcmp(static_cast<Uint8*>(ca->pixels) + y * ca->pitch, static_cast<Uint8*>(cb->pixels) + y * cb->pitch,
+                       static_cast<size_t>(a->w) * 4) == 0;
+  SDL_FreeSurface(ca);
+  SDL_FreeSurface(cb);
+  return same;
 }
 
 class PictureCacheTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -254,3 +255,112 @@ TEST_F(PictureLoadingTest, OpaquePicturesLookTheSameCopiedAndStillBlendWhenSeeTh
 }
 
 }  // namespace
+
+// ---- Only the pictures in use in memory (with the disk cache) ---------------------------------
+
+class ScreenPicturesTest : public PictureLoadingTest {
+ protected:
+  void SetUp() override {
+    PictureLoadingTest::SetUp();
+    cacheFolder = fs::temp_directory_path() / ("spa-screen-pictures-" + std::to_string(getpid()));
+    fs::remove_all(cacheFolder);
+  }
+  void TearDown() override {
+    PictureLoadingTest::TearDown();
+    fs::remove_all(cacheFolder);
+  }
+  void loadWithCache(const fs::path& folder) {
+    drawer->setPictureCache(std::make_unique<PictureCache>(folder));
+    ASSERT_TRUE(drawer->prepareInBackground(*world, 2));
+    drawer->finishPreparing();
+  }
+  // A "screen": a group of images under one parent, replaced by the next.
+  GameObject& screen(std::initializer_list<const char*> sprites) {
+    GameObject& group = world->createObject("Screen", canvas);
+    for (const char* s : sprites) {
+      GameObject& o = world->createObject(s, &group);
+      o.transform().setSize({100, 100});
+      o.addComponent<Image>().sprite = world->resources().sprite(s);
+    }
+    return group;
+  }
+
+  fs::path cacheFolder;
+};
+
+TEST_F(ScreenPicturesTest, AScreensPicturesAreReadFromTheCacheAndTheLastScreensGiveBack) {
+  LogCapture log;
+  GameObject& first = screen({"Quarters"});
+  loadWithCache(cacheFolder);
+  renderFrame();
+  EXPECT_TRUE(near(at(-25, 25), {255, 0, 0}));
+  // Loading rasterised everything into the cache but kept only what the world shows.
+  EXPECT_EQ(drawer->textureCount(), 1u);
+
+  world->destroy(first);
+  GameObject& second = screen({"HalfRed", "More/Picture3"});
+  second.transform().setLocalPosition({300, 0, 0});
+  world->frame(1.0f / 60);
+  renderFrame();
+  EXPECT_TRUE(near(at(275, 25), {255, 0, 0}));
+  EXPECT_TRUE(near(at(300, 0), {255, 0, 255}));  // the circle drawn over the red
+  EXPECT_TRUE(near(at(-25, 25), {255, 255, 255}));
+  EXPECT_EQ(drawer->textureCount(), 2u);
+  EXPECT_EQ(drawer->picturesReadDuringPlay(), 2);
+  EXPECT_EQ(drawer->picturesReleased(), 1);
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+
+  // A picture a screen switches to by code, in no image before: read at its first draw.
+  Image& switched = *second.children()[0]->getComponent<Image>();
+  switched.sprite = world->resources().sprite("Quarters");
+  renderFrame();
+  EXPECT_TRUE(near(at(325, 25), {0, 0, 255}));
+  EXPECT_TRUE(near(at(300, 0), {255, 0, 255}));
+  EXPECT_EQ(drawer->picturesReadDuringPlay(), 3);
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+  EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+}
+
+TEST_F(ScreenPicturesTest, APictureTheCacheLostIsRasterisedAgainAndCounted) {
+  GameObject& first = screen({"Quarters"});
+  loadWithCache(cacheFolder);
+  renderFrame();
+  fs::remove_all(cacheFolder);  // cleared by the system, say
+  world->destroy(first);
+  screen({"HalfRed"});
+  world->frame(1.0f / 60);
+  renderFrame();
+  EXPECT_TRUE(near(at(-25, 25), {255, 0, 0}));
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 1);
+}
+
+TEST_F(ScreenPicturesTest, WithoutACacheOrWhenItCannotStoreEveryPictureStaysInMemory) {
+  struct Case {
+    const char* name;
+    bool cache;
+  };
+  for (const Case c : {Case{"no cache", false}, Case{"a cache that stores nothing", true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GameObject& first = screen({"Quarters"});
+    if (c.cache) {
+      // A file where the folder should be: nothing can be stored under it.
+      std::ofstream(cacheFolder) << "not a folder";
+      loadWithCache(cacheFolder / "pictures");
+    } else {
+      ASSERT_TRUE(drawer->prepareInBackground(*world, 2));
+      drawer->finishPreparing();
+    }
+    renderFrame();
+    world->destroy(first);
+    screen({"HalfRed"});
+    world->frame(1.0f / 60);
+    renderFrame();
+    EXPECT_TRUE(near(at(-25, 25), {255, 0, 0}));
+    EXPECT_EQ(drawer->textureCount(), static_cast<size_t>(PICTURES));
+    EXPECT_EQ(drawer->picturesReleased(), 0);
+    EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+    fs::remove_all(cacheFolder);
+  }
+}

@@ -12,7 +12,8 @@ namespace engine {
 
 namespace {
 
-constexpr char MAGIC[8] = {'S', 'P', 'A', 'P', 'I', 'C', '1', '\0'};
+// 2: pixels in ARGB8888 (1 held RGBA32; such files are misses and pruned).
+constexpr char MAGIC[8] = {'S', 'P', 'A', 'P', 'I', 'C', '2', '\0'};
 constexpr int MAX_SIDE = 16384;
 
 struct Header {
@@ -68,7 +69,7 @@ SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int heig
   if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || std::memcmp(header.magic, MAGIC, sizeof MAGIC) != 0 ||
       header.width != width || header.height != height)
     return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, FORMAT);
   if (!surface) return nullptr;
   const size_t row = static_cast<size_t>(width) * 4;
   auto* pixels = static_cast<char*>(surface->pixels);
@@ -81,11 +82,24 @@ SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int heig
   return surface;
 }
 
+bool PictureCache::has(const std::string& svgBytes, int width, int height) const {
+  if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return false;
+  const std::filesystem::path file = fileFor(svgBytes, width, height);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size != sizeof(Header) + static_cast<uintmax_t>(width) * static_cast<uintmax_t>(height) * 4) return false;
+  std::ifstream in(file, std::ios::binary);
+  Header header{};
+  if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || std::memcmp(header.magic, MAGIC, sizeof MAGIC) != 0 ||
+      header.width != width || header.height != height)
+    return false;
+  touched(file);
+  return true;
+}
+
 bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface) const {
   if (!surface || surface->w < 1 || surface->h < 1) return false;
-  SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                          ? surface
-                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* rgba = surface->format->format == FORMAT ? surface : SDL_ConvertSurfaceFormat(surface, FORMAT, 0);
   if (!rgba) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);

@@ -4,7 +4,7 @@
 // view height or a damaged file simply misses and the picture is rasterised (and stored) again.
 //
 // One file per picture, "<hash of the SVG>-<width>x<height>.pic": a small header and the rows
-// of RGBA pixels. Files are written under a temporary name and renamed, so a reader never sees
+// of pixels in FORMAT, the format the renderer draws in (a read needs no conversion). Files are written under a temporary name and renamed, so a reader never sees
 // half a file, even with two instances at once. Safe to use from several threads (but for prune).
 
 #include <SDL.h>
@@ -19,12 +19,17 @@ namespace engine {
 
 class PictureCache {
  public:
+  static constexpr Uint32 FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
   explicit PictureCache(std::filesystem::path folder);
   const std::filesystem::path& folder() const { return folder_; }
 
-  // The picture of `svgBytes` at width x height, or null on a miss (the caller owns it).
+  // The picture of `svgBytes` at width x height in FORMAT, or null on a miss (the caller owns it).
   SDL_Surface* load(const std::string& svgBytes, int width, int height) const;
-  // Keeps an RGBA32 copy of the surface; false (and nothing on disk) if it could not.
+  // Whether the picture is there, whole, without reading its pixels (a damaged one is still
+  // caught by load). Counts as used for prune().
+  bool has(const std::string& svgBytes, int width, int height) const;
+  // Keeps a copy of the surface in FORMAT; false (and nothing on disk) if it could not.
   bool store(const std::string& svgBytes, SDL_Surface* surface) const;
 
   // Removes the files this object neither read nor wrote (pictures of an older version of the

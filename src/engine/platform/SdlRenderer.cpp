@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -30,9 +32,9 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 // Texts not drawn for this many frames give their texture back (counters, changing captions).
 constexpr uint64_t TEXT_IDLE_FRAMES = 600;
-// Rasterised pixels waiting for their upload (a frame away in a window) stay under this, so
-// that the workers never hold a second copy of every picture at once.
-constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(16) << 20;
+// Pixels the background workers hold (being rasterised, or waiting for their upload a frame
+// away) stay under this: the start's peak of memory does not grow with the pictures.
+constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(12) << 20;
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -69,7 +71,7 @@ bool isOpaque(SDL_Surface* surface) {
 // Frames are kept in this format, and pictures are converted to it as they are loaded: a blit
 // between two pictures of one format takes the blitters' fast paths (a copy of an opaque
 // background is a plain copy of memory; a swizzle on every pixel costs twice as much).
-constexpr Uint32 CANVAS_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 CANVAS_FORMAT = SdlRenderer::FRAME_FORMAT;
 
 SDL_Surface* inCanvasFormat(SDL_Surface* surface) {
   if (!surface || surface->format->format == CANVAS_FORMAT) return surface;
@@ -77,6 +79,10 @@ SDL_Surface* inCanvasFormat(SDL_Surface* surface) {
   if (!converted) return surface;  // drawn all the same, only slower
   SDL_FreeSurface(surface);
   return converted;
+}
+
+size_t surfaceBytes(const SDL_Surface* surface) {
+  return static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
 }
 
 bool readWhole(const std::filesystem::path& file, std::string& bytes) {
@@ -134,20 +140,33 @@ void SdlRenderer::clearTexts() {
 
 // ---- Sprites ---------------------------------------------------------------------------------
 
-SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int height) {
+SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int height, bool* stored) {
   SDL_Surface* surface = nullptr;
+  bool inCache = !sprite.svg;  // a PNG is read from the assets again whenever it is needed
+  bool rasterised = false;
   std::string bytes;
   if (!cache_ || !sprite.svg || !readWhole(sprite.file, bytes)) {
     surface = rasteriseFile(sprite, width, height);
+    rasterised = sprite.svg;
   } else if ((surface = cache_->load(bytes, width, height))) {
-    ++cacheHits_;
+    if (!loadingDone_) ++cacheHits_;
+    inCache = true;
   } else {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (surface) cache_->store(bytes, surface);
+    if (surface) inCache = cache_->store(bytes, surface);
+    rasterised = true;
   }
-  return inCanvasFormat(surface);
+  if (rasterised && surface && loadingDone_) ++rasterisedLate_;
+  if (stored) *stored = cache_ && inCache;
+  return surface;
+}
+
+bool SdlRenderer::inCache(const Sprite& sprite, int width, int height) const {
+  if (!sprite.svg) return true;  // read from the assets whenever it is needed
+  std::string bytes;
+  return cache_ && readWhole(sprite.file, bytes) && cache_->has(bytes, width, height);
 }
 
 void SdlRenderer::targetSize(const Sprite& sprite, int& width, int& height) const {
@@ -234,6 +253,7 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
 
   auto background = std::make_unique<Background>();
   background->jobs = jobsFor(later);
+  for (Job& job : background->jobs) job.keep = !releasing();
   total_ = static_cast<int>(textures_.size() + background->jobs.size());
   ready_ = static_cast<int>(textures_.size());
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -247,19 +267,38 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
     Background* b = background.get();
     auto work = [this, b] {
       for (;;) {
-        {  // Pixels not yet uploaded stay under a budget; one picture always may go.
-          std::unique_lock<std::mutex> lock(b->mutex);
-          b->room.wait(lock, [b] { return b->stopping || b->pendingBytes < BACKGROUND_PIXEL_BUDGET; });
-          if (b->stopping) return;
-        }
         const size_t i = b->next++;
         if (i >= b->jobs.size()) return;
         Job& job = b->jobs[i];
-        job.surface = loadSurface(*job.sprite, job.width, job.height);
-        if (!job.surface) job.error = SDL_GetError();
-        job.opaque = isOpaque(job.surface);
+        if (!job.keep && inCache(*job.sprite, job.width, job.height)) {
+          job.stored = true;  // ready as it is: an earlier start rasterised it
+          ++cacheHits_;
+        } else {
+          // Pixels in hand (being made, or waiting for their upload) stay under a budget; one
+          // picture always may go.
+          const size_t need = static_cast<size_t>(job.width) * static_cast<size_t>(job.height) * 4 * (job.keep ? 2 : 1);
+          {
+            std::unique_lock<std::mutex> lock(b->mutex);
+            b->room.wait(lock, [b, need] {
+              return b->stopping || b->inHand == 0 || b->inHand + need <= BACKGROUND_PIXEL_BUDGET;
+            });
+            if (b->stopping) return;
+            b->inHand += need;
+          }
+          job.surface = loadSurface(*job.sprite, job.width, job.height, &job.stored);
+          if (!job.surface) job.error = SDL_GetError();
+          if (!job.keep && job.stored) {  // rasterised into the cache: nothing to hold
+            SDL_FreeSurface(job.surface);
+            job.surface = nullptr;
+          }
+          job.surface = inCanvasFormat(job.surface);
+          job.opaque = isOpaque(job.surface);
+          std::lock_guard<std::mutex> lock(b->mutex);
+          b->inHand -= need;
+          if (job.surface) b->inHand += surfaceBytes(job.surface);  // until its upload
+          b->room.notify_all();
+        }
         std::lock_guard<std::mutex> lock(b->mutex);
-        if (job.surface) b->pendingBytes += static_cast<size_t>(job.surface->pitch) * static_cast<size_t>(job.surface->h);
         b->finished.push_back(i);
         b->landed.notify_one();
       }
@@ -287,13 +326,13 @@ void SdlRenderer::uploadFinished(bool wait) {
     }
     size_t freed = 0;
     for (size_t i : finished) {
-      if (SDL_Surface* surface = b.jobs[i].surface) freed += static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+      if (SDL_Surface* surface = b.jobs[i].surface) freed += surfaceBytes(surface);
       upload(b.jobs[i]);
       ++b.uploaded;
     }
     if (freed > 0) {
       std::lock_guard<std::mutex> lock(b.mutex);
-      b.pendingBytes -= freed;
+      b.inHand -= freed;
       b.room.notify_all();
     }
   } while (wait && b.uploaded < b.jobs.size());
@@ -343,13 +382,12 @@ void SdlRenderer::onViewResized() {
 
 bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   if (jobs.empty()) return true;
-  if (loadingDone_) rasterisedAfterLoading_ += static_cast<int>(jobs.size());
   // Rasterising is the whole cost; uploading must stay on the renderer's thread.
   std::atomic<size_t> next{0};
   auto work = [this, &jobs, &next] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       Job& job = jobs[i];
-      job.surface = loadSurface(*job.sprite, job.width, job.height);
+      job.surface = inCanvasFormat(loadSurface(*job.sprite, job.width, job.height, &job.stored));
       if (!job.surface) job.error = SDL_GetError();
       job.opaque = isOpaque(job.surface);
     }
@@ -370,6 +408,7 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
 }
 
 bool SdlRenderer::upload(Job& job) {
+  if (!job.keep && job.stored && !job.surface) return true;  // waits in the cache
   SDL_Texture* texture = job.surface ? SDL_CreateTextureFromSurface(renderer_, job.surface) : nullptr;
   if (job.surface) {
     if (!texture) job.error = SDL_GetError();
@@ -382,6 +421,7 @@ bool SdlRenderer::upload(Job& job) {
     return false;
   }
   broken_.erase(job.sprite);
+  if (releasing() && !job.stored) pinned_.insert(job.sprite);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   SpriteTexture& entry = textures_[job.sprite];
@@ -394,7 +434,82 @@ bool SdlRenderer::upload(Job& job) {
   entry.texture = texture;
   entry.width = job.width;
   entry.height = job.height;
+  entry.wanted = walks_;
   return true;
+}
+
+size_t SdlRenderer::pictureBytes() const {
+  size_t bytes = 0;
+  for (const auto& [sprite, entry] : textures_) {
+    int w = 0, h = 0;
+    if (entry.texture && SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h) == 0)
+      bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  }
+  return bytes;
+}
+
+void SdlRenderer::keepWorldPictures(const World& world) {
+  ++walks_;
+  wantedJobs_.clear();
+  auto want = [&](const Sprite* s) {
+    if (!s || s->late) return;
+    auto own = aliases_.find(s);
+    if (own == aliases_.end())
+      own = aliases_.emplace(s, resources_.hasSprite(s->path) ? resources_.sprite(s->path) : nullptr).first;
+    if (!own->second) return;
+    auto found = textures_.find(own->second);
+    if (found != textures_.end()) {
+      found->second.wanted = walks_;
+    } else if (!broken_.count(own->second)) {
+      Job job;
+      job.sprite = own->second;
+      targetSize(*job.sprite, job.width, job.height);
+      textures_[job.sprite].wanted = walks_;  // marks it taken; the upload fills it in
+      wantedJobs_.push_back(job);
+    }
+  };
+  world.forEachInTreeOrder(
+      [&](GameObject& o) {
+        for (const Image* image : o.getComponents<Image>()) {
+          want(image->sprite);
+          want(image->overrideSprite);
+        }
+        for (const ParticleSystem* particles : o.getComponents<ParticleSystem>()) want(particles->sprite);
+      },
+      false);
+  // Room first, then the new screen's pictures: the two screens are never in memory at once.
+  const int releasedBefore = released_;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    const Sprite* sprite = it->first;
+    if (it->second.wanted == walks_ || sprite->late || pinned_.count(sprite) || !it->second.texture) {
+      ++it;
+      continue;
+    }
+    opaqueTextures_.erase(it->second.texture);
+    SDL_DestroyTexture(it->second.texture);
+    it = textures_.erase(it);
+    ++released_;
+    damage_.reset();
+  }
+  for (const Job& job : wantedJobs_) textures_.erase(job.sprite);
+  // One at a time, each uploaded and freed before the next is read: the pixels in hand stay
+  // one picture's, not a screen's.
+  for (Job& job : wantedJobs_) readBack(job);
+  if (!wantedJobs_.empty() || released_ != releasedBefore) {
+    char line[160];
+    std::snprintf(line, sizeof line, "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache, %d given back",
+                  textures_.size(), static_cast<double>(pictureBytes()) / (1024.0 * 1024.0), wantedJobs_.size(),
+                  released_ - releasedBefore);
+    Log::info(line);
+  }
+}
+
+void SdlRenderer::readBack(Job& job) {
+  ++readDuringPlay_;
+  job.surface = inCanvasFormat(loadSurface(*job.sprite, job.width, job.height, &job.stored));
+  if (!job.surface) job.error = SDL_GetError();
+  job.opaque = isOpaque(job.surface);
+  upload(job);
 }
 
 SDL_Texture* SdlRenderer::placeholder() {
@@ -419,17 +534,26 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   if (found != textures_.end()) return found->second.texture;
   if (sprite->late) return lateTexture(sprite);
   if (broken_.count(sprite)) return placeholder();
-  auto alias = aliases_.find(sprite);
-  if (alias == aliases_.end()) {
+  auto own = aliases_.find(sprite);
+  if (own == aliases_.end())
     // A sprite of another Resources object: the same picture if the path is the same.
-    const Sprite* own = resources_.hasSprite(sprite->path) ? resources_.sprite(sprite->path) : nullptr;
-    alias = aliases_.emplace(sprite, own && textures_.count(own) ? own : nullptr).first;
+    own = aliases_.emplace(sprite, resources_.hasSprite(sprite->path) ? resources_.sprite(sprite->path) : nullptr).first;
+  if (own->second && own->second != sprite) {
+    auto ownTexture = textures_.find(own->second);
+    if (ownTexture != textures_.end()) return ownTexture->second.texture;
   }
-  if (alias->second) return textures_[alias->second].texture;
-  if (background_) {  // still loading: it lands in a later frame
-    aliases_.erase(alias);
-    return nullptr;
+  if (background_) return nullptr;  // still loading: it lands in a later frame
+  if (own->second && releasing() && loadingDone_ && !broken_.count(own->second)) {
+    // Given back earlier, or not yet asked for (a picture a screen switches to): read from the
+    // cache, where loading left it.
+    Job job;
+    job.sprite = own->second;
+    targetSize(*own->second, job.width, job.height);
+    readBack(job);
+    auto loaded = textures_.find(own->second);
+    if (loaded != textures_.end()) return loaded->second.texture;
   }
+  if (broken_.count(own->second ? own->second : sprite)) return placeholder();
   if (warned_.insert(sprite).second)
     Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as a placeholder");
   return placeholder();
@@ -568,17 +692,30 @@ void SdlRenderer::drawItems(const PixelRect* region) {
 
 void SdlRenderer::render(World& world) {
   ++frame_;
+  if (releasing() && loadingDone_ &&
+      (world.objectCount() != walkedObjects_ || world.activeSceneIndex() != walkedScene_)) {
+    walkedObjects_ = world.objectCount();
+    walkedScene_ = world.activeSceneIndex();
+    keepWorldPictures(world);
+  }
   list_.build(world, mapping(world));
   collectItems();
 
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_Texture* target = outW > 0 && outH > 0 ? canvas(outW, outH) : nullptr;
+  // SDL's software renderer draws into a surface that keeps its pixels from frame to frame
+  // (the window's, or the one it was made for): that is the kept frame, with no copy. A GPU's
+  // back buffer is not kept, so there the frame is kept in a texture.
+  SDL_Texture* target = !software_ && outW > 0 && outH > 0 ? canvas(outW, outH) : nullptr;
+  const bool kept = software_ || target;
+  if (outW != outW_ || outH != outH_) damage_.reset();  // a new surface: nothing kept
+  outW_ = outW;
+  outH_ = outH;
   const Color bg = list_.background();
   if (!(bg == lastBackground_)) damage_.reset();
   lastBackground_ = bg;
   const PixelRect view{viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h};
-  if (!target || !partialRedraw_) damage_.reset();
+  if (!kept || !partialRedraw_) damage_.reset();
   const std::vector<PixelRect>& regions = damage_.update(damageItems_, view);
   lastRedrawShare_ = 0;
   for (const PixelRect& r : regions) lastRedrawShare_ += static_cast<double>(r.area()) / std::max(1LL, view.area());

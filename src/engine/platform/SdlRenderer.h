@@ -6,9 +6,9 @@
 // view needs, before play (prepare); a frame only builds the draw list and issues textured
 // geometry. Texts go through SDL2_ttf and are cached as textures.
 //
-// Frames are drawn into a texture of the output's size that keeps its pixels from frame to
-// frame, and only the regions whose items changed are drawn again (DamageRegions); the texture
-// is then copied to the output. A steady screen on a weak GPU or the software renderer costs a
+// Frames keep their pixels from one to the next (on SDL's software renderer in its own output
+// surface; on a GPU in a texture of the output's size, copied to the output each frame), and
+// only the regions whose items changed are drawn again (DamageRegions). A steady screen on a weak GPU or the software renderer costs a
 // copy and a few small regions instead of every picture every frame.
 //
 // Output coordinates are the renderer's own pixels (no SDL logical size or viewport): the game
@@ -44,6 +44,9 @@ struct Sprite;
 class SdlRenderer : public PictureLoader {
  public:
   static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
+  // The format pictures are kept and frames are drawn in; an output surface in it (the app's
+  // headless one) is drawn on without any conversion.
+  static constexpr Uint32 FRAME_FORMAT = PictureCache::FORMAT;
   static constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   SdlRenderer(SDL_Renderer* renderer, Resources& resources);
@@ -76,11 +79,20 @@ class SdlRenderer : public PictureLoader {
   int picturesTotal() const override { return total_; }
   // Sprites rasterised after loading ended (every picture of prepare or of the background
   // uploaded): a resize does it; play itself never should.
-  int rasterisedAfterLoading() const { return rasterisedAfterLoading_; }
-  // Pictures from and to this cache on disk from now on (null: none, every picture rasterised).
+  int rasterisedAfterLoading() const { return rasterisedLate_; }
+  // Pictures from and to this cache on disk from now on (null: none, every picture rasterised
+  // and kept in memory). With a cache only the pictures the world refers to are kept in
+  // memory: the rest wait in the cache, rasterised, and are read back (never rasterised again)
+  // when a screen that shows them is built.
   void setPictureCache(std::unique_ptr<PictureCache> cache) { cache_ = std::move(cache); }
-  // Pictures read from the cache instead of rasterised.
+  // Pictures read from the cache instead of rasterised, while loading.
   int cacheHits() const { return cacheHits_; }
+  // Pictures read back from the cache after loading (a screen's pictures as it is built, or a
+  // picture a screen switches to), and pictures given back to make room.
+  int picturesReadDuringPlay() const { return readDuringPlay_; }
+  int picturesReleased() const { return released_; }
+  // Bytes of picture pixels in memory now (sprites only, not texts or the kept frame).
+  size_t pictureBytes() const;
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
   // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
@@ -106,6 +118,7 @@ class SdlRenderer : public PictureLoader {
   struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // the size asked for (the texture may be a pixel larger)
+    uint64_t wanted = 0;        // the last world walk that found it referred to
   };
   struct TextTexture {
     SDL_Texture* texture = nullptr;  // null: could not be rendered, do not retry every frame
@@ -117,6 +130,10 @@ class SdlRenderer : public PictureLoader {
     int width = 0, height = 0;
     SDL_Surface* surface = nullptr;
     bool opaque = false;
+    // False: only rasterised into the cache, nothing kept in memory (a picture of a later
+    // screen, loaded at start); stored tells whether the cache took it.
+    bool keep = true;
+    bool stored = false;
     std::string error;
   };
 
@@ -127,16 +144,26 @@ class SdlRenderer : public PictureLoader {
     std::mutex mutex;
     std::vector<size_t> finished;  // under mutex: rasterised, not yet uploaded
     std::condition_variable landed;  // one more in finished
-    std::condition_variable room;    // pendingBytes went down, or stopping
-    size_t pendingBytes = 0;         // under mutex: pixels of finished, not yet uploaded
+    std::condition_variable room;    // inHand went down, or stopping
+    // Under mutex: bytes of pixels being made or finished and not yet uploaded.
+    size_t inHand = 0;
     bool stopping = false;           // under mutex
     std::vector<std::thread> workers;
     size_t uploaded = 0;
     std::chrono::steady_clock::time_point started;
   };
   std::vector<Job> jobsFor(const std::vector<const Sprite*>& sprites) const;
-  // On any thread: from the cache, else rasterised (and stored there).
-  SDL_Surface* loadSurface(const Sprite& sprite, int width, int height);
+  // On any thread: from the cache, else rasterised (and stored there; `stored` says if it was).
+  SDL_Surface* loadSurface(const Sprite& sprite, int width, int height, bool* stored = nullptr);
+  // Whether pictures are kept in memory only while the world refers to them.
+  bool releasing() const { return cache_ != nullptr; }
+  // Whether the cache holds the picture already (a PNG counts: the assets hold it).
+  bool inCache(const Sprite& sprite, int width, int height) const;
+  // With releasing(): after the world changed, gives back the pictures it no longer refers to
+  // and reads the ones it now refers to from the cache.
+  void keepWorldPictures(const World& world);
+  // A picture given back earlier, from the cache (rasterised only if the cache lost it).
+  void readBack(Job& job);
   bool rasterise(std::vector<Job>& jobs);
   bool upload(Job& job);
   void uploadFinished(bool wait);
@@ -199,6 +226,7 @@ class SdlRenderer : public PictureLoader {
   bool partialRedraw_ = true;
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
+  int outW_ = 0, outH_ = 0;  // the output's size at the last frame
   bool canvasFailed_ = false;
   Color lastBackground_;
   double lastRedrawShare_ = 1;
@@ -207,11 +235,20 @@ class SdlRenderer : public PictureLoader {
   std::unique_ptr<Background> background_;
   int ready_ = 0, total_ = 0;
   bool loadingDone_ = false;
-  int rasterisedAfterLoading_ = 0;
   std::unique_ptr<PictureCache> cache_;
   // Pictures without a see-through pixel: copied, not blended, on the software renderer.
   std::unordered_set<SDL_Texture*> opaqueTextures_;
   std::atomic<int> cacheHits_{0};
+  std::atomic<int> rasterisedLate_{0};  // rasterised by loadSurface after loading ended
+  int readDuringPlay_ = 0, released_ = 0;
+  // Sprites the cache could not take: kept in memory for good, or they would be rasterised
+  // again when next shown.
+  std::unordered_set<const Sprite*> pinned_;
+  // The world as last walked for its pictures.
+  size_t walkedObjects_ = 0;
+  int walkedScene_ = -1;
+  uint64_t walks_ = 0;
+  std::vector<Job> wantedJobs_;
 };
 
 }  // namespace engine
