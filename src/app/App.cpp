@@ -288,6 +288,7 @@ int App::setUp() {
     engine::Log::warning(std::string("no folder for the settings (") + SDL_GetError() + "); they last this run only");
   }
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
+  draw_->setOutputSurface(target_);  // headless: the off-screen surface it draws into
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
   draw_->setLogTimes(!options_.headless);
   if (!settingsFile_.empty())  // rasterised pictures kept next to the settings
@@ -470,6 +471,9 @@ void App::noteScreen() {
 bool App::reportStats() {
   StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
   summary.picturesFromCache = draw_->cacheHits();
+  summary.picturesReadDuringPlay = draw_->picturesReadDuringPlay();
+  summary.picturesReleased = draw_->picturesReleased();
+  summary.peakPictureMb = static_cast<double>(draw_->peakPictureBytes()) / (1024.0 * 1024.0);
   if (options_.stats) std::fputs(summary.text().c_str(), stdout);
   if (options_.statsJson.empty()) return true;
   std::ofstream out(options_.statsJson, std::ios::binary);

@@ -185,7 +185,9 @@ std::string StatsSummary::text() const {
   out += "stats: first frame at " + when(firstFrameMs) + ", " + std::to_string(pictures) + " pictures ready at " +
          when(picturesReadyMs) + " (" + std::to_string(picturesFromCache) + " from the disk cache), past the loading screen at " +
          when(pastLoadingMs) + "\n";
-  out += "stats: pictures rasterised after loading " + std::to_string(rasterisedAfterLoading) + "\n";
+  out += "stats: pictures rasterised after loading " + std::to_string(rasterisedAfterLoading) + "; read back from the cache " +
+         std::to_string(picturesReadDuringPlay) + ", given back " + std::to_string(picturesReleased) +
+         ", at most " + fixed(peakPictureMb, 1) + " MB of pictures at once\n";
   if (!screens.empty()) out += "stats: by screen; ms per frame:       p50     p95     p99     max\n";
   for (const ScreenSummary& screen : screens) {
     out += "stats:   " + screen.name + ": " + std::to_string(screen.frames) + (screen.frames == 1 ? " frame" : " frames") +
@@ -230,6 +232,9 @@ std::string StatsSummary::json() const {
   j["pictures"] = pictures;
   j["picturesFromCache"] = picturesFromCache;
   j["rasterisedAfterLoading"] = rasterisedAfterLoading;
+  j["picturesReadDuringPlay"] = picturesReadDuringPlay;
+  j["picturesReleased"] = picturesReleased;
+  j["peakPictureMb"] = peakPictureMb;
   auto part = [](const PartSummary& p) {
     return nlohmann::ordered_json{{"p50", p.p50}, {"p95", p.p95}, {"p99", p.p99}, {"max", p.max}, {"mean", p.mean}};
   };

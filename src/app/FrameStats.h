@@ -70,6 +70,11 @@ struct StatsSummary {
   double pastLoadingMs = -1;    // the first frame presented in another scene than the first
   int pictures = 0;
   int picturesFromCache = 0;  // read from the disk cache, not rasterised
+  // After loading: pictures read back from the disk cache as screens were built (never
+  // rasterised), and pictures given back to make room; the most picture memory held at once.
+  int picturesReadDuringPlay = 0;
+  int picturesReleased = 0;
+  double peakPictureMb = 0;
   std::vector<ScreenSummary> screens;  // in the order they first came on screen
 
   std::string text() const;  // lines for a person

@@ -39,13 +39,14 @@ struct Output {
   std::unique_ptr<SdlRenderer> drawer;
 
   void open(World& world, bool partial) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SdlRenderer::FRAME_FORMAT);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     drawer = std::make_unique<SdlRenderer>(renderer, world.resources());
     drawer->setLogTimes(false);
     drawer->setPartialRedraw(partial);
+    drawer->setOutputSurface(surface);
   }
   void close() {
     drawer.reset();

@@ -107,6 +107,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
 
 SdlRenderer::~SdlRenderer() {
   stopBackground();
+  dropScaledCopies(true);
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   if (placeholder_) SDL_DestroyTexture(placeholder_);
@@ -409,7 +410,7 @@ bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
 
 bool SdlRenderer::upload(Job& job) {
   if (!job.keep && job.stored && !job.surface) return true;  // waits in the cache
-  SDL_Texture* texture = job.surface ? SDL_CreateTextureFromSurface(renderer_, job.surface) : nullptr;
+  SDL_Texture* texture = job.surface ? pictureTexture(job.surface) : nullptr;
   if (job.surface) {
     if (!texture) job.error = SDL_GetError();
     SDL_FreeSurface(job.surface);
@@ -426,8 +427,10 @@ bool SdlRenderer::upload(Job& job) {
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   SpriteTexture& entry = textures_[job.sprite];
   if (entry.texture) {
+    dropScaledCopies(true);
     opaqueTextures_.erase(entry.texture);
     SDL_DestroyTexture(entry.texture);
+    pictureBytes_ -= textureBytes(entry);
   }
   if (job.opaque) opaqueTextures_.insert(texture);
   damage_.reset();  // the old texture's address may come back for another picture
@@ -435,17 +438,176 @@ bool SdlRenderer::upload(Job& job) {
   entry.width = job.width;
   entry.height = job.height;
   entry.wanted = walks_;
+  pictureBytes_ += textureBytes(entry);
+  peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
   return true;
 }
 
-size_t SdlRenderer::pictureBytes() const {
-  size_t bytes = 0;
-  for (const auto& [sprite, entry] : textures_) {
-    int w = 0, h = 0;
-    if (entry.texture && SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h) == 0)
-      bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+SDL_Texture* SdlRenderer::pictureTexture(SDL_Surface* surface) {
+  if (!software_ || surface->format->format != CANVAS_FORMAT) return SDL_CreateTextureFromSurface(renderer_, surface);
+  // Streaming on the software renderer: the same memory, but its pixels can be read for the
+  // faded blend below.
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, CANVAS_FORMAT, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!texture) return SDL_CreateTextureFromSurface(renderer_, surface);
+  if (SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return SDL_CreateTextureFromSurface(renderer_, surface);
   }
-  return bytes;
+  return texture;
+}
+
+bool SdlRenderer::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SDL_Rect& clip) {
+  if (!output_ || output_->format->format != CANVAS_FORMAT) return false;
+  // Upright, not mirrored, untinted, one alpha for the whole quad, and at its pixel size.
+  const uint8_t alpha = v[0].a;
+  if (alpha == 255) return false;
+  for (int i = 0; i < 4; ++i)
+    if (v[i].r != 255 || v[i].g != 255 || v[i].b != 255 || v[i].a != alpha) return false;
+  if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
+  if (!(v[1].x > v[0].x) || !(v[3].y > v[0].y)) return false;
+  int access = 0, texW = 0, texH = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != CANVAS_FORMAT)
+    return false;
+  const int srcX = static_cast<int>(std::lround(v[0].u * texW)), srcY = static_cast<int>(std::lround(v[0].v * texH));
+  const int w = static_cast<int>(std::lround((v[1].u - v[0].u) * texW));
+  const int h = static_cast<int>(std::lround((v[3].v - v[0].v) * texH));
+  if (std::fabs((v[1].x - v[0].x) - w) > 0.01f || std::fabs((v[3].y - v[0].y) - h) > 0.01f) return false;
+  const int dstX = static_cast<int>(std::floor(v[0].x + 0.5f)), dstY = static_cast<int>(std::floor(v[0].y + 0.5f));
+  const SDL_Rect out{0, 0, output_->w, output_->h};
+  SDL_Rect area{dstX, dstY, w, h}, visible, drawn;
+  if (!SDL_IntersectRect(&area, &clip, &visible) || !SDL_IntersectRect(&visible, &out, &drawn)) return true;
+
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(renderer_);  // what came before lands first
+  if (SDL_MUSTLOCK(output_)) SDL_LockSurface(output_);
+  // The software blitter's own arithmetic, so it looks the same; one pass the compiler can
+  // vectorise instead of the blitter's general loop.
+  const uint32_t mod = alpha;
+  for (int y = 0; y < drawn.h; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                          static_cast<size_t>(srcY + drawn.y - dstY + y) * pitch) +
+                      (srcX + drawn.x - dstX);
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                            static_cast<size_t>(drawn.y + y) * output_->pitch) +
+                drawn.x;
+    for (int x = 0; x < drawn.w; ++x) {
+      const uint32_t s = src[x], d = dst[x];
+      const uint32_t a = ((s >> 24) * mod) / 255;
+      if (a == 0) continue;
+      const uint32_t inv = 255 - a;
+      const uint32_t sr = (((s >> 16) & 0xff) * a) / 255, sg = (((s >> 8) & 0xff) * a) / 255, sb = ((s & 0xff) * a) / 255;
+      const uint32_t dr = sr + (inv * ((d >> 16) & 0xff)) / 255, dg = sg + (inv * ((d >> 8) & 0xff)) / 255,
+                     db = sb + (inv * (d & 0xff)) / 255, da = a + (inv * (d >> 24)) / 255;
+      dst[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+    }
+  }
+  if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+namespace {
+
+struct QuadRect {
+  int x0, y0, x1, y1;
+};
+
+// An upright, unmirrored quad's output pixels, rounded as the blitter rounds them.
+QuadRect outputRect(const DrawVertex* v) {
+  return {static_cast<int>(std::floor(v[0].x + 0.5f)), static_cast<int>(std::floor(v[0].y + 0.5f)),
+          static_cast<int>(std::floor(v[1].x + 0.5f)), static_cast<int>(std::floor(v[3].y + 0.5f))};
+}
+
+}  // namespace
+
+bool SdlRenderer::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) const {
+  if (!software_) return false;
+  const bool upright = std::fabs(v[0].y - v[1].y) < 1e-3f && std::fabs(v[1].x - v[2].x) < 1e-3f &&
+                       std::fabs(v[2].y - v[3].y) < 1e-3f && std::fabs(v[3].x - v[0].x) < 1e-3f;
+  if (!upright || !(v[1].x > v[0].x) || !(v[3].y > v[0].y)) return false;
+  int access = 0;
+  Uint32 format = 0;
+  return SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+         format == CANVAS_FORMAT;
+}
+
+bool SdlRenderer::isScaled(SDL_Texture* texture, const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const QuadRect r = outputRect(v);
+  return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 || std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
+}
+
+void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const QuadRect r = outputRect(v);
+  const SDL_Rect src{static_cast<int>(std::lround(v[0].u * texW)), static_cast<int>(std::lround(v[0].v * texH)),
+                     static_cast<int>(std::lround((v[1].u - v[0].u) * texW)),
+                     static_cast<int>(std::lround((v[3].v - v[0].v) * texH))};
+  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  if (w < 1 || h < 1 || src.w < 1 || src.h < 1) return;
+  // The picture scaled once to the size it is drawn at, then copied at its pixel size like any
+  // other: a scaled copy is kept while it is in use (a button drawn smaller than its picture
+  // every frame), and one for a size that changes every frame (a pulsing light) costs what the
+  // blitter's own scaling would.
+  ScaledCopy& copy = scaled_[ScaledKey{texture, src.x, src.y, src.w, src.h}];
+  copy.lastUsed = frame_;
+  if (copy.texture && (copy.width != w || copy.height != h)) {  // a new size: the old copy goes
+    SDL_DestroyTexture(copy.texture);
+    copy.texture = nullptr;
+  }
+  if (!copy.texture) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* from = nullptr;
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, CANVAS_FORMAT);
+    if (to && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, CANVAS_FORMAT);
+      if (from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0) copy.texture = pictureTexture(to);
+      SDL_UnlockTexture(texture);
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    if (!copy.texture) return;
+    SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+    copy.width = w;
+    copy.height = h;
+  }
+  DrawVertex corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = v[i];
+  corners[0].x = corners[3].x = static_cast<float>(r.x0);
+  corners[1].x = corners[2].x = static_cast<float>(r.x1);
+  corners[0].y = corners[1].y = static_cast<float>(r.y0);
+  corners[2].y = corners[3].y = static_cast<float>(r.y1);
+  corners[0].u = corners[3].u = 0;
+  corners[1].u = corners[2].u = 1;
+  corners[0].v = corners[1].v = 0;
+  corners[2].v = corners[3].v = 1;
+  if (corners[0].a != 255 && output_ && blendFaded(copy.texture, corners, clip_)) return;
+  SDL_RenderGeometryRaw(renderer_, copy.texture, &corners[0].x, sizeof(DrawVertex),
+                        reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
+                        sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+}
+
+void SdlRenderer::dropScaledCopies(bool all) {
+  // The copies point at their pictures: any picture given back or replaced takes them all.
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+size_t SdlRenderer::textureBytes(const SpriteTexture& entry) {
+  return static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
 }
 
 void SdlRenderer::keepWorldPictures(const World& world) {
@@ -485,8 +647,10 @@ void SdlRenderer::keepWorldPictures(const World& world) {
       ++it;
       continue;
     }
+    dropScaledCopies(true);
     opaqueTextures_.erase(it->second.texture);
     SDL_DestroyTexture(it->second.texture);
+    pictureBytes_ -= textureBytes(it->second);
     it = textures_.erase(it);
     ++released_;
     damage_.reset();
@@ -498,7 +662,7 @@ void SdlRenderer::keepWorldPictures(const World& world) {
   if (!wantedJobs_.empty() || released_ != releasedBefore) {
     char line[160];
     std::snprintf(line, sizeof line, "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache, %d given back",
-                  textures_.size(), static_cast<double>(pictureBytes()) / (1024.0 * 1024.0), wantedJobs_.size(),
+                  textures_.size(), static_cast<double>(pictureBytes_) / (1024.0 * 1024.0), wantedJobs_.size(),
                   released_ - releasedBefore);
     Log::info(line);
   }
@@ -576,6 +740,8 @@ SDL_Texture* SdlRenderer::lateTexture(const Sprite* sprite) {
   entry.texture = texture;
   damage_.reset();
   SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
+  pictureBytes_ += textureBytes(entry);
+  peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
   lateTries_.erase(sprite);
   Log::info("drawing: picture \"" + sprite->path + "\" loaded during play");
   return texture;
@@ -643,16 +809,17 @@ void SdlRenderer::collectItems() {
       d.key = hashBytes(v, item.count * sizeof(DrawVertex), hashBytes(&texture, sizeof texture));
       if (texture) {
         bound(&v->x, item.count, sizeof(DrawVertex));
-        // An upright picture drawn at another size than its texture is resampled from where a
-        // clip starts: it is drawn whole or not at all.
+        // SDL's software blitter resamples a scaled upright picture from where a clip starts:
+        // such a one is drawn whole or not at all, unless it is drawn from a scaled copy
+        // (drawScaled). A GPU samples the same under any clip.
         int texW = 0, texH = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
-        for (size_t q = 0; q + 4 <= item.count && !d.whole; q += 4) {
+        for (size_t q = 0; software_ && q + 4 <= item.count && !d.whole; q += 4) {
           const DrawVertex* c = v + q;
           const bool upright = std::fabs(c[0].y - c[1].y) < 1e-3f && std::fabs(c[1].x - c[2].x) < 1e-3f;
           const float w = std::fabs(c[1].x - c[0].x), h = std::fabs(c[3].y - c[0].y);
           const float srcW = std::fabs(c[1].u - c[0].u) * texW, srcH = std::fabs(c[3].v - c[0].v) * texH;
-          d.whole = upright && (std::fabs(w - srcW) > 0.01f || std::fabs(h - srcH) > 0.01f);
+          d.whole = upright && (std::fabs(w - srcW) > 0.01f || std::fabs(h - srcH) > 0.01f) && !canScaleCopy(texture, c);
         }
       }
     } else {
@@ -663,7 +830,7 @@ void SdlRenderer::collectItems() {
         bound(&corners[0].position.x, 4, sizeof(SDL_Vertex));
         d.key = hashBytes(corners, sizeof corners, hashBytes(&texture, sizeof texture));
         const bool upright = std::fabs(corners[0].position.y - corners[1].position.y) < 1e-3f;
-        d.whole = upright && (std::fabs(corners[1].position.x - corners[0].position.x - tex->width) > 0.01f ||
+        d.whole = software_ && upright && (std::fabs(corners[1].position.x - corners[0].position.x - tex->width) > 0.01f ||
                               std::fabs(corners[3].position.y - corners[0].position.y - tex->height) > 0.01f);
       } else {
         d.key = hashBytes(&texture, sizeof texture, 1);
@@ -738,11 +905,13 @@ void SdlRenderer::render(World& world) {
       SDL_RenderFillRect(renderer_, &viewport_);
     }
     SDL_RenderSetClipRect(renderer_, &viewport_);
+    clip_ = viewport_;
     drawItems(nullptr);
   } else {
     for (const PixelRect& r : regions) {
       const SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
       SDL_RenderSetClipRect(renderer_, &clip);
+      clip_ = clip;
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
       SDL_RenderFillRect(renderer_, &clip);
@@ -755,6 +924,7 @@ void SdlRenderer::render(World& world) {
     SDL_RenderCopy(renderer_, target, nullptr, nullptr);
   }
 
+  if (frame_ % SCALED_IDLE_FRAMES == 0) dropScaledCopies(false);
   if (frame_ % TEXT_IDLE_FRAMES == 0) {
     for (auto it = texts_.begin(); it != texts_.end();) {
       if (frame_ - it->second.lastUsed >= TEXT_IDLE_FRAMES) {
@@ -793,9 +963,18 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
   }
   int run = 0;
   for (int q = 0; q < quads; ++q) {
-    if (!isMirroredRect(v + q * 4)) continue;
-    geometry(run, q);
-    blitMirrored(texture, v + q * 4);
+    if (isMirroredRect(v + q * 4)) {
+      geometry(run, q);
+      blitMirrored(texture, v + q * 4);
+    } else if (canScaleCopy(texture, v + q * 4) && isScaled(texture, v + q * 4)) {
+      geometry(run, q);
+      drawScaled(texture, v + q * 4);
+    } else if (v[q * 4].a != 255 && output_) {
+      geometry(run, q);
+      if (!blendFaded(texture, v + q * 4, clip_)) geometry(q, q + 1);
+    } else {
+      continue;
+    }
     run = q + 1;
   }
   geometry(run, quads);

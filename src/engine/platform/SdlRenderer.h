@@ -59,6 +59,9 @@ class SdlRenderer : public PictureLoader {
   // The game view in output pixels. Default: the whole output; the app gives less (with bars)
   // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
+  // The surface a software renderer draws into (the one it was made for, or a window's), so
+  // that faded pictures can be blended into it directly; null: SDL blends them.
+  void setOutputSurface(SDL_Surface* surface) { output_ = surface; }
   SDL_Rect viewport() const { return viewport_; }
 
   // Rasterises every sprite under the resources (SVGs on `threads` workers, PNGs as they are)
@@ -91,8 +94,10 @@ class SdlRenderer : public PictureLoader {
   // picture a screen switches to), and pictures given back to make room.
   int picturesReadDuringPlay() const { return readDuringPlay_; }
   int picturesReleased() const { return released_; }
-  // Bytes of picture pixels in memory now (sprites only, not texts or the kept frame).
-  size_t pictureBytes() const;
+  // Bytes of picture pixels in memory now, and the most at once so far (sprites only, not
+  // texts or the kept frame).
+  size_t pictureBytes() const { return pictureBytes_; }
+  size_t peakPictureBytes() const { return peakPictureBytes_; }
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
   // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
@@ -171,6 +176,19 @@ class SdlRenderer : public PictureLoader {
   void prepareTexts(World& world);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
   SDL_Texture* spriteTexture(const Sprite* sprite);
+  static size_t textureBytes(const SpriteTexture& entry);
+  SDL_Texture* pictureTexture(SDL_Surface* surface);
+  // A see-through upright quad at its pixel size, blended straight into the output surface
+  // (SDL's blitter takes a general, several times slower loop for a picture faded by its
+  // alpha). False when the quad is not such a one; SDL draws it then.
+  bool blendFaded(SDL_Texture* texture, const DrawVertex* corners, const SDL_Rect& clip);
+  // Scaled upright pictures on the software renderer, drawn from a copy scaled once to their
+  // output size: the same pixels under any clip, so they need not be drawn whole.
+  bool canScaleCopy(SDL_Texture* texture, const DrawVertex* corners) const;
+  static bool isScaled(SDL_Texture* texture, const DrawVertex* corners);
+  void drawScaled(SDL_Texture* texture, const DrawVertex* corners);
+  // The copies not drawn for SCALED_IDLE_FRAMES, or every one.
+  void dropScaledCopies(bool all);
   // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
   // kind of picture read while the game runs. A file still being written is tried again on
   // later frames; one that never loads warns once and draws as nothing.
@@ -227,6 +245,24 @@ class SdlRenderer : public PictureLoader {
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   int outW_ = 0, outH_ = 0;  // the output's size at the last frame
+  SDL_Surface* output_ = nullptr;
+  struct ScaledKey {  // a picture and the part of it drawn
+    SDL_Texture* texture;
+    int x, y, w, h;
+    int pad[2] = {0, 0};  // no padding bytes: the key is hashed as raw bytes
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const { return hashBytes(&k, sizeof k); }
+  };
+  struct ScaledCopy {  // at the size it was last drawn at
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+  };
+  static constexpr uint64_t SCALED_IDLE_FRAMES = 300;  // a copy not drawn for longer goes
+  std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+  SDL_Rect clip_{0, 0, 0, 0};  // the clip of what is being drawn
   bool canvasFailed_ = false;
   Color lastBackground_;
   double lastRedrawShare_ = 1;
@@ -241,6 +277,7 @@ class SdlRenderer : public PictureLoader {
   std::atomic<int> cacheHits_{0};
   std::atomic<int> rasterisedLate_{0};  // rasterised by loadSurface after loading ended
   int readDuringPlay_ = 0, released_ = 0;
+  size_t pictureBytes_ = 0, peakPictureBytes_ = 0;
   // Sprites the cache could not take: kept in memory for good, or they would be rasterised
   // again when next shown.
   std::unordered_set<const Sprite*> pinned_;
