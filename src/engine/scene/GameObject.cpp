@@ -23,7 +23,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setAnchor(Anchor anchor) {
   if (anchor == transform_.anchor_) return;
   transform_.anchor_ = anchor;
-  if (anchor == Anchor::SafeArea) transform_.anchorOffset_ = {};
+  if (anchor == Anchor::SafeArea) transform_.setAnchorOffset({});
   world_.trackAnchor(*this);
 }
 

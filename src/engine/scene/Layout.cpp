@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -274,9 +275,39 @@ std::shared_ptr<const LayoutFile> ParseContext::loadTemplate(std::string_view pa
 // ---- Layouts --------------------------------------------------------------------------------
 
 Layouts::Layouts(std::filesystem::path root, Resources* resources) : root_(std::move(root)), resources_(resources) {}
-Layouts::~Layouts() = default;
+Layouts::~Layouts() {
+  if (preloaded_.valid()) preloaded_.wait();
+}
+
+void Layouts::preload(std::vector<std::string> paths) {
+  takePreloaded();  // one worker at a time
+  // The worker has its own reader and its own view of the asset folder (the main thread's
+  // Resources is not to be shared): it only asks whether sprite and clip files are there.
+  std::optional<std::filesystem::path> assets;
+  if (resources_) assets = resources_->root();
+  preloaded_ = std::async(std::launch::async, [root = root_, assets, paths = std::move(paths)] {
+    std::optional<Resources> resources;
+    if (assets) resources.emplace(*assets);
+    Layouts worker(root, resources ? &*resources : nullptr);
+    std::vector<std::string> errors;  // load() on the main thread reports them
+    for (const std::string& path : paths) worker.load(path, errors);
+    return std::move(worker.cache_);
+  });
+}
+
+void Layouts::takePreloaded() {
+  if (!preloaded_.valid()) return;
+  for (auto& [path, file] : preloaded_.get()) cache_.emplace(path, std::move(file));
+}
+
+void Layouts::clearCache() {
+  if (preloaded_.valid()) preloaded_.wait();
+  preloaded_ = {};
+  cache_.clear();
+}
 
 std::shared_ptr<const LayoutFile> Layouts::load(const std::string& path, std::vector<std::string>& errors) {
+  takePreloaded();
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
   if (path.empty() || path.find("..") != std::string::npos || path.front() == '/' ||
       path.find('\\') != std::string::npos) {

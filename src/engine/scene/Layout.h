@@ -14,6 +14,7 @@
 // building it makes a fresh tree each time.
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -69,6 +70,11 @@ class Layouts {
   // A file under the layout folder, parsed and checked once and then kept. Null on a fault,
   // with every fault appended to errors.
   std::shared_ptr<const LayoutFile> load(const std::string& path, std::vector<std::string>& errors);
+  // Reads and checks these files, and the templates they name, on a worker thread while the
+  // caller goes on; load() takes what it finished (waiting for it if need be), so a scene asked
+  // for later is built from parsed templates at once. A file with a fault is left to load(),
+  // which reads it again and reports. Main thread only, like load().
+  void preload(std::vector<std::string> paths);
   // Parses text as if it were the named file (not kept).
   std::shared_ptr<const LayoutFile> parse(const std::string& name, std::string_view text,
                                           std::vector<std::string>& errors);
@@ -77,11 +83,13 @@ class Layouts {
   int sceneCount();
   // Every .json file under the layout folder except the manifest, sorted.
   std::vector<std::string> allLayoutPaths() const;
-  void clearCache() { cache_.clear(); }
+  void clearCache();
 
  private:
   std::shared_ptr<const LayoutFile> parseJson(const std::string& name, const Json& doc, std::vector<std::string>& errors);
   bool readManifest(std::string* error);
+  // Moves what the worker parsed into the cache, once it is done.
+  void takePreloaded();
 
   std::filesystem::path root_;
   Resources* resources_;
@@ -89,6 +97,8 @@ class Layouts {
   std::set<std::string> loading_;  // files being read, to catch a template that includes itself
   std::vector<std::string> scenes_;
   bool manifestRead_ = false;
+  using Parsed = std::unordered_map<std::string, std::shared_ptr<const LayoutFile>>;
+  std::future<Parsed> preloaded_;  // last: waited for before the rest goes
 
   friend struct ParseContext;
 };

@@ -1,6 +1,7 @@
 #include "engine/scene/Registry.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -30,6 +31,9 @@ const RoutineInfo* TypeInfo::routine(std::string_view n) const {
 }
 
 const Component& TypeInfo::prototype() const {
+  // Layouts are also read on a worker thread while a loading screen shows.
+  static std::mutex made;
+  std::lock_guard lock(made);
   if (!prototype_) prototype_ = factory();
   return *prototype_;
 }

@@ -46,7 +46,7 @@ Mat4 Transform::localToWorld() const {
 
 void Transform::setPosition(Vec3 world) {
   const Transform* p = parent();
-  localPosition_ = (p ? p->worldToLocal().point(world) : world) - anchorOffset_;
+  setLocalPosition((p ? p->worldToLocal().point(world) : world) - anchorOffset_);
 }
 
 Quat Transform::rotation() const {
@@ -58,11 +58,11 @@ Quat Transform::rotation() const {
 void Transform::setEulerAngles(Vec3 worldDegrees) {
   const Transform* p = parent();
   if (!p) {
-    localEuler_ = worldDegrees;
+    setLocalEulerAngles(worldDegrees);
     return;
   }
   const Quat local = p->rotation().inverse() * Quat::fromEuler(worldDegrees);
-  localEuler_ = local.toEuler();
+  setLocalEulerAngles(local.toEuler());
 }
 
 Vec3 Transform::lossyScale() const {

@@ -32,23 +32,44 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    localDirty_ = true;
+  }
   Vec3 localEulerAngles() const { return localEuler_; }
-  void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+  void setLocalEulerAngles(Vec3 e) {
+    localEuler_ = e;
+    localDirty_ = true;
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    localDirty_ = true;
+  }
   Vec2 size() const { return size_; }
   void setSize(Vec2 s) { size_ = s; }
 
   Anchor anchor() const { return anchor_; }
   // Set by the world from the view's shape (GameObject::setAnchor sets the anchor itself).
   Vec3 anchorOffset() const { return anchorOffset_; }
-  void setAnchorOffset(Vec3 offset) { anchorOffset_ = offset; }
+  void setAnchorOffset(Vec3 offset) {
+    // Set again every frame, mostly to what it was.
+    if (offset.x == anchorOffset_.x && offset.y == anchorOffset_.y && offset.z == anchorOffset_.z) return;
+    anchorOffset_ = offset;
+    localDirty_ = true;
+  }
   // Where the parent places the object: the local position plus the anchor offset.
   Vec3 placedPosition() const { return localPosition_ + anchorOffset_; }
 
   Quat localRotation() const { return Quat::fromEuler(localEuler_); }
-  Mat4 localMatrix() const { return Mat4::trs(placedPosition(), localRotation(), localScale_); }
+  // Kept from the last change: physics, anchors and drawing read it many times a frame.
+  Mat4 localMatrix() const {
+    if (localDirty_) {
+      local_ = Mat4::trs(placedPosition(), localRotation(), localScale_);
+      localDirty_ = false;
+    }
+    return local_;
+  }
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const { return localToWorld().inverse(); }
 
@@ -71,6 +92,8 @@ class Transform {
   Vec2 size_{100, 100};
   Anchor anchor_ = Anchor::SafeArea;
   Vec3 anchorOffset_;
+  mutable Mat4 local_;
+  mutable bool localDirty_ = true;
 
   friend class GameObject;
 };

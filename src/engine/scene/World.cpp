@@ -316,6 +316,11 @@ bool World::loadScene(int buildIndex) {
   return true;
 }
 
+void World::preloadScene(int buildIndex) {
+  const auto file = layouts().sceneFile(buildIndex, nullptr);
+  if (!file.empty()) layouts().preload({file});
+}
+
 bool World::buildScene(int buildIndex) {
   std::string error;
   const auto file = layouts().sceneFile(buildIndex, &error);

@@ -128,6 +128,10 @@ class World {
   // Validates at once (every fault logged, nothing built on a fault). Asked for during a frame,
   // the switch happens at the end of that frame; outside a frame, at once.
   bool loadScene(int buildIndex);
+  // Starts reading a scene's layouts on a worker thread (for a loading screen to call while it
+  // shows), so that loadScene later builds from parsed templates. Its faults are left for
+  // loadScene to log.
+  void preloadScene(int buildIndex);
   int activeSceneIndex() const { return sceneIndex_; }
 
   // ---- Time ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@ void Loading::describe(engine::Describe<Loading>& d) {
 }
 
 void Loading::start() {
+  // Read while the bar fills, so that leaving builds the game at once.
+  world().preloadScene(GAME_SCENE_INDEX);
   engine::StoredSettings& settings = world().settings();
   if (settings.getInt(CONSENT_KEY, 0) == 1) {
     leaveWhenReady();

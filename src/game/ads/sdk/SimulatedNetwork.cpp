@@ -21,6 +21,9 @@ void NetworkThread::setClock(double seconds) {
     std::lock_guard lock(mutex_);
     if (seconds <= clock_) return;
     clock_ = seconds;
+    // The thread has nothing to do but post answers that are due: with none due it sleeps on,
+    // and a frame costs no wake-up and no wait for it.
+    if (std::none_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= clock_; })) return;
   }
   wake_.notify_all();
 }
