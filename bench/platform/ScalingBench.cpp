@@ -58,7 +58,8 @@ struct SoftwareTarget {
   SDL_Renderer* renderer = nullptr;
   SoftwareTarget() {
     SDL_Init(SDL_INIT_VIDEO);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    // The format of a desktop window's surface, and of the game's own headless one.
+    surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SdlRenderer::FRAME_FORMAT);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
   }
   ~SoftwareTarget() {
@@ -108,7 +109,7 @@ std::vector<Placement> makeSprites(Resources& resources, int count) {
 struct EngineSprites {
   std::unique_ptr<World> world;
   std::unique_ptr<SdlRenderer> drawer;
-  EngineSprites(SDL_Renderer* renderer, int count) {
+  EngineSprites(SDL_Renderer* renderer, SDL_Surface* output, int count) {
     Log::setEcho(false);
     WorldConfig config;
     config.assetRoot = GAME_ASSETS;
@@ -130,6 +131,10 @@ struct EngineSprites {
     drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
     drawer->setViewport({0, 0, WIDTH, HEIGHT});
     drawer->setLogTimes(false);
+    // Every sprite drawn every frame, as bare SDL does (and the two take turns on one
+    // target): the cost of drawing them, not of a steady screen, which redraws nothing.
+    drawer->setPartialRedraw(false);
+    drawer->setOutputSurface(output);  // as the headless game: faded pictures blended directly
     drawer->prepare(*world);
     Log::setEcho(true);
   }
@@ -198,7 +203,7 @@ void BM_FrameSprites(benchmark::State& state) {
     return;
   }
   const int count = static_cast<int>(state.range(0));
-  EngineSprites engineSide(target.renderer, count);
+  EngineSprites engineSide(target.renderer, target.surface, count);
   BareSprites bareSide(target.renderer, count);
   if (!bareSide.ready) {
     state.SkipWithError("cannot rasterise the game's sprites");
