@@ -34,7 +34,7 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 constexpr uint64_t TEXT_IDLE_FRAMES = 600;
 // Pixels the background workers hold (being rasterised, or waiting for their upload a frame
 // away) stay under this: the start's peak of memory does not grow with the pictures.
-constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(12) << 20;
+constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(16) << 20;
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -277,7 +277,7 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
         } else {
           // Pixels in hand (being made, or waiting for their upload) stay under a budget; one
           // picture always may go.
-          const size_t need = static_cast<size_t>(job.width) * static_cast<size_t>(job.height) * 4 * (job.keep ? 2 : 1);
+          const size_t need = static_cast<size_t>(job.width) * static_cast<size_t>(job.height) * 4;
           {
             std::unique_lock<std::mutex> lock(b->mutex);
             b->room.wait(lock, [b, need] {
