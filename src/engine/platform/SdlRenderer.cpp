@@ -535,6 +535,37 @@ bool SdlRenderer::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) const 
          format == CANVAS_FORMAT;
 }
 
+bool SdlRenderer::pixelPlaced(SDL_Texture* texture, const DrawVertex* v, DrawVertex out[4]) const {
+  // An upright, unmirrored quad on the software renderer is drawn at whole output pixels: at
+  // the picture's own size when it is within a pixel of it (a layout's rounding; a plain copy
+  // instead of a resampling nobody could see), else at its rounded edges from a scaled copy.
+  // What it shows depends on these corners alone, which is what the damage regions compare.
+  if (!canScaleCopy(texture, v)) return false;
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const float srcW = (v[1].u - v[0].u) * texW, srcH = (v[3].v - v[0].v) * texH;
+  const float w = v[1].x - v[0].x, h = v[3].y - v[0].y;
+  float x0, y0, x1, y1;
+  if (std::fabs(w - srcW) <= 1.0f && std::fabs(h - srcH) <= 1.0f) {
+    x0 = std::floor(v[0].x + 0.5f);
+    y0 = std::floor(v[0].y + 0.5f);
+    x1 = x0 + std::round(srcW);
+    y1 = y0 + std::round(srcH);
+  } else {
+    const QuadRect r = outputRect(v);
+    x0 = static_cast<float>(r.x0);
+    y0 = static_cast<float>(r.y0);
+    x1 = static_cast<float>(r.x1);
+    y1 = static_cast<float>(r.y1);
+  }
+  for (int i = 0; i < 4; ++i) out[i] = v[i];
+  out[0].x = out[3].x = x0;
+  out[1].x = out[2].x = x1;
+  out[0].y = out[1].y = y0;
+  out[2].y = out[3].y = y1;
+  return true;
+}
+
 bool SdlRenderer::isScaled(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
@@ -542,7 +573,7 @@ bool SdlRenderer::isScaled(SDL_Texture* texture, const DrawVertex* v) {
   return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 || std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
 }
 
-void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
+void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool keep) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const QuadRect r = outputRect(v);
@@ -555,39 +586,54 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   // other: a scaled copy is kept while it is in use (a button drawn smaller than its picture
   // every frame), and one for a size that changes every frame (a pulsing light) costs what the
   // blitter's own scaling would.
-  // Kept by size too: a pulsing light comes back to the same few sizes again and again.
-  const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
-  ScaledCopy& copy = scaled_[key];
-  copy.lastUsed = frame_;
-  if (!copy.texture) {
+  // Kept by size too: a pulsing light comes back to the same few sizes again and again. A
+  // particle's copy is not kept: its size changes every frame and it would only crowd the
+  // kept ones out.
+  auto makeCopy = [&]() -> SDL_Texture* {
     void* pixels = nullptr;
     int pitch = 0;
+    SDL_Texture* made = nullptr;
     SDL_Surface* from = nullptr;
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, CANVAS_FORMAT);
     if (to && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
       from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, CANVAS_FORMAT);
-      if (from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0) copy.texture = pictureTexture(to);
+      if (from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0) made = pictureTexture(to);
       SDL_UnlockTexture(texture);
     }
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
+    if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    return made;
+  };
+  SDL_Texture* scaledTexture = nullptr;
+  SDL_Texture* once = nullptr;  // a copy drawn once and dropped
+  if (keep) {
+    const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
+    ScaledCopy& copy = scaled_[key];
+    copy.lastUsed = frame_;
     if (!copy.texture) {
-      scaled_.erase(key);
-      return;
+      copy.texture = makeCopy();
+      if (!copy.texture) {
+        scaled_.erase(key);
+        return;
+      }
+      scaledBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+      // Over the budget: the copies drawn longest ago go (not this frame's).
+      while (scaledBytes_ > SCALED_BYTES) {
+        auto oldest = scaled_.end();
+        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+          if (it->second.lastUsed < frame_ &&
+              (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
+            oldest = it;
+        if (oldest == scaled_.end()) break;
+        dropScaledCopy(oldest);
+      }
     }
-    SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-    scaledBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    // Over the budget: the copies drawn longest ago go (not this frame's).
-    while (scaledBytes_ > SCALED_BYTES) {
-      auto oldest = scaled_.end();
-      for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
-        if (it->second.lastUsed < frame_ && (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
-          oldest = it;
-      if (oldest == scaled_.end()) break;
-      dropScaledCopy(oldest);
-    }
+    scaledTexture = copy.texture;
+  } else {
+    scaledTexture = once = makeCopy();
+    if (!once) return;
   }
-  SDL_Texture* scaledTexture = copy.texture;
   DrawVertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = v[i];
   corners[0].x = corners[3].x = static_cast<float>(r.x0);
@@ -598,10 +644,11 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   corners[1].u = corners[2].u = 1;
   corners[0].v = corners[1].v = 0;
   corners[2].v = corners[3].v = 1;
-  if (corners[0].a != 255 && output_ && blendFaded(scaledTexture, corners, clip_)) return;
-  SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
-                        reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
-                        sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+  if (corners[0].a == 255 || !output_ || !blendFaded(scaledTexture, corners, clip_))
+    SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
+                          reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
+                          sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+  if (once) SDL_DestroyTexture(once);  // SDL draws what it queued with it first
 }
 
 void SdlRenderer::dropScaledCopy(ScaledCopies::iterator it) {
@@ -819,7 +866,15 @@ void SdlRenderer::collectItems() {
     if (item.kind == DrawKind::Quads) {
       texture = item.count >= 4 ? spriteTexture(item.sprite) : nullptr;
       const DrawVertex* v = &list_.vertices()[item.first];
-      d.key = hashBytes(v, item.count * sizeof(DrawVertex), hashBytes(&texture, sizeof texture));
+      d.key = hashBytes(&texture, sizeof texture);
+      for (size_t q = 0; q + 4 <= item.count; q += 4) {
+        // A quad drawn at whole pixels (upright, on the software renderer) looks the same for
+        // every position that rounds to the same pixels: a picture pulsing by a hundredth, or
+        // moving slower than a pixel a frame, is not drawn again until its pixels change.
+        DrawVertex placed[4];
+        const DrawVertex* c = texture && pixelPlaced(texture, v + q, placed) ? placed : v + q;
+        d.key = hashBytes(c, 4 * sizeof(DrawVertex), d.key);
+      }
       if (texture) {
         bound(&v->x, item.count, sizeof(DrawVertex));
         // SDL's software blitter resamples a scaled upright picture from where a clip starts:
@@ -850,9 +905,10 @@ void SdlRenderer::collectItems() {
       }
     }
     itemTextures_[i] = texture;
-    // Whole pixels, one more on each side for filtering at the edges.
-    d.bounds = texture ? PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-                                   static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+    // Whole pixels, two more on each side: filtering at the edges, and a picture drawn at its
+    // own size when it is within a pixel of it (snapToPixelSize).
+    d.bounds = texture ? PixelRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                                   static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
                              .clipped(view)
                        : PixelRect{};
   }
@@ -975,13 +1031,19 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, seeThrough ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   }
   int run = 0;
+  DrawVertex snapped[4];
   for (int q = 0; q < quads; ++q) {
-    if (isMirroredRect(v + q * 4)) {
+    if (pixelPlaced(texture, v + q * 4, snapped)) {
+      geometry(run, q);
+      if (isScaled(texture, snapped))
+        drawScaled(texture, snapped, quads == 1);
+      else if (snapped[0].a == 255 || !output_ || !blendFaded(texture, snapped, clip_))
+        SDL_RenderGeometryRaw(renderer_, texture, &snapped[0].x, sizeof(DrawVertex),
+                              reinterpret_cast<const SDL_Color*>(&snapped[0].r), sizeof(DrawVertex), &snapped[0].u,
+                              sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+    } else if (isMirroredRect(v + q * 4)) {
       geometry(run, q);
       blitMirrored(texture, v + q * 4);
-    } else if (canScaleCopy(texture, v + q * 4) && isScaled(texture, v + q * 4)) {
-      geometry(run, q);
-      drawScaled(texture, v + q * 4);
     } else if (v[q * 4].a != 255 && output_) {
       geometry(run, q);
       if (!blendFaded(texture, v + q * 4, clip_)) geometry(q, q + 1);

@@ -186,7 +186,10 @@ class SdlRenderer : public PictureLoader {
   // output size: the same pixels under any clip, so they need not be drawn whole.
   bool canScaleCopy(SDL_Texture* texture, const DrawVertex* corners) const;
   static bool isScaled(SDL_Texture* texture, const DrawVertex* corners);
-  void drawScaled(SDL_Texture* texture, const DrawVertex* corners);
+  // The whole-pixel corners an upright picture is drawn at on the software renderer.
+  bool pixelPlaced(SDL_Texture* texture, const DrawVertex* corners, DrawVertex out[4]) const;
+  // keep: the copy is kept for later frames (a single picture, not one of many particles).
+  void drawScaled(SDL_Texture* texture, const DrawVertex* corners, bool keep);
   // The copies not drawn for SCALED_IDLE_FRAMES, or every one.
   void dropScaledCopies(bool all);
   // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
