@@ -217,11 +217,11 @@ std::string StatsSummary::text() const {
 std::string StatsSummary::json() const {
   nlohmann::ordered_json j;
   j["frames"] = frames;
+  auto part = [](const PartSummary& p) {
+    return nlohmann::ordered_json{{"p50", p.p50}, {"p95", p.p95}, {"p99", p.p99}, {"max", p.max}, {"mean", p.mean}};
+  };
   nlohmann::ordered_json partsJson;
-  for (size_t i = 0; i < FRAME_PARTS; ++i) {
-    const PartSummary& p = parts[i];
-    partsJson[PART_NAMES[i]] = {{"p50", p.p50}, {"p95", p.p95}, {"p99", p.p99}, {"max", p.max}, {"mean", p.mean}};
-  }
+  for (size_t i = 0; i < FRAME_PARTS; ++i) partsJson[PART_NAMES[i]] = part(parts[i]);
   j["ms"] = partsJson;
   j["slowFrames"] = slowFrames;
   j["frozenFrames"] = frozenFrames;
@@ -235,9 +235,6 @@ std::string StatsSummary::json() const {
   j["picturesReadDuringPlay"] = picturesReadDuringPlay;
   j["picturesReleased"] = picturesReleased;
   j["peakPictureMb"] = peakPictureMb;
-  auto part = [](const PartSummary& p) {
-    return nlohmann::ordered_json{{"p50", p.p50}, {"p95", p.p95}, {"p99", p.p99}, {"max", p.max}, {"mean", p.mean}};
-  };
   nlohmann::ordered_json screensJson = nlohmann::ordered_json::array();
   for (const ScreenSummary& screen : screens) {
     nlohmann::ordered_json one;

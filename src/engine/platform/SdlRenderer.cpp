@@ -286,14 +286,7 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
             if (b->stopping) return;
             b->inHand += need;
           }
-          job.surface = loadSurface(*job.sprite, job.width, job.height, &job.stored);
-          if (!job.surface) job.error = SDL_GetError();
-          if (!job.keep && job.stored) {  // rasterised into the cache: nothing to hold
-            SDL_FreeSurface(job.surface);
-            job.surface = nullptr;
-          }
-          job.surface = inCanvasFormat(job.surface);
-          job.opaque = isOpaque(job.surface);
+          loadJob(job);
           std::lock_guard<std::mutex> lock(b->mutex);
           b->inHand -= need;
           if (job.surface) b->inHand += surfaceBytes(job.surface);  // until its upload
@@ -381,16 +374,24 @@ void SdlRenderer::onViewResized() {
   // Text textures are keyed by pixel size: the old ones age out of the cache.
 }
 
+void SdlRenderer::loadJob(Job& job) {
+  SDL_Surface* surface = loadSurface(*job.sprite, job.width, job.height, &job.stored);
+  if (!surface) job.error = SDL_GetError();
+  if (!job.keep && job.stored) {  // rasterised into the cache: nothing to hold
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
+  job.surface = inCanvasFormat(surface);
+  job.opaque = isOpaque(job.surface);
+}
+
 bool SdlRenderer::rasterise(std::vector<Job>& jobs) {
   if (jobs.empty()) return true;
   // Rasterising is the whole cost; uploading must stay on the renderer's thread.
   std::atomic<size_t> next{0};
   auto work = [this, &jobs, &next] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      Job& job = jobs[i];
-      job.surface = inCanvasFormat(loadSurface(*job.sprite, job.width, job.height, &job.stored));
-      if (!job.surface) job.error = SDL_GetError();
-      job.opaque = isOpaque(job.surface);
+      loadJob(jobs[i]);
     }
   };
   const size_t workers = std::min(jobs.size(), static_cast<size_t>(threads_));
@@ -452,16 +453,14 @@ void SdlRenderer::keepWorldPictures(const World& world) {
   wantedJobs_.clear();
   auto want = [&](const Sprite* s) {
     if (!s || s->late) return;
-    auto own = aliases_.find(s);
-    if (own == aliases_.end())
-      own = aliases_.emplace(s, resources_.hasSprite(s->path) ? resources_.sprite(s->path) : nullptr).first;
-    if (!own->second) return;
-    auto found = textures_.find(own->second);
+    const Sprite* own = ownSprite(s);
+    if (!own) return;
+    auto found = textures_.find(own);
     if (found != textures_.end()) {
       found->second.wanted = walks_;
-    } else if (!broken_.count(own->second)) {
+    } else if (!broken_.count(own)) {
       Job job;
-      job.sprite = own->second;
+      job.sprite = own;
       targetSize(*job.sprite, job.width, job.height);
       textures_[job.sprite].wanted = walks_;  // marks it taken; the upload fills it in
       wantedJobs_.push_back(job);
@@ -507,9 +506,7 @@ void SdlRenderer::keepWorldPictures(const World& world) {
 
 void SdlRenderer::readBack(Job& job) {
   ++readDuringPlay_;
-  job.surface = inCanvasFormat(loadSurface(*job.sprite, job.width, job.height, &job.stored));
-  if (!job.surface) job.error = SDL_GetError();
-  job.opaque = isOpaque(job.surface);
+  loadJob(job);
   upload(job);
 }
 
@@ -530,31 +527,36 @@ SDL_Texture* SdlRenderer::placeholder() {
   return placeholder_;
 }
 
+const Sprite* SdlRenderer::ownSprite(const Sprite* sprite) {
+  auto own = aliases_.find(sprite);
+  if (own == aliases_.end())
+    // A sprite of another Resources object: the same picture if the path is the same.
+    own = aliases_.emplace(sprite, resources_.hasSprite(sprite->path) ? resources_.sprite(sprite->path) : nullptr).first;
+  return own->second;
+}
+
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
   auto found = textures_.find(sprite);
   if (found != textures_.end()) return found->second.texture;
   if (sprite->late) return lateTexture(sprite);
   if (broken_.count(sprite)) return placeholder();
-  auto own = aliases_.find(sprite);
-  if (own == aliases_.end())
-    // A sprite of another Resources object: the same picture if the path is the same.
-    own = aliases_.emplace(sprite, resources_.hasSprite(sprite->path) ? resources_.sprite(sprite->path) : nullptr).first;
-  if (own->second && own->second != sprite) {
-    auto ownTexture = textures_.find(own->second);
+  const Sprite* own = ownSprite(sprite);
+  if (own && own != sprite) {
+    auto ownTexture = textures_.find(own);
     if (ownTexture != textures_.end()) return ownTexture->second.texture;
   }
   if (background_) return nullptr;  // still loading: it lands in a later frame
-  if (own->second && releasing() && loadingDone_ && !broken_.count(own->second)) {
+  if (own && releasing() && loadingDone_ && !broken_.count(own)) {
     // Given back earlier, or not yet asked for (a picture a screen switches to): read from the
     // cache, where loading left it.
     Job job;
-    job.sprite = own->second;
-    targetSize(*own->second, job.width, job.height);
+    job.sprite = own;
+    targetSize(*own, job.width, job.height);
     readBack(job);
-    auto loaded = textures_.find(own->second);
+    auto loaded = textures_.find(own);
     if (loaded != textures_.end()) return loaded->second.texture;
   }
-  if (broken_.count(own->second ? own->second : sprite)) return placeholder();
+  if (broken_.count(own ? own : sprite)) return placeholder();
   if (warned_.insert(sprite).second)
     Log::warning("sprite \"" + sprite->path + "\" was not prepared for drawing; it draws as a placeholder");
   return placeholder();

@@ -169,12 +169,18 @@ class SdlRenderer : public PictureLoader {
   void keepWorldPictures(const World& world);
   // A picture given back earlier, from the cache (rasterised only if the cache lost it).
   void readBack(Job& job);
+  // On any thread: the job's picture from the cache or the rasteriser, in the frame's format
+  // (nothing kept for a job that only fills the cache).
+  void loadJob(Job& job);
   bool rasterise(std::vector<Job>& jobs);
   bool upload(Job& job);
   void uploadFinished(bool wait);
   void stopBackground();
   void prepareTexts(World& world);
   void targetSize(const Sprite& sprite, int& width, int& height) const;
+  // The resources' own sprite at this one's path (itself, or another Resources object's twin);
+  // null when the resources have none.
+  const Sprite* ownSprite(const Sprite* sprite);
   SDL_Texture* spriteTexture(const Sprite* sprite);
   static size_t textureBytes(const SpriteTexture& entry);
   SDL_Texture* pictureTexture(SDL_Surface* surface);
