@@ -590,7 +590,7 @@ TEST_F(ApplicatorListenerTest, AbsentListSkipsTheWholeReactionAndAnEmptyOneLetsI
   };
   auto enter = [](ApplicatorListener& t, BoxCollider& a) { t.onTriggerEnter(a); };
   auto stay = [](ApplicatorListener& t, BoxCollider& a) { t.onTriggerStay(a); };
-  auto exitSolid = [this](ApplicatorListener& t, BoxCollider& a) {
+  auto exitSolid = [](ApplicatorListener& t, BoxCollider& a) {
     sparklesOf(t)->play();
     t.onCollisionExit(a.gameObject());
   };
@@ -600,8 +600,8 @@ TEST_F(ApplicatorListenerTest, AbsentListSkipsTheWholeReactionAndAnEmptyOneLetsI
     EXPECT_EQ(named, oneShotsOf(stoneClip) == 1);
     return named;
   };
-  auto tweezerSparkles = [this](ApplicatorListener& t) { return sparklesOf(t)->isEmitting(); };
-  auto oilSparklesStopped = [this](ApplicatorListener& t) { return !sparklesOf(t)->isEmitting(); };
+  auto tweezerSparkles = [](ApplicatorListener& t) { return sparklesOf(t)->isEmitting(); };
+  auto oilSparklesStopped = [](ApplicatorListener& t) { return !sparklesOf(t)->isEmitting(); };
   const std::vector<Case> cases{
       {"absent enter list", "Stone", true, enter, stoneReacted},
       {"empty enter list", "Stone", false, enter, stoneReacted},
