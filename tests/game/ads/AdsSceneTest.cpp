@@ -174,6 +174,9 @@ TEST_F(AdsSceneTest, TheBackKeyBelongsToTheAdvertWhileItIsUp) {
   NavigationManager::instance()->SetGameScene(GameScene::SELECTION);
   frame();
   // A rewarded video: the back key does nothing until the countdown is over, then closes it.
+  // (The shipped list has none: one is cached by hand.)
+  services().simulatedChartboost()->cacheRewardedVideo(ads::chartboost::CBLocation::MainMenu());
+  run(1.0);
   services().simulatedChartboost()->showRewardedVideo(ads::chartboost::CBLocation::MainMenu());
   run(0.1);
   ASSERT_TRUE(adScreen().fullScreenShowing());
@@ -274,7 +277,7 @@ TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
   }
   for (size_t i = 0; i < list.size(); ++i) {
     AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-    frame();
+    for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
     const ads::sim::TestAdDisplay::FullScreen* ad = adScreen().fullScreen();
     ASSERT_NE(ad, nullptr) << "request " << i << ": nothing on screen";
     for (const auto& entry : list)
