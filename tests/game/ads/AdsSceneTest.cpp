@@ -251,6 +251,9 @@ TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPe
       if (menu && menu->quitPopup && menu->quitPopup->transform().localScale().x > 0) ++overThePopup;
     }
   }
+  std::string times;
+  for (double t : shown) times += std::to_string(int(t)) + " s ";
+  SCOPED_TRACE("shown at " + times);
   ASSERT_GE(shown.size(), 2u) << "adverts still come, only spaced";
   EXPECT_GE(shown.front(), 60.0);
   for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i] - shown[i - 1], 90.0) << "advert " << i;
