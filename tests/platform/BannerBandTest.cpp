@@ -3,7 +3,8 @@
 // taps or watches for play (buttons, tools, progress bars, the character's face and what she
 // wears) overlaps the banner's box, shown or still hidden (a Next button comes at the end, the
 // wardrobe's popup slides in), so the banner never covers play and nothing needs to move when
-// one comes. Set SPA_RENDER_PNG_DIR to keep each screen as a PNG for a look.
+// one comes; and Next, which moved up for it, clear of the other buttons. Set SPA_RENDER_PNG_DIR
+// to keep each screen as a PNG for a look.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -31,6 +32,7 @@
 #include "game/core/GameScene.h"
 #include "game/core/NavigationManager.h"
 #include "game/dressup/WornItems.h"
+#include "game/fx/ActionManager.h"
 #include "game/tools/ApplicatorListener.h"
 #include "game/tools/Drag.h"
 
@@ -102,9 +104,12 @@ class BannerBandTest : public ::testing::TestWithParam<Shape> {
     if (auto services = game::AdsPlatform::services(); services && services->network()) services->network()->waitIdle();
   }
 
+  // The box an object's picture takes at its largest: a pulsing one (Next) grows by 1.3.
   Box boxOf(const GameObject& o) const {
     const CameraView view = world->mainCameraView();
-    const Vec2 half = o.transform().size() * 0.5f;
+    const auto* pulse = o.getComponent<game::ActionManager>();
+    const float grow = pulse && pulse->actionType == game::KelvoActionType::SCALE ? 1.3f : 1.0f;
+    const Vec2 half = o.transform().size() * (0.5f * grow);
     Box b;
     for (const Vec3 corner : {Vec3{-half.x, -half.y, 0}, Vec3{half.x, -half.y, 0}, Vec3{half.x, half.y, 0},
                               Vec3{-half.x, half.y, 0}}) {
@@ -184,6 +189,8 @@ TEST_P(BannerBandTest, NoButtonToolBarOrFaceUnderTheBannerOnAnyScreen) {
         if (auto* picture = item->getComponent<Image>(); picture && !picture->sprite)
           picture->sprite = world->resources().sprite(first);
       }
+    // A treatment's Next (and the camera with it) as at the end of its steps.
+    if (GameObject* next = screen->find("Next Button")) next->setActive(true);
     frame();
     ASSERT_TRUE(banner->activeSelf());
     keepPng(name);
@@ -193,6 +200,20 @@ TEST_P(BannerBandTest, NoButtonToolBarOrFaceUnderTheBannerOnAnyScreen) {
     seen.x0 = -1e9f;
     seen.x1 = 1e9f;
     EXPECT_EQ(overlapping(*screen, seen), std::vector<std::string>{}) << "banner " << seen.text();
+    // Next, lifted out of the band, still stands clear of the buttons shown with it.
+    if (GameObject* next = screen->find("Next Button")) {
+      std::vector<GameObject*> stack{screen};
+      while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        if (o != next && o->getComponent<Button>()) {
+          EXPECT_FALSE(boxOf(*o).overlaps(boxOf(*next)))
+              << o->path() << " " << boxOf(*o).text() << " and Next " << boxOf(*next).text();
+        }
+        for (GameObject* child : o->children()) stack.push_back(child);
+      }
+    }
   }
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
