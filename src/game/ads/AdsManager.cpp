@@ -210,6 +210,11 @@ void AdsManager::SetInterstitialAdReady(eGameStates gameState, eAdsNetwork adNet
   }
 }
 
+void AdsManager::SetFullScreenAdClosed() {
+  // The time an advert stood on the screen is no play: the gap counts from here.
+  if (AdsManager* m = owner_.get(); m && lastShownAt_ >= 0) lastShownAt_ = m->world().time();
+}
+
 // ---- Banners --------------------------------------------------------------------------------------
 
 void AdsManager::SetBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork) {

@@ -64,6 +64,8 @@ class AdsManager : public engine::Component {
   static void ShowGameStateAd(eGameStates gameState);
   // From an adapter: its full-screen advert has loaded. The entry is found by state and network.
   static void SetInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork);
+  // From an adapter: its full-screen advert was closed; the gap to the next one starts now.
+  static void SetFullScreenAdClosed();
   // From an adapter: its banner failed; the next banner entry takes over.
   static void SetBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork);
   static void ShowBannerAd();
@@ -88,8 +90,9 @@ class AdsManager : public engine::Component {
   static void SetDebugLogsForThisRun(bool on) { debugLogsForThisRun_ = on; }
 
   // How far apart full-screen adverts come, in seconds of game time: none in the first
-  // `firstAfter` seconds after the manager starts, and `gap` at least from one shown to the
-  // next. A request inside either is logged and dropped. From the build settings at start-up.
+  // `firstAfter` seconds after the manager starts, and `gap` of play at least between two,
+  // counted from the last one's close (from its showing while no close is reported). A request
+  // inside either is logged and dropped. From the build settings at start-up.
   struct Spacing {
     double firstAfter;
     double gap;
@@ -136,7 +139,7 @@ class AdsManager : public engine::Component {
   static inline bool debugLogsForThisRun_ = false;  // the same
   static inline Spacing spacing_{0, 0};
   static inline double startedAt_ = 0;       // game time of the manager's start
-  static inline double lastShownAt_ = -1;    // game time of the last full-screen advert; -1: none
+  static inline double lastShownAt_ = -1;    // game time the last full-screen advert was shown or closed; -1: none
   static inline int fullScreenShown_ = 0;
   // Whether a full-screen advert may come now; if not, the line saying why.
   static bool tooSoon(std::string& why);

@@ -395,13 +395,15 @@ TEST(AdsManagerTest, LayoutAttachesAdaptersByPathWithTheirConfiguration) {
 }
 
 // Full-screen adverts kept apart in game time: none in the first seconds after the manager
-// started, then one per gap counted from the last one shown. A request inside either is
-// dropped with a line written whatever the debug flag says, and nothing is shown or cleared.
+// started, then one per gap of play, counted from the last one's close (or its showing, while
+// no close is reported). A request inside either is dropped with a line written whatever the
+// debug flag says, and nothing is shown or cleared.
 TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
   struct Request {
     double at;  // seconds after start
     bool shown;
     const char* dropped;  // the reason's text, when dropped
+    bool close = false;   // not a request: the adapter reports the advert closed
   };
   struct Case {
     const char* what;
@@ -420,6 +422,10 @@ TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
         {400, true, ""}}},
       {"no first wait", {0, 30}, {{0.1, true, ""}, {20, false, "19 s after the last one, 30 s apart"}, {31, true, ""}}},
       {"no spacing", {0, 0}, {{0.1, true, ""}, {0.2, true, ""}, {0.3, true, ""}}},
+      {"from the close",
+       {0, 30},
+       {{1, true, ""}, {11, false, "", true}, {35, false, "24 s after the last one, 30 s apart"}, {41.5, true, ""}}},
+      {"a close with none shown", {0, 30}, {{1, false, "", true}, {2, true, ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,6 +437,10 @@ TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
     for (const Request& r : c.requests) {
       SCOPED_TRACE(r.at);
       while (rig.world.time() - started < r.at) rig.world.frame(FRAME);
+      if (r.close) {
+        AdsManager::SetFullScreenAdClosed();
+        continue;
+      }
       ad.configuration.SetAdReady(true);
       LogCapture log;
       AdsManager::ShowGameStateAd(eGameStates::MAINMENU);

@@ -295,4 +295,28 @@ TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
   EXPECT_EQ(AdsManager::fullScreenShown(), int(list.size()));
 }
 
+// The time an advert stands on the screen is no play: the networks' close reports start the gap.
+TEST_F(AdsSceneTest, TheGapCountsFromTheAdvertsClose) {
+  BuildSettings spaced = game::testing::quickAds();
+  spaced.ads.fullScreenAdGapSeconds = 30;
+  BuildSettings::setCurrent(spaced);
+  load();
+  for (const char* network : {"AdMob", "Chartboost"}) {
+    SCOPED_TRACE(network);
+    if (std::string(network) == "Chartboost") AdsManager::interstitialAds()[0]->configuration.SetAdReady(false);
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
+    ASSERT_NE(adScreen().fullScreen(), nullptr);
+    EXPECT_EQ(adScreen().fullScreen()->network, network);
+    run(20);  // up for 20 s
+    adScreen().close();
+    frame();
+    run(15);  // 35 s after it came, 15 s after it went
+    const int before = AdsManager::fullScreenShown();
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    EXPECT_EQ(AdsManager::fullScreenShown(), before) << "dropped: 15 s of play since the close";
+    run(16);
+  }
+}
+
 }  // namespace
