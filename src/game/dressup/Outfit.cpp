@@ -1,6 +1,7 @@
 #include "game/dressup/Outfit.h"
 
 #include <charconv>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
@@ -69,6 +70,14 @@ std::string Outfit::characterPicture(engine::World& world, int character, std::s
   if (character <= DEFAULT_CHARACTER || character > CHARACTER_COUNT) return {};
   std::string path = "Character" + std::to_string(character) + "/" + std::string(part);
   return world.resources().hasSprite(path) ? path : std::string();
+}
+
+void Outfit::deferOtherCharacters(engine::World& world) {
+  const int chosen = load(world).character;
+  std::vector<std::string> others;
+  for (int n = DEFAULT_CHARACTER + 1; n <= CHARACTER_COUNT; ++n)
+    if (n != chosen) others.push_back("Character" + std::to_string(n));
+  world.resources().deferFolders(std::move(others));
 }
 
 int Outfit::characterNumber(std::string_view itemName) {

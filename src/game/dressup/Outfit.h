@@ -47,6 +47,9 @@ struct Outfit {
   // The character's own copy of a picture, "Character4/Face" for part "Face"; empty for
   // Character1 (the screens' pictures are hers) and for a part she has no copy of.
   static std::string characterPicture(engine::World& world, int character, std::string_view part);
+  // Leaves the other characters' copies out of the pictures rasterised at start (a run mostly
+  // needs the chosen one's); picking another rasterises hers as her pictures are first shown.
+  static void deferOtherCharacters(engine::World& world);
   // From a catalogue item's name ("Character4"): its number, or 0.
   static int characterNumber(std::string_view itemName);
 };
