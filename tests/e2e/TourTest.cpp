@@ -61,6 +61,7 @@ struct Player {
 };
 const std::vector<Player> PLAYERS{{1, 0xFF, 0xD9, 0xC2}, {2, 0xFF, 0xE9, 0xDD}, {3, 0x9A, 0x64, 0x40},
                                   {4, 0xF0, 0xC2, 0x9A}, {5, 0xC9, 0x8E, 0x62}, {6, 0x6E, 0x45, 0x2E}};
+void PrintTo(const Player& p, std::ostream* os) { *os << "Character" << p.character; }
 struct SkinPatch {
   const char* shot;
   int x0, y0, x1, y1;
