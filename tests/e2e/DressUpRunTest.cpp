@@ -93,9 +93,9 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
     Box worn;              // where the item sits on the girl
   };
   const std::vector<Wardrobe> lists{
-      {"hat", 730, 130, 836, 174, {320, 40, 460, 200}},       // the third hat: a tall top hat
-      {"glasses", 730, 280, 640, 370, {250, 385, 530, 465}},  // the fifth glasses
-      {"beard", 730, 430, 444, 174, {300, 610, 480, 700}},    // the first beard style
+      {"hat", 730, 235, 836, 174, {320, 40, 460, 200}},       // the third hat: a tall top hat
+      {"glasses", 730, 370, 640, 370, {250, 385, 530, 465}},  // the fifth glasses
+      {"beard", 730, 505, 444, 174, {300, 610, 480, 700}},    // the first beard style
   };
   std::string script = tap(1, 640, 585);  // consent OK
   script += tap(2.5, 640, 510);            // main menu play: the character screen
@@ -109,7 +109,7 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
     t += 2.5;
   }
   // A sticker dragged from the grid onto the picture, where it stays.
-  script += tap(t, 1010, 130);
+  script += tap(t, 870, 100);
   script += "at " + std::to_string(t + 1) + " drag 640 184 200 560 0.6\n";
   script += "at " + std::to_string(t + 2) + " screenshot stickered\n";
   t += 2.5;
