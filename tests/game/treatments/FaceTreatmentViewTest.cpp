@@ -57,10 +57,10 @@ class FaceTreatmentViewTest : public ::testing::Test {
     soundObject.addComponent<AudioSource>();
     auto& sound = soundObject.addComponent<game::SoundManager>();
     Resources& res = world->resources();
-    sound.niceVoice = res.clip("Game/NiceVoice");
-    sound.awesomeVoice = res.clip("Game/AwesomeVoice");
-    sound.greatVoice = res.clip("Game/GreatVoice");
-    sound.wellDoneVoice = res.clip("Game/WellDoneVoice");
+    sound.niceVoice = res.clip("Voices/{language}/NiceVoice");
+    sound.awesomeVoice = res.clip("Voices/{language}/AwesomeVoice");
+    sound.greatVoice = res.clip("Voices/{language}/GreatVoice");
+    sound.wellDoneVoice = res.clip("Voices/{language}/WellDoneVoice");
 
     GameObject& root = world->createObject("FaceTreatment");
     root.setActive(false);  // fields first, then the start, as a layout builds it
