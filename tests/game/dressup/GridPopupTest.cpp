@@ -126,7 +126,7 @@ class GridPopupTest : public ::testing::Test {
   void click(size_t i) { cells[i]->getComponent<Button>()->onClick.invoke(); }
   int cheers() const {
     return int(std::count_if(audio.calls.begin(), audio.calls.end(),
-                             [](const std::string& c) { return c.rfind("oneshot Game/", 0) == 0; }));
+                             [](const std::string& c) { return c.rfind("oneshot Voices/", 0) == 0; }));
   }
   Vec3 position() const { return popup->transform().localPosition(); }
 };

@@ -134,7 +134,7 @@ class FaceTreatmentViewTest : public ::testing::Test {
   std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
   int cheers() const {
     return int(std::count_if(audio.calls.begin(), audio.calls.end(),
-                             [](const std::string& c) { return c.rfind("oneshot Game/", 0) == 0; }));
+                             [](const std::string& c) { return c.rfind("oneshot Voices/", 0) == 0; }));
   }
   bool wiggles(const Image* tool) {
     const Vec3 before = tool->gameObject().transform().localPosition();
