@@ -224,12 +224,12 @@ def main():
                     best = (name, m, takes)
             name, m, takes = best
             report[lang] = {"chosen": name, "candidates": {n: {k: round(v, 3) for k, v in c.items()} for n, c in rows}}
+            # One shift for the whole language (from the voice's average pitch), so its six
+            # cheers sound like one child.
             for voice, raw in zip(NAMES, takes):
                 out = os.path.join(work, "%s_%s.wav" % (lang, voice))
-                x, rate = read(raw)
-                cents = shape(raw, out, measure(x, rate)["f0"], work)
+                report[lang]["pitch_cents"] = shape(raw, out, m["f0"], work)
                 shaped[(lang, voice)] = out
-                report[lang].setdefault("pitch_cents", []).append(cents)
             print("%-6s %-32s" % (lang, name) + "  ".join(
                 "%s %s" % (n.split()[-1], "%.2f" % c["score"]) for n, c in rows))
         # One loudness for all: the quietest that every take reaches with its peak at PEAK_DB.
