@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Composes the background tune and renders it: assets/sounds/Music/SpaTune.ogg.
+"""Composes the background tunes and renders them: assets/sounds/Music/SpaTune.ogg under the
+menus, and SpaTuneCalm.ogg, a calmer variation of it, under the treatments.
 
 The notes are written here as a standard MIDI file by our own small writer (no MIDI library),
 then played by fluidsynth with Debian's General MIDI soundfont (fluid-soundfont-gm) in gentle
@@ -8,7 +9,8 @@ strings for the bass and a warm pad under everything.
 
 The tune: F major, a beat of exactly 0.9 s (19845 samples at 22.05 kHz, so every bar and the
 loop fall on whole samples), 36 bars in four sections (A B A' C and a four-bar turn back to
-A), 129.6 s before it repeats. The melody of each section is drawn once from a fixed seed and
+A), 129.6 s before it repeats. The calm variation plays the same notes at a beat of 1.0 s
+(144 s) with only the music box, the celesta and the pad, and the bass on the pad, 2 dB softer. The melody of each section is drawn once from a fixed seed and
 then varied, so the tune comes back to itself without one phrase repeating every few seconds.
 
 It loops without a seam: the render runs past the end while the last notes and the room ring
@@ -35,6 +37,7 @@ OUT = os.path.join(ROOT, "assets", "sounds", "Music")
 SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 RATE = 22050
 BEAT_US = 900000          # microseconds per beat
+CALM_BEAT_US = 1000000    # the calm variation's
 TPB = 480                 # ticks per beat
 BARS = 36
 RING_BEATS = 8            # rendered past the end for the ring-out
@@ -90,7 +93,7 @@ def melody_for(chords, rng, last_bar_long=True):
     return notes
 
 
-def compose():
+def compose(calm=False):
     rng = random.Random(2512)
     events = []  # (beat, channel, note, velocity, length)
 
@@ -111,12 +114,18 @@ def compose():
             tune = [t for t in tune if not 8 <= t[0] < 16] + [(b + 8, n + 12, l) for b, n, l in vary]
         lead = {"A": (0, 62), "B": (1, 58), "A2": (1, 56), "C": (2, 60), "turn": (0, 52)}[name]
         for b, n, l in tune:
-            add(start + b, lead[0], n, lead[1], l * 0.95)
+            if calm:  # music box and celesta only, softer
+                add(start + b, 0 if lead[0] != 1 else 1, n, lead[1] - 10, l * 0.95)
+            else:
+                add(start + b, lead[0], n, lead[1], l * 0.95)
         for i, chord in enumerate(chords):
             beat = start + 4 * i
             ch = [pitch(n) for n in CHORDS[chord]]
             for n in ch[1:]:
                 add(beat, 5, n, 34, 3.9)                      # pad, the whole bar
+            if calm:                                           # the bass held on the pad
+                add(beat, 5, ch[0] + 12, 30, 3.9)
+                continue
             if name in ("B", "A2", "C"):                       # marimba's broken chord
                 for k, n in enumerate([ch[1], ch[2], ch[3], ch[2]] * 2):
                     add(beat + 0.5 * k, 3, n + 12, 30 if k % 2 else 38, 0.45)
@@ -136,11 +145,11 @@ def vlq(n):
     return bytes(out)
 
 
-def write_midi(path, events):
+def write_midi(path, events, beat_us):
     programs = {0: MUSIC_BOX, 1: CELESTA, 2: VIBES, 3: MARIMBA, 4: PIZZICATO, 5: WARM_PAD}
     volume = {0: 100, 1: 96, 2: 92, 3: 80, 4: 84, 5: 70}
     timed = []  # (tick, order, bytes)
-    timed.append((0, 0, b"\xff\x51\x03" + BEAT_US.to_bytes(3, "big")))
+    timed.append((0, 0, b"\xff\x51\x03" + beat_us.to_bytes(3, "big")))
     for ch, prog in programs.items():
         timed.append((0, 1, bytes([0xC0 | ch, prog])))
         timed.append((0, 1, bytes([0xB0 | ch, 7, volume[ch]])))
@@ -163,6 +172,45 @@ def write_midi(path, events):
         f.write(b"MTrk" + struct.pack(">I", len(body)) + body)
 
 
+def render(work, name, events, beat_us, rms_db):
+    mid, raw = os.path.join(work, name + ".mid"), os.path.join(work, name + ".wav")
+    write_midi(mid, events, beat_us)
+    subprocess.run(["fluidsynth", "-q", "-n", "-i", "-g", "0.5", "-r", str(RATE), "-o", "synth.polyphony=128",
+                    "-F", raw, "-T", "wav", SOUNDFONT, mid], check=True, stdout=subprocess.DEVNULL)
+    with wave.open(raw) as w:
+        ch = w.getnchannels()
+        x = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64).reshape(-1, ch)
+    x = x.mean(axis=1)
+    loop = BARS * 4 * RATE * beat_us // 1000000
+    assert loop * 1000000 == BARS * 4 * RATE * beat_us, "the loop must be whole samples"
+    tune = x[:loop].copy()
+    tail = x[loop:]
+    tune[:len(tail)] += tail          # the ring-out over the start
+    tune *= 10 ** (rms_db / 20) / np.sqrt(np.mean(tune ** 2))
+    # Memoryless soft limit of the few plucked attacks above the knee: sample by sample, so
+    # the seam stays as smooth as the rest.
+    knee, ceiling = 10 ** ((CEILING_DB - 6) / 20), 10 ** (CEILING_DB / 20)
+    over = np.abs(tune) > knee
+    room = ceiling - knee
+    tune[over] = np.sign(tune[over]) * (knee + room * np.tanh((np.abs(tune[over]) - knee) / room))
+    pcm = np.round(tune * 32767).astype("<i2")
+    flat = os.path.join(work, name + ".loop.wav")
+    with wave.open(flat, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(pcm.tobytes())
+    os.makedirs(OUT, exist_ok=True)
+    out = os.path.join(OUT, name + ".ogg")
+    subprocess.run(["oggenc", "-Q", "-q", "1", "-s", "1", "--discard-comments", "-o", out, flat], check=True)
+    steps = np.abs(np.diff(pcm.astype(np.int64)))
+    seam = abs(int(pcm[0]) - int(pcm[-1]))
+    rms = 20 * np.log10(np.sqrt(np.mean((pcm / 32768.0) ** 2)))
+    print("%s.ogg: %.1f s, %d bytes, RMS %.1f dBFS, peak %.1f dBFS; step across the loop %d, largest inside %d"
+          % (name, loop / RATE, os.path.getsize(out), rms, 20 * np.log10(np.abs(pcm).max() / 32768.0), seam,
+             steps.max()))
+
+
 def main():
     for tool in ("fluidsynth", "oggenc"):
         if not shutil.which(tool):
@@ -171,42 +219,8 @@ def main():
         sys.exit("make_music: no " + SOUNDFONT + " (apt-get install fluid-soundfont-gm)")
     work = tempfile.mkdtemp()
     try:
-        mid, raw = os.path.join(work, "tune.mid"), os.path.join(work, "tune.wav")
-        write_midi(mid, compose())
-        subprocess.run(["fluidsynth", "-q", "-n", "-i", "-g", "0.5", "-r", str(RATE), "-o", "synth.polyphony=128",
-                        "-F", raw, "-T", "wav", SOUNDFONT, mid], check=True, stdout=subprocess.DEVNULL)
-        with wave.open(raw) as w:
-            ch = w.getnchannels()
-            x = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64).reshape(-1, ch)
-        x = x.mean(axis=1)
-        loop = BARS * 4 * RATE * BEAT_US // 1000000
-        assert loop * 1000000 == BARS * 4 * RATE * BEAT_US, "the loop must be whole samples"
-        tune = x[:loop].copy()
-        tail = x[loop:]
-        tune[:len(tail)] += tail          # the ring-out over the start
-        tune *= 10 ** (RMS_DB / 20) / np.sqrt(np.mean(tune ** 2))
-        # Memoryless soft limit of the few plucked attacks above the knee: sample by sample, so
-        # the seam stays as smooth as the rest.
-        knee, ceiling = 10 ** ((CEILING_DB - 6) / 20), 10 ** (CEILING_DB / 20)
-        over = np.abs(tune) > knee
-        room = ceiling - knee
-        tune[over] = np.sign(tune[over]) * (knee + room * np.tanh((np.abs(tune[over]) - knee) / room))
-        pcm = np.round(tune * 32767).astype("<i2")
-        flat = os.path.join(work, "loop.wav")
-        with wave.open(flat, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(pcm.tobytes())
-        os.makedirs(OUT, exist_ok=True)
-        out = os.path.join(OUT, "SpaTune.ogg")
-        subprocess.run(["oggenc", "-Q", "-q", "1", "-s", "1", "--discard-comments", "-o", out, flat], check=True)
-        steps = np.abs(np.diff(pcm.astype(np.int64)))
-        seam = abs(int(pcm[0]) - int(pcm[-1]))
-        rms = 20 * np.log10(np.sqrt(np.mean((pcm / 32768.0) ** 2)))
-        print("SpaTune.ogg: %.1f s, %d bytes, RMS %.1f dBFS, peak %.1f dBFS; step across the loop %d, "
-              "largest inside %d" % (loop / RATE, os.path.getsize(out), rms, 20 * np.log10(np.abs(pcm).max() / 32768.0), seam,
-               steps.max()))
+        render(work, "SpaTune", compose(), BEAT_US, RMS_DB)
+        render(work, "SpaTuneCalm", compose(calm=True), CALM_BEAT_US, RMS_DB - 2)
     finally:
         if not os.environ.get("KEEP_WORK"):
             shutil.rmtree(work)

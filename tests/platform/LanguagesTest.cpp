@@ -175,15 +175,20 @@ TEST_F(SoundFilesTest, EveryLanguageHasEveryVoiceAndEachDecodesToSound) {
     }
 }
 
-TEST_F(SoundFilesTest, TheTuneLastsTwoMinutesAndItsLoopPointJoinsWithoutAJump) {
-  const std::vector<int16_t> pcm = decode(ASSETS / "sounds/Music/SpaTune.ogg");
-  ASSERT_GT(pcm.size(), size_t(120 * 22050)) << "at least two minutes";
-  int inside = 0;
-  for (size_t i = 1; i < pcm.size(); ++i) inside = std::max(inside, std::abs(pcm[i] - pcm[i - 1]));
-  const int across = std::abs(pcm.front() - pcm.back());
-  EXPECT_LE(across, inside) << "the step from the last sample to the first";
-  EXPECT_LE(across, inside / 8) << "the join is smoother than the tune's own steps";
-  EXPECT_LE(fs::file_size(ASSETS / "sounds/Music/SpaTune.ogg"), 1536u * 1024u);
+TEST_F(SoundFilesTest, EachTuneLastsTwoMinutesAndItsLoopPointJoinsWithoutAJump) {
+  uintmax_t bytes = 0;
+  for (const char* tune : {"SpaTune", "SpaTuneCalm"}) {
+    const fs::path file = ASSETS / "sounds/Music" / (std::string(tune) + ".ogg");
+    const std::vector<int16_t> pcm = decode(file);
+    ASSERT_GT(pcm.size(), size_t(120 * 22050)) << file << ": at least two minutes";
+    int inside = 0;
+    for (size_t i = 1; i < pcm.size(); ++i) inside = std::max(inside, std::abs(pcm[i] - pcm[i - 1]));
+    const int across = std::abs(pcm.front() - pcm.back());
+    EXPECT_LE(across, inside) << file << ": the step from the last sample to the first";
+    EXPECT_LE(across, inside / 8) << file << ": the join is smoother than the tune's own steps";
+    bytes += fs::file_size(file);
+  }
+  EXPECT_LE(bytes, 1536u * 1024u) << "the music in all";
 }
 
 }  // namespace
