@@ -89,7 +89,8 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguageAtNearlyItsOwnSize) {
   };
   const Filled filled[] = {{"pieces/GrownUpGate.json", "/Question", "gate.question"},
                            {"scenes/Game.json", "/Banner/Caption", "ad.banner"},
-                           {"scenes/Game.json", "/Countdown", "ad.closeIn"}};
+                           {"scenes/Game.json", "/Countdown", "ad.closeIn"},
+                           {"scenes/Game.json", "/FullScreen/Card/Detail", "ad.detail"}};
   std::vector<Box> boxes;
   for (const char* file : {"scenes/Loading.json", "scenes/Game.json", "pieces/GrownUpGate.json"})
     for (Box& b : layoutTexts(file)) {
@@ -115,7 +116,7 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguageAtNearlyItsOwnSize) {
         }
         text = game::GrownUpGate::questionText({widest, widest, widest, widest}, s);
       }
-      text = engine::Strings::fill(text, {{"network", "Chartboost"}, {"seconds", "30"}});
+      text = engine::Strings::fill(text, {{"network", "Chartboost"}, {"seconds", "30"}, {"kind", s.get("ad.kind.video")}});
       const auto fit = drawer->measureText(text, b.fontSize, b.width, b.height);
       const std::string what = tag + " " + b.where + " \"" + text + "\"";
       EXPECT_GT(fit.width, 0) << what << ": nothing drawn";

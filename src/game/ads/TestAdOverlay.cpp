@@ -78,7 +78,10 @@ void TestAdOverlay::update() {
   const double left = screen->closeAfter();
   const engine::Strings& strings = world().resources().strings();
   if (headline) headline->text = strings.get("ad.headline");
-  if (detail) detail->text = ad->network + " " + ad->kind;
+  if (detail) {
+    const char* kind = ad->kind == "Rewarded video" ? "ad.kind.video" : "ad.kind.interstitial";
+    detail->text = engine::Strings::fill(strings.get("ad.detail"), {{"network", ad->network}, {"kind", strings.get(kind)}});
+  }
   if (placement) placement->text = ad->placement;
   if (countdown) {
     countdown->gameObject().setActive(left > 0);
