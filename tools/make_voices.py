@@ -129,9 +129,9 @@ def measure(x, rate):
             prev = rate / lag
         else:
             prev = None
-    spec = np.abs(np.fft.rfft(x)) ** 2
+    power = np.abs(np.fft.rfft(x)) ** 2
     freqs = np.fft.rfftfreq(len(x), 1 / rate)
-    harsh = float(spec[freqs > 4000].sum() / max(1e-12, spec.sum()))
+    harsh = float(power[freqs > 4000].sum() / max(1e-12, power.sum()))
     if not f0s:
         return {"voiced": 0.0, "hnr": 0.0, "range": 0.0, "life": 0.0, "harsh": harsh, "f0": 0.0}
     st = 12 * np.log2(np.array(f0s))
