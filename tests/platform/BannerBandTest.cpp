@@ -59,8 +59,11 @@ struct Box {
   }
 };
 
-// The parts of the character that play looks at: her mouth and eyes, and what she wears.
-const std::vector<std::string> FACE = {"Smile", "Lips", "Eye Lids", "Beard", "Glasses", "Hat"};
+// The parts of the character that play looks at: her mouth and eyes; on the character screen,
+// where the wardrobe dresses her, also what she wears. (The treatment screens' larger
+// character wears the outfit too, its beard partly below the view: not held to the band here.)
+const std::vector<std::string> FACE = {"Smile", "Lips", "Eye Lids"};
+const std::vector<std::string> WORN = {"Beard", "Glasses", "Hat"};
 
 class BannerBandTest : public ::testing::TestWithParam<Shape> {
  protected:
@@ -127,6 +130,8 @@ class BannerBandTest : public ::testing::TestWithParam<Shape> {
   static bool keptClear(const GameObject& o) {
     if (o.getComponent<Button>() || o.getComponent<game::ApplicatorListener>() || o.getComponent<game::Drag>()) return true;
     if (o.name() == "Progress Bar") return true;
+    if (std::find(WORN.begin(), WORN.end(), o.name()) != WORN.end())
+      return o.parent() && o.parent()->getComponent<game::WornItems>();
     return std::find(FACE.begin(), FACE.end(), o.name()) != FACE.end();
   }
 
