@@ -357,6 +357,7 @@ bool App::startWorld() {
 
   game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
   if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
+  game::AdsManager::SetDebugLogsForThisRun(options_.adLog);
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;

@@ -36,7 +36,8 @@ bool GridPopup::isParked() const { return started_ && rectTransform->localPositi
 void GridPopup::ShowGridView(const CatalogueList& itemsList) {
   if (!isParked()) return;  // out, or still sliding
   SetScrollViewItems(itemsList);
-  engine::tween::moveTo(gameObject(), {{"position", engine::Vec3{0, 0, 0}},
+  // Into the middle across, at the height it is parked at: clear of the banner's band below.
+  engine::tween::moveTo(gameObject(), {{"x", 0.0f},
                                        {"time", SLIDE_TIME},
                                        {"easetype", "easeInOutQuad"}});
 }
