@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
 #include "app/FrameStats.h"
@@ -39,7 +43,16 @@ namespace {
 
 constexpr int MIN_WINDOW_WIDTH = 320;
 constexpr int MIN_WINDOW_HEIGHT = 180;
-constexpr int RASTER_THREADS = 8;
+// Rasterising threads: one a core the process may run on (a phone's few, a shared machine's
+// taskset), at most 8; more only queue for the same cores.
+int rasterThreads() {
+  int cores = SDL_GetCPUCount();
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+  return std::clamp(cores, 1, 8);
+}
 // A longer frame (a stall, a debugger) is taken as this long, so the game never leaps.
 constexpr double MAX_FRAME_SECONDS = 0.1;
 constexpr Uint32 BACKGROUND_POLL_MS = 50;
@@ -298,7 +311,7 @@ int App::setUp() {
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
   // The pictures on screen now, then every other one on worker threads while the loading
   // screen shows (it waits for them): play never waits for a rasteriser.
-  draw_->prepareInBackground(*world_, RASTER_THREADS);
+  draw_->prepareInBackground(*world_, rasterThreads());
   if (options_.stats || !options_.statsJson.empty()) {
     stats_ = std::make_unique<FrameStats>();
     world_->setTimingFrames(true);
@@ -416,7 +429,7 @@ void App::toggleFullscreen() {
 void App::injectScript(double clock, bool& quit) {
   engine::Input& in = world_->input();
   for (const ScriptEvent& e : script_->take(clock)) {
-    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h, e.edgeX, e.edgeY);
     if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
       // Past the edge of this view's shape (a script written for a wider or taller one): the
       // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
