@@ -195,8 +195,12 @@ int App::run() {
     // meanwhile.
     if (options_.headless || monkey_) {
       if (frames == 1) {
+        const Uint64 waitStart = SDL_GetPerformanceCounter();
         draw_->finishPreparing();
-        if (stats_) stats_->skip();
+        if (stats_) {
+          stats_->waitedAfterFirstFrame(double(SDL_GetPerformanceCounter() - waitStart) * 1000.0 / double(frequency));
+          stats_->skip();
+        }
       }
     } else {
       draw_->uploadReadyPictures();

@@ -184,7 +184,7 @@ std::string StatsSummary::text() const {
   out += "stats: peak memory " + fixed(peakMemoryMb, 1) + " MB\n";
   out += "stats: first frame at " + when(firstFrameMs) + ", " + std::to_string(pictures) + " pictures ready at " +
          when(picturesReadyMs) + " (" + std::to_string(picturesFromCache) + " from the disk cache), past the loading screen at " +
-         when(pastLoadingMs) + "\n";
+         when(pastLoadingMs) + "; the wait for every picture after the first frame " + fixed(firstFrameWaitMs, 1) + " ms\n";
   out += "stats: pictures rasterised after loading " + std::to_string(rasterisedAfterLoading) + "; read back from the cache " +
          std::to_string(picturesReadDuringPlay) + ", given back " + std::to_string(picturesReleased) +
          ", at most " + fixed(peakPictureMb, 1) + " MB of pictures at once\n";
@@ -229,6 +229,7 @@ std::string StatsSummary::json() const {
   j["firstFrameMs"] = firstFrameMs;
   j["picturesReadyMs"] = picturesReadyMs;
   j["pastLoadingMs"] = pastLoadingMs;
+  j["firstFrameWaitMs"] = firstFrameWaitMs;
   j["pictures"] = pictures;
   j["picturesFromCache"] = picturesFromCache;
   j["rasterisedAfterLoading"] = rasterisedAfterLoading;
