@@ -224,6 +224,7 @@ int App::run() {
     }
     world_->frame(dt);
     if (stats_) stats_->updated(world_->lastTimings());
+    if (softwareWindow_) draw_->setOutputSurface(SDL_GetWindowSurface(window_));
     draw_->render(*world_);
     if (stats_) stats_->drawn();
     takeScreenshots();
@@ -390,7 +391,16 @@ bool App::openDisplay() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Asked for the software renderer (SDL_RENDER_DRIVER=software): it draws into the window's
+  // surface, and that surface is shown without a GPU renderer under it (which would load the
+  // GL drivers, tens of MB, for nothing).
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && SDL_strcasecmp(driver, "software") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
   if (!renderer_) {
     engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -402,6 +412,7 @@ bool App::openDisplay() {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    softwareWindow_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     engine::Log::info(std::string("app: renderer ") + info.name + (vsync_ ? ", vsync" : ""));
   }
   return true;
@@ -491,6 +502,8 @@ bool App::reportStats() {
   summary.picturesReadDuringPlay = draw_->picturesReadDuringPlay();
   summary.picturesReleased = draw_->picturesReleased();
   summary.peakPictureMb = static_cast<double>(draw_->peakPictureBytes()) / (1024.0 * 1024.0);
+  summary.picturesReadAhead = draw_->picturesPrefetched();
+  summary.peakPrefetchMb = static_cast<double>(draw_->peakPrefetchBytes()) / (1024.0 * 1024.0);
   if (options_.stats) std::fputs(summary.text().c_str(), stdout);
   if (options_.statsJson.empty()) return true;
   std::ofstream out(options_.statsJson, std::ios::binary);

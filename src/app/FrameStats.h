@@ -78,6 +78,9 @@ struct StatsSummary {
   int picturesReadDuringPlay = 0;
   int picturesReleased = 0;
   double peakPictureMb = 0;
+  // Of those read back, how many had been read ahead for the screen; the most held read ahead.
+  int picturesReadAhead = 0;
+  double peakPrefetchMb = 0;
   std::vector<ScreenSummary> screens;  // in the order they first came on screen
 
   std::string text() const;  // lines for a person

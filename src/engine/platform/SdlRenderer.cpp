@@ -499,13 +499,8 @@ void SdlRenderer::keepWorldPictures(const World& world) {
   for (const Job& job : wantedJobs_) textures_.erase(job.sprite);
   // One at a time, each uploaded and freed before the next is read: the pixels in hand stay
   // one picture's, not a screen's.
-  int fromAhead = 0;
-  for (Job& job : wantedJobs_) {
-    if (takePrefetched(job))
-      ++fromAhead;
-    else
-      readBack(job);
-  }
+  for (Job& job : wantedJobs_)
+    if (!takePrefetched(job)) readBack(job);
   // A new screen, and it asked for what may follow it: what was read ahead for a screen that
   // did not come is given back (what the new one asks for again is kept).
   if (prefetch_ && !asked_.empty() && (!wantedJobs_.empty() || released_ != releasedBefore)) {
@@ -516,10 +511,11 @@ void SdlRenderer::keepWorldPictures(const World& world) {
   }
   if (!wantedJobs_.empty() || released_ != releasedBefore) {
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache (%d of them read ahead), %d given back",
+    // How many were read ahead depends on the workers' speed: counted (picturesPrefetched), not
+    // logged, so that a headless run's log is the same every time.
+    std::snprintf(line, sizeof line, "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache, %d given back",
                   textures_.size(), static_cast<double>(pictureBytes_) / (1024.0 * 1024.0), wantedJobs_.size(),
-                  fromAhead, released_ - releasedBefore);
+                  released_ - releasedBefore);
     Log::info(line);
   }
 }
