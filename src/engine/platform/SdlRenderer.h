@@ -106,7 +106,7 @@ class SdlRenderer : public PictureLoader {
   // Waits until the workers have read everything asked for that fits (tests, benchmarks).
   void waitForPrefetch();
   static constexpr int PREFETCH_THREADS = 2;
-  static constexpr size_t PREFETCH_VIEWS = 3;
+  static constexpr size_t PREFETCH_VIEWS = 2;
   // Pictures read ahead become textures a few a frame: at most this many bytes a frame, and
   // always one (a copy of memory: about a millisecond for 4 MB).
   static constexpr size_t PREFETCH_UPLOAD_BYTES = size_t(4) << 20;
