@@ -369,6 +369,7 @@ void SdlRenderer::stopBackground() {
 
 void SdlRenderer::onViewResized() {
   finishPreparing();
+  dropPrefetched({});  // read at the old size
   std::vector<Job> jobs;
   for (auto& [sprite, entry] : textures_) {
     if (!sprite->svg) continue;
