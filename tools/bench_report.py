@@ -307,16 +307,21 @@ def main():
         out("")
         out("`platform_bench --benchmark_filter=FrameSprites`: the software renderer, the game's pictures in boxes"
             " of 48 to 96 pixels over a full-screen background, a third see-through, one in seven mirrored; the"
-            " engine's frame (world frame, draw list, drawing, present) and bare SDL drawing the same sprites,"
-            " in turn in one loop; medians. Bare SDL blends every sprite as a plain SDL program would; the"
-            " engine copies the opaque background instead, which is why it can come out ahead with few sprites.")
+            " engine's frame (world frame, draw list, drawing, present, every frame drawn whole) against two bare"
+            " SDL programs drawing the same sprites, the three in turn in one loop; medians. The fair one (the"
+            " yardstick, target: the engine at most 1.0 times as long) rasterises each picture once at the size"
+            " it is drawn at, keeps its textures in the frame's format, draws them with SDL_RenderCopy, faded"
+            " ones by alpha modulation, and copies the opaque background; the other keeps each picture at its"
+            " natural size and scales it with filtering on every frame, blending the background too.")
         out("")
-        out("| sprites | engine | bare SDL | engine / bare |")
-        out("|---|---|---|---|")
+        out("| sprites | engine | bare SDL | engine / bare | bare SDL, scaling every frame | engine / that |")
+        out("|---|---|---|---|---|---|")
         with open(os.path.join(work, "sprites.dat"), "w") as dat:
             for r in sprites:
-                out("| %d | %s ms | %s ms | %s |" % (r["sprites"], fmt(r["engine_ms"]), fmt(r["bare_ms"]), fmt(r["ratio"])))
-                dat.write("%d %f %f\n" % (r["sprites"], r["engine_ms"], r["bare_ms"]))
+                out("| %d | %s ms | %s ms | %s | %s ms | %s |" % (
+                    r["sprites"], fmt(r["engine_ms"]), fmt(r["bare_ms"]), fmt(r["ratio"]),
+                    fmt(r.get("scaled_bare_ms", 0)), fmt(r.get("ratio_scaled", 0))))
+                dat.write("%d %f %f %f\n" % (r["sprites"], r["engine_ms"], r["bare_ms"], r.get("scaled_bare_ms", 0)))
         out("")
         out("![Frame time against sprites](bench-sprites.png)")
         out("")
@@ -347,7 +352,8 @@ def main():
         common = 'set terminal pngcairo size 800,480 font "DejaVu Sans,11"\nset grid\nset key top left\n'
         plot(common + 'set output "%s"\nset title "Frame time against sprites on screen (software renderer)"\n'
              'set logscale xy\nset xlabel "sprites"\nset ylabel "ms per frame"\n'
-             'plot "%s" using 1:2 with linespoints lw 2 title "engine", "" using 1:3 with linespoints lw 2 dt 2 title "bare SDL"\n'
+             'plot "%s" using 1:2 with linespoints lw 2 title "engine", "" using 1:3 with linespoints lw 2 dt 2 title "bare SDL",'
+             ' "" using 1:4 with linespoints lw 2 dt 3 title "bare SDL, scaling every frame"\n'
              % (os.path.join(ROOT, "docs", "bench-sprites.png"), os.path.join(work, "sprites.dat")),
              "docs/bench-sprites.png")
         plot(common + 'set output "%s"\nset title "Pictures ready against SVG files"\n'
