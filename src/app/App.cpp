@@ -34,6 +34,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/NavigationManager.h"
+#include "game/dressup/Outfit.h"
 
 namespace fs = std::filesystem;
 
@@ -323,7 +324,9 @@ int App::setUp() {
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
   // The pictures on screen now, then every other one on worker threads while the loading
-  // screen shows (it waits for them): play never waits for a rasteriser.
+  // screen shows (it waits for them): play never waits for a rasteriser. Of the characters'
+  // copies only the chosen one's are among them.
+  game::Outfit::deferOtherCharacters(*world_);
   draw_->prepareInBackground(*world_, rasterThreads());
   if (options_.stats || !options_.statsJson.empty()) {
     stats_ = std::make_unique<FrameStats>();

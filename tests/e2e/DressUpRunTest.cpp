@@ -83,6 +83,8 @@ std::string tap(double at, int x, int y) {
 constexpr int CAMERA_X = 1200, CAMERA_Y = 90, ALBUM_X = 1060, ALBUM_Y = 90;
 const Box POPUP_TOP{560, 50, 900, 90};  // the popup's panel above its first row, right of the hat
 
+const Box STICKER{140, 500, 260, 620};  // where the sticker is dropped, clear of the worn items
+
 TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   struct Wardrobe {
     const char* list;
@@ -91,9 +93,9 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
     Box worn;              // where the item sits on the girl
   };
   const std::vector<Wardrobe> lists{
-      {"hat", 730, 130, 836, 174, {320, 40, 460, 200}},       // the third hat: a tall top hat
-      {"glasses", 730, 280, 640, 370, {250, 385, 530, 465}},  // the fifth glasses
-      {"beard", 730, 430, 444, 174, {300, 610, 480, 700}},    // the first beard style
+      {"hat", 730, 235, 836, 174, {320, 40, 460, 200}},       // the third hat: a tall top hat
+      {"glasses", 730, 370, 640, 370, {250, 385, 530, 465}},  // the fifth glasses
+      {"beard", 730, 505, 444, 174, {300, 610, 480, 700}},    // the first beard style
   };
   std::string script = tap(1, 640, 585);  // consent OK
   script += tap(2.5, 640, 510);            // main menu play: the character screen
@@ -106,6 +108,11 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
     script += "at " + std::to_string(t + 2) + " screenshot worn-" + w.list + "\n";
     t += 2.5;
   }
+  // A sticker dragged from the grid onto the picture, where it stays.
+  script += tap(t, 870, 100);
+  script += "at " + std::to_string(t + 1) + " drag 640 184 200 560 0.6\n";
+  script += "at " + std::to_string(t + 2) + " screenshot stickered\n";
+  t += 2.5;
   script += tap(t, CAMERA_X, CAMERA_Y);
   script += tap(t + 1.5, ALBUM_X, ALBUM_Y);
   script += "at " + std::to_string(t + 2.3) + " screenshot album\n";
@@ -141,6 +148,11 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   ASSERT_EQ(photo.height(), 720);
   const Picture worn(dir / "worn-beard.png");
   for (const Wardrobe& w : lists) EXPECT_LT(changedShare(worn, photo, w.worn), 0.05) << w.list << " in the photo";
+  const Picture stickered(dir / "stickered.png");
+  ASSERT_TRUE(stickered.loaded());
+  EXPECT_GT(changedShare(worn, stickered, STICKER), 0.25) << "the sticker is on the picture";
+  EXPECT_LT(changedShare(worn, stickered, POPUP_TOP), 0.05) << "and the popup out of the way";
+  EXPECT_LT(changedShare(stickered, photo, STICKER), 0.05) << "the sticker in the photo";
   EXPECT_GT(changedShare(worn, photo, {CAMERA_X - 40, CAMERA_Y - 40, CAMERA_X + 40, CAMERA_Y + 40}), 0.5)
       << "the camera button is left out of the photo";
   // The album's first cell: a 256 x 144 copy of the photo centred at (340, 243).

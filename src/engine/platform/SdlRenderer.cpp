@@ -207,6 +207,9 @@ bool SdlRenderer::prepare(World& world, int threads) {
   std::vector<const Sprite*> sprites;
   bool ok = true;
   for (const std::string& path : resources_.allSpritePaths()) {
+    // Rasterised when a screen first shows it (read back as the screen is built); without a
+    // cache every picture is prepared here.
+    if (releasing() && resources_.deferred(path)) continue;
     const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
     if (sprite)
       sprites.push_back(sprite);
@@ -250,6 +253,9 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
   std::vector<const Sprite*> later;
   bool ok = true;
   for (const std::string& path : resources_.allSpritePaths()) {
+    // Rasterised when a screen first shows it (read back as the screen is built); without a
+    // cache every picture is prepared here.
+    if (releasing() && resources_.deferred(path)) continue;
     const Sprite* sprite = resources_.sprite(path);
     if (!sprite)
       ok = false;
