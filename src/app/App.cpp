@@ -21,6 +21,8 @@
 #include "engine/platform/SdlServices.h"
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/base/Links.h"
+#include "engine/base/SecretDigits.h"
+#include "game/fx/TakeScreenshot.h"
 #include "game/screens/GrownUpGate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
@@ -260,6 +262,7 @@ int App::setUp() {
 
   game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
   if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
+  settings.developerTools = options_.developer;
   game::BuildSettings::setCurrent(settings);
   for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
@@ -337,9 +340,15 @@ bool App::startWorld() {
   services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
 #ifndef __ANDROID__
-  world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
+  // A bad pattern was said at set-up, in its one line of the settings' faults.
+  const game::BuildSettings& build = game::BuildSettings::current();
+  if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
+    world_->links().refuseStoreLinks();
 #endif
-  game::installLinkGate(*world_);
+  // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
+  // runs (the monkey's included), so that their pictures and logs replay.
+  const bool replayed = options_.headless || script_ || monkey_;
+  game::installLinkGate(*world_, replayed ? engine::SecretDigits::fromSeed(options_.seed) : nullptr);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   updateGeometry();
 
@@ -349,6 +358,7 @@ bool App::startWorld() {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;
   }
+  if (options_.developer && !game::TakeScreenshot::addTo(*world_)) return false;
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
   if (monkey_) monkey_->attach(*world_, layouts_.get());

@@ -22,6 +22,9 @@ struct BuildSettings {
   std::string storeWebPattern = "https://play.google.com/store/apps/details?id={id}";
   // A grown-up must answer before any link leaves the game; off, links leave at once.
   bool grownUpGate = true;
+  // The developer's tools (the screenshot key and spot) are there: set by the app for developer
+  // runs (--developer, --screenshots), never read from the file.
+  bool developerTools = false;
 
   // The advertising networks: credentials (the networks' test IDs by default; a release build
   // sets its own here, never in code or in the log), what the game tells them about its
@@ -53,8 +56,10 @@ struct BuildSettings {
 
   // What is wrong with the values, one line each: a package identifier that is not
   // dot-separated names of letters, digits and '_' each starting with a letter (two at least),
-  // a privacy address that is not http(s) with a host, a store pattern without "{id}".
+  // a privacy address that is not http(s) with a host, a store pattern without "{id}" or whose
+  // address for the package would not be http(s) with a host.
   std::vector<std::string> faults() const;
+  bool storeWebPatternOk() const;
 
   // Defaults overlaid with the file's values; a missing file is not a fault, a file that is not a
   // JSON object or a value of the wrong type is one warning naming the file.
