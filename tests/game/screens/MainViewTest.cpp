@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/time/Tween.h"
+#include "game/screens/GrownUpGate.h"
 #include "game/screens/MainView.h"
 #include "game/screens/ShellTestWorld.h"
 
@@ -97,7 +98,7 @@ TEST(MainViewTest, EntranceAndPulseAtTheirTimesWithAndWithoutTheTitle) {
   }
 }
 
-TEST(MainViewTest, TheBackKeyOpensTheQuitPopupAndAsksForAnAdvertAtEveryPress) {
+TEST(MainViewTest, TheBackKeyOpensTheQuitPopupAndTheNextPressClosesIt) {
   ShellWorld shell;
   MainView* menu = shell.view<MainView>();
   ASSERT_NE(menu, nullptr);
@@ -105,17 +106,35 @@ TEST(MainViewTest, TheBackKeyOpensTheQuitPopupAndAsksForAnAdvertAtEveryPress) {
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->activeSelf()) << "the template hides it";
   engine::LogCapture log;
-  for (int press = 1; press <= 3; ++press) {
-    SCOPED_TRACE("press " + std::to_string(press));
-    shell.back();
-    EXPECT_TRUE(popup->activeSelf());
-    EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), size_t(press));
-    EXPECT_EQ(shell.nav->navigationStack, std::vector{GameScene::MAINMENU});
-    EXPECT_EQ(shell.onShow(), "MainMenu");
-    EXPECT_EQ(shell.view<MainView>(), menu) << "the screen is not built again";
-  }
+  shell.back();
+  EXPECT_TRUE(popup->activeSelf());
+  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 1u);
   shell.run(MainView::POPUP_IN_TIME + 0.05f);
   EXPECT_EQ(popup->transform().localScale(), (engine::Vec3{1, 1, 1}));
+  // The open question takes the back key: it answers as the cross does, and asks for no advert.
+  for (int press = 2; press <= 4; ++press) {
+    SCOPED_TRACE("press " + std::to_string(press));
+    const bool opens = press % 2 == 1;
+    shell.back();
+    EXPECT_EQ(shell.world->topModal() == popup, opens);
+    EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), size_t(1 + (press - 1) / 2));
+    EXPECT_EQ(testing::countLines(log, "GameManager >> QuitNo Clicked"), size_t(press / 2));
+    EXPECT_EQ(shell.nav->navigationStack, std::vector{GameScene::MAINMENU});
+    EXPECT_EQ(shell.view<MainView>(), menu) << "the screen is not built again";
+  }
+}
+
+TEST(MainViewTest, WhileTheQuitPopupIsUpNothingOfTheMenuUnderItIsPressed) {
+  ShellWorld shell;
+  shell.run(2.0f);  // the play button has scaled in
+  shell.back();
+  shell.run(MainView::POPUP_IN_TIME + 0.05f);
+  // The play button and the rate-us and privacy buttons, through the popup's dimmed background.
+  for (const auto& p : {std::pair{640.0f, 510.0f}, std::pair{1180.0f, 630.0f}, std::pair{100.0f, 630.0f}}) {
+    shell.tap(p.first, p.second);
+    EXPECT_EQ(shell.onShow(), "MainMenu");
+    EXPECT_EQ(shell.world->findFirst<GrownUpGate>(), nullptr);
+  }
 }
 
 TEST(MainViewTest, WithoutAQuitPopupTheBackKeyDoesNothingHere) {
