@@ -147,11 +147,18 @@ TEST_F(SafetyRunTest, APlainRunHasNoScreenshotToolOnAnyScreen) {
   dev += tap(d, 640, 11);
   dev += "at " + std::to_string(d + 0.5) + " quit\n";
   writeFile(dir / "dev.txt", dev);
-  const Outcome developer = run({"--headless", "--no-ads", "--developer", "--data-dir", (dir / "dev").string(),
-                                 "--script", (dir / "dev.txt").string()});
-  ASSERT_EQ(developer.exitCode, 0) << developer.err;
-  EXPECT_NE(developer.err.find("Screenshot captured"), std::string::npos) << developer.err;
-  EXPECT_TRUE(fs::exists(dir / "dev" / "Sparkle Spa" / "Screenshot0.png"));
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--developer"}, std::vector<std::string>{"--screenshots", (dir / "shots").string()}}) {
+    SCOPED_TRACE(flags[0]);
+    const fs::path devData = dir / ("dev" + flags[0]);
+    std::vector<std::string> args = {"--headless", "--no-ads", "--data-dir", devData.string(), "--script",
+                                     (dir / "dev.txt").string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const Outcome developer = run(args);
+    ASSERT_EQ(developer.exitCode, 0) << developer.err;
+    EXPECT_NE(developer.err.find("Screenshot captured"), std::string::npos) << developer.err;
+    EXPECT_TRUE(fs::exists(devData / "Sparkle Spa" / "Screenshot0.png"));
+  }
 }
 
 TEST_F(SafetyRunTest, AStorePatternThatWouldNotMakeAWebAddressFailsTheCheckAndIsRefusedAtStartInOneLine) {
