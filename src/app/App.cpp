@@ -262,7 +262,6 @@ int App::setUp() {
 
   game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
   if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
-  settings.developerTools = options_.developer;
   game::BuildSettings::setCurrent(settings);
   for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
@@ -358,6 +357,7 @@ bool App::startWorld() {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;
   }
+  // The developer's screenshot tool is no part of the game: only a developer's run has it.
   if (options_.developer && !game::TakeScreenshot::addTo(*world_)) return false;
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();

@@ -22,9 +22,6 @@ struct BuildSettings {
   std::string storeWebPattern = "https://play.google.com/store/apps/details?id={id}";
   // A grown-up must answer before any link leaves the game; off, links leave at once.
   bool grownUpGate = true;
-  // The developer's tools (the screenshot key and spot) are there: set by the app for developer
-  // runs (--developer, --screenshots), never read from the file.
-  bool developerTools = false;
 
   // The advertising networks: credentials (the networks' test IDs by default; a release build
   // sets its own here, never in code or in the log), what the game tells them about its

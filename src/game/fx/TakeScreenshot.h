@@ -5,7 +5,7 @@
 // build settings, which is made when missing. The picture is asked for 50 times the screen's
 // size; the capture service makes it as large as its cap allows.
 //
-// Only developer runs have it (BuildSettings::developerTools): the app adds its object, with the
+// Only developer runs have it (--developer, --screenshots): the app adds its object, with the
 // spot's collider, from its own piece; a plain run has neither.
 
 #include <filesystem>
