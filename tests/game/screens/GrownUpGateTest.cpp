@@ -165,7 +165,7 @@ TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
     ASSERT_TRUE(shell.urls.opened.empty()) << "passed after " << i + 1 << " random gestures";
   }
   EXPECT_EQ(shell.onShow(), "MainMenu") << "nothing under the gate was touched";
-  // Seeded: 307 gates were shown and closed by wrong keys or the cross, so the gestures did
+  // Seeded: 312 gates were shown and closed by wrong keys or the cross, so the gestures did
   // reach its buttons, again and again.
   EXPECT_GT(gatesShown, 100);
 }
