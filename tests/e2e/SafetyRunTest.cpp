@@ -178,4 +178,22 @@ TEST_F(SafetyRunTest, AStorePatternThatWouldNotMakeAWebAddressFailsTheCheckAndIs
   EXPECT_NE(start.err.find("refused, so a market link opens nothing on a desktop"), std::string::npos) << start.err;
 }
 
+TEST_F(SafetyRunTest, CheckFindsAButtonThatNothingCanPress) {
+  const fs::path copy = dir / "assets";
+  fs::copy(SOURCE / "assets", copy, fs::copy_options::recursive);
+  // The consent's privacy link as it once was: words that take no press, over the popup's panel.
+  std::string loading = readFile(copy / "layouts" / "scenes" / "Loading.json");
+  const std::string target = "\"color\": \"#E8608A\",\n         \"raycastTarget\": true";
+  ASSERT_NE(loading.find(target), std::string::npos);
+  loading.replace(loading.find(target), target.size(), "\"color\": \"#E8608A\"");
+  writeFile(copy / "layouts" / "scenes" / "Loading.json", loading);
+  const Outcome check = run({"--check", "--assets", copy.string()});
+  EXPECT_EQ(check.exitCode, 1) << check.out;
+  EXPECT_NE(check.out.find("scenes/Loading.json: Canvas/Consent Popup/Privacy Link: a Button with no raycast "
+                           "target on it or under it can never be pressed"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("1 fault"), std::string::npos) << check.out;
+}
+
 }  // namespace
