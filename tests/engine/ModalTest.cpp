@@ -110,9 +110,10 @@ TEST(ModalTest, APopupThatIsUpTakesEveryPressAndTheBackKey) {
     EXPECT_EQ(s.collider->presses, below) << "a collider under it";
     EXPECT_EQ(s.screen->backs, below) << "the screen's back key";
     EXPECT_EQ(s.screen->sKeys, 1) << "the developer's S key is no popup's";
-    const bool up = c.shown && !c.destroyed;
-    EXPECT_EQ(s.inside->presses, up ? 1 : 0) << "its own button";
-    EXPECT_EQ(s.inside->backs, up ? 1 : 0);
+    if (!c.destroyed) {  // else its button went with it
+      EXPECT_EQ(s.inside->presses, c.shown ? 1 : 0) << "its own button";
+      EXPECT_EQ(s.inside->backs, c.shown ? 1 : 0);
+    }
     EXPECT_EQ(s.owner->backs, 1) << "its owner answers for it";
   }
 }
