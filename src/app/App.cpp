@@ -32,6 +32,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/NavigationManager.h"
+#include "game/dressup/Outfit.h"
 
 namespace fs = std::filesystem;
 
@@ -265,6 +266,14 @@ int App::setUp() {
   game::BuildSettings::setCurrent(settings);
   for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
+  if (!options_.language.empty() && engine::findLanguage(options_.language, resources_->strings().languages()).empty()) {
+    std::string known;
+    for (const std::string& tag : resources_->strings().languages()) known += (known.empty() ? "" : ", ") + tag;
+    usageError("--language " + options_.language + ": the game speaks " + known);
+    return EXIT_USAGE;
+  }
+  // Headless runs draw the same pictures on every machine, so they ask no device.
+  if (!options_.headless) locales_ = std::make_unique<engine::platform::SdlPreferredLocales>();
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
   if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
@@ -299,7 +308,9 @@ int App::setUp() {
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
   // The pictures on screen now, then every other one on worker threads while the loading
-  // screen shows (it waits for them): play never waits for a rasteriser.
+  // screen shows (it waits for them): play never waits for a rasteriser. Of the characters'
+  // copies only the chosen one's are among them.
+  game::Outfit::deferOtherCharacters(*world_);
   draw_->prepareInBackground(*world_, RASTER_THREADS);
   if (options_.stats || !options_.statsJson.empty()) {
     stats_ = std::make_unique<FrameStats>();
@@ -338,6 +349,7 @@ bool App::startWorld() {
   }
   services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
+  chooseLanguage();
 #ifndef __ANDROID__
   // A bad pattern was said at set-up, in its one line of the settings' faults.
   const game::BuildSettings& build = game::BuildSettings::current();
@@ -353,6 +365,7 @@ bool App::startWorld() {
 
   game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
   if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
+  game::AdsManager::SetDebugLogsForThisRun(options_.adLog);
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;
@@ -363,6 +376,21 @@ bool App::startWorld() {
   lifecycle_->install();
   if (monkey_) monkey_->attach(*world_, layouts_.get());
   return true;
+}
+
+// Before the first screen is built: texts and voices take the language as they load.
+void App::chooseLanguage() {
+  const std::vector<std::string> device = locales_ ? locales_->preferredLocales() : std::vector<std::string>{};
+  const std::string tag =
+      engine::chooseLanguage(options_.language, world_->settings().getInt(engine::LANGUAGE_SETTING, 0), device,
+                             resources_->strings().languages());
+  if (tag != resources_->strings().language() || !languageLogged_) {
+    std::string from;
+    for (const std::string& l : device) from += (from.empty() ? "" : ", ") + l;
+    engine::Log::info("app: language " + tag + " (the device's: " + (from.empty() ? "none" : from) + ")");
+    languageLogged_ = true;
+  }
+  resources_->setLanguage(tag);
 }
 
 bool App::openDisplay() {

@@ -59,7 +59,7 @@ TEST(GrownUpGateTest, AGrownUpsAnswerOpensTheLinkAndOnlyThen) {
   EXPECT_TRUE(shell.urls.opened.empty()) << "nothing leaves before the answer";
   const std::vector<int> digits = gate->answer();
   ASSERT_EQ(digits.size(), size_t(GrownUpGate::DIGITS));
-  EXPECT_NE(gate->question->text.find(GrownUpGate::inWords(digits)), std::string::npos) << gate->question->text;
+  EXPECT_NE(gate->question->text.find(GrownUpGate::inWords(digits, shell.world->resources().strings())), std::string::npos) << gate->question->text;
   engine::LogCapture log;
   shell.answer(digits);
   shell.world->frame(FRAME);
