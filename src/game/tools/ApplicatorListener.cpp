@@ -30,9 +30,10 @@ constexpr engine::Vec3 WIGGLE_AMOUNT{0.25f, 0.25f, 0};
 constexpr engine::Vec3 ICE_HELD_SCALE{0.7f, 0.7f, 1};
 constexpr engine::Vec3 PICKER_HELD_SCALE{1.7f, 1.7f, 1};  // the tweezers and the pimple remover
 constexpr float PICKER_HELD_TURN = 180.0f;                // about y: they face the other way
-// The answer to a press out of turn: a small shake from side to side in the slot (reference
-// pixels under the canvas), and a swell of the current tool.
-constexpr float SHAKE_AMOUNT = 9.0f;
+// The answer to a press out of turn: a small shake in the slot, a tilt from side to side (in
+// degrees; the tool stays exactly in its slot, so it stays held back), and a swell of the
+// current tool.
+constexpr float SHAKE_AMOUNT = 12.0f;
 constexpr float SHAKE_SWINGS = 3.0f;
 constexpr float BOUNCE_SWELL = 0.22f;
 
@@ -118,8 +119,7 @@ void ApplicatorListener::awake() {
 }
 
 bool ApplicatorListener::isHeldBack() const {
-  // A shaking tool is still in its slot: the shake must not let it out of turn.
-  const bool inSlot = shakeLeft_ > 0 || (transform().localPosition() - startPosition_).sqrMagnitude() < SLOT_TOLERANCE_SQUARED;
+  const bool inSlot = (transform().localPosition() - startPosition_).sqrMagnitude() < SLOT_TOLERANCE_SQUARED;
   if (!inSlot) return false;
   const GameManager* gm = GameManager::instance();
   // An unset mode differs from every tag.
@@ -154,9 +154,8 @@ void ApplicatorListener::setWhichLeg(const std::string& legAreaName) {
 }
 
 void ApplicatorListener::removeStrips() {
-  auto* legSpa = dynamic_cast<LegSpaView*>(screenAmongAncestors(GameScene::LEGSPA));
-  // Only strips that are on come off: a tool that never left its slot laid none.
-  if (legSpa && legSpa->stripWaitingToComeOff()) legSpa->startRoutine("RemoveStrips");
+  // The removal itself finds whether any strip is on.
+  if (TreatmentView* legSpa = screenAmongAncestors(GameScene::LEGSPA)) legSpa->startRoutine("RemoveStrips");
 }
 
 void ApplicatorListener::recordTarget(const std::string& areaName) {
@@ -222,10 +221,7 @@ void ApplicatorListener::onPointerDown(const engine::PointerEvent&) {
   }
 }
 
-void ApplicatorListener::shake() {
-  if (shakeLeft_ <= 0) transform().setLocalPosition(startPosition_);
-  shakeLeft_ = SHAKE_TIME;
-}
+void ApplicatorListener::shake() { shakeLeft_ = SHAKE_TIME; }
 
 void ApplicatorListener::bounce() {
   if (held_) return;  // in the child's hand already
@@ -239,11 +235,11 @@ void ApplicatorListener::update() {
     shakeLeft_ -= dt;
     if (shakeLeft_ <= 0 || held_) {
       shakeLeft_ = 0;
-      if (!held_) transform().setLocalPosition(startPosition_);  // back exactly: still held back
+      if (!held_) transform().setEulerAngles(startRotation_);
     } else {
       const float done = 1 - shakeLeft_ / SHAKE_TIME;
       const float swing = std::sin(done * SHAKE_SWINGS * 2 * 3.14159265f) * SHAKE_AMOUNT * (1 - done);
-      transform().setLocalPosition(startPosition_ + engine::Vec3{swing, 0, 0});
+      transform().setEulerAngles(startRotation_ + engine::Vec3{0, 0, swing});
     }
   }
   if (bounceLeft_ > 0) {
@@ -266,6 +262,11 @@ void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
   engine::tween::pause(gameObject());
   if (isHeldBack()) return;
   held_ = true;
+  // Taken in the middle of its bounce: the held look starts from the tray's own size.
+  if (bounceLeft_ > 0) {
+    bounceLeft_ = 0;
+    transform().setLocalScale(bounceBaseScale_);
+  }
   switch (toolOf(gameObject().tag())) {
     case Tool::LipBam:
       setSprite("FaceTreatment/LipBamStick", true);
@@ -377,7 +378,8 @@ void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
       if (sound) sound->WaxOnHairSoundPlay(false);
       break;
     case Tool::Strip:
-      // Letting go peels the strips that are on, once the tool was out of its slot.
+      // Letting go peels the strips that are on, only once the tool was out of its slot: a
+      // press on it before its turn lays no strip and must pull none.
       setSprite("LegSpa/Strip", false);
       if (wasHeld) removeStrips();
       if (image_) image_->setNativeSize();

@@ -70,7 +70,7 @@ class ApplicatorListener : public engine::Component,
   // The tray slot and rotation taken at creation.
   engine::Vec3 startPosition() const { return startPosition_; }
   engine::Vec3 startRotation() const { return startRotation_; }
-  // The tool of another step that still rests in its slot does not move (a shake keeps it there).
+  // The tool of another step that still rests in its slot does not move.
   bool isHeldBack() const;
   // Whether this contact is with the area under the tool's working point, of all the areas it
   // could treat that it touches now; a tool without a collider treats every contact.

@@ -4,13 +4,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/tools/TargetPick.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
+#include "game/tools/TargetPick.h"
 
 namespace game {
 
@@ -85,15 +85,11 @@ void FaceTreatmentView::OnDarkCircleMode() {
   playHearts();
 }
 
-void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field) {
+void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field,
+                                     const engine::BoxCollider* under) {
   if (!need(wrinkle, field)) return;
   const auto* area = wrinkle->gameObject().getComponent<engine::BoxCollider>();
   if (!area || !cream.isTouching(*area)) return;
-  // The wrinkles' areas overlap: the cream treats the one under its tip, of those still there.
-  std::vector<const engine::BoxCollider*> candidates;
-  for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3})
-    candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>() : nullptr);
-  const engine::BoxCollider* under = targetUnder(cream, candidates);
   if (under && under != area) return;
   settle(*wrinkle);
   if (alphaOf(*wrinkle) < 0) return;
@@ -115,9 +111,14 @@ void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCo
 void FaceTreatmentView::OnWrinkleCreamMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_TREATMENT_WRINKLE_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the cream's collider")) return;
-  creamWrinkle(wrinkle1, *collision, "wrinkle1");
-  creamWrinkle(wrinkle2, *collision, "wrinkle2");
-  creamWrinkle(wrinkle3, *collision, "wrinkle3");
+  // The wrinkles' areas overlap: a call treats the one under the cream's tip, of those still there.
+  std::vector<const engine::BoxCollider*> candidates;
+  for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3})
+    candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>() : nullptr);
+  const engine::BoxCollider* under = targetUnder(*collision, candidates);
+  creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
+  creamWrinkle(wrinkle2, *collision, "wrinkle2", under);
+  creamWrinkle(wrinkle3, *collision, "wrinkle3", under);
   if (!wrinkle1 || !wrinkle2 || !wrinkle3) return;
   if (alphaOf(*wrinkle1) != 0 || alphaOf(*wrinkle2) != 0 || alphaOf(*wrinkle3) != 0) return;
   engine::Log::info("Wrinkles removed");

@@ -169,6 +169,7 @@ bool LegSpaView::pullStrip(engine::Image* strip, bool& pulled, engine::Image* wa
 }
 
 engine::Routine LegSpaView::RemoveStrips() {
+  if (!stripWaitingToComeOff()) co_return;  // nothing on to pull: the tools are left alone
   if (engine::Image* tool = currentApplicator()) engine::tween::stop(tool->gameObject());
   co_await engine::wait(BEFORE_FIRST_STRIP);
   bool pulled = pullStrip(rightLegStrip, rightStripPulled_, rightLegWax, "rightLegWax");

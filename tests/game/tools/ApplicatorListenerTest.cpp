@@ -469,7 +469,7 @@ TEST_F(ApplicatorListenerTest, AToolDestroyedWhileHeldStopsItsLoops) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndAStripReleaseAlwaysPeelsTheStrips) {
+TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndOnlyAStripToolTakenOutOfItsSlotPeels) {
   Screen screen = makeScreen(GameScene::LEGSPA);
   ApplicatorListener& tweezer = makeTool(screen, "Tweezer");
   const Vec3 stripSlot{-100, -200, 0};  // beside the tweezers
@@ -480,10 +480,16 @@ TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndAStripReleaseAlw
   release();
   EXPECT_EQ(tweezer.transform().eulerAngles(), Vec3{}) << "back to 0 about y after the 180 turn";
 
-  // Not the current step: held back in its slot, but its release still peels.
+  // Not the current step: held back in its slot, and letting go of it peels nothing.
   press(screenOf(stripSlot, screen));
   moveTo(NOWHERE);
   EXPECT_EQ(strip.transform().localPosition(), stripSlot);
+  release();
+  EXPECT_EQ(screen.view->stripRemovals, 0);
+  // Its turn: taken out and let go, it peels.
+  gm->selectedTreatmentMode = "Strip";
+  press(screenOf(stripSlot, screen));
+  moveTo(NOWHERE);
   release();
   EXPECT_EQ(screen.view->stripRemovals, 1);
 }

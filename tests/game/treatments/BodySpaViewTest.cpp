@@ -357,7 +357,8 @@ TEST_F(BodySpaViewTest, NextCheersAndGoesBackToTheCharacterScreenWithoutAnAdvert
   const auto cheers = std::count_if(audio.calls.begin(), audio.calls.end(), [](const std::string& c) {
     return c.find("Voice") != std::string::npos;
   });
-  EXPECT_EQ(cheers, 1);
+  EXPECT_EQ(cheers, 2) << "the Next's cheer, then the finale's greeting on the character screen";
+  EXPECT_TRUE(log.contains("finale: the round is done"));
   EXPECT_FALSE(log.contains("ShowGameStateAd")) << "no advert is asked for";
 }
 
