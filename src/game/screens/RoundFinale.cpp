@@ -38,7 +38,7 @@ void RoundFinale::start() {
   begun_ = true;
   engine::Log::info("finale: the round is done");
   if (hearts) hearts->play();
-  if (confetti) confetti->play();
+  pop();
   if (SoundManager* sound = SoundManager::instance()) sound->YouMadeItVoice();
   // The camera button of the screen, if it has one, swells while the finale lasts.
   const engine::GameObject* screen = gameObject().parent() ? gameObject().parent() : &gameObject();
@@ -54,7 +54,7 @@ void RoundFinale::update() {
   elapsed_ += world().deltaTime();
   if (!secondBurst_ && elapsed_ >= SECOND_BURST_AT) {
     secondBurst_ = true;
-    if (confetti) confetti->play();
+    pop();
   }
   if (elapsed_ >= LENGTH) {
     end();
@@ -64,6 +64,11 @@ void RoundFinale::update() {
     const float phase = std::fmod(elapsed_, CAMERA_PULSE) / CAMERA_PULSE;
     button->transform().setLocalScale(cameraScale_ * (1 + CAMERA_SWELL * std::sin(phase * PI)));
   }
+}
+
+void RoundFinale::pop() {
+  for (engine::ParticleSystem* popper : confetti)
+    if (popper) popper->play();
 }
 
 void RoundFinale::end() {

@@ -4,6 +4,8 @@
 // camera button swelling to invite a photo. Any other visit of the screen shows nothing. The
 // screen's own prompts that would come up unasked wait for it (timeLeft).
 
+#include <vector>
+
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
@@ -19,8 +21,8 @@ namespace game {
 
 class RoundFinale : public engine::Component {
  public:
-  engine::ParticleSystem* hearts = nullptr;    // layout data; either may be left out
-  engine::ParticleSystem* confetti = nullptr;
+  engine::ParticleSystem* hearts = nullptr;       // layout data; may be left out
+  std::vector<engine::ParticleSystem*> confetti;  // the poppers, each bursting twice
 
   static constexpr float LENGTH = 3.5f;          // seconds, from the screen's start
   static constexpr float SECOND_BURST_AT = 0.8f;  // the confetti comes again, once
@@ -39,6 +41,7 @@ class RoundFinale : public engine::Component {
   void update() override;
 
  private:
+  void pop();
   void end();
 
   bool begun_ = false;

@@ -17,12 +17,11 @@ namespace game {
 // The centre of a collider's box in the world, as it stands now.
 engine::Vec2 workingPoint(const engine::BoxCollider& tool);
 
-// How well `target` sits under the point: smaller is better (a box that holds it comes first).
-float pickRank(engine::Vec2 point, const engine::BoxCollider& target);
-
-// Of the candidates that `tool` touches (as of the last physics step), the one it treats;
-// null when it touches none. Null entries are skipped.
+// Of the candidates that `tool` touches (as of the last physics step), the one it treats: one
+// whose box holds the working point, else (unless `pointInside` is asked for) the touched one
+// nearest to the point. Null when there is none; null entries are skipped.
 const engine::BoxCollider* targetUnder(const engine::BoxCollider& tool,
-                                       const std::vector<const engine::BoxCollider*>& candidates);
+                                       const std::vector<const engine::BoxCollider*>& candidates,
+                                       bool pointInside = false);
 
 }  // namespace game

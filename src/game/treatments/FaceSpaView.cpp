@@ -94,7 +94,7 @@ void FaceSpaView::OnTweezerMode(engine::BoxCollider* collision) {
     candidates.push_back(candidate->activeSelf() ? candidate->getComponent<engine::BoxCollider>() : nullptr);
   }
   engine::GameObject* hair = nullptr;
-  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates))
+  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true))
     hair = entry(eyeBrows, static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin()),
                  "eyeBrows");
   if (hair) {
@@ -135,7 +135,7 @@ void FaceSpaView::OnPimpleRemoverMode(engine::BoxCollider* collision) {
     if (!image) return;
     candidates.push_back(alphaOf(*image) != 0 ? pimple->getComponent<engine::BoxCollider>() : nullptr);
   }
-  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates)) {
+  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true)) {
     const size_t i = static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin());
     engine::Image* image = pimpleImage(i);
     settle(*image);

@@ -115,7 +115,7 @@ void FaceTreatmentView::OnWrinkleCreamMode(engine::BoxCollider* collision) {
   std::vector<const engine::BoxCollider*> candidates;
   for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3})
     candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>() : nullptr);
-  const engine::BoxCollider* under = targetUnder(*collision, candidates);
+  const engine::BoxCollider* under = targetUnder(*collision, candidates, true);
   creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
   creamWrinkle(wrinkle2, *collision, "wrinkle2", under);
   creamWrinkle(wrinkle3, *collision, "wrinkle3", under);

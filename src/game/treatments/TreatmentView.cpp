@@ -101,6 +101,8 @@ std::string TreatmentView::currentMode() const {
 }
 
 void TreatmentView::setMode(std::string_view mode) {
+  // One line per step begun (the empty one: the screen is done), for scripted runs to follow.
+  engine::Log::info("step: " + std::string(mode));
   if (GameManager* gm = GameManager::instance()) gm->selectedTreatmentMode = std::string(mode);
 }
 

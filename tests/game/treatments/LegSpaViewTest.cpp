@@ -243,7 +243,8 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
       {"wax, already full: no line", &LegSpaView::OnWaxMode, "RightWax", &LegSpaView::rightLegWax, 1, {}},
       {"strip, right", &LegSpaView::OnStripMode, "RightStrip", &LegSpaView::rightLegStrip, 0,
        {"Which Leg RightStrip"}},
-      {"strip, left", &LegSpaView::OnStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg "}},
+      // The right strip is on from the case before: the step ends, and says so.
+      {"strip, left", &LegSpaView::OnStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg ", "step: Cream"}},
       {"cream, right", &LegSpaView::OnCreamMode, "RightCream", &LegSpaView::rightLegCream, 0.02f,
        {"Alpha Right Leg  0.02"}},
       {"cream, left", &LegSpaView::OnCreamMode, "x", &LegSpaView::leftLegCream, 0.5f, {"Alpha Left Leg  0.5"}},
