@@ -101,6 +101,9 @@ class App {
   SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  // SDL's software renderer drawing into the window's own surface: given to the drawer each
+  // frame (a resize makes a new one), so that it blends faded pictures itself, as headless.
+  bool softwareWindow_ = false;
   SDL_Rect view_{0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
 
   std::unique_ptr<engine::Resources> resources_;
