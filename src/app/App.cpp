@@ -255,6 +255,8 @@ int App::setUp() {
     return EXIT_FAULT;
   }
   sdlStarted_ = true;
+  // Before any thread starts (SDL's audio thread, the picture workers, the capture writer).
+  engine::platform::SdlAudio::settleProcessorFeatures();
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 

@@ -249,7 +249,9 @@ TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneRepeatItsCompletion) {
     view->lips->sprite = nullptr;
     view->progressBar->fillAmount = 0.5f;
     resetHearts();
-    (view->*c.again)(tool);
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    auto* const screen = view;
+    (screen->*c.again)(tool);
     EXPECT_EQ(mode(), c.nextMode);
     EXPECT_EQ(fill(), 1);
     EXPECT_TRUE(view->heartParticle->isPlaying());
