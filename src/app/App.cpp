@@ -267,7 +267,11 @@ int App::setUp() {
   resources_ = std::make_unique<engine::Resources>(assets_);
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
-  if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
+  if (!audio_) {
+    auto headless = std::make_unique<engine::HeadlessAudio>();
+    headless->setRecording(!monkey_);  // nobody reads a million events' sound calls
+    audio_ = std::move(headless);
+  }
   // A headless run opens nothing: the link service's log lines show what would have opened.
   if (options_.headless)
     url_ = std::make_unique<engine::RecordingUrlOpener>();
