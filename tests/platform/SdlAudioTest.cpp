@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -185,26 +186,32 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriverWithOneWarnin
 
 // In a fresh process (SDL works out the processor's features once per process): the device
 // opened at 48 kHz, as many real ones are, so the 22.05 kHz tune is converted through floats;
-// then four threads load it while the main thread closes and opens the device. A load may find
-// the device closed; it must never fail for any other reason. Exits with the number of loads
-// that did.
+// then six threads load it, all starting at once, while the main thread closes and opens the
+// device. A load may find the device closed; it must never fail for any other reason. Exits
+// with the number of loads that did.
 int loadWhileTheDeviceOpensAndCloses() {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_Init(0) != 0) return 100;
   const std::filesystem::path tune = std::filesystem::path(SPA_SOURCE_DIR) / "assets/sounds/Music/SpaTune.wav";
-  constexpr int FREQUENCY = 48000;
+  constexpr int FREQUENCY = 48000, LOADERS = 6;
   auto audio = SdlAudio::open(2, 2, FREQUENCY);
   if (!audio) return 100;
-  std::atomic<int> failed{0};
-  std::vector<Mix_Chunk*> chunks[4];
+  std::atomic<int> failed{0}, ready{0};
+  std::vector<Mix_Chunk*> chunks[LOADERS];
   std::vector<std::thread> loaders;
   for (auto& kept : chunks)
     loaders.emplace_back([&] {
+      ++ready;
+      while (ready < LOADERS) std::this_thread::yield();
       for (int i = 0; i < 3; ++i) {
         if (Mix_Chunk* c = SdlAudio::decode(tune)) kept.push_back(c);
-        else if (std::string(Mix_GetError()) != "Audio device hasn't been opened") ++failed;
+        else if (const std::string why = Mix_GetError(); why != "Audio device hasn't been opened") {
+          std::fprintf(stderr, "a load failed: %s\n", why.c_str());
+          ++failed;
+        }
       }
     });
+  while (ready < LOADERS) std::this_thread::yield();
   for (int round = 0; round < 3; ++round) {
     audio.reset();
     audio = SdlAudio::open(2, 2, FREQUENCY);

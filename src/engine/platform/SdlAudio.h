@@ -37,8 +37,8 @@ class SdlAudio : public AudioBackend {
   // float available"). Called on the main thread before any other thread starts (SDL's audio
   // thread included), it settles them for the rest of the run. open() calls it too.
   static void settleProcessorFeatures();
-  // Decodes a sound file into the open device's format; null with SDL's error if it cannot.
-  // Safe on any thread once the processor features are settled.
+  // Decodes a sound file into the open device's format; null with SDL's error if it cannot
+  // (also when no device is open). Safe on any thread, also while a device opens or closes.
   static Mix_Chunk* decode(const std::filesystem::path& file);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
