@@ -185,14 +185,14 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriverWithOneWarnin
 }
 
 // In a fresh process (SDL works out the processor's features once per process): the device
-// opened at 48 kHz, as many real ones are, so the 22.05 kHz tune is converted through floats;
-// then six threads load it, all starting at once, while the main thread closes and opens the
+// opened at 48 kHz, as many real ones are, so a 44.1 kHz sound is converted through floats;
+// then six threads load one, all starting at once, while the main thread closes and opens the
 // device. A load may find the device closed; it must never fail for any other reason. Exits
 // with the number of loads that did.
 int loadWhileTheDeviceOpensAndCloses() {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_Init(0) != 0) return 100;
-  const std::filesystem::path tune = std::filesystem::path(SPA_SOURCE_DIR) / "assets/sounds/Music/SpaTune.wav";
+  const std::filesystem::path cheer = SOUNDS / "Cheer.wav";
   constexpr int FREQUENCY = 48000, LOADERS = 6;
   auto audio = SdlAudio::open(2, 2, FREQUENCY);
   if (!audio) return 100;
@@ -204,7 +204,7 @@ int loadWhileTheDeviceOpensAndCloses() {
       ++ready;
       while (ready < LOADERS) std::this_thread::yield();
       for (int i = 0; i < 3; ++i) {
-        if (Mix_Chunk* c = SdlAudio::decode(tune)) kept.push_back(c);
+        if (Mix_Chunk* c = SdlAudio::decode(cheer)) kept.push_back(c);
         else if (const std::string why = Mix_GetError(); why != "Audio device hasn't been opened") {
           std::fprintf(stderr, "a load failed: %s\n", why.c_str());
           ++failed;
