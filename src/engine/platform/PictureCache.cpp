@@ -78,6 +78,10 @@ SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int heig
       SDL_FreeSurface(surface);  // cut short: a miss
       return nullptr;
     }
+  if (in.peek() != std::char_traits<char>::eof()) {  // longer than this picture: not one we wrote
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
   touched(file);
   return surface;
 }
