@@ -24,6 +24,7 @@ class Layouts;
 class Resources;
 class SdlRenderer;
 class TimeOfDaySource;
+class PreferredLocales;
 class World;
 class UrlOpener;
 namespace platform {
@@ -73,6 +74,7 @@ class App {
  private:
   int setUp();
   bool startWorld();
+  void chooseLanguage();
   bool openDisplay();
   void updateGeometry();
   void toggleFullscreen();
@@ -99,6 +101,9 @@ class App {
   SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  // SDL's software renderer drawing into the window's own surface: given to the drawer each
+  // frame (a resize makes a new one), so that it blends faded pictures itself, as headless.
+  bool softwareWindow_ = false;
   SDL_Rect view_{0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
 
   std::unique_ptr<engine::Resources> resources_;
@@ -108,6 +113,8 @@ class App {
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
   std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
+  std::unique_ptr<engine::PreferredLocales> locales_;  // none headless: English unless asked
+  bool languageLogged_ = false;  // the real one in a window; else the world's
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,45 @@
 #include "engine/scene/Layout.h"
 #include "game/ads/AdsLayoutCheck.h"
 #include "game/core/BuildSettings.h"
+#include "game/core/StringKeys.h"
 
 namespace app {
+
+namespace {
+
+// Whether a press can land on the object or on something under it: an Image (a raycast target
+// unless told otherwise) or a Text that is one.
+bool pressable(const nlohmann::json& object) {
+  if (const auto c = object.find("components"); c != object.end() && c->is_array())
+    for (const auto& component : *c) {
+      if (!component.is_object()) continue;
+      const std::string type = component.value("type", "");
+      const auto flag = component.find("raycastTarget");
+      const bool set = flag != component.end() && flag->is_boolean();
+      if (type == "Image" && (!set || flag->get<bool>())) return true;
+      if (type == "Text" && set && flag->get<bool>()) return true;
+    }
+  if (const auto ch = object.find("children"); ch != object.end() && ch->is_array())
+    for (const auto& child : *ch)
+      if (child.is_object() && pressable(child)) return true;
+  return false;
+}
+
+// A button with nothing a finger can land on never fires (the consent's privacy link once).
+void findUnpressableButtons(const nlohmann::json& object, const std::string& file, const std::string& parent,
+                            std::vector<std::string>& out) {
+  if (!object.is_object()) return;
+  const std::string path = parent.empty() ? object.value("name", "?") : parent + "/" + object.value("name", "?");
+  bool button = false;
+  if (const auto c = object.find("components"); c != object.end() && c->is_array())
+    for (const auto& component : *c) button = button || (component.is_object() && component.value("type", "") == "Button");
+  if (button && !pressable(object))
+    out.push_back(file + ": " + path + ": a Button with no raycast target on it or under it can never be pressed");
+  if (const auto ch = object.find("children"); ch != object.end() && ch->is_array())
+    for (const auto& child : *ch) findUnpressableButtons(child, file, path, out);
+}
+
+}  // namespace
 
 std::string AssetCheckReport::summary() const {
   std::string s = "check: " + std::to_string(layouts) + " layouts, " + std::to_string(sprites) + " sprites, " +
@@ -22,6 +60,58 @@ std::string AssetCheckReport::summary() const {
   s += faults.empty() ? std::string("no faults")
                       : std::to_string(faults.size()) + (faults.size() == 1 ? " fault" : " faults");
   return s;
+}
+
+namespace {
+
+// Text keys and "{language}" clip paths anywhere in a layout file.
+void collectNames(const nlohmann::json& j, std::set<std::string>& keys, std::set<std::string>& voices) {
+  if (j.is_object()) {
+    if (j.value("type", "") == "Text" && j.contains("key") && j["key"].is_string()) keys.insert(j["key"].get<std::string>());
+    for (const auto& [name, value] : j.items()) collectNames(value, keys, voices);
+  } else if (j.is_array()) {
+    for (const auto& v : j) collectNames(v, keys, voices);
+  } else if (j.is_string() && j.get<std::string>().find("{language}") != std::string::npos) {
+    voices.insert(j.get<std::string>());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot, const std::vector<std::string>& codeKeys) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> faults;
+  std::set<std::string> used(codeKeys.begin(), codeKeys.end()), voices;
+  const fs::path layoutRoot = assetRoot / "layouts";
+  std::error_code ec;
+  if (fs::is_directory(layoutRoot, ec))
+    for (fs::recursive_directory_iterator it(layoutRoot, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") {
+        std::ifstream in(it->path(), std::ios::binary);
+        collectNames(nlohmann::json::parse(in, nullptr, false), used, voices);
+      }
+
+  engine::LogCapture quiet;  // the tables' own warnings become the lines below
+  const engine::Strings strings(assetRoot / "strings");
+  const auto english = engine::Strings::readTable(assetRoot / "strings" / "en.json");
+  for (const std::string& key : used)
+    if (!english.contains(key)) faults.push_back("strings: en: missing \"" + key + "\"");
+  for (const std::string& tag : strings.languages()) {
+    std::string error;
+    const auto table = engine::Strings::readTable(assetRoot / "strings" / (tag + ".json"), &error);
+    if (!error.empty()) faults.push_back("strings: " + tag + ": " + error);
+    for (const auto& [key, text] : english)
+      if (!table.contains(key)) faults.push_back("strings: " + tag + ": missing \"" + key + "\"");
+    for (const auto& [key, text] : table)
+      if (!used.contains(key)) faults.push_back("strings: " + tag + ": unused \"" + key + "\"");
+    for (const std::string& voice : voices) {
+      std::string path = voice;
+      path.replace(path.find("{language}"), 10, tag);
+      engine::Resources resources(assetRoot);
+      if (!resources.hasClip(path)) faults.push_back("strings: " + tag + ": no voice \"" + path + "\"");
+    }
+  }
+  return faults;
 }
 
 AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
@@ -59,7 +149,13 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
     layouts.load(path, errors);
     for (auto& e : errors) fault(e);
     std::ifstream in(layouts.root() / path, std::ios::binary);
-    for (auto& e : game::checkAdEntries(nlohmann::json::parse(in, nullptr, false), path)) fault(e);
+    const nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
+    for (auto& e : game::checkAdEntries(tree, path)) fault(e);
+    std::vector<std::string> unpressable;
+    if (tree.is_object())
+      if (const auto objects = tree.find("objects"); objects != tree.end() && objects->is_array())
+        for (const auto& o : *objects) findUnpressableButtons(o, path, "", unpressable);
+    for (auto& e : unpressable) fault(e);
   }
 
   for (const std::string& path : resources.allSpritePaths()) {
@@ -86,6 +182,8 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
       SDL_FreeWAV(data);
     }
   }
+
+  for (std::string& line : checkStrings(assetRoot, game::codeStringKeys())) fault(std::move(line));
 
   for (const engine::LogLine& line : log.lines())
     if (line.level != engine::LogLevel::Info) fault(line.text);

@@ -45,10 +45,22 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
   // Flags with a value: the setter, and what the value must be (for the message).
   const std::map<std::string, std::pair<Setter, const char*>> valued = {
       {"--script", {path(o.script), "a file"}},
-      {"--screenshots", {path(o.screenshots), "a folder"}},
+      {"--screenshots", {[&o](const std::string& v) {  // a developer's run: its tools come too
+                           o.screenshots = v;
+                           o.developer = true;
+                           return !v.empty();
+                         },
+                         "a folder"}},
       {"--data-dir", {path(o.dataDir), "a folder"}},
       {"--assets", {path(o.assets), "a folder"}},
       {"--font", {path(o.font), "a font file"}},
+      {"--language", {[&o](const std::string& v) {
+                        o.language = v;
+                        return !v.empty() && v.size() <= 16 &&
+                               v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") ==
+                                   std::string::npos;
+                      },
+                      "a language tag such as fr or pt-BR"}},
       {"--stats-json", {path(o.statsJson), "a file"}},
       {"--seed", {[&o](const std::string& v) { return wholeNumber<uint64_t>(v, 0, UINT64_MAX, o.seed); },
                   "a whole number of 0 or more"}},
@@ -64,7 +76,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                   "WIDTHxHEIGHT in pixels, from 320x180 to 7680x7680"}},
   };
   const std::map<std::string, bool*> switches = {
-      {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds},
+      {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds}, {"--ad-log", &o.adLog},
+      {"--developer", &o.developer},
       {"--help", &o.help},       {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -107,7 +120,8 @@ std::string usage() {
   return "usage: sparkle-spa [flags]\n"
          "  --headless          no window and no sound device: draw off screen, virtual time\n"
          "  --script FILE       play time-stamped input from FILE (see docs/scripting.md)\n"
-         "  --screenshots DIR   where script screenshots go (default ./screenshots)\n"
+         "  --screenshots DIR   where script screenshots go (default ./screenshots); a developer run\n"
+         "  --developer         the developer's screenshot tool: the S key and a spot at the top centre\n"
          "  --seed N            seed of the game's random numbers (default 1)\n"
          "  --data-dir DIR      where the settings file lives (default: the user's data folder)\n"
          "  --frames N          quit after N frames\n"
@@ -116,9 +130,12 @@ std::string usage() {
          "  --scene N           start in the scene of build index N (default 0; the demo is 2)\n"
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
+         "  --language TAG      the game's language (en, es, fr, de, pt-BR, it, nl, pl, tr, ru);\n"
+         "                      default: the stored choice, else the device's (English headless)\n"
          "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
          "  --no-ads            no adverts this run (the stored ads-free setting is left alone)\n"
+         "  --ad-log            write the advert layer's debug lines (off in the shipped scene)\n"
          "  --stats             time every frame; print p50/p95/p99/max and more at exit\n"
          "  --stats-json FILE   the same figures written to FILE as JSON\n"
          "  --help              this text\n"

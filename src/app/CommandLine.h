@@ -23,9 +23,12 @@ struct Options {
   int scene = 0;                             // build index of the first scene
   std::filesystem::path assets;              // empty: the source tree's, else next to the binary
   std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
+  std::string language;                      // empty: the stored choice, else the device's
   long long monkey = 0;                      // random events to play headless; 0: none
   bool check = false;
   bool noAds = false;                        // ads-free for this run only (a parent's demo)
+  bool developer = false;                    // the developer's tools (--developer, --screenshots)
+  bool adLog = false;                        // the advert layer's debug lines, this run only
   bool stats = false;                        // frame statistics printed at exit
   std::filesystem::path statsJson;           // and/or written here as JSON (empty: not)
   bool help = false;

@@ -60,6 +60,20 @@ class UrlOpener {
   virtual bool openUrl(std::string_view url) = 0;
 };
 
+// The languages the device's user prefers, best first, as locale tags ("fr-CA", "pt_BR", "de").
+// The desktop asks SDL; a browser hands in its page's list.
+class PreferredLocales {
+ public:
+  virtual ~PreferredLocales() = default;
+  virtual std::vector<std::string> preferredLocales() const = 0;
+};
+
+class FixedLocales : public PreferredLocales {
+ public:
+  std::vector<std::string> locales;
+  std::vector<std::string> preferredLocales() const override { return locales; }
+};
+
 class AppControl {
  public:
   virtual ~AppControl() = default;
@@ -75,6 +89,11 @@ class PictureLoader {
   virtual int picturesReady() const = 0;
   virtual int picturesTotal() const = 0;
   bool allPicturesReady() const { return picturesReady() >= picturesTotal(); }
+  // The pictures of these sprite paths may be shown soon (the screen a Next button, a level
+  // card or play opens): a loader may read them ahead on worker threads, within a budget of
+  // its own, so that the screen opens without reading. Each call adds to the earlier ones
+  // until a new screen is shown; unknown paths are ignored.
+  virtual void prefetch(const std::vector<std::string>& spritePaths) { (void)spritePaths; }
   // 0..1; 1 when there is nothing to load.
   float pictureProgress() const {
     const int total = picturesTotal();

@@ -125,6 +125,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
 
 SdlRenderer::~SdlRenderer() {
   stopBackground();
+  stopPrefetch();
   dropScaledCopies(true);
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -149,6 +150,12 @@ void SdlRenderer::closeFonts() {
   fonts_.clear();
   fontInUse_.clear();
   fontFailed_ = false;
+  for (auto& [size, f] : glyphFonts_)
+    if (f) TTF_CloseFont(f);
+  glyphFonts_.clear();
+  fitted_.clear();
+  glyphFontInUse_.clear();
+  glyphFontFailed_ = false;
 }
 
 void SdlRenderer::clearTexts() {
@@ -218,6 +225,9 @@ bool SdlRenderer::prepare(World& world, int threads) {
   std::vector<const Sprite*> sprites;
   bool ok = true;
   for (const std::string& path : resources_.allSpritePaths()) {
+    // Rasterised when a screen first shows it (read back as the screen is built); without a
+    // cache every picture is prepared here.
+    if (releasing() && resources_.deferred(path)) continue;
     const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
     if (sprite)
       sprites.push_back(sprite);
@@ -261,6 +271,9 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
   std::vector<const Sprite*> later;
   bool ok = true;
   for (const std::string& path : resources_.allSpritePaths()) {
+    // Rasterised when a screen first shows it (read back as the screen is built); without a
+    // cache every picture is prepared here.
+    if (releasing() && resources_.deferred(path)) continue;
     const Sprite* sprite = resources_.sprite(path);
     if (!sprite)
       ok = false;
@@ -380,6 +393,7 @@ void SdlRenderer::stopBackground() {
 
 void SdlRenderer::onViewResized() {
   finishPreparing();
+  dropPrefetched({});  // read at the old size
   std::vector<Job> jobs;
   for (auto& [sprite, entry] : textures_) {
     if (!sprite->svg) continue;
@@ -440,6 +454,11 @@ bool SdlRenderer::upload(Job& job) {
       Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error + "); it draws as a placeholder");
     return false;
   }
+  install(job, texture);
+  return true;
+}
+
+void SdlRenderer::install(Job& job, SDL_Texture* texture) {
   broken_.erase(job.sprite);
   if (releasing() && !job.stored) pinned_.insert(job.sprite);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -459,7 +478,6 @@ bool SdlRenderer::upload(Job& job) {
   entry.wanted = walks_;
   pictureBytes_ += textureBytes(entry);
   peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
-  return true;
 }
 
 size_t SdlRenderer::textureBytes(const SpriteTexture& entry) {
@@ -512,9 +530,20 @@ void SdlRenderer::keepWorldPictures(const World& world) {
   for (const Job& job : wantedJobs_) textures_.erase(job.sprite);
   // One at a time, each uploaded and freed before the next is read: the pixels in hand stay
   // one picture's, not a screen's.
-  for (Job& job : wantedJobs_) readBack(job);
+  for (Job& job : wantedJobs_)
+    if (!takePrefetched(job)) readBack(job);
+  // A new screen, and it asked for what may follow it: what was read ahead for a screen that
+  // did not come is given back (what the new one asks for again is kept).
+  if (prefetch_ && !asked_.empty() && (!wantedJobs_.empty() || released_ != releasedBefore)) {
+    std::unordered_set<const Sprite*> keep;
+    for (const std::string& path : asked_)
+      if (const Sprite* s = resources_.hasSprite(path) ? ownSprite(resources_.sprite(path)) : nullptr) keep.insert(s);
+    dropPrefetched(keep);
+  }
   if (!wantedJobs_.empty() || released_ != releasedBefore) {
     char line[160];
+    // How many were read ahead depends on the workers' speed: counted (picturesPrefetched), not
+    // logged, so that a headless run's log is the same every time.
     std::snprintf(line, sizeof line, "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache, %d given back",
                   textures_.size(), static_cast<double>(pictureBytes_) / (1024.0 * 1024.0), wantedJobs_.size(),
                   released_ - releasedBefore);
@@ -526,6 +555,235 @@ void SdlRenderer::readBack(Job& job) {
   ++readDuringPlay_;
   loadJob(job);
   upload(job);
+}
+
+// ---- Reading ahead ----------------------------------------------------------------------------
+
+void SdlRenderer::prefetch(const std::vector<std::string>& spritePaths) {
+  asked_.insert(asked_.end(), spritePaths.begin(), spritePaths.end());
+}
+
+size_t SdlRenderer::prefetchBudget() const {
+  if (prefetchBudgetSet_) return prefetchBudgetSet_;
+  return PREFETCH_VIEWS * static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+}
+
+size_t SdlRenderer::prefetchBytes() const {
+  if (!prefetch_) return 0;
+  std::lock_guard<std::mutex> lock(prefetch_->mutex);
+  return prefetch_->held;
+}
+
+size_t SdlRenderer::peakPrefetchBytes() const {
+  if (!prefetch_) return 0;
+  std::lock_guard<std::mutex> lock(prefetch_->mutex);
+  return prefetch_->peak;
+}
+
+void SdlRenderer::startAsked() {
+  if (asked_.empty()) return;
+  std::vector<std::string> asked;
+  asked.swap(asked_);
+  if (!prefetch_) {
+    prefetch_ = std::make_unique<Prefetch>();
+    for (int i = 0; i < PREFETCH_THREADS; ++i) prefetch_->workers.emplace_back([this] { prefetchWorker(); });
+  }
+  Prefetch& p = *prefetch_;
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.budget = prefetchBudget();
+  for (const std::string& path : asked) {
+    if (!resources_.hasSprite(path)) continue;
+    const Sprite* sprite = ownSprite(resources_.sprite(path));  // main thread: Resources is not shared
+    if (!sprite || sprite->late || broken_.count(sprite) || p.ahead.count(sprite)) continue;
+    auto shown = textures_.find(sprite);
+    if (shown != textures_.end() && shown->second.texture) continue;  // in memory already
+    Ahead a;
+    a.job.sprite = sprite;
+    targetSize(*sprite, a.job.width, a.job.height);
+    a.bytes = static_cast<size_t>(a.job.width) * static_cast<size_t>(a.job.height) * 4;
+    if (a.bytes > p.budget) continue;  // would never fit: read when shown
+    p.ahead.emplace(sprite, std::move(a));
+    p.queue.push_back(sprite);
+  }
+  p.wake.notify_all();
+}
+
+void SdlRenderer::prefetchWorker() {
+  Prefetch& p = *prefetch_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  for (;;) {
+    // The first one asked for that fits the budget.
+    Ahead* next = nullptr;
+    p.wake.wait(lock, [&] {
+      if (p.stopping) return true;
+      for (auto it = p.queue.begin(); it != p.queue.end();) {
+        auto found = p.ahead.find(*it);
+        if (found == p.ahead.end() || found->second.state != Ahead::State::Queued) {
+          it = p.queue.erase(it);  // taken or given back meanwhile
+          continue;
+        }
+        if (p.held + found->second.bytes <= p.budget) {
+          next = &found->second;
+          p.queue.erase(it);
+          return true;
+        }
+        ++it;
+      }
+      return false;
+    });
+    if (p.stopping) return;
+    next->state = Ahead::State::Reading;
+    const size_t bytes = next->bytes;
+    p.held += bytes;
+    p.peak = std::max(p.peak, p.held);
+    ++p.reading;
+    Job job = next->job;  // the entry stays where it is (the map is node based) but is read apart
+    lock.unlock();
+    job.keep = true;
+    loadJob(job);
+    lock.lock();
+    --p.reading;
+    auto found = p.ahead.find(job.sprite);
+    if (found == p.ahead.end() || found->second.dropped) {
+      if (job.surface) SDL_FreeSurface(job.surface);
+      if (found != p.ahead.end()) p.ahead.erase(found);
+      p.held -= bytes;
+    } else {
+      found->second.job = job;
+      found->second.state = Ahead::State::Read;
+    }
+    p.read.notify_all();
+    p.wake.notify_all();
+  }
+}
+
+void SdlRenderer::uploadPrefetched() {
+  if (!prefetch_) return;
+  Prefetch& p = *prefetch_;
+  size_t bytes = 0;
+  for (;;) {
+    Job job;
+    {
+      std::lock_guard<std::mutex> lock(p.mutex);
+      Ahead* ready = nullptr;
+      for (auto& [sprite, a] : p.ahead)
+        if (a.state == Ahead::State::Read && (bytes == 0 || bytes + a.bytes <= PREFETCH_UPLOAD_BYTES)) {
+          ready = &a;
+          break;
+        }
+      if (!ready) return;
+      job = ready->job;
+      ready->job.surface = nullptr;
+      // Made outside the lock; the entry stays Read meanwhile, and only this thread moves it on.
+      bytes += ready->bytes;
+    }
+    SDL_Texture* texture = job.surface ? pictureTexture(job.surface) : nullptr;
+    if (job.surface) SDL_FreeSurface(job.surface);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto found = p.ahead.find(job.sprite);
+    if (!texture) {  // could not be read: it is read (and its fault told) when shown
+      p.held -= found->second.bytes;
+      p.ahead.erase(found);
+      continue;
+    }
+    found->second.texture = texture;
+    found->second.job.opaque = job.opaque;
+    found->second.job.stored = job.stored;
+    found->second.state = Ahead::State::Uploaded;
+  }
+}
+
+bool SdlRenderer::takePrefetched(Job& job) {
+  if (!prefetch_) return false;
+  Prefetch& p = *prefetch_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  auto found = p.ahead.find(job.sprite);
+  if (found == p.ahead.end()) return false;
+  if (found->second.state == Ahead::State::Queued) {  // not begun: read now, as without it
+    p.ahead.erase(found);
+    return false;
+  }
+  // The screen opened before its picture was read: wait for the worker at it.
+  p.read.wait(lock, [&] {
+    found = p.ahead.find(job.sprite);
+    return found == p.ahead.end() || found->second.state != Ahead::State::Reading;
+  });
+  if (found == p.ahead.end()) return false;
+  Ahead a = std::move(found->second);
+  p.ahead.erase(found);
+  p.held -= a.bytes;
+  p.wake.notify_all();
+  lock.unlock();
+  SDL_Texture* texture = a.texture;
+  if (a.state == Ahead::State::Read) {
+    texture = a.job.surface ? pictureTexture(a.job.surface) : nullptr;
+    if (a.job.surface) SDL_FreeSurface(a.job.surface);
+  }
+  if (!texture) return false;
+  job.opaque = a.job.opaque;
+  job.stored = a.job.stored;
+  ++readDuringPlay_;
+  ++prefetchTaken_;
+  install(job, texture);
+  return true;
+}
+
+void SdlRenderer::dropPrefetched(const std::unordered_set<const Sprite*>& keep) {
+  if (!prefetch_) return;
+  Prefetch& p = *prefetch_;
+  std::vector<SDL_Texture*> textures;
+  std::vector<SDL_Surface*> surfaces;
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (auto it = p.ahead.begin(); it != p.ahead.end();) {
+      Ahead& a = it->second;
+      if (keep.count(it->first)) {
+        ++it;
+        continue;
+      }
+      if (a.state == Ahead::State::Reading) {  // the worker gives it back when done
+        a.dropped = true;
+        ++it;
+        continue;
+      }
+      if (a.state != Ahead::State::Queued) p.held -= a.bytes;
+      if (a.texture) textures.push_back(a.texture);
+      if (a.job.surface) surfaces.push_back(a.job.surface);
+      it = p.ahead.erase(it);
+    }
+    p.wake.notify_all();
+  }
+  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+  for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
+}
+
+void SdlRenderer::waitForPrefetch() {
+  startAsked();
+  if (!prefetch_) return;
+  Prefetch& p = *prefetch_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  // Done when no worker is at a picture and nothing queued fits.
+  p.read.wait(lock, [&] {
+    if (p.reading > 0) return false;
+    for (const auto& [sprite, a] : p.ahead)
+      if (a.state == Ahead::State::Queued && p.held + a.bytes <= p.budget) return false;
+    return true;
+  });
+}
+
+void SdlRenderer::stopPrefetch() {
+  if (!prefetch_) return;
+  {
+    std::lock_guard<std::mutex> lock(prefetch_->mutex);
+    prefetch_->stopping = true;
+    prefetch_->wake.notify_all();
+  }
+  for (std::thread& t : prefetch_->workers) t.join();
+  for (auto& [sprite, a] : prefetch_->ahead) {
+    if (a.texture) SDL_DestroyTexture(a.texture);
+    if (a.job.surface) SDL_FreeSurface(a.job.surface);
+  }
+  prefetch_.reset();
 }
 
 SDL_Texture* SdlRenderer::placeholder() {
@@ -732,6 +990,10 @@ void SdlRenderer::render(World& world) {
     walkedScene_ = world.activeSceneIndex();
     keepWorldPictures(world);
   }
+  if (releasing() && loadingDone_) {
+    startAsked();
+    uploadPrefetched();
+  }
   list_.build(world, mapping(world));
   collectItems();
 
@@ -882,6 +1144,105 @@ TTF_Font* SdlRenderer::font(int pixels) {
   return f;
 }
 
+TTF_Font* SdlRenderer::glyphFont(int pixels) {
+  auto found = glyphFonts_.find(pixels);
+  if (found != glyphFonts_.end()) return found->second;
+  TTF_Font* f = nullptr;
+  if (ttfReady_ && !glyphFontFailed_) {
+    if (glyphFontInUse_.empty()) {
+      for (const std::string& path : {std::string(GLYPH_FONT), std::string(FALLBACK_FONT)}) {
+        f = TTF_OpenFont(path.c_str(), pixels);
+        if (f) {
+          glyphFontInUse_ = path;
+          break;
+        }
+        Log::warning("font \"" + path + "\" cannot be opened: " + TTF_GetError());
+      }
+      glyphFontFailed_ = f == nullptr;
+    } else {
+      f = TTF_OpenFont(glyphFontInUse_.c_str(), pixels);
+    }
+  }
+  glyphFonts_[pixels] = f;
+  return f;
+}
+
+namespace {
+
+// The code points of UTF-8 text; a malformed byte reads as U+FFFD.
+std::vector<Uint32> codePoints(const std::string& text) {
+  std::vector<Uint32> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    Uint32 cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SdlRenderer::mainFontCovers(const std::string& text, int pixels) {
+  TTF_Font* f = font(pixels);
+  if (!f) return false;
+  for (Uint32 cp : codePoints(text))
+    if (cp > 0x20 && cp != 0xA0 && !TTF_GlyphIsProvided32(f, cp)) return false;
+  return true;
+}
+
+TTF_Font* SdlRenderer::fontFor(const std::string& text, int pixels) {
+  TTF_Font* f = font(pixels);
+  if (f && !mainFontCovers(text, pixels))
+    if (TTF_Font* g = glyphFont(pixels)) f = g;
+  return f;
+}
+
+int SdlRenderer::fittedPixels(const std::string& text, int pixels, int wrap, int boxHeight, TextAlign align) {
+  if (wrap <= 0 && boxHeight <= 0) return pixels;
+  std::string key = text;
+  key.push_back('\0');
+  key += std::to_string(pixels) + ' ' + std::to_string(wrap) + ' ' + std::to_string(boxHeight);
+  if (auto found = fitted_.find(key); found != fitted_.end()) return found->second;
+  int fit = pixels;
+  for (int p = pixels; p >= std::max(1, pixels / 2); p = std::min(p - 1, p * 15 / 16)) {
+    fit = p;
+    TTF_Font* f = fontFor(text, p);
+    if (!f) break;
+    bool wordsFit = true;
+    if (wrap > 0) {
+      size_t start = 0;
+      while (wordsFit && start < text.size()) {
+        size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        int w = 0, h = 0;
+        if (end > start && TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0) wordsFit = w <= wrap;
+        start = end + 1;
+      }
+    }
+    const TextTexture* t = wordsFit ? textTexture(text, p, wrap, align) : nullptr;
+    if (t && t->texture && (boxHeight <= 0 || t->height <= boxHeight)) break;
+  }
+  if (fitted_.size() > 4096) fitted_.clear();  // texts that change all the time (a countdown)
+  fitted_.emplace(std::move(key), fit);
+  return fit;
+}
+
+SdlRenderer::TextFit SdlRenderer::measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight) {
+  const int wrap = static_cast<int>(std::lround(boxWidth));
+  const int pixels = fittedPixels(text, static_cast<int>(std::lround(fontSize)), wrap,
+                                  static_cast<int>(std::lround(boxHeight)), TextAlign::Center);
+  const TextTexture* t = textTexture(text, pixels, wrap, TextAlign::Center);
+  return t && t->texture ? TextFit{pixels, t->width, t->height} : TextFit{};
+}
+
 const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& text, int pixels, int wrap,
                                                          TextAlign align) {
   textKey_.assign(text);
@@ -896,7 +1257,7 @@ const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& text
 
   TextTexture entry;
   entry.lastUsed = frame_;
-  if (TTF_Font* f = font(pixels)) {
+  if (TTF_Font* f = fontFor(text, pixels)) {
     TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_CENTER);
@@ -924,7 +1285,8 @@ const SdlRenderer::TextTexture* SdlRenderer::textFor(const TextDraw& t) {
   // Lines wrap at the rectangle's width as it is before the text's own scale.
   const float k = t.fontPixels / t.fontSize;
   const int wrap = t.size.x > 0 ? static_cast<int>(std::lround(t.size.x * k)) : 0;
-  return textTexture(*t.text, pixels, wrap, t.align);
+  const int boxHeight = t.size.y > 0 ? static_cast<int>(std::lround(t.size.y * k)) : 0;
+  return textTexture(*t.text, fittedPixels(*t.text, pixels, wrap, boxHeight, t.align), wrap, t.align);
 }
 
 bool SdlRenderer::textVertices(const TextDraw& t, const TextTexture& tex, SDL_Vertex out[4]) const {

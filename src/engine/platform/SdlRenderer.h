@@ -48,6 +48,10 @@ class SdlRenderer : public PictureLoader {
   // headless one) is drawn on without any conversion.
   static constexpr Uint32 FRAME_FORMAT = PictureCache::FORMAT;
   static constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // For a text with letters the main font lacks (Comic Neue has no Cyrillic and no ğ): a
+  // rounded, friendly face that has them, the whole text drawn in it so that one word never
+  // mixes two hands. DejaVu stands in when it is missing.
+  static constexpr const char* GLYPH_FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
   SdlRenderer(SDL_Renderer* renderer, Resources& resources);
   ~SdlRenderer();
@@ -56,6 +60,15 @@ class SdlRenderer : public PictureLoader {
 
   // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
   void setFontPath(std::string path);
+  // How `text` is drawn in a box of boxWidth x boxHeight reference pixels (lines wrap at its
+  // width) asked at `fontSize`, at scale 1: the font size it is drawn at (smaller than asked
+  // when the text would overflow the box, down to half) and the size of the drawn lines.
+  struct TextFit {
+    int pixels = 0, width = 0, height = 0;
+  };
+  TextFit measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight);
+  // Whether the main font has a glyph for every letter of `text`.
+  bool mainFontCovers(const std::string& text, int pixels);
   // The game view in output pixels. Default: the whole output; the app gives less (with bars)
   // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
@@ -88,6 +101,29 @@ class SdlRenderer : public PictureLoader {
   // memory: the rest wait in the cache, rasterised, and are read back (never rasterised again)
   // when a screen that shows them is built.
   void setPictureCache(std::unique_ptr<PictureCache> cache) { cache_ = std::move(cache); }
+  // Reads the pictures of these sprites from the cache on PREFETCH_THREADS workers while the
+  // screen on show plays, and makes their textures a few a frame, so that the screen that
+  // shows them opens with nothing to read. What is read ahead (pixels being read, read, or
+  // made into textures and not yet shown) stays within prefetchBudget(); a picture that does
+  // not fit waits, and one never read ahead is read when its screen opens, as without this.
+  // Only with a cache (else every picture is in memory already). Asked for during a frame's
+  // update, it starts at that frame's render; when the world then shows a new screen, what
+  // was read ahead for another is given back.
+  void prefetch(const std::vector<std::string>& spritePaths) override;
+  // Bytes of pixels read ahead may reach this; 0 (the default): PREFETCH_VIEWS views' worth.
+  void setPrefetchBudget(size_t bytes) { prefetchBudgetSet_ = bytes; }
+  size_t prefetchBudget() const;
+  size_t prefetchBytes() const;      // held now
+  size_t peakPrefetchBytes() const;  // the most held at once
+  int picturesPrefetched() const { return prefetchTaken_; }  // shown from what was read ahead
+  // Waits until the workers have read everything asked for that fits (tests, benchmarks).
+  void waitForPrefetch();
+  static constexpr int PREFETCH_THREADS = 2;
+  static constexpr size_t PREFETCH_VIEWS = 2;
+  // Pictures read ahead become textures a few a frame: at most this many bytes a frame, and
+  // always one (a copy of memory: about a millisecond for 4 MB).
+  static constexpr size_t PREFETCH_UPLOAD_BYTES = size_t(4) << 20;
+
   // Pictures read from the cache instead of rasterised, while loading.
   int cacheHits() const { return cacheHits_; }
   // Pictures read back from the cache after loading (a screen's pictures as it is built, or a
@@ -217,6 +253,11 @@ class SdlRenderer : public PictureLoader {
   const TextTexture* textFor(const TextDraw& text);
   const TextTexture* textTexture(const std::string& text, int pixels, int wrap, TextAlign align);
   TTF_Font* font(int pixels);
+  TTF_Font* glyphFont(int pixels);
+  TTF_Font* fontFor(const std::string& text, int pixels);
+  // The largest size from `pixels` down to half of it at which the wrapped text fits `boxHeight`
+  // and no word is wider than `wrap` (a word SDL_ttf would have to break); 0 box: no limit.
+  int fittedPixels(const std::string& text, int pixels, int wrap, int boxHeight, TextAlign align);
   ScreenMapping mapping(const World& world) const;
   void closeFonts();
   void clearTexts();
@@ -229,6 +270,10 @@ class SdlRenderer : public PictureLoader {
   std::string fontInUse_;  // resolved on first use
   bool fontFailed_ = false;
   std::map<int, TTF_Font*> fonts_;
+  std::map<int, TTF_Font*> glyphFonts_;
+  std::unordered_map<std::string, int> fitted_;  // by text, size, wrap and box height
+  std::string glyphFontInUse_;
+  bool glyphFontFailed_ = false;
   SDL_Rect viewport_{0, 0, 1280, 720};
   int threads_ = 8;
   bool logTimes_ = true;
@@ -278,6 +323,41 @@ class SdlRenderer : public PictureLoader {
   Color lastBackground_;
   double lastRedrawShare_ = 1;
   uint64_t frame_ = 0;
+
+  // Pictures read ahead (prefetch), under their mutex.
+  struct Ahead {
+    enum class State { Queued, Reading, Read, Uploaded } state = State::Queued;
+    Job job;
+    size_t bytes = 0;
+    SDL_Texture* texture = nullptr;  // Uploaded
+    bool dropped = false;            // Reading: given back once read
+  };
+  struct Prefetch {
+    mutable std::mutex mutex;
+    std::condition_variable wake;  // workers: something queued, room made, or stopping
+    std::condition_variable read;  // a picture read (or dropped)
+    std::vector<const Sprite*> queue;  // in the order asked
+    std::unordered_map<const Sprite*, Ahead> ahead;
+    size_t held = 0, peak = 0, budget = 0;
+    size_t reading = 0;  // workers at a picture
+    bool stopping = false;
+    std::vector<std::thread> workers;
+  };
+  void prefetchWorker();
+  void startAsked();
+  void uploadPrefetched();
+  // The job's picture from what was read ahead (waiting if a worker is at it); false when it
+  // was not read ahead, and is then no longer.
+  bool takePrefetched(Job& job);
+  // Gives back what was read ahead, but for keep.
+  void dropPrefetched(const std::unordered_set<const Sprite*>& keep);
+  void stopPrefetch();
+  // Makes a texture the sprite's own (its picture made from job or read ahead).
+  void install(Job& job, SDL_Texture* texture);
+  std::unique_ptr<Prefetch> prefetch_;
+  std::vector<std::string> asked_;  // since the last render
+  size_t prefetchBudgetSet_ = 0;
+  int prefetchTaken_ = 0;
 
   std::unique_ptr<Background> background_;
   int ready_ = 0, total_ = 0;

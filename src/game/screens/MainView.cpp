@@ -14,7 +14,6 @@
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
-#include "game/screens/GrownUpGate.h"
 
 namespace game {
 
@@ -31,6 +30,7 @@ void MainView::describe(engine::Describe<MainView>& d) {
   d.operation("AnimateTitle", &MainView::AnimateTitle);
   d.operation("SetPlayButtonContentView", &MainView::SetPlayButtonContentView);
   d.operation("AnimatePlayButton", &MainView::AnimatePlayButton);
+  d.operation("AskForAdvert", &MainView::AskForAdvert);
 }
 
 void MainView::start() {
@@ -39,12 +39,24 @@ void MainView::start() {
 }
 
 void MainView::update() {
+  // A popup over this screen (the grown-ups' gate) takes the back key: it never arrives here then.
   if (!world().input().keyDown(engine::Key::Back) || !quitPopup) return;
-  // The grown-ups' gate is on top and takes this press for itself (it closes).
-  if (world().findFirst<GrownUpGate>()) return;
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  // The open question takes every press and the back key (World::setModal).
+  if (quitPopupOpen_)
+    OnQuitNoButtonClicked();  // the popup's own answer to the back key: stay
+  else
+    openQuitPopup();
+}
+
+void MainView::openQuitPopup() {
+  quitPopupOpen_ = true;
   quitPopup->setActive(true);
+  world().setModal(*quitPopup, true, this);
   engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", POPUP_IN_TIME}});
+}
+
+void MainView::AskForAdvert() {
+  if (!quitPopupOpen_) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
 }
 
 void MainView::SetTitleContentView() {
@@ -82,8 +94,12 @@ void MainView::PlayButtonClick() {
 
 void MainView::OnQuitNoButtonClicked() {
   if (GameManager* gm = GameManager::instance()) gm->LogDebug("QuitNo Clicked");
-  // The popup stays active, only shrunk to nothing.
+  // The popup stays active, only shrunk to nothing; the screen below is free again at once.
+  if (quitPopup) world().setModal(*quitPopup, false);
   if (quitPopup) engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
+  if (!quitPopupOpen_) return;
+  quitPopupOpen_ = false;
+  invoke("AskForAdvert", POPUP_OUT_TIME);
 }
 
 void MainView::OnQuitYesButtonClicked() {

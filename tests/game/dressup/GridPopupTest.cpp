@@ -90,10 +90,10 @@ class GridPopupTest : public ::testing::Test {
     soundObject.addComponent<AudioSource>();
     auto& sound = soundObject.addComponent<game::SoundManager>();
     Resources& res = world->resources();
-    sound.niceVoice = res.clip("Game/NiceVoice");
-    sound.awesomeVoice = res.clip("Game/AwesomeVoice");
-    sound.greatVoice = res.clip("Game/GreatVoice");
-    sound.wellDoneVoice = res.clip("Game/WellDoneVoice");
+    sound.niceVoice = res.clip("Voices/{language}/NiceVoice");
+    sound.awesomeVoice = res.clip("Voices/{language}/AwesomeVoice");
+    sound.greatVoice = res.clip("Voices/{language}/GreatVoice");
+    sound.wellDoneVoice = res.clip("Voices/{language}/WellDoneVoice");
 
     GameObject& character = world->createObject("Character");
     auto worn = [&](const char* name) {
@@ -126,7 +126,7 @@ class GridPopupTest : public ::testing::Test {
   void click(size_t i) { cells[i]->getComponent<Button>()->onClick.invoke(); }
   int cheers() const {
     return int(std::count_if(audio.calls.begin(), audio.calls.end(),
-                             [](const std::string& c) { return c.rfind("oneshot Game/", 0) == 0; }));
+                             [](const std::string& c) { return c.rfind("oneshot Voices/", 0) == 0; }));
   }
   Vec3 position() const { return popup->transform().localPosition(); }
 };
@@ -151,9 +151,11 @@ TEST_F(GridPopupTest, CellsShowAsManyItemsAsFitAndHideTheRest) {
 }
 
 TEST_F(GridPopupTest, PickingTheThirdHatWearsItCheersAndSlidesOutToPark) {
+  const float parkedY = popup->transform().position().y;
   popup->ShowGridView(game::toCatalogueList(DataProvider::GetHatsDataList()));
   run(*world, 0.6f);
-  EXPECT_EQ(popup->transform().position(), (Vec3{0, 0, 0})) << "slid to the world origin";
+  EXPECT_EQ(popup->transform().position().x, 0.0f) << "slid into the middle";
+  EXPECT_EQ(popup->transform().position().y, parkedY) << "at its own height, clear of the banner's band";
   log.clear();
   click(2);
   ASSERT_TRUE(popup->hat->sprite);
