@@ -276,6 +276,8 @@ int App::setUp() {
     return EXIT_FAULT;
   }
   sdlStarted_ = true;
+  // Before any thread starts (SDL's audio thread, the picture workers, the capture writer).
+  engine::platform::SdlAudio::settleProcessorFeatures();
   IMG_Init(IMG_INIT_PNG);
   if (!openDisplay()) return EXIT_FAULT;
 
@@ -294,7 +296,11 @@ int App::setUp() {
   if (!options_.headless) locales_ = std::make_unique<engine::platform::SdlPreferredLocales>();
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
-  if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
+  if (!audio_) {
+    auto headless = std::make_unique<engine::HeadlessAudio>();
+    headless->setRecording(!monkey_);  // nobody reads a million events' sound calls
+    audio_ = std::move(headless);
+  }
   // A headless run opens nothing: the link service's log lines show what would have opened.
   if (options_.headless)
     url_ = std::make_unique<engine::RecordingUrlOpener>();

@@ -137,6 +137,25 @@ TEST_F(AudioTest, DestroyingTheObjectStopsItsSource) {
   EXPECT_TRUE(called("destroy " + std::to_string(id)));
 }
 
+// The app keeps one backend for every world it starts (a quit from the menu starts a fresh one):
+// a world torn down as a whole leaves no voice behind.
+TEST(AudioWorldsTest, WorldsOneAfterAnotherOnOneBackendLeaveNoVoiceBehind) {
+  HeadlessAudio audio;
+  AudioClip music{"Demo/Loop", {}, 2.0, 44100, 2};
+  for (int run = 0; run < 3; ++run) {
+    World world{{}, Services{.audio = &audio}};
+    for (const char* name : {"Music", "Cheer"}) {
+      AudioSource& s = world.createObject(name).addComponent<AudioSource>();
+      s.clip = &music;
+      s.loop = true;
+      s.play();
+    }
+    world.frame(FRAME);
+    EXPECT_EQ(audio.sourceCount(), 2u);
+  }
+  EXPECT_EQ(audio.sourceCount(), 0u);
+}
+
 TEST_F(AudioTest, HidingStopsAndShowingPlaysOnAwakeAgain) {
   GameObject& jingle = world.createObject("Jingle");
   jingle.setActive(false);

@@ -15,6 +15,8 @@ extern "C" int spaLayoutFuzz(const uint8_t* data, size_t size);
 extern "C" int spaSettingsFuzz(const uint8_t* data, size_t size);
 extern "C" int spaScriptFuzz(const uint8_t* data, size_t size);
 extern "C" int spaAdsFuzz(const uint8_t* data, size_t size);
+extern "C" int spaLinksFuzz(const uint8_t* data, size_t size);
+extern "C" int spaPictureCacheFuzz(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -55,7 +57,8 @@ TEST_P(FuzzInputs, CorpusAndKeptFaultsPlayThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzInputs,
                          testing::Values(Target{"layout", spaLayoutFuzz}, Target{"settings", spaSettingsFuzz},
-                                         Target{"script", spaScriptFuzz}, Target{"ads", spaAdsFuzz}),
+                                         Target{"script", spaScriptFuzz}, Target{"ads", spaAdsFuzz},
+                                         Target{"links", spaLinksFuzz}, Target{"pictures", spaPictureCacheFuzz}),
                          [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.folder); });
 
 }  // namespace

@@ -7,10 +7,17 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -175,6 +182,64 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriverWithOneWarnin
   const auto source = audio->createSource();
   audio->play(source, click, true, 1);
   EXPECT_TRUE(audio->isPlaying(source));
+}
+
+// In a fresh process (SDL works out the processor's features once per process): the device
+// opened at 48 kHz, as many real ones are, so a 44.1 kHz sound is converted through floats;
+// then six threads load one, all starting at once, while the main thread closes and opens the
+// device. A load may find the device closed; it must never fail for any other reason. Exits
+// with the number of loads that did.
+int loadWhileTheDeviceOpensAndCloses() {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (SDL_Init(0) != 0) return 100;
+  const std::filesystem::path cheer = SOUNDS / "Cheer.wav";
+  constexpr int FREQUENCY = 48000, LOADERS = 6;
+  auto audio = SdlAudio::open(2, 2, FREQUENCY);
+  if (!audio) return 100;
+  std::atomic<int> failed{0}, ready{0};
+  std::vector<Mix_Chunk*> chunks[LOADERS];
+  std::vector<std::thread> loaders;
+  for (auto& kept : chunks)
+    loaders.emplace_back([&] {
+      ++ready;
+      while (ready < LOADERS) std::this_thread::yield();
+      for (int i = 0; i < 3; ++i) {
+        if (Mix_Chunk* c = SdlAudio::decode(cheer)) kept.push_back(c);
+        else if (const std::string why = Mix_GetError(); why != "Audio device hasn't been opened") {
+          std::fprintf(stderr, "a load failed: %s\n", why.c_str());
+          ++failed;
+        }
+      }
+    });
+  while (ready < LOADERS) std::this_thread::yield();
+  for (int round = 0; round < 3; ++round) {
+    audio.reset();
+    audio = SdlAudio::open(2, 2, FREQUENCY);
+  }
+  for (std::thread& t : loaders) t.join();
+  // Freed with the device open and no loader left: the mixer walks its channels to free one.
+  for (auto& kept : chunks)
+    for (Mix_Chunk* c : kept) Mix_FreeChunk(c);
+  audio.reset();
+  SDL_Quit();
+  return failed;
+}
+
+TEST(SdlAudioThreadsTest, SoundsLoadOnSeveralThreadsWhileTheDeviceOpensAndCloses) {
+  // Unsettled, about one process in four lost a load to "No conversion from source format to
+  // float available"; 24 processes all clean leave that a chance of about 1 in 1,000.
+  int faulty = 0;
+  for (int run = 0; run < 24; ++run) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(loadWhileTheDeviceOpensAndCloses());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "run " << run;
+    ASSERT_NE(WEXITSTATUS(status), 100) << "no sound device in run " << run;
+    if (WEXITSTATUS(status) != 0) ++faulty;
+  }
+  EXPECT_EQ(faulty, 0) << "processes that lost a load for a reason other than a closed device";
 }
 
 }  // namespace

@@ -32,17 +32,17 @@ std::string idText(AudioBackend::SourceId id) { return std::to_string(id); }
 AudioBackend::SourceId HeadlessAudio::createSource() {
   SourceId id = ++lastId_;
   sources_[id] = Voice{};
-  calls.push_back("create " + idText(id));
+  record("create " + idText(id));
   return id;
 }
 
 void HeadlessAudio::destroySource(SourceId id) {
-  calls.push_back("destroy " + idText(id));
+  record("destroy " + idText(id));
   sources_.erase(id);
 }
 
 void HeadlessAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume) {
-  calls.push_back("play " + idText(id) + " " + clip.path + (loop ? " loop" : ""));
+  record("play " + idText(id) + " " + clip.path + (loop ? " loop" : ""));
   auto it = sources_.find(id);
   if (it == sources_.end()) return;
   Voice& v = it->second;
@@ -53,7 +53,7 @@ void HeadlessAudio::play(SourceId id, const AudioClip& clip, bool loop, float vo
 }
 
 void HeadlessAudio::stop(SourceId id) {
-  calls.push_back("stop " + idText(id));
+  record("stop " + idText(id));
   if (auto it = sources_.find(id); it != sources_.end()) it->second.playing = false;
 }
 
@@ -63,7 +63,7 @@ bool HeadlessAudio::isPlaying(SourceId id) const {
 }
 
 void HeadlessAudio::setSourceVolume(SourceId id, float volume) {
-  calls.push_back("volume " + idText(id) + " " + number(clamp01(volume)));
+  record("volume " + idText(id) + " " + number(clamp01(volume)));
   if (auto it = sources_.find(id); it != sources_.end()) it->second.volume = clamp01(volume);
 }
 
@@ -73,18 +73,18 @@ float HeadlessAudio::sourceVolume(SourceId id) const {
 }
 
 void HeadlessAudio::playOneShot(const AudioClip& clip, float volume) {
-  calls.push_back("oneshot " + clip.path + " " + number(clamp01(volume)));
+  record("oneshot " + clip.path + " " + number(clamp01(volume)));
   if (clip.length > 0) oneShots_.push_back(clip.length);
 }
 
 void HeadlessAudio::setMasterVolume(float volume) {
   master_ = clamp01(volume);
-  calls.push_back("master " + number(master_));
+  record("master " + number(master_));
 }
 
 void HeadlessAudio::pauseAll(bool paused) {
   paused_ = paused;
-  calls.push_back(paused ? "pause" : "resume");
+  record(paused ? "pause" : "resume");
 }
 
 void HeadlessAudio::advance(double seconds) {
@@ -130,7 +130,9 @@ void AudioSource::onDisable() {
   if (isPlaying()) world().audio().stop(id_);
 }
 
-void AudioSource::onDestroy() {
+void AudioSource::onDestroy() { releaseVoice(); }
+
+void AudioSource::releaseVoice() {
   if (id_) world().audio().destroySource(id_);
   id_ = 0;
 }

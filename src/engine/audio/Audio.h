@@ -55,7 +55,9 @@ class AudioBackend {
 // While paused, time stands still.
 class HeadlessAudio : public AudioBackend {
  public:
-  std::vector<std::string> calls;
+  std::vector<std::string> calls;  // every call, for tests to read
+  // Off: `calls` stays empty (a long headless run would otherwise grow it without end).
+  void setRecording(bool on) { recording_ = on; }
 
   SourceId createSource() override;
   void destroySource(SourceId id) override;
@@ -88,6 +90,10 @@ class HeadlessAudio : public AudioBackend {
   SourceId lastId_ = 0;
   float master_ = 1;
   bool paused_ = false;
+  bool recording_ = true;
+  void record(std::string call) {
+    if (recording_) calls.push_back(std::move(call));
+  }
 };
 
 // Plays a clip on its object's own voice. The voice exists from awake to destroy; disabling
@@ -107,6 +113,9 @@ class AudioSource : public Component {
   // Overlapping sounds at volume * volumeScale; does not touch the source's own clip.
   void playOneShot(const AudioClip* clip, float volumeScale = 1);
   AudioBackend::SourceId sourceId() const { return id_; }
+  // Gives the voice back to the backend, which outlives the world (an app keeps one backend
+  // for every world it starts): the world, torn down as a whole without onDestroy, calls it.
+  void releaseVoice();
 
   static void describe(Describe<AudioSource>& d);
 

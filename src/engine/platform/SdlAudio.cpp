@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <shared_mutex>
 
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
@@ -22,22 +24,48 @@ constexpr int CHUNK_SAMPLES = 1024;  // ~23 ms at 44.1 kHz: low latency for taps
 float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
 int mixVolume(float v) { return int(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
-bool openDevice() {
+// The mixer keeps the open device's format in plain globals that a load reads: a load (on any
+// thread) shares this, opening and closing the device take it alone.
+std::shared_mutex& deviceState() {
+  static std::shared_mutex m;
+  return m;
+}
+
+bool openDevice(int frequency) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) == 0) return true;
+  if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) == 0) return true;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
 
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::open(int reserved, int oneShotChannels) {
-  if (!openDevice()) {
+void SdlAudio::settleProcessorFeatures() {
+  // Any of SDL's feature questions works them all out; a first conversion then picks SDL's
+  // converters (also set up once, on first use) here rather than on a loading thread.
+  (void)SDL_HasSSE2();
+  static std::once_flag converters;
+  std::call_once(converters, [] {
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 48000);
+  });
+}
+
+Mix_Chunk* SdlAudio::decode(const std::filesystem::path& file) {
+  std::shared_lock lock(deviceState());
+  return Mix_LoadWAV(file.string().c_str());
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::open(int reserved, int oneShotChannels, int frequency) {
+  settleProcessorFeatures();  // before the device's thread starts
+  std::unique_lock lock(deviceState());
+  if (frequency <= 0) frequency = DEFAULT_FREQUENCY;
+  if (!openDevice(frequency)) {
     Log::warning(std::string("no sound device (") + SDL_GetError() + "); playing on without sound");
     // Override outranks SDL_AUDIODRIVER from the environment, which may be what failed; the
     // dummy driver still gives a mixer whose channels behave as on a real device.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (!openDevice()) {
+    if (!openDevice(frequency)) {
       Log::error(std::string("the dummy sound driver failed too: ") + SDL_GetError());
       return nullptr;
     }
@@ -58,6 +86,7 @@ SdlAudio::~SdlAudio() {
   Mix_HaltChannel(-1);
   for (auto& [path, chunk] : chunks_)
     if (chunk) Mix_FreeChunk(chunk);
+  std::unique_lock lock(deviceState());
   Mix_CloseAudio();
   // SDL_InitSubSystem counts; this undoes the one call of a successful open.
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -116,7 +145,7 @@ void SdlAudio::destroySource(SourceId id) {
 
 Mix_Chunk* SdlAudio::chunk(const AudioClip& clip) {
   if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(clip.file.string().c_str());
+  Mix_Chunk* c = decode(clip.file);
   if (!c) Log::warning("cannot decode the sound " + clip.path + " (" + clip.file.string() + "): " + Mix_GetError());
   chunks_[clip.path] = c;
   return c;

@@ -7,6 +7,7 @@
 // the mixer's master volume. Everything here runs on the main thread; nothing is hooked into
 // the mixer's audio thread, so game state is never touched from there.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,12 +23,23 @@ class SdlAudio : public AudioBackend {
  public:
   static constexpr int DEFAULT_RESERVED = 8;
   static constexpr int DEFAULT_ONE_SHOT_CHANNELS = 16;
+  static constexpr int DEFAULT_FREQUENCY = 44100;  // a device may give another (48 kHz is common)
 
   // Opens the sound device (initialising SDL's audio part if needed). Without a device it
   // retries once on SDL's dummy driver with one warning, so the game plays on silently.
   // Null only if even that fails.
   static std::unique_ptr<SdlAudio> open(int reserved = DEFAULT_RESERVED,
-                                        int oneShotChannels = DEFAULT_ONE_SHOT_CHANNELS);
+                                        int oneShotChannels = DEFAULT_ONE_SHOT_CHANNELS,
+                                        int frequency = DEFAULT_FREQUENCY);
+  // SDL works out the processor's features on first use and fills them in bit by bit, so a
+  // thread asking while another is at it sees none; its audio conversion then finds no
+  // converter and a sound that needs one fails to load ("No conversion from source format to
+  // float available"). Called on the main thread before any other thread starts (SDL's audio
+  // thread included), it settles them for the rest of the run. open() calls it too.
+  static void settleProcessorFeatures();
+  // Decodes a sound file into the open device's format; null with SDL's error if it cannot
+  // (also when no device is open). Safe on any thread, also while a device opens or closes.
+  static Mix_Chunk* decode(const std::filesystem::path& file);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;

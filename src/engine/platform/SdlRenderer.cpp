@@ -96,7 +96,25 @@ bool readWhole(const std::filesystem::path& file, std::string& bytes) {
 
 }  // namespace
 
+namespace {
+// SDL shares one SDL_PixelFormat per format among all surfaces and makes it on first use, under
+// a lock of its own inside libSDL2 that ThreadSanitizer cannot see. Made here on the main
+// thread, before any picture worker starts, and kept for the run, each exists before a worker
+// reads it.
+void keepPixelFormats() {
+  static const bool kept = [] {
+    for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888,
+                     SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGB24,
+                     SDL_PIXELFORMAT_BGR24})
+      SDL_AllocFormat(f);
+    return true;
+  }();
+  (void)kept;
+}
+}  // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : renderer_(renderer), resources_(resources) {
+  keepPixelFormats();
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) Log::warning(std::string("texts will not show: TTF_Init failed: ") + TTF_GetError());
   int w = 0, h = 0;

@@ -84,7 +84,10 @@ World::World(WorldConfig config, Services services)
 
 World::~World() {
   std::erase(live_, this);
-  // Tear down without running game code: the world is going away as a whole.
+  // Tear down without running game code: the world is going away as a whole. The audio
+  // backend stays (the app starts the next world on it): this world's voices go back first.
+  for (Component* c : components_)
+    if (auto* source = dynamic_cast<AudioSource*>(c)) source->releaseVoice();
   routines_.clear();
   invokes_.clear();
   pendingStarts_.clear();

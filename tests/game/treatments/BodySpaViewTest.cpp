@@ -131,15 +131,17 @@ TEST_F(BodySpaViewTest, MaskAndTowelTake101CallsEachAndEveryAdvancingCallAddsAHu
     gm->selectedTreatmentMode = s.mode;
     view->progressBar->fillAmount = 0;
     float expectedFill = 0;
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    auto* const screen = view;
     for (int call = 1; call <= 100; ++call) {
-      (view->*s.op)();
+      (screen->*s.op)();
       expectedFill += 0.01f;
       ASSERT_EQ(mode(), s.mode) << "completed early, at call " << call;
       ASSERT_EQ(fill(), expectedFill) << "call " << call;
     }
     EXPECT_NE(alpha(view->bodyMask), s.doneAlpha);
     resetHearts();
-    (view->*s.op)();
+    (screen->*s.op)();
     EXPECT_EQ(mode(), s.nextMode);
     EXPECT_EQ(alpha(view->bodyMask), s.doneAlpha);
     EXPECT_EQ(fill(), 1);

@@ -253,7 +253,9 @@ TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneChangeNothing) {
     view->lips->sprite = nullptr;
     view->progressBar->fillAmount = 0.5f;
     resetHearts();
-    for (int call = 0; call < 50; ++call) (view->*c.again)(tool);
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    auto* const screen = view;
+    for (int call = 0; call < 50; ++call) (screen->*c.again)(tool);
     EXPECT_EQ(mode(), c.nextMode);
     EXPECT_EQ(fill(), 0.5f);
     EXPECT_FALSE(view->heartParticle->isPlaying());

@@ -165,15 +165,17 @@ TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
     gm->selectedTreatmentMode = s.mode;
     view->progressBar->fillAmount = 0;
     Image* picture = view->*s.picture;
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    auto* const screen = view;
     for (int call = 1; call <= 100; ++call) {
-      (view->*s.op)();
+      (screen->*s.op)();
       ASSERT_EQ(mode(), s.mode) << "completed early, at call " << call;
       const float expected = s.barIsRisingAlpha ? alpha(view->normalLips) : 1 - alpha(picture);
       ASSERT_EQ(view->progressBar->fillAmount, expected) << "call " << call;
     }
     EXPECT_GT(alpha(picture), 0);
     resetHearts();
-    (view->*s.op)();
+    (screen->*s.op)();
     EXPECT_EQ(mode(), s.nextMode);
     EXPECT_EQ(alpha(picture), 0);
     EXPECT_TRUE(view->heartParticle->isPlaying());

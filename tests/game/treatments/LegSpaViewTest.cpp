@@ -171,18 +171,20 @@ TEST_F(LegSpaViewTest, EachLegTakesItsCallsAndTheModeMovesOnOnlyWhenBothAreDone)
     Image* right = view->*s.rightPicture;
     Image* left = view->*s.leftPicture;
     float expectedFill = 0;
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    auto* const screen = view;
     for (Image* leg : {right, left}) {
       if (leg == right) touch(right);
       else touchLeft();
       for (int call = 1; call < s.callsPerLeg; ++call) {
-        (view->*s.op)();
+        (screen->*s.op)();
         expectedFill += s.fillPerCall;
         ASSERT_NE(alpha(leg), s.endAlpha) << "done early, at call " << call;
         ASSERT_EQ(view->progressBar->fillAmount, expectedFill) << "call " << call;
       }
       EXPECT_EQ(mode(), s.mode);
       resetHearts();
-      (view->*s.op)();
+      (screen->*s.op)();
       EXPECT_EQ(alpha(leg), s.endAlpha) << "the last call completes the leg";
       EXPECT_EQ(alpha(leg == right ? left : right), leg == right ? s.startAlpha : s.endAlpha)
           << "the other leg is untouched";
@@ -256,7 +258,9 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
     view->whichLeg = c.whichLeg;
     (view->*c.picture)->color.a = c.alphaBefore;
     log.clear();
-    (view->*c.op)();
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    auto* const screen = view;
+    (screen->*c.op)();
     std::vector<std::string> infos;
     for (const LogLine& line : log.lines())
       if (line.level == LogLevel::Info) infos.push_back(line.text);
@@ -471,7 +475,9 @@ TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNoth
     const std::vector<float> before{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
                                     alpha(view->rightLegStrip), alpha(view->leftLegCream)};
     log.clear();
-    (view->*c.op)();
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    auto* const screen = view;
+    (screen->*c.op)();
     EXPECT_TRUE(log.contains(std::string(c.field) + " is not set"));
     EXPECT_EQ(view->progressBar->fillAmount, 0.25f);
     const std::vector<float> after{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
