@@ -70,6 +70,16 @@ class App {
   // Everything: set up, play, tear down. The process exit code.
   int run();
 
+  // The same in steps, for a loop that someone else owns (the browser's): start() gives
+  // nothing when the game plays on, else the exit code to stop with at once (a bad flag, a
+  // check run); frame() plays one frame and is false when
+  // the game ends; finish() tears down and gives the exit code.
+  std::optional<int> start();
+  bool frame();
+  int finish();
+  // The loop's owner paces the frames (the browser's animation frames): never sleep in one.
+  void setPacedOutside(bool paced) { pacedOutside_ = paced; }
+
  private:
   int setUp();
   bool startWorld();
@@ -99,6 +109,11 @@ class App {
   SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  bool pacedOutside_ = false;
+  bool started_ = false;
+  Uint64 frequency_ = 1;
+  Uint64 last_ = 0;
+  long long frames_ = 0;
   SDL_Rect view_{0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
 
   std::unique_ptr<engine::Resources> resources_;
