@@ -239,6 +239,10 @@ bool App::frame() {
   return true;
 }
 
+void App::saveChangedSettings() {
+  if (world_ && world_->settings().dirty()) world_->settings().save();
+}
+
 int App::finish() {
   if (!started_ || !world_) {
     tearDown();
@@ -304,7 +308,7 @@ int App::setUp() {
   draw_->setOutputSurface(target_);  // headless: the off-screen surface it draws into
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
   draw_->setLogTimes(!options_.headless);
-  if (!settingsFile_.empty())  // rasterised pictures kept next to the settings
+  if (!settingsFile_.empty() && options_.pictureCache)  // rasterised pictures kept next to the settings
     draw_->setPictureCache(std::make_unique<engine::PictureCache>(settingsFile_.parent_path() / "pictures"));
   if (!startWorld()) return EXIT_FAULT;
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +

@@ -7,7 +7,6 @@
 #  - SDL2, SDL2_image (stb PNG, SVG), SDL2_mixer (WAV), SDL2_ttf and freetype built from Debian
 #    12's source packages into build-web/toolchain/prefix.
 # Sourced by ./spa; each step is skipped once its stamp is there.
-set -euo pipefail
 
 WEB_TC="$PWD/build-web/toolchain"
 EMSDK_ROOT="$WEB_TC/root/usr/share/emscripten"

@@ -15,7 +15,10 @@ namespace {
 App* game = nullptr;  // lives as long as the page
 
 void oneFrame() {
-  if (game->frame()) return;
+  if (game->frame()) {
+    game->saveChangedSettings();  // through to IndexedDB (site/store.js)
+    return;
+  }
   emscripten_cancel_main_loop();
   const int code = game->finish();
   engine::platform::web::pageGameEnded(code);
@@ -28,6 +31,7 @@ int runFrameLoop(const Options& options) {
   // No advert network has a browser SDK here: the site plays without adverts unless it was
   // built with the simulated ones (SPA_WEB_ADS).
   if (!SPA_WEB_ADS) web.noAds = true;
+  web.pictureCache = false;
   game = new App(web);
   game->setPacedOutside(true);
   if (const std::optional<int> code = game->start()) {

@@ -15,7 +15,7 @@ var Module = {
     // The game's log goes to stderr ("[info] ...", "[warning] ...", "[error] ..."); only its
     // error lines, and what the runtime itself reports, are errors.
     if (/^\[error\]/.test(text) || /^sparkle-spa:/.test(text)) console.error(text);
-    else if (/^\[warning\]/.test(text)) console.warn(text);
+    else if (/^\[warning\]/.test(text) || /^warning:/.test(text)) console.warn(text);
     else if (/^\[info\]/.test(text)) console.log(text);
     else console.error(text);
   },

@@ -14,15 +14,25 @@ Module["preRun"].push(function () {
   }
   if (!store) return;
 
-  var busy = false, again = false;
+  var busy = false, again = false, due = false;
+  // After the current task: a save's temporary file is renamed into place in the same task,
+  // and the write-back lists the files when it starts.
   function writeBack() {
+    if (due) return;
+    due = true;
+    setTimeout(function () { due = false; startWriteBack(); }, 0);
+  }
+  function startWriteBack() {
     if (busy) { again = true; return; }
     busy = true;
     FS.syncfs(false, function (err) {
       busy = false;
-      if (err) console.warn("store: cannot write back (" + err + ")");
+      // A file renamed or removed while the write-back ran (a temporary one): once more, a
+      // little later (the rest of that write-back may still be under way).
+      if (err && err.errno === 44) { setTimeout(writeBack, 100); return; }
+      else if (err) console.warn("store: cannot write back (" + (err.name || "") + " " + (err.errno || "") + " " + (err.message || err) + ")");
       if (Module["spaStoreWritten"]) Module["spaStoreWritten"](!err);
-      if (again) { again = false; writeBack(); }
+      if (again) { again = false; startWriteBack(); }
     });
   }
   function under(path) { return typeof path === "string" && path.indexOf(ROOT + "/") === 0; }
