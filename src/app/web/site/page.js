@@ -58,8 +58,9 @@ function resumeSound() {
   var sdl = Module["SDL2"];
   if (sdl && sdl.audioContext && sdl.audioContext.state !== "running") sdl.audioContext.resume();
 }
-// Capture phase: before SDL's own handlers, so that the sound is running for the tap itself.
-["touchstart", "pointerdown", "mousedown", "keydown"].forEach(function (type) {
+// The events that count as a user's gesture (a touch counts when the finger comes up), in the
+// capture phase: before SDL's own handlers, so that the sound runs for the tap itself.
+["touchend", "pointerup", "mouseup", "keydown"].forEach(function (type) {
   window.addEventListener(type, function () { firstTouch(); resumeSound(); }, { capture: true, passive: true });
 });
 
