@@ -113,7 +113,9 @@ web_libraries() {
   web_sources
   local s="$WEB_TC/src"
   mkdir -p "$WEB_PREFIX"
-  web_cmake_lib sdl2 "$(echo "$s"/SDL2-2.*/)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON \
+  local seed=(-C "$PWD/tools/web/sdl2-checks.cmake")
+  [ "${SPA_WEB_SDL_CHECKS:-1}" = 0 ] && seed=()
+  web_cmake_lib sdl2 "$(echo "$s"/SDL2-2.*/)" "${seed[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON \
     -DSDL_PTHREADS=ON
   web_cmake_lib freetype "$(echo "$s"/freetype-2.*/)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
