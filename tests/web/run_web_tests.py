@@ -95,7 +95,10 @@ class Run:
         return False
 
     def console_errors(self):
-        errors = [t for level, t in self.browser.console if level == "error"]
+        # Headless Chromium has no screen to go full screen on: while the first touch's full
+        # screen settles it reports the touches it cannot make cancelable. A phone does not.
+        errors = [t for level, t in self.browser.console
+                  if level == "error" and "Ignored attempt to cancel a touchstart event" not in t]
         new = errors[self.errors_seen:]
         self.errors_seen = len(errors)
         return new
@@ -166,6 +169,7 @@ def run(args):
         r.check(b.eval("window.crossOriginIsolated") is True, "the page is cross-origin isolated (wasm threads)")
         r.tap(640, 585)  # OK
         b.pump(2.0)
+        r.check(b.eval("document.fullscreenElement !== null"), "the first touch asks for full screen")
         r.matches_desktop("menu")
         settings = r.stored("/data/settings.json") or ""
         r.check('"isGDPRInit"' in settings, "the consent is written to the browser's store")

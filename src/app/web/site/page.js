@@ -64,6 +64,13 @@ function resumeSound() {
   window.addEventListener(type, function () { firstTouch(); resumeSound(); }, { capture: true, passive: true });
 });
 
+// The mouse events a browser makes up after a touch never reach SDL: the touch itself acted.
+["mousedown", "mouseup", "mousemove"].forEach(function (type) {
+  window.addEventListener(type, function (e) {
+    if (e.sourceCapabilities && e.sourceCapabilities.firesTouchEvents) e.stopImmediatePropagation();
+  }, { capture: true });
+});
+
 // The back button (Android's, the browser's) is the game's back key; the page stays. One
 // extra history entry stands guard and is put back each time it is used.
 history.replaceState({ spa: "base" }, "");
