@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Generates the game's sounds into assets/sounds/Game/ with sox and espeak-ng: the tool loops,
-# the short effects and the cheering voices. Rerunnable and deterministic: sox runs with -R
+# Generates the game's sounds into assets/sounds/Game/ with sox: the tool loops,
+# the short effects. Rerunnable and deterministic: sox runs with -R
 # (fixed random seed) and -D (no dither). The outputs are committed; the game needs neither
 # tool at run time. Ends with a measurement table: peak, clipping and, for loops, the seam.
 #
@@ -12,8 +12,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="$ROOT/assets/sounds/Game"
 mkdir -p "$OUT"
 
-for tool in sox espeak-ng awk; do
-    command -v "$tool" >/dev/null || { echo "make_game_sounds: $tool is missing (apt-get install -y sox espeak-ng)" >&2; exit 1; }
+for tool in sox awk; do
+    command -v "$tool" >/dev/null || { echo "make_game_sounds: $tool is missing (apt-get install -y sox)" >&2; exit 1; }
 done
 
 WORK="$(mktemp -d)"
@@ -32,7 +32,6 @@ RAW="$((LOOP_SAMPLES + XFADE_SAMPLES))s"  # what a loop's raw material must last
 LOOP_PEAK=-8   # dBFS: tool sounds sit under the voices
 HUM_PEAK=-12   # a steady hum is denser than the strokes, so it peaks lower for the same loudness
 SHOT_PEAK=-5
-VOICE_PEAK=-3
 LOOPS=()
 SHOTS=()
 
@@ -180,26 +179,7 @@ shot StonePlace "$WORK/stone.wav" lowpass 3000 pad 0 0.1 reverb 20 50 40 fade t 
 shot CameraShutter "$WORK/shutter.wav" pad 0 0.08 reverb 10 50 20 fade t 0 0.22 0.06
 
 # ---- Voices ------------------------------------------------------------------------------------
-# A warm, cheerful voice for small children: a bright espeak-ng voice, spoken slowly, nudged up
-# in pitch, harsh highs trimmed, a touch of bass, then a little room.
-voice() { # name text
-    local name=$1 text=$2
-    espeak-ng -v en-us+f3 -s 120 -p 70 -a 120 -w "$WORK/$name.raw.wav" "$text"
-    # Leading and trailing silence cut first, so the cheer starts on time.
-    "${SOX[@]}" "$WORK/$name.raw.wav" "${FLT[@]}" "$WORK/$name.dry.wav" \
-        gain -6 silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse \
-        pitch 180 rate "$RATE" highpass 120 lowpass 5500 bass 3 treble -3
-    # Room for the reverb tail; the fade-out is a fade-in of the reversed sound.
-    "${SOX[@]}" "$WORK/$name.dry.wav" "${FMT[@]}" "$OUT/$name.wav" \
-        pad 0.02 0.3 reverb 25 50 60 fade t 0.01 reverse fade t 0.15 reverse gain -n "$VOICE_PEAK"
-    SHOTS+=("$name")
-}
-voice NiceVoice "Nice!"
-voice AwesomeVoice "Awesome!"
-voice GreatVoice "Great!"
-voice WellDoneVoice "Well done!"
-voice YouMadeItVoice "You made it!"
-voice EndScreenWow "Wow!"
+# The cheering voices are made in every language by tools/make_voices.py (assets/sounds/Voices/).
 
 # ---- Measurements --------------------------------------------------------------------------------
 # Peak (dBFS) and clipped samples from sox stats; for loops also the first and last sample and

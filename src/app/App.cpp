@@ -284,6 +284,14 @@ int App::setUp() {
   game::BuildSettings::setCurrent(settings);
   for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
   resources_ = std::make_unique<engine::Resources>(assets_);
+  if (!options_.language.empty() && engine::findLanguage(options_.language, resources_->strings().languages()).empty()) {
+    std::string known;
+    for (const std::string& tag : resources_->strings().languages()) known += (known.empty() ? "" : ", ") + tag;
+    usageError("--language " + options_.language + ": the game speaks " + known);
+    return EXIT_USAGE;
+  }
+  // Headless runs draw the same pictures on every machine, so they ask no device.
+  if (!options_.headless) locales_ = std::make_unique<engine::platform::SdlPreferredLocales>();
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
   if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
   if (!audio_) audio_ = std::make_unique<engine::HeadlessAudio>();
@@ -353,6 +361,7 @@ bool App::startWorld() {
   }
   services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
+  chooseLanguage();
 #ifndef __ANDROID__
   world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
 #endif
@@ -370,6 +379,21 @@ bool App::startWorld() {
   lifecycle_->install();
   if (monkey_) monkey_->attach(*world_, layouts_.get());
   return true;
+}
+
+// Before the first screen is built: texts and voices take the language as they load.
+void App::chooseLanguage() {
+  const std::vector<std::string> device = locales_ ? locales_->preferredLocales() : std::vector<std::string>{};
+  const std::string tag =
+      engine::chooseLanguage(options_.language, world_->settings().getInt(engine::LANGUAGE_SETTING, 0), device,
+                             resources_->strings().languages());
+  if (tag != resources_->strings().language() || !languageLogged_) {
+    std::string from;
+    for (const std::string& l : device) from += (from.empty() ? "" : ", ") + l;
+    engine::Log::info("app: language " + tag + " (the device's: " + (from.empty() ? "none" : from) + ")");
+    languageLogged_ = true;
+  }
+  resources_->setLanguage(tag);
 }
 
 bool App::openDisplay() {

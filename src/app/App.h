@@ -24,6 +24,7 @@ class Layouts;
 class Resources;
 class SdlRenderer;
 class TimeOfDaySource;
+class PreferredLocales;
 class World;
 class UrlOpener;
 namespace platform {
@@ -86,6 +87,7 @@ class App {
  private:
   int setUp();
   bool startWorld();
+  void chooseLanguage();
   bool openDisplay();
   void updateGeometry();
   void toggleFullscreen();
@@ -126,6 +128,8 @@ class App {
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
   std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
+  std::unique_ptr<engine::PreferredLocales> locales_;  // none headless: English unless asked
+  bool languageLogged_ = false;  // the real one in a window; else the world's
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;

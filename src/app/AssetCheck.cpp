@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/scene/Layout.h"
 #include "game/ads/AdsLayoutCheck.h"
 #include "game/core/BuildSettings.h"
+#include "game/core/StringKeys.h"
 
 namespace app {
 
@@ -22,6 +24,58 @@ std::string AssetCheckReport::summary() const {
   s += faults.empty() ? std::string("no faults")
                       : std::to_string(faults.size()) + (faults.size() == 1 ? " fault" : " faults");
   return s;
+}
+
+namespace {
+
+// Text keys and "{language}" clip paths anywhere in a layout file.
+void collectNames(const nlohmann::json& j, std::set<std::string>& keys, std::set<std::string>& voices) {
+  if (j.is_object()) {
+    if (j.value("type", "") == "Text" && j.contains("key") && j["key"].is_string()) keys.insert(j["key"].get<std::string>());
+    for (const auto& [name, value] : j.items()) collectNames(value, keys, voices);
+  } else if (j.is_array()) {
+    for (const auto& v : j) collectNames(v, keys, voices);
+  } else if (j.is_string() && j.get<std::string>().find("{language}") != std::string::npos) {
+    voices.insert(j.get<std::string>());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot, const std::vector<std::string>& codeKeys) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> faults;
+  std::set<std::string> used(codeKeys.begin(), codeKeys.end()), voices;
+  const fs::path layoutRoot = assetRoot / "layouts";
+  std::error_code ec;
+  if (fs::is_directory(layoutRoot, ec))
+    for (fs::recursive_directory_iterator it(layoutRoot, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") {
+        std::ifstream in(it->path(), std::ios::binary);
+        collectNames(nlohmann::json::parse(in, nullptr, false), used, voices);
+      }
+
+  engine::LogCapture quiet;  // the tables' own warnings become the lines below
+  const engine::Strings strings(assetRoot / "strings");
+  const auto english = engine::Strings::readTable(assetRoot / "strings" / "en.json");
+  for (const std::string& key : used)
+    if (!english.contains(key)) faults.push_back("strings: en: missing \"" + key + "\"");
+  for (const std::string& tag : strings.languages()) {
+    std::string error;
+    const auto table = engine::Strings::readTable(assetRoot / "strings" / (tag + ".json"), &error);
+    if (!error.empty()) faults.push_back("strings: " + tag + ": " + error);
+    for (const auto& [key, text] : english)
+      if (!table.contains(key)) faults.push_back("strings: " + tag + ": missing \"" + key + "\"");
+    for (const auto& [key, text] : table)
+      if (!used.contains(key)) faults.push_back("strings: " + tag + ": unused \"" + key + "\"");
+    for (const std::string& voice : voices) {
+      std::string path = voice;
+      path.replace(path.find("{language}"), 10, tag);
+      engine::Resources resources(assetRoot);
+      if (!resources.hasClip(path)) faults.push_back("strings: " + tag + ": no voice \"" + path + "\"");
+    }
+  }
+  return faults;
 }
 
 AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
@@ -86,6 +140,8 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
       SDL_FreeWAV(data);
     }
   }
+
+  for (std::string& line : checkStrings(assetRoot, game::codeStringKeys())) fault(std::move(line));
 
   for (const engine::LogLine& line : log.lines())
     if (line.level != engine::LogLevel::Info) fault(line.text);

@@ -49,6 +49,13 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
       {"--data-dir", {path(o.dataDir), "a folder"}},
       {"--assets", {path(o.assets), "a folder"}},
       {"--font", {path(o.font), "a font file"}},
+      {"--language", {[&o](const std::string& v) {
+                        o.language = v;
+                        return !v.empty() && v.size() <= 16 &&
+                               v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") ==
+                                   std::string::npos;
+                      },
+                      "a language tag such as fr or pt-BR"}},
       {"--stats-json", {path(o.statsJson), "a file"}},
       {"--seed", {[&o](const std::string& v) { return wholeNumber<uint64_t>(v, 0, UINT64_MAX, o.seed); },
                   "a whole number of 0 or more"}},
@@ -116,6 +123,8 @@ std::string usage() {
          "  --scene N           start in the scene of build index N (default 0; the demo is 2)\n"
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
          "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
+         "  --language TAG      the game's language (en, es, fr, de, pt-BR, it, nl, pl, tr, ru);\n"
+         "                      default: the stored choice, else the device's (English headless)\n"
          "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
          "  --no-ads            no adverts this run (the stored ads-free setting is left alone)\n"

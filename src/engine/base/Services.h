@@ -60,6 +60,20 @@ class UrlOpener {
   virtual bool openUrl(std::string_view url) = 0;
 };
 
+// The languages the device's user prefers, best first, as locale tags ("fr-CA", "pt_BR", "de").
+// The desktop asks SDL; a browser hands in its page's list.
+class PreferredLocales {
+ public:
+  virtual ~PreferredLocales() = default;
+  virtual std::vector<std::string> preferredLocales() const = 0;
+};
+
+class FixedLocales : public PreferredLocales {
+ public:
+  std::vector<std::string> locales;
+  std::vector<std::string> preferredLocales() const override { return locales; }
+};
+
 class AppControl {
  public:
   virtual ~AppControl() = default;

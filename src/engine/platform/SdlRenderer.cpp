@@ -131,6 +131,12 @@ void SdlRenderer::closeFonts() {
   fonts_.clear();
   fontInUse_.clear();
   fontFailed_ = false;
+  for (auto& [size, f] : glyphFonts_)
+    if (f) TTF_CloseFont(f);
+  glyphFonts_.clear();
+  fitted_.clear();
+  glyphFontInUse_.clear();
+  glyphFontFailed_ = false;
 }
 
 void SdlRenderer::clearTexts() {
@@ -864,6 +870,105 @@ TTF_Font* SdlRenderer::font(int pixels) {
   return f;
 }
 
+TTF_Font* SdlRenderer::glyphFont(int pixels) {
+  auto found = glyphFonts_.find(pixels);
+  if (found != glyphFonts_.end()) return found->second;
+  TTF_Font* f = nullptr;
+  if (ttfReady_ && !glyphFontFailed_) {
+    if (glyphFontInUse_.empty()) {
+      for (const std::string& path : {std::string(GLYPH_FONT), std::string(FALLBACK_FONT)}) {
+        f = TTF_OpenFont(path.c_str(), pixels);
+        if (f) {
+          glyphFontInUse_ = path;
+          break;
+        }
+        Log::warning("font \"" + path + "\" cannot be opened: " + TTF_GetError());
+      }
+      glyphFontFailed_ = f == nullptr;
+    } else {
+      f = TTF_OpenFont(glyphFontInUse_.c_str(), pixels);
+    }
+  }
+  glyphFonts_[pixels] = f;
+  return f;
+}
+
+namespace {
+
+// The code points of UTF-8 text; a malformed byte reads as U+FFFD.
+std::vector<Uint32> codePoints(const std::string& text) {
+  std::vector<Uint32> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    Uint32 cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SdlRenderer::mainFontCovers(const std::string& text, int pixels) {
+  TTF_Font* f = font(pixels);
+  if (!f) return false;
+  for (Uint32 cp : codePoints(text))
+    if (cp > 0x20 && cp != 0xA0 && !TTF_GlyphIsProvided32(f, cp)) return false;
+  return true;
+}
+
+TTF_Font* SdlRenderer::fontFor(const std::string& text, int pixels) {
+  TTF_Font* f = font(pixels);
+  if (f && !mainFontCovers(text, pixels))
+    if (TTF_Font* g = glyphFont(pixels)) f = g;
+  return f;
+}
+
+int SdlRenderer::fittedPixels(const std::string& text, int pixels, int wrap, int boxHeight, TextAlign align) {
+  if (wrap <= 0 && boxHeight <= 0) return pixels;
+  std::string key = text;
+  key.push_back('\0');
+  key += std::to_string(pixels) + ' ' + std::to_string(wrap) + ' ' + std::to_string(boxHeight);
+  if (auto found = fitted_.find(key); found != fitted_.end()) return found->second;
+  int fit = pixels;
+  for (int p = pixels; p >= std::max(1, pixels / 2); p = std::min(p - 1, p * 15 / 16)) {
+    fit = p;
+    TTF_Font* f = fontFor(text, p);
+    if (!f) break;
+    bool wordsFit = true;
+    if (wrap > 0) {
+      size_t start = 0;
+      while (wordsFit && start < text.size()) {
+        size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        int w = 0, h = 0;
+        if (end > start && TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0) wordsFit = w <= wrap;
+        start = end + 1;
+      }
+    }
+    const TextTexture* t = wordsFit ? textTexture(text, p, wrap, align) : nullptr;
+    if (t && t->texture && (boxHeight <= 0 || t->height <= boxHeight)) break;
+  }
+  if (fitted_.size() > 4096) fitted_.clear();  // texts that change all the time (a countdown)
+  fitted_.emplace(std::move(key), fit);
+  return fit;
+}
+
+SdlRenderer::TextFit SdlRenderer::measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight) {
+  const int wrap = static_cast<int>(std::lround(boxWidth));
+  const int pixels = fittedPixels(text, static_cast<int>(std::lround(fontSize)), wrap,
+                                  static_cast<int>(std::lround(boxHeight)), TextAlign::Center);
+  const TextTexture* t = textTexture(text, pixels, wrap, TextAlign::Center);
+  return t && t->texture ? TextFit{pixels, t->width, t->height} : TextFit{};
+}
+
 const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& text, int pixels, int wrap,
                                                          TextAlign align) {
   textKey_.assign(text);
@@ -878,7 +983,7 @@ const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& text
 
   TextTexture entry;
   entry.lastUsed = frame_;
-  if (TTF_Font* f = font(pixels)) {
+  if (TTF_Font* f = fontFor(text, pixels)) {
     TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_CENTER);
@@ -906,7 +1011,8 @@ const SdlRenderer::TextTexture* SdlRenderer::textFor(const TextDraw& t) {
   // Lines wrap at the rectangle's width as it is before the text's own scale.
   const float k = t.fontPixels / t.fontSize;
   const int wrap = t.size.x > 0 ? static_cast<int>(std::lround(t.size.x * k)) : 0;
-  return textTexture(*t.text, pixels, wrap, t.align);
+  const int boxHeight = t.size.y > 0 ? static_cast<int>(std::lround(t.size.y * k)) : 0;
+  return textTexture(*t.text, fittedPixels(*t.text, pixels, wrap, boxHeight, t.align), wrap, t.align);
 }
 
 bool SdlRenderer::textVertices(const TextDraw& t, const TextTexture& tex, SDL_Vertex out[4]) const {

@@ -48,6 +48,10 @@ class SdlRenderer : public PictureLoader {
   // headless one) is drawn on without any conversion.
   static constexpr Uint32 FRAME_FORMAT = PictureCache::FORMAT;
   static constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // For a text with letters the main font lacks (Comic Neue has no Cyrillic and no ğ): a
+  // rounded, friendly face that has them, the whole text drawn in it so that one word never
+  // mixes two hands. DejaVu stands in when it is missing.
+  static constexpr const char* GLYPH_FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
   SdlRenderer(SDL_Renderer* renderer, Resources& resources);
   ~SdlRenderer();
@@ -56,6 +60,15 @@ class SdlRenderer : public PictureLoader {
 
   // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
   void setFontPath(std::string path);
+  // How `text` is drawn in a box of boxWidth x boxHeight reference pixels (lines wrap at its
+  // width) asked at `fontSize`, at scale 1: the font size it is drawn at (smaller than asked
+  // when the text would overflow the box, down to half) and the size of the drawn lines.
+  struct TextFit {
+    int pixels = 0, width = 0, height = 0;
+  };
+  TextFit measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight);
+  // Whether the main font has a glyph for every letter of `text`.
+  bool mainFontCovers(const std::string& text, int pixels);
   // The game view in output pixels. Default: the whole output; the app gives less (with bars)
   // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
@@ -217,6 +230,11 @@ class SdlRenderer : public PictureLoader {
   const TextTexture* textFor(const TextDraw& text);
   const TextTexture* textTexture(const std::string& text, int pixels, int wrap, TextAlign align);
   TTF_Font* font(int pixels);
+  TTF_Font* glyphFont(int pixels);
+  TTF_Font* fontFor(const std::string& text, int pixels);
+  // The largest size from `pixels` down to half of it at which the wrapped text fits `boxHeight`
+  // and no word is wider than `wrap` (a word SDL_ttf would have to break); 0 box: no limit.
+  int fittedPixels(const std::string& text, int pixels, int wrap, int boxHeight, TextAlign align);
   ScreenMapping mapping(const World& world) const;
   void closeFonts();
   void clearTexts();
@@ -229,6 +247,10 @@ class SdlRenderer : public PictureLoader {
   std::string fontInUse_;  // resolved on first use
   bool fontFailed_ = false;
   std::map<int, TTF_Font*> fonts_;
+  std::map<int, TTF_Font*> glyphFonts_;
+  std::unordered_map<std::string, int> fitted_;  // by text, size, wrap and box height
+  std::string glyphFontInUse_;
+  bool glyphFontFailed_ = false;
   SDL_Rect viewport_{0, 0, 1280, 720};
   int threads_ = 8;
   bool logTimes_ = true;

@@ -23,6 +23,15 @@ bool SdlUrlOpener::openUrl(std::string_view url) {
   return false;
 }
 
+std::vector<std::string> SdlPreferredLocales::preferredLocales() const {
+  std::vector<std::string> out;
+  SDL_Locale* list = SDL_GetPreferredLocales();
+  for (const SDL_Locale* l = list; l && l->language; ++l)
+    out.push_back(std::string(l->language) + (l->country ? std::string("-") + l->country : std::string()));
+  SDL_free(list);
+  return out;
+}
+
 struct SdlScreenCapture::Job {
   SurfacePtr frame;
   std::filesystem::path file;

@@ -22,6 +22,12 @@ class SdlUrlOpener : public UrlOpener {
   bool openUrl(std::string_view url) override;
 };
 
+// SDL_GetPreferredLocales: the system's language settings, as "fr-CA" or "de".
+class SdlPreferredLocales : public PreferredLocales {
+ public:
+  std::vector<std::string> preferredLocales() const override;
+};
+
 // Quitting is asked for here and carried out by the frame loop, after the frame.
 class SdlAppControl : public AppControl {
  public:

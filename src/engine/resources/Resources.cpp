@@ -375,7 +375,7 @@ std::optional<AudioClip> readOggInfo(const fs::path& file) {
   return clip;
 }
 
-Resources::Resources(fs::path assetRoot) : root_(std::move(assetRoot)) {}
+Resources::Resources(fs::path assetRoot) : root_(std::move(assetRoot)), strings_(root_ / "strings") {}
 
 const fs::path& Resources::root() const { return root_; }
 
@@ -444,7 +444,19 @@ const Sprite* Resources::registerPicture(std::string_view path, const std::files
   return slot.get();
 }
 
-const AudioClip* Resources::clip(std::string_view path) {
+std::string Resources::clipFor(std::string_view asked) const {
+  static constexpr std::string_view LANGUAGE = "{language}";
+  std::string path(asked);
+  if (size_t at = path.find(LANGUAGE); at != std::string::npos) {
+    path.replace(at, LANGUAGE.size(), strings_.language());
+    if (!hasClip(path)) path.replace(at, strings_.language().size(), Strings::ENGLISH);
+  }
+  return path;
+}
+
+const AudioClip* Resources::clip(std::string_view asked) {
+  const std::string localised = clipFor(asked);
+  const std::string_view path = localised;
   if (auto it = clips_.find(path); it != clips_.end()) return it->second.get();
   std::unique_ptr<AudioClip>& slot = clips_[std::string(path)];
   if (!safeResourcePath(path)) {
@@ -480,7 +492,9 @@ bool Resources::hasSprite(std::string_view path) const {
   return isRegularFile(withExtension(folder, path, ".svg")) || isRegularFile(withExtension(folder, path, ".png"));
 }
 
-bool Resources::hasClip(std::string_view path) const {
+bool Resources::hasClip(std::string_view asked) const {
+  const std::string localised = asked.find('{') == std::string_view::npos ? std::string() : clipFor(asked);
+  const std::string_view path = localised.empty() ? asked : std::string_view(localised);
   if (!safeResourcePath(path)) return false;
   const fs::path folder = root_ / "sounds";
   return isRegularFile(withExtension(folder, path, ".wav")) || isRegularFile(withExtension(folder, path, ".ogg"));

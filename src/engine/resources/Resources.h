@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources/Strings.h"
+
 namespace engine {
 
 struct Sprite {
@@ -45,8 +47,16 @@ class Resources {
   // for this object's life. Missing, unreadable or refused: one warning per
   // path, then nullptr silently.
   const Sprite* sprite(std::string_view path);
-  // <root>/sounds/<path>.wav, else .ogg (Vorbis or Opus). Same rules as sprite().
+  // <root>/sounds/<path>.wav, else .ogg (Vorbis or Opus). Same rules as sprite(). A
+  // "{language}" in the path stands for the current language (English where that language
+  // has no such clip), so a voice is named once for every language.
   const AudioClip* clip(std::string_view path);
+
+  // The words on screen (<root>/strings/), in the current language.
+  Strings& strings() { return strings_; }
+  const Strings& strings() const { return strings_; }
+  // The language of texts and voices; clips already handed out keep theirs.
+  void setLanguage(std::string_view tag) { strings_.setLanguage(tag); }
 
   // Registers a PNG file anywhere on disk (a photo the game took) as the sprite at `path`; the
   // file may still be being written. Its natural size is read from the file when it is there.
@@ -64,7 +74,11 @@ class Resources {
   std::vector<std::string> allClipPaths() const;
 
  private:
+  // The path with "{language}" put in: the current language's when it has that clip, else English.
+  std::string clipFor(std::string_view path) const;
+
   std::filesystem::path root_;
+  Strings strings_;
   // nullptr marks a path that failed, so it warns only once.
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
   std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;

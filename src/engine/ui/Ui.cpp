@@ -63,10 +63,15 @@ void Image::describe(Describe<Image>& d) {
 
 void Text::describe(Describe<Text>& d) {
   d.field("text", &Text::text);
+  d.field("key", &Text::key);
   d.field("fontSize", &Text::fontSize);
   d.field("color", &Text::color);
   d.field("align", &Text::align);
   d.field("raycastTarget", &Text::raycastTarget);
+}
+
+void Text::awake() {
+  if (!key.empty()) text = world().resources().strings().get(key);
 }
 
 void Button::onPointerDown(const PointerEvent&) {

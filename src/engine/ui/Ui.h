@@ -67,12 +67,18 @@ enum class TextAlign { Left, Center, Right };
 class Text : public Component {
  public:
   std::string text;
+  // A key of the string tables: when set, the text in the game's language replaces `text` as
+  // the object wakes.
+  std::string key;
   float fontSize = 48;  // reference pixels
   Color color{0.357f, 0.227f, 0.369f, 1};
   TextAlign align = TextAlign::Center;
   bool raycastTarget = false;
 
   static void describe(Describe<Text>& d);
+
+ protected:
+  void awake() override;
 };
 
 class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {

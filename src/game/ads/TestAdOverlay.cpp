@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Transform.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
@@ -64,7 +65,9 @@ void TestAdOverlay::update() {
         banner->setAnchor(edge);
         world().applyAnchors();
       }
-      if (bannerCaption) bannerCaption->text = "TEST ADVERT  -  " + strip->network + " banner";
+      if (bannerCaption)
+        bannerCaption->text =
+            engine::Strings::fill(world().resources().strings().get("ad.banner"), {{"network", strip->network}});
     }
   }
 
@@ -73,12 +76,16 @@ void TestAdOverlay::update() {
   pauseSounds(ad != nullptr);
   if (!ad) return;
   const double left = screen->closeAfter();
-  if (headline) headline->text = "TEST ADVERT";
-  if (detail) detail->text = ad->network + " " + ad->kind;
+  const engine::Strings& strings = world().resources().strings();
+  if (headline) headline->text = strings.get("ad.headline");
+  if (detail) {
+    const char* kind = ad->kind == "Rewarded video" ? "ad.kind.video" : "ad.kind.interstitial";
+    detail->text = engine::Strings::fill(strings.get("ad.detail"), {{"network", ad->network}, {"kind", strings.get(kind)}});
+  }
   if (placement) placement->text = ad->placement;
   if (countdown) {
     countdown->gameObject().setActive(left > 0);
-    countdown->text = "Close in " + std::to_string(int(std::ceil(left)));
+    countdown->text = engine::Strings::fill(strings.get("ad.closeIn"), {{"seconds", std::to_string(int(std::ceil(left)))}});
   }
   if (closeButton) closeButton->setActive(left <= 0);
   // The back key belongs to the advert while it is up: it closes it when the close button would.

@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Registers the audio subsystem's component types ("SoundManager").
+// Registers the audio subsystem's component types ("SoundManager", "MusicForScreens").
 void registerAudioComponents();
 
 }  // namespace game

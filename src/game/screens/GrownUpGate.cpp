@@ -1,11 +1,11 @@
 #include "game/screens/GrownUpGate.h"
 
-#include <array>
 #include <memory>
 
 #include "engine/base/Links.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
@@ -28,9 +28,6 @@ class GateForLinks : public engine::LinkGate {
  private:
   engine::World& world_;
 };
-
-constexpr std::array<const char*, 10> WORDS = {"zero", "one", "two",   "three", "four",
-                                               "five", "six", "seven", "eight", "nine"};
 
 }  // namespace
 
@@ -68,13 +65,19 @@ GrownUpGate* GrownUpGate::open(engine::World& world, std::function<void()> pass)
   return gate;
 }
 
-std::string GrownUpGate::inWords(const std::vector<int>& digits) {
+std::string GrownUpGate::digitKey(int digit) { return "gate.digit." + std::to_string(((digit % 10) + 10) % 10); }
+
+std::string GrownUpGate::inWords(const std::vector<int>& digits, const engine::Strings& strings) {
   std::string out;
-  for (int d : digits) {
-    if (!out.empty()) out += ", ";
-    out += WORDS[static_cast<size_t>(d) % WORDS.size()];
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i) out += strings.get("gate.separator");
+    out += strings.get(digitKey(digits[i]));
   }
   return out;
+}
+
+std::string GrownUpGate::questionText(const std::vector<int>& digits, const engine::Strings& strings) {
+  return engine::Strings::fill(strings.get("gate.question"), {{"digits", inWords(digits, strings)}});
 }
 
 void GrownUpGate::awake() {
@@ -90,7 +93,7 @@ void GrownUpGate::newQuestion() {
   answer_.clear();
   typed_.clear();
   for (int i = 0; i < DIGITS; ++i) answer_.push_back(world().random().range(0, 10));
-  if (question) question->text = "Grown-ups: tap " + inWords(answer_) + ", then the tick";
+  if (question) question->text = questionText(answer_, world().resources().strings());
   showTyped();
 }
 

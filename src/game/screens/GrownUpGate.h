@@ -1,6 +1,6 @@
 #pragma once
 // The grown-ups' gate: before a link leaves the game, a popup asks for four digits that it
-// shows only in words ("seven, two, nine, four") and then the tick. A child who cannot read
+// shows only in words, in the game's language ("seven, two, nine, four") and then the tick. A child who cannot read
 // does not get through by chance: a wrong key starts over with new digits, and the third wrong
 // answer closes the popup, dropping the link. The cross and the back key close it too.
 
@@ -13,6 +13,7 @@
 namespace engine {
 template <class T>
 class Describe;
+class Strings;
 class Text;
 class World;
 }  // namespace engine
@@ -41,7 +42,11 @@ class GrownUpGate : public engine::Component {
 
   const std::vector<int>& answer() const { return answer_; }
   int wrongAnswers() const { return wrong_; }
-  static std::string inWords(const std::vector<int>& digits);
+  // The digits in the language's words ("gate.digit.0" ... joined by "gate.separator"), and
+  // the whole question ("gate.question" with them in place of "{digits}").
+  static std::string inWords(const std::vector<int>& digits, const engine::Strings& strings);
+  static std::string questionText(const std::vector<int>& digits, const engine::Strings& strings);
+  static std::string digitKey(int digit);
 
   static void describe(engine::Describe<GrownUpGate>& d);
 

@@ -90,10 +90,10 @@ class GridPopupTest : public ::testing::Test {
     soundObject.addComponent<AudioSource>();
     auto& sound = soundObject.addComponent<game::SoundManager>();
     Resources& res = world->resources();
-    sound.niceVoice = res.clip("Game/NiceVoice");
-    sound.awesomeVoice = res.clip("Game/AwesomeVoice");
-    sound.greatVoice = res.clip("Game/GreatVoice");
-    sound.wellDoneVoice = res.clip("Game/WellDoneVoice");
+    sound.niceVoice = res.clip("Voices/{language}/NiceVoice");
+    sound.awesomeVoice = res.clip("Voices/{language}/AwesomeVoice");
+    sound.greatVoice = res.clip("Voices/{language}/GreatVoice");
+    sound.wellDoneVoice = res.clip("Voices/{language}/WellDoneVoice");
 
     GameObject& character = world->createObject("Character");
     auto worn = [&](const char* name) {
@@ -126,7 +126,7 @@ class GridPopupTest : public ::testing::Test {
   void click(size_t i) { cells[i]->getComponent<Button>()->onClick.invoke(); }
   int cheers() const {
     return int(std::count_if(audio.calls.begin(), audio.calls.end(),
-                             [](const std::string& c) { return c.rfind("oneshot Game/", 0) == 0; }));
+                             [](const std::string& c) { return c.rfind("oneshot Voices/", 0) == 0; }));
   }
   Vec3 position() const { return popup->transform().localPosition(); }
 };

@@ -5,6 +5,7 @@
 
 #include "engine/base/Links.h"
 #include "engine/base/Random.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Ui.h"
 #include "game/core/BuildSettings.h"
 #include "game/screens/CharacterView.h"
@@ -51,7 +52,7 @@ TEST(GrownUpGateTest, AGrownUpsAnswerOpensTheLinkAndOnlyThen) {
   EXPECT_TRUE(shell.urls.opened.empty()) << "nothing leaves before the answer";
   const std::vector<int> digits = gate->answer();
   ASSERT_EQ(digits.size(), size_t(GrownUpGate::DIGITS));
-  EXPECT_NE(gate->question->text.find(GrownUpGate::inWords(digits)), std::string::npos) << gate->question->text;
+  EXPECT_NE(gate->question->text.find(GrownUpGate::inWords(digits, shell.world->resources().strings())), std::string::npos) << gate->question->text;
   engine::LogCapture log;
   shell.answer(digits);
   shell.world->frame(FRAME);

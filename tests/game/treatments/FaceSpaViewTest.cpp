@@ -54,7 +54,7 @@ class FaceSpaViewTest : public ::testing::Test {
     GameObject& soundObject = world->createObject("SoundManager");
     soundObject.addComponent<AudioSource>();
     auto& sound = soundObject.addComponent<game::SoundManager>();
-    sound.niceVoice = world->resources().clip("Game/NiceVoice");
+    sound.niceVoice = world->resources().clip("Voices/{language}/NiceVoice");
 
     GameObject& root = world->createObject("FaceSpa");
     root.setActive(false);  // fields first, then the start, as a layout builds it

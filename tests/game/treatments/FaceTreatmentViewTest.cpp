@@ -57,10 +57,10 @@ class FaceTreatmentViewTest : public ::testing::Test {
     soundObject.addComponent<AudioSource>();
     auto& sound = soundObject.addComponent<game::SoundManager>();
     Resources& res = world->resources();
-    sound.niceVoice = res.clip("Game/NiceVoice");
-    sound.awesomeVoice = res.clip("Game/AwesomeVoice");
-    sound.greatVoice = res.clip("Game/GreatVoice");
-    sound.wellDoneVoice = res.clip("Game/WellDoneVoice");
+    sound.niceVoice = res.clip("Voices/{language}/NiceVoice");
+    sound.awesomeVoice = res.clip("Voices/{language}/AwesomeVoice");
+    sound.greatVoice = res.clip("Voices/{language}/GreatVoice");
+    sound.wellDoneVoice = res.clip("Voices/{language}/WellDoneVoice");
 
     GameObject& root = world->createObject("FaceTreatment");
     root.setActive(false);  // fields first, then the start, as a layout builds it
@@ -134,7 +134,7 @@ class FaceTreatmentViewTest : public ::testing::Test {
   std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
   int cheers() const {
     return int(std::count_if(audio.calls.begin(), audio.calls.end(),
-                             [](const std::string& c) { return c.rfind("oneshot Game/", 0) == 0; }));
+                             [](const std::string& c) { return c.rfind("oneshot Voices/", 0) == 0; }));
   }
   bool wiggles(const Image* tool) {
     const Vec3 before = tool->gameObject().transform().localPosition();
