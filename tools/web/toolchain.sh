@@ -4,7 +4,7 @@
 #    configuration (only `apt-get download` / `apt-get source --download-only`; nothing else on
 #    the machine changes) and unpacked with dpkg-deb -x;
 #  - clang-19, lld-19, binaryen and node-acorn from Debian 12 (installed by ./spa web);
-#  - SDL2, SDL2_image (stb PNG, SVG), SDL2_mixer (WAV), SDL2_ttf and freetype built from Debian
+#  - SDL2, SDL2_image (stb PNG, SVG), SDL2_mixer (WAV, Ogg Vorbis by stb), SDL2_ttf and freetype built from Debian
 #    12's source packages into build-web/toolchain/prefix.
 # Sourced by ./spa; each step is skipped once its stamp is there.
 
@@ -95,7 +95,9 @@ web_sources() {
 web_cmake_lib() { # NAME SOURCE-DIR cmake-args...
   local name="$1" src="$2"
   shift 2
-  [ -f "$WEB_PREFIX/$name.stamp" ] && return 0
+  # Built once per set of options: a changed option builds the library again.
+  local options="$WEB_CFLAGS $*"
+  [ -f "$WEB_PREFIX/$name.stamp" ] && [ "$(cat "$WEB_PREFIX/$name.stamp")" = "$options" ] && return 0
   echo "spa: building $name for the browser"
   rm -rf "$WEB_TC/build/$name"
   mkdir -p "$WEB_TC/build"
@@ -106,7 +108,7 @@ web_cmake_lib() { # NAME SOURCE-DIR cmake-args...
   cmake --build "$WEB_TC/build/$name" -j "$(jobs)" >>"$WEB_TC/build/$name.log" 2>&1 &&
     cmake --install "$WEB_TC/build/$name" >>"$WEB_TC/build/$name.log" 2>&1 ||
     { tail -n 30 "$WEB_TC/build/$name.log" >&2; return 1; }
-  touch "$WEB_PREFIX/$name.stamp"
+  echo "$options" >"$WEB_PREFIX/$name.stamp"
 }
 
 web_libraries() {
@@ -129,7 +131,7 @@ web_libraries() {
     "$WEB_PREFIX/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
   web_cmake_lib sdl2_mixer "$(echo "$s"/SDL2_mixer-2.*/)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
   web_cmake_lib sdl2_ttf "$(echo "$s"/SDL2_ttf-2.*/)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
   # The JSON library is headers only: Debian's copy, with its CMake package, beside the others.
   if [ ! -f "$WEB_PREFIX/share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" ]; then
