@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The game's own figures for docs/benchmarks.md: the full tour headless on the software
-renderer with its frame statistics, the whole run's and each screen's, start-up (cold and with
+renderer at every screen size (4:3 tablet, 720p, 1080p, a 19.5:9 phone, a 16:10 tablet) with its
+frame statistics, the whole run's and each screen's, start-up (cold and with
 the picture cache warm), binary and asset sizes, and the cost tables and plots from
 platform_bench. Prints every figure and rewrites the part of docs/benchmarks.md between the
 "bench:begin" and "bench:end" markers.
 
-    tools/bench_report.py BUILD_DIR [--tour SCRIPT] [--starts N]
+    tools/bench_report.py BUILD_DIR [--tour SCRIPT] [--starts N] [--sizes WxH,WxH,...]
 
 The tour is the end-to-end test's whole-game script, tests/e2e/tour.txt, played from a copy
 without its screenshot lines: a screenshot is the test's tool, not the game's.
@@ -98,6 +99,30 @@ def folder_bytes(path):
     return total
 
 
+# What a phone's package carries besides the game: SDL and its helpers, the C++ runtime, the
+# picture cache's codec. The system's own libraries (libc, libm, the GPU drivers) are the phone's.
+SHIPPED = ("libSDL2", "libstdc++", "libgcc_s", "libzstd")
+
+
+def shipped_libraries(binary):
+    """(name, stripped bytes) of each shared library the binary links that a package ships."""
+    done = subprocess.run(["ldd", binary], stdout=subprocess.PIPE, text=True, check=True)
+    libs = []
+    for line in done.stdout.splitlines():
+        parts = line.split("=>")
+        if len(parts) != 2:
+            continue
+        name = parts[0].strip()
+        path = parts[1].split("(")[0].strip()
+        if name.startswith(SHIPPED) and os.path.isfile(path):
+            copy = os.path.join(tempfile.mkdtemp(prefix="spa-lib-"), name)
+            shutil.copy(path, copy)
+            subprocess.run(["strip", copy], check=False, stderr=subprocess.DEVNULL)
+            libs.append((name, os.path.getsize(copy)))
+            shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
+    return libs
+
+
 def mb(n):
     return n / (1024.0 * 1024.0)
 
@@ -119,6 +144,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--tour", default=TOUR, help="script of the full tour (default: tests/e2e/tour.txt)")
     parser.add_argument("--starts", type=int, default=5, help="start-up runs of each kind (median)")
+    parser.add_argument("--sizes", default="1024x768,1280x720,1920x1080,2340x1080,2560x1600",
+                        help="view sizes the tour is played at, comma-separated")
     args = parser.parse_args()
     binary = os.path.join(args.build, "sparkle-spa")
     bench = os.path.join(args.build, "bench", "platform_bench")
@@ -133,23 +160,71 @@ def main():
         out("Measured %s by `./spa bench` (Release build) on %s." % (when, machine()))
         out("")
 
-        # ---- The full tour ------------------------------------------------------------------
+        # ---- The full tour, at every screen shape ------------------------------------------
         tour_rel = os.path.relpath(tour, ROOT)
         played = os.path.join(work, "tour.txt")
         shots = without_screenshots(tour, played)
-        t = run_game(binary, os.path.join(work, "tour"), ["--no-ads", "--seed", "3", "--script", played])
-        ms = t["ms"]
+        tours = []
+        for size in args.sizes.split(","):
+            d = os.path.join(work, "tour-" + size)
+            t = run_game(binary, d, ["--no-ads", "--seed", "3", "--size", size, "--script", played])
+            t["size"] = size
+            t["cacheMb"] = mb(folder_bytes(os.path.join(d, "pictures")))
+            tours.append(t)
+            print("bench_report: tour at %s: %d frames, p99 %.2f ms, max %.1f ms, %d slow, peak %.1f MB" % (
+                size, t["frames"], t["ms"]["frame"]["p99"], t["ms"]["frame"]["max"], t["slowFrames"], t["peakMemoryMb"]))
         out("### The full tour")
         out("")
-        out("`sparkle-spa --headless --no-ads --seed 3 --script TOUR --stats-json FILE`, TOUR being `%s` without"
-            " its %d screenshot lines (software renderer, 1280 x 720, a fresh data folder: the consent popup,"
-            " every screen the script visits, the picture cache cold; without adverts, which the script does"
-            " not close): %d frames." % (tour_rel, shots, t["frames"]))
-        screens = t.get("screens", [])
-        steps = [l.split(">> ", 1)[1] for l in t["log"].splitlines() if "GameManager >> " in l and
+        out("`sparkle-spa --headless --no-ads --seed 3 --size WxH --script TOUR --stats-json FILE`, TOUR being `%s`"
+            " without its %d screenshot lines (software renderer, a fresh data folder: the consent popup, every"
+            " screen the script visits, the picture cache cold; without adverts, which the script does not"
+            " close), at each size in turn: %d frames each." % (tour_rel, shots, tours[0]["frames"]))
+        t0 = tours[0]
+        steps = [l.split(">> ", 1)[1] for l in t0["log"].splitlines() if "GameManager >> " in l and
                  l.split(">> ", 1)[1] not in ("", "created", "enabled", "started")]
         out("Screens it went through: %s; treatment steps logged: %s." % (
-            ", ".join(s["name"] for s in screens) or "none", ", ".join(steps) or "none"))
+            ", ".join(s["name"] for s in t0.get("screens", [])) or "none", ", ".join(steps) or "none"))
+        out("")
+
+        def played_screens(t):
+            # The screens of the game itself: not the loading screen, nor the game scene's build.
+            return [s for s in t.get("screens", []) if s["name"] not in ("Loading", "Game")]
+
+        out("| size | frame p50 | frame p99 | frame max | worst screen opening | slow frames (over 16.7 ms) |"
+            " frozen (over 700 ms) | peak memory | pictures at once (most) | read ahead (most) | picture cache |"
+            " rasterised in play |")
+        out("|---|---|---|---|---|---|---|---|---|---|---|---|")
+        for t in tours:
+            f = t["ms"]["frame"]
+            opening = max(played_screens(t), key=lambda s: s["ms"]["frame"]["max"], default=None)
+            out("| %s | %s | %s | %s | %s | %d | %d | %.1f MB | %.1f MB | %.1f MB | %.1f MB | %d |" % (
+                t["size"].replace("x", " x "), fmt(f["p50"], 3), fmt(f["p99"], 3), fmt(f["max"], 1),
+                "%s ms (%s)" % (fmt(opening["ms"]["frame"]["max"], 1), opening["name"]) if opening else "-",
+                t["slowFrames"], t["frozenFrames"], t["peakMemoryMb"], t["peakPictureMb"], t.get("peakPrefetchMb", 0),
+                t["cacheMb"], t["rasterisedAfterLoading"]))
+        out("| target (2340 x 1080, 2560 x 1600) | | 8 ms | 33 ms | 33 ms | 2 | 0 | 128 MB (64 MB at 1280 x 720) | | |"
+            " 60 MB (20 MB at 1280 x 720) | 0 |")
+        out("")
+        out("A screen's largest frame is its opening (the frame that built it and drew it whole). \"pictures at"
+            " once\" is the pixels of the pictures in memory for drawing, \"read ahead\" those read for the screen"
+            " that may come next and not yet shown; \"peak memory\" is the whole process's resident peak.")
+        out("")
+        out("By screen, at each size: frame p99 / frame max in ms (the max is the opening). \"Loading\" is the"
+            " loading screen, \"Game\" the frame that built the game scene, before its first screen.")
+        out("")
+        names = [s["name"] for s in t0.get("screens", [])]
+        out("| screen | " + " | ".join(t["size"].replace("x", " x ") for t in tours) + " |")
+        out("|---|" + "---|" * len(tours))
+        for name in names:
+            cells = []
+            for t in tours:
+                s = next((s for s in t.get("screens", []) if s["name"] == name), None)
+                cells.append("%s / %s" % (fmt(s["ms"]["frame"]["p99"], 2), fmt(s["ms"]["frame"]["max"], 1)) if s else "-")
+            out("| %s | %s |" % (name, " | ".join(cells)))
+        out("")
+        t = next((t for t in tours if t["size"] == "1280x720"), t0)
+        ms = t["ms"]
+        out("At %s, by part of the frame:" % t["size"].replace("x", " x "))
         out("")
         out("| ms per frame | p50 | p95 | p99 | max |")
         out("|---|---|---|---|---|")
@@ -158,36 +233,17 @@ def main():
             out("| %s | %s | %s | %s | %s |" % (part, fmt(p["p50"], 3), fmt(p["p95"], 3), fmt(p["p99"], 3),
                                                 fmt(p["max"], 3)))
         out("")
-        out("Slow frames (over 16.7 ms): %d; frozen (over 700 ms): %d; peak memory %.1f MB; pictures rasterised"
-            " after loading: %d." % (t["slowFrames"], t["frozenFrames"], t["peakMemoryMb"], t["rasterisedAfterLoading"]))
-        out("")
-        if screens:
-            out("By screen, in the order they first came (a screen shown twice counts both times). A screen's"
-                " opening frame is the one whose update built it; its update is given apart from the steady"
-                " frames' (the largest opening when it opened more than once). \"Loading\" is the loading"
-                " screen, \"Game\" the frame that built the game scene, before its first screen.")
-            out("")
-            out("| screen | frames | frame p50 | frame p99 | frame max | update p99 (steady) | update max (steady)"
-                " | update (opening) | drawing p99 |")
-            out("|---|---|---|---|---|---|---|---|---|")
-            for s in screens:
-                m = s["ms"]
-                steady = s["frames"] > s["openings"]
-                opened = fmt(m["openingUpdate"]["max"], 3) + ("" if s["openings"] == 1 else " (%d times)" % s["openings"])
-                out("| %s | %d | %s | %s | %s | %s | %s | %s | %s |" % (
-                    s["name"], s["frames"], fmt(m["frame"]["p50"], 3), fmt(m["frame"]["p99"], 3),
-                    fmt(m["frame"]["max"], 3), fmt(m["steadyUpdate"]["p99"], 3) if steady else "-",
-                    fmt(m["steadyUpdate"]["max"], 3) if steady else "-", opened, fmt(m["drawing"]["p99"], 3)))
-            out("")
-            played_screens = [s for s in screens if s["frames"] > s["openings"]]
-            if played_screens:
-                busiest = max(played_screens, key=lambda s: s["ms"]["steadyUpdate"]["p99"])
-                slowest = max(screens, key=lambda s: s["ms"]["openingUpdate"]["max"])
-                out("Busiest screen by steady update: %s, p99 %s ms (max %s ms; target 0.1 ms); the dearest opening: %s, %s ms." % (
+        screens = t.get("screens", [])
+        played = [s for s in screens if s["frames"] > s["openings"]]
+        if played:
+            busiest = max(played, key=lambda s: s["ms"]["steadyUpdate"]["p99"])
+            slowest = max(screens, key=lambda s: s["ms"]["openingUpdate"]["max"])
+            out("Busiest screen by steady update: %s, p99 %s ms (max %s ms; target 0.1 ms); the dearest opening"
+                " update: %s, %s ms." % (
                     busiest["name"], fmt(busiest["ms"]["steadyUpdate"]["p99"], 3),
                     fmt(busiest["ms"]["steadyUpdate"]["max"], 3), slowest["name"],
                     fmt(slowest["ms"]["openingUpdate"]["max"], 3)))
-                out("")
+            out("")
 
         # ---- Start-up ------------------------------------------------------------------------
         cold, warm = [], []
@@ -206,12 +262,14 @@ def main():
             " times from the process start. Cold: a fresh data folder (every picture rasterised); warm: the"
             " same folder again (pictures read from the cache next to the settings)." % args.starts)
         out("")
-        out("| | first frame | every picture ready | main menu on screen | pictures (from the cache) |")
-        out("|---|---|---|---|---|")
+        out("| | first frame | the wait after it for every picture | every picture ready | main menu on screen |"
+            " pictures (from the cache) |")
+        out("|---|---|---|---|---|---|")
         for name, runs in (("cold", cold), ("warm", warm)):
-            out("| %s | %s ms | %s ms | %s ms | %d (%d) |" % (
-                name, fmt(med(runs, "firstFrameMs"), 1), fmt(med(runs, "picturesReadyMs"), 1),
-                fmt(med(runs, "pastLoadingMs"), 1), runs[0]["pictures"], runs[0]["picturesFromCache"]))
+            out("| %s | %s ms | %s ms | %s ms | %s ms | %d (%d) |" % (
+                name, fmt(med(runs, "firstFrameMs"), 1), fmt(med(runs, "firstFrameWaitMs"), 1),
+                fmt(med(runs, "picturesReadyMs"), 1), fmt(med(runs, "pastLoadingMs"), 1), runs[0]["pictures"],
+                runs[0]["picturesFromCache"]))
         out("")
 
         # ---- Sizes -----------------------------------------------------------------------------
@@ -222,11 +280,18 @@ def main():
         stripped_bytes = os.path.getsize(stripped)
         asset_bytes = folder_bytes(os.path.join(ROOT, "assets"))
         cache_bytes = folder_bytes(os.path.join(work, "start0", "pictures"))
+        libs = shipped_libraries(binary)
+        lib_bytes = sum(size for _, size in libs)
         out("### Sizes")
         out("")
         out("Binary %.2f MB stripped (%.1f MB as built, with debug symbols); assets %.2f MB; together %.2f MB."
-            " The picture cache a start leaves on the device: %.1f MB." % (
+            " The picture cache a start leaves on the device: %.1f MB (1280 x 720)." % (
                 mb(stripped_bytes), mb(binary_bytes), mb(asset_bytes), mb(stripped_bytes + asset_bytes), mb(cache_bytes)))
+        out("")
+        out("As a phone's package ships it, with the libraries it brings along (%s: %.2f MB, Debian's builds, as"
+            " found by `ldd`): %.2f MB (target 12 MB)." % (
+                ", ".join("%s %.2f MB" % (name, mb(size)) for name, size in libs), mb(lib_bytes),
+                mb(stripped_bytes + asset_bytes + lib_bytes)))
         out("")
 
         # ---- Cost as the work grows --------------------------------------------------------------
@@ -242,16 +307,21 @@ def main():
         out("")
         out("`platform_bench --benchmark_filter=FrameSprites`: the software renderer, the game's pictures in boxes"
             " of 48 to 96 pixels over a full-screen background, a third see-through, one in seven mirrored; the"
-            " engine's frame (world frame, draw list, drawing, present) and bare SDL drawing the same sprites,"
-            " in turn in one loop; medians. Bare SDL blends every sprite as a plain SDL program would; the"
-            " engine copies the opaque background instead, which is why it can come out ahead with few sprites.")
+            " engine's frame (world frame, draw list, drawing, present, every frame drawn whole) against two bare"
+            " SDL programs drawing the same sprites, the three in turn in one loop; medians. The fair one (the"
+            " yardstick, target: the engine at most 1.0 times as long) rasterises each picture once at the size"
+            " it is drawn at, keeps its textures in the frame's format, draws them with SDL_RenderCopy, faded"
+            " ones by alpha modulation, and copies the opaque background; the other keeps each picture at its"
+            " natural size and scales it with filtering on every frame, blending the background too.")
         out("")
-        out("| sprites | engine | bare SDL | engine / bare |")
-        out("|---|---|---|---|")
+        out("| sprites | engine | bare SDL | engine / bare | bare SDL, scaling every frame | engine / that |")
+        out("|---|---|---|---|---|---|")
         with open(os.path.join(work, "sprites.dat"), "w") as dat:
             for r in sprites:
-                out("| %d | %s ms | %s ms | %s |" % (r["sprites"], fmt(r["engine_ms"]), fmt(r["bare_ms"]), fmt(r["ratio"])))
-                dat.write("%d %f %f\n" % (r["sprites"], r["engine_ms"], r["bare_ms"]))
+                out("| %d | %s ms | %s ms | %s | %s ms | %s |" % (
+                    r["sprites"], fmt(r["engine_ms"]), fmt(r["bare_ms"]), fmt(r["ratio"]),
+                    fmt(r.get("scaled_bare_ms", 0)), fmt(r.get("ratio_scaled", 0))))
+                dat.write("%d %f %f %f\n" % (r["sprites"], r["engine_ms"], r["bare_ms"], r.get("scaled_bare_ms", 0)))
         out("")
         out("![Frame time against sprites](bench-sprites.png)")
         out("")
@@ -282,7 +352,8 @@ def main():
         common = 'set terminal pngcairo size 800,480 font "DejaVu Sans,11"\nset grid\nset key top left\n'
         plot(common + 'set output "%s"\nset title "Frame time against sprites on screen (software renderer)"\n'
              'set logscale xy\nset xlabel "sprites"\nset ylabel "ms per frame"\n'
-             'plot "%s" using 1:2 with linespoints lw 2 title "engine", "" using 1:3 with linespoints lw 2 dt 2 title "bare SDL"\n'
+             'plot "%s" using 1:2 with linespoints lw 2 title "engine", "" using 1:3 with linespoints lw 2 dt 2 title "bare SDL",'
+             ' "" using 1:4 with linespoints lw 2 dt 3 title "bare SDL, scaling every frame"\n'
              % (os.path.join(ROOT, "docs", "bench-sprites.png"), os.path.join(work, "sprites.dat")),
              "docs/bench-sprites.png")
         plot(common + 'set output "%s"\nset title "Pictures ready against SVG files"\n'

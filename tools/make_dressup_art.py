@@ -242,24 +242,6 @@ BEARDS = [
 
 # ---- Characters and stickers: 240 x 240 --------------------------------------------------------
 
-def face(hair, hair_light, bow):
-    return (f'<circle cx="120" cy="125" r="95" fill="{hair}" {S}/>'
-            f'<ellipse cx="120" cy="135" rx="72" ry="78" fill="{SKIN}" {S}/>'
-            f'<path d="M48 120 Q60 50 120 48 Q180 50 192 120 Q160 85 120 92 Q80 85 48 120 Z" fill="{hair}" {S}/>'
-            f'<path d="M80 75 Q100 62 120 62" fill="none" stroke="{hair_light}" stroke-width="8" stroke-linecap="round"/>'
-            f'<ellipse cx="93" cy="135" rx="9" ry="13" fill="{OUTLINE}"/><ellipse cx="147" cy="135" rx="9" ry="13" fill="{OUTLINE}"/>'
-            f'<circle cx="96" cy="130" r="3.5" fill="{CREAM}"/><circle cx="150" cy="130" r="3.5" fill="{CREAM}"/>'
-            f'<ellipse cx="78" cy="165" rx="13" ry="8" fill="{PINK}" opacity="0.6"/><ellipse cx="162" cy="165" rx="13" ry="8" fill="{PINK}" opacity="0.6"/>'
-            f'<path d="M100 172 Q120 190 140 172" fill="none" stroke="{PINK_DEEP}" stroke-width="6" stroke-linecap="round"/>'
-            f'<path d="M150 40 L185 20 L185 60 Z M150 40 L115 20 L115 60 Z" fill="{bow}" {THIN}/>'
-            f'<circle cx="150" cy="40" r="10" fill="{bow}" {THIN}/>')
-
-
-CHARACTERS = [
-    lambda: face(HAIR, HAIR_LIGHT, PINK),
-    lambda: face(BUTTER, CREAM, LAVENDER),
-    lambda: face(OUTLINE, LAVENDER, MINT),
-]
 
 
 STICKERS = [
@@ -392,14 +374,7 @@ def main():
                   svg(CELL, CELL, cell(w, h, body, tiles[(n + shift) % len(tiles)]),
                       f"grid cell of {folder}/{name}; drawn by tools/make_dressup_art.py"))
             count += 2
-    for n, draw in enumerate(CHARACTERS, start=1):
-        body = draw()
-        write(ROOT / f"Character{n}" / f"character_{n}.svg",
-              svg(240, 240, body, "a character to play with; drawn by tools/make_dressup_art.py"))
-        write(ROOT / "GridItems" / f"Character{n}" / f"character_{n}.svg",
-              svg(CELL, CELL, cell(240, 240, body, tiles[n % len(tiles)]),
-                  f"grid cell of Character{n}/character_{n}; drawn by tools/make_dressup_art.py"))
-        count += 2
+    # The characters' portraits come from tools/make_characters.py, made from the close-up face.
     for n, draw in enumerate(STICKERS, start=1):
         body = draw()
         write(ROOT / "Character" / f"character_{n}.svg",

@@ -4,7 +4,9 @@ consent popup and the main menu through every treatment and back to the characte
 with a screenshot every half second (tour-NNN.png) for tools/make_tour_gif.sh. It is played
 with --no-ads, so that no advert stands in the way.
 
-Positions are reference pixels of the 1280 x 720 view, origin top left, read off screenshots.
+Positions are reference pixels of the 1280 x 720 view, origin top left, read off screenshots;
+the tray's tools, which hold to the right edge, are pressed from that edge ("right-170") so that
+the same tour plays at every screen shape.
 Run it again whenever a screen's layout changes:  python3 tools/make_tour_script.py
 """
 import pathlib
@@ -26,7 +28,7 @@ def rub(start, tool, spots, seconds, stroke=0):
     """Takes a tool from the tray, brings it over in a few moves, rubs each spot for `seconds`
     (up and down by `stroke` px) and lets go; returns the time it was let go."""
     fx, fy = tool
-    at(start, f"press {fx} {fy}")
+    at(start, f"press {edge_x(fx)} {fy}")
     now = start
     x, y = fx, fy
     for sx, sy in spots:
@@ -52,6 +54,12 @@ def is_stand_in(screen):
 
 
 TRAY = [(1110, 160), (1110, 300), (1110, 440), (1110, 580)]  # the four slots, top to bottom
+
+
+def edge_x(x):
+    """The tray holds to the right edge: its press is written from that edge ("right-170"), so the
+    tour picks the tool up at every shape. The moves after it are on the safe area."""
+    return f"right-{1280 - x}" if x >= 1100 else str(x)
 NEXT = (890, 600)  # the treatment screens' Next button
 STAND_IN_NEXT = (1080, 630)  # the stand-in screens' Next button
 

@@ -1,7 +1,9 @@
 // Cost as the work grows, on the software renderer (the stand-in for a weak phone GPU):
 //
-//  - a whole frame against the number of sprites on screen (10, 100, 1,000, 5,000), the engine
-//    and bare SDL drawing the same sprites in turn within one loop;
+//  - a whole frame against the number of sprites on screen (10, 100, 1,000, 5,000), the engine,
+//    bare SDL done well (each picture rasterised at its drawn size in the frame's format,
+//    copied, the background without blending) and bare SDL scaling every picture every frame,
+//    drawing the same sprites in turn within one loop;
 //  - making the pictures ready against the number of SVG files (50, 150, 500): everything
 //    before the first frame on worker threads, the loading screen's few first with the rest on
 //    background workers, the same with the disk cache warm, and bare SDL rasterising the same
@@ -28,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -145,13 +148,15 @@ struct EngineSprites {
   }
 };
 
-// Bare SDL: the same textures (one per picture, linear, blended), places, sizes and opacities.
-struct BareSprites {
+// Bare SDL as a careless program writes it: one texture per picture at its natural size, in
+// SDL's own choice of format, scaled with filtering on every frame, every picture blended (the
+// opaque background too). Kept as the old yardstick, under the name of what it does.
+struct ScaledBareSprites {
   std::unique_ptr<Resources> resources;
   std::vector<Placement> sprites;
   std::map<const Sprite*, SDL_Texture*> textures;
   bool ready = true;
-  BareSprites(SDL_Renderer* renderer, int count) {
+  ScaledBareSprites(SDL_Renderer* renderer, int count) {
     Log::setEcho(false);
     resources = std::make_unique<Resources>(GAME_ASSETS);
     sprites = makeSprites(*resources, count);
@@ -174,12 +179,12 @@ struct BareSprites {
       SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
   }
-  ~BareSprites() {
+  ~ScaledBareSprites() {
     for (auto& [sprite, texture] : textures)
       if (texture) SDL_DestroyTexture(texture);
   }
-  BareSprites(const BareSprites&) = delete;
-  BareSprites& operator=(const BareSprites&) = delete;
+  ScaledBareSprites(const ScaledBareSprites&) = delete;
+  ScaledBareSprites& operator=(const ScaledBareSprites&) = delete;
   void frame(SDL_Renderer* renderer) {
     SDL_SetRenderDrawColor(renderer, 243, 234, 248, 255);
     SDL_RenderClear(renderer);
@@ -194,8 +199,72 @@ struct BareSprites {
   }
 };
 
-// Both in turn in one loop, the order swapping every iteration, so that load from elsewhere on
-// the machine falls on the two alike.
+// Bare SDL done well, the fair yardstick: each picture rasterised once at the size it is drawn
+// at, its texture in the frame's format, drawn with SDL_RenderCopy (mirrored ones with
+// SDL_RenderCopyEx) at whole pixels, faded ones by alpha modulation, the opaque background copied
+// without blending.
+struct BareSprites {
+  std::unique_ptr<Resources> resources;
+  struct Drawn {
+    SDL_Texture* texture;
+    SDL_Rect dst;
+    Uint8 alpha;
+    bool mirrored;
+  };
+  std::vector<Drawn> drawn;
+  std::map<std::tuple<const Sprite*, int, int>, SDL_Texture*> textures;
+  bool ready = true;
+  BareSprites(SDL_Renderer* renderer, int count) {
+    Log::setEcho(false);
+    resources = std::make_unique<Resources>(GAME_ASSETS);
+    const std::vector<Placement> sprites = makeSprites(*resources, count);
+    Log::setEcho(true);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      const Placement& p = sprites[i];
+      const SDL_Rect dst{static_cast<int>(std::lround(WIDTH * 0.5f + p.x - p.w * 0.5f)),
+                         static_cast<int>(std::lround(HEIGHT * 0.5f - p.y - p.h * 0.5f)),
+                         std::max(1, static_cast<int>(std::lround(p.w))), std::max(1, static_cast<int>(std::lround(p.h)))};
+      SDL_Texture*& texture = textures[{p.sprite, dst.w, dst.h}];
+      if (!texture) {
+        SDL_RWops* rw = SDL_RWFromFile(p.sprite->file.string().c_str(), "rb");
+        SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, dst.w, dst.h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        SDL_Surface* framed = surface ? SDL_ConvertSurfaceFormat(surface, SdlRenderer::FRAME_FORMAT, 0) : nullptr;
+        if (surface) SDL_FreeSurface(surface);
+        texture = framed ? SDL_CreateTextureFromSurface(renderer, framed) : nullptr;
+        if (framed) SDL_FreeSurface(framed);
+        if (!texture) {
+          ready = false;
+          continue;
+        }
+        // The background (the first, full-screen and opaque) is copied; the rest blended.
+        SDL_SetTextureBlendMode(texture, i == 0 && p.w >= WIDTH ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      }
+      drawn.push_back({texture, dst, static_cast<Uint8>(p.alpha * 255 + 0.5f), p.mirrored});
+    }
+  }
+  ~BareSprites() {
+    for (auto& [key, texture] : textures)
+      if (texture) SDL_DestroyTexture(texture);
+  }
+  BareSprites(const BareSprites&) = delete;
+  BareSprites& operator=(const BareSprites&) = delete;
+  void frame(SDL_Renderer* renderer) {
+    SDL_SetRenderDrawColor(renderer, 243, 234, 248, 255);
+    SDL_RenderClear(renderer);
+    for (const Drawn& d : drawn) {
+      SDL_SetTextureAlphaMod(d.texture, d.alpha);
+      if (d.mirrored)
+        SDL_RenderCopyEx(renderer, d.texture, nullptr, &d.dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
+      else
+        SDL_RenderCopy(renderer, d.texture, nullptr, &d.dst);
+    }
+    SDL_RenderPresent(renderer);
+  }
+};
+
+// The three in turn in one loop, the order turning every iteration, so that load from
+// elsewhere on the machine falls on them alike.
 void BM_FrameSprites(benchmark::State& state) {
   SoftwareTarget target;
   if (!target.renderer) {
@@ -205,12 +274,13 @@ void BM_FrameSprites(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   EngineSprites engineSide(target.renderer, target.surface, count);
   BareSprites bareSide(target.renderer, count);
-  if (!bareSide.ready) {
+  ScaledBareSprites scaledSide(target.renderer, count);
+  if (!bareSide.ready || !scaledSide.ready) {
     state.SkipWithError("cannot rasterise the game's sprites");
     return;
   }
-  std::vector<double> engineMs, bareMs;
-  bool engineFirst = true;
+  std::vector<double> engineMs, bareMs, scaledMs;
+  int turn = 0;
   for (auto _ : state) {
     auto timeEngine = [&] {
       const Clock::time_point t = Clock::now();
@@ -222,25 +292,38 @@ void BM_FrameSprites(benchmark::State& state) {
       bareSide.frame(target.renderer);
       bareMs.push_back(msSince(t));
     };
-    if (engineFirst) {
+    auto timeScaled = [&] {
+      const Clock::time_point t = Clock::now();
+      scaledSide.frame(target.renderer);
+      scaledMs.push_back(msSince(t));
+    };
+    if (turn == 0) {
       timeEngine();
       timeBare();
+      timeScaled();
+    } else if (turn == 1) {
+      timeBare();
+      timeScaled();
+      timeEngine();
     } else {
-      timeBare();
+      timeScaled();
       timeEngine();
+      timeBare();
     }
-    engineFirst = !engineFirst;
+    turn = (turn + 1) % 3;
   }
   // Medians: a frame that another program's burst fell on says nothing about either side.
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
   };
-  const double e = median(engineMs), b = median(bareMs);
+  const double e = median(engineMs), b = median(bareMs), sc = median(scaledMs);
   state.counters["sprites"] = count;
   state.counters["engine_ms"] = e;
   state.counters["bare_ms"] = b;
   state.counters["ratio"] = b > 0 ? e / b : 0;
+  state.counters["scaled_bare_ms"] = sc;
+  state.counters["ratio_scaled"] = sc > 0 ? e / sc : 0;
 }
 BENCHMARK(BM_FrameSprites)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
 #include "app/FrameStats.h"
@@ -30,6 +34,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/NavigationManager.h"
+#include "game/dressup/Outfit.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +44,16 @@ namespace {
 
 constexpr int MIN_WINDOW_WIDTH = 320;
 constexpr int MIN_WINDOW_HEIGHT = 180;
-constexpr int RASTER_THREADS = 8;
+// Rasterising threads: one a core the process may run on (a phone's few, a shared machine's
+// taskset), at most 8; more only queue for the same cores.
+int rasterThreads() {
+  int cores = SDL_GetCPUCount();
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+  return std::clamp(cores, 1, 8);
+}
 // A longer frame (a stall, a debugger) is taken as this long, so the game never leaps.
 constexpr double MAX_FRAME_SECONDS = 0.1;
 constexpr Uint32 BACKGROUND_POLL_MS = 50;
@@ -192,8 +206,12 @@ bool App::frame() {
   // meanwhile.
   if (options_.headless || monkey_) {
     if (frames_ == 1) {
+      const Uint64 waitStart = SDL_GetPerformanceCounter();
       draw_->finishPreparing();
-      if (stats_) stats_->skip();
+      if (stats_) {
+        stats_->waitedAfterFirstFrame(double(SDL_GetPerformanceCounter() - waitStart) * 1000.0 / double(frequency));
+        stats_->skip();
+      }
     }
   } else {
     draw_->uploadReadyPictures();
@@ -217,6 +235,7 @@ bool App::frame() {
   }
   world_->frame(dt);
   if (stats_) stats_->updated(world_->lastTimings());
+  if (softwareWindow_) draw_->setOutputSurface(SDL_GetWindowSurface(window_));
   draw_->render(*world_);
   if (stats_) stats_->drawn();
   takeScreenshots();
@@ -322,8 +341,10 @@ int App::setUp() {
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
   // The pictures on screen now, then every other one on worker threads while the loading
-  // screen shows (it waits for them): play never waits for a rasteriser.
-  draw_->prepareInBackground(*world_, RASTER_THREADS);
+  // screen shows (it waits for them): play never waits for a rasteriser. Of the characters'
+  // copies only the chosen one's are among them.
+  game::Outfit::deferOtherCharacters(*world_);
+  draw_->prepareInBackground(*world_, rasterThreads());
   if (options_.stats || !options_.statsJson.empty()) {
     stats_ = std::make_unique<FrameStats>();
     world_->setTimingFrames(true);
@@ -371,6 +392,7 @@ bool App::startWorld() {
 
   game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
   if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
+  game::AdsManager::SetDebugLogsForThisRun(options_.adLog);
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;
@@ -414,7 +436,16 @@ bool App::openDisplay() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Asked for the software renderer (SDL_RENDER_DRIVER=software): it draws into the window's
+  // surface, and that surface is shown without a GPU renderer under it (which would load the
+  // GL drivers, tens of MB, for nothing).
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && SDL_strcasecmp(driver, "software") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
   if (!renderer_) {
     engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -426,6 +457,7 @@ bool App::openDisplay() {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    softwareWindow_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     engine::Log::info(std::string("app: renderer ") + info.name + (vsync_ ? ", vsync" : ""));
   }
   return true;
@@ -457,7 +489,7 @@ void App::toggleFullscreen() {
 void App::injectScript(double clock, bool& quit) {
   engine::Input& in = world_->input();
   for (const ScriptEvent& e : script_->take(clock)) {
-    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h);
+    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h, e.edgeX, e.edgeY);
     if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
       // Past the edge of this view's shape (a script written for a wider or taller one): the
       // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
@@ -515,6 +547,8 @@ bool App::reportStats() {
   summary.picturesReadDuringPlay = draw_->picturesReadDuringPlay();
   summary.picturesReleased = draw_->picturesReleased();
   summary.peakPictureMb = static_cast<double>(draw_->peakPictureBytes()) / (1024.0 * 1024.0);
+  summary.picturesReadAhead = draw_->picturesPrefetched();
+  summary.peakPrefetchMb = static_cast<double>(draw_->peakPrefetchBytes()) / (1024.0 * 1024.0);
   if (options_.stats) std::fputs(summary.text().c_str(), stdout);
   if (options_.statsJson.empty()) return true;
   std::ofstream out(options_.statsJson, std::ios::binary);

@@ -119,6 +119,9 @@ class App {
   Uint64 frequency_ = 1;
   Uint64 last_ = 0;
   long long frames_ = 0;
+  // SDL's software renderer drawing into the window's own surface: given to the drawer each
+  // frame (a resize makes a new one), so that it blends faded pictures itself, as headless.
+  bool softwareWindow_ = false;
   SDL_Rect view_{0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
 
   std::unique_ptr<engine::Resources> resources_;

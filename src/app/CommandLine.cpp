@@ -71,7 +71,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                   "WIDTHxHEIGHT in pixels, from 320x180 to 7680x7680"}},
   };
   const std::map<std::string, bool*> switches = {
-      {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds},
+      {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds}, {"--ad-log", &o.adLog},
       {"--help", &o.help},       {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -128,6 +128,7 @@ std::string usage() {
          "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"
          "  --check             check every layout, sprite and sound, then exit\n"
          "  --no-ads            no adverts this run (the stored ads-free setting is left alone)\n"
+         "  --ad-log            write the advert layer's debug lines (off in the shipped scene)\n"
          "  --stats             time every frame; print p50/p95/p99/max and more at exit\n"
          "  --stats-json FILE   the same figures written to FILE as JSON\n"
          "  --help              this text\n"

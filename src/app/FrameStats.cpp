@@ -184,10 +184,11 @@ std::string StatsSummary::text() const {
   out += "stats: peak memory " + fixed(peakMemoryMb, 1) + " MB\n";
   out += "stats: first frame at " + when(firstFrameMs) + ", " + std::to_string(pictures) + " pictures ready at " +
          when(picturesReadyMs) + " (" + std::to_string(picturesFromCache) + " from the disk cache), past the loading screen at " +
-         when(pastLoadingMs) + "\n";
+         when(pastLoadingMs) + "; the wait for every picture after the first frame " + fixed(firstFrameWaitMs, 1) + " ms\n";
   out += "stats: pictures rasterised after loading " + std::to_string(rasterisedAfterLoading) + "; read back from the cache " +
          std::to_string(picturesReadDuringPlay) + ", given back " + std::to_string(picturesReleased) +
-         ", at most " + fixed(peakPictureMb, 1) + " MB of pictures at once\n";
+         " (" + std::to_string(picturesReadAhead) + " of them read ahead, at most " + fixed(peakPrefetchMb, 1) +
+         " MB ahead at once), at most " + fixed(peakPictureMb, 1) + " MB of pictures at once\n";
   if (!screens.empty()) out += "stats: by screen; ms per frame:       p50     p95     p99     max\n";
   for (const ScreenSummary& screen : screens) {
     out += "stats:   " + screen.name + ": " + std::to_string(screen.frames) + (screen.frames == 1 ? " frame" : " frames") +
@@ -229,12 +230,15 @@ std::string StatsSummary::json() const {
   j["firstFrameMs"] = firstFrameMs;
   j["picturesReadyMs"] = picturesReadyMs;
   j["pastLoadingMs"] = pastLoadingMs;
+  j["firstFrameWaitMs"] = firstFrameWaitMs;
   j["pictures"] = pictures;
   j["picturesFromCache"] = picturesFromCache;
   j["rasterisedAfterLoading"] = rasterisedAfterLoading;
   j["picturesReadDuringPlay"] = picturesReadDuringPlay;
   j["picturesReleased"] = picturesReleased;
   j["peakPictureMb"] = peakPictureMb;
+  j["picturesReadAhead"] = picturesReadAhead;
+  j["peakPrefetchMb"] = peakPrefetchMb;
   nlohmann::ordered_json screensJson = nlohmann::ordered_json::array();
   for (const ScreenSummary& screen : screens) {
     nlohmann::ordered_json one;

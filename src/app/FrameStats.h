@@ -68,6 +68,9 @@ struct StatsSummary {
   double firstFrameMs = -1;     // since the process start; -1: never
   double picturesReadyMs = -1;  // every picture ready for drawing
   double pastLoadingMs = -1;    // the first frame presented in another scene than the first
+  // A headless run's wait after its first frame for every picture (counted in no frame): the
+  // time a window spends showing the loading screen's progress instead.
+  double firstFrameWaitMs = 0;
   int pictures = 0;
   int picturesFromCache = 0;  // read from the disk cache, not rasterised
   // After loading: pictures read back from the disk cache as screens were built (never
@@ -75,6 +78,9 @@ struct StatsSummary {
   int picturesReadDuringPlay = 0;
   int picturesReleased = 0;
   double peakPictureMb = 0;
+  // Of those read back, how many had been read ahead for the screen; the most held read ahead.
+  int picturesReadAhead = 0;
+  double peakPrefetchMb = 0;
   std::vector<ScreenSummary> screens;  // in the order they first came on screen
 
   std::string text() const;  // lines for a person
@@ -100,6 +106,7 @@ class FrameStats {
   void record(const std::array<double, FRAME_PARTS>& ms);
 
   void firstFrame() { summary_.firstFrameMs = msSinceProcessStart(); }
+  void waitedAfterFirstFrame(double ms) { summary_.firstFrameWaitMs += ms; }
   void picturesReady(int pictures);
   void pastLoading();
   bool isPastLoading() const { return summary_.pastLoadingMs >= 0; }

@@ -66,10 +66,29 @@ struct LineReader {
     }
     return true;
   }
-  bool point(size_t i, const std::string& action, engine::Vec2& out) {
+  // "right-170" is 170 px in from the right edge: on the reference that is 1110, and it moves
+  // with the edge at other shapes. The distance is 0 up to the reference's width (height).
+  static bool fromEdge(const std::string& text, const char* nearName, const char* farName, double length,
+                       double& out, int& edge) {
+    for (int e : {-1, 1}) {
+      const std::string name = e < 0 ? nearName : farName;
+      const char sign = e < 0 ? '+' : '-';
+      if (text.size() <= name.size() + 1 || text.compare(0, name.size(), name) != 0 || text[name.size()] != sign)
+        continue;
+      double d;
+      if (!number(text.substr(name.size() + 1), d) || d < 0 || d > length) return false;
+      out = e < 0 ? d : length - d;
+      edge = e;
+      return true;
+    }
+    edge = 0;
+    return number(text, out);
+  }
+  bool point(size_t i, const std::string& action, engine::Vec2& out, int& edgeX, int& edgeY) {
     double x, y;
-    if (i + 1 >= w.size() || !number(w[i], x) || !number(w[i + 1], y)) {
-      error = action + " needs X Y in reference pixels";
+    if (i + 1 >= w.size() || !fromEdge(w[i], "left", "right", engine::Canvas::REFERENCE_WIDTH, x, edgeX) ||
+        !fromEdge(w[i + 1], "top", "bottom", engine::Canvas::REFERENCE_HEIGHT, y, edgeY)) {
+      error = action + " needs X Y in reference pixels (X may be left+N or right-N, Y top+N or bottom-N)";
       return false;
     }
     if (x < REACH_LEFT || x > REACH_RIGHT || y < REACH_TOP || y > REACH_BOTTOM) {
@@ -128,17 +147,22 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& fi
     e.line = lineNumber;
     auto add = [&](ScriptEvent ev) { script.events_.push_back(std::move(ev)); };
     if (action == "press" || action == "move" || action == "release") {
-      if (!r.point(i + 1, action, e.position) || !r.noMore(i + 3, action)) return fail(r.error);
+      if (!r.point(i + 1, action, e.position, e.edgeX, e.edgeY) || !r.noMore(i + 3, action)) return fail(r.error);
       e.type = action == "press" ? ScriptEvent::Type::Press
                : action == "move" ? ScriptEvent::Type::Move
                                   : ScriptEvent::Type::Release;
       add(e);
     } else if (action == "drag") {
       engine::Vec2 from, to;
+      int fromX = 0, fromY = 0, toX = 0, toY = 0;
       double seconds = DEFAULT_DRAG_SECONDS;
-      if (!r.point(i + 1, action, from) || !r.point(i + 3, action, to)) {
+      if (!r.point(i + 1, action, from, fromX, fromY) || !r.point(i + 3, action, to, toX, toY)) {
         return fail("drag needs X1 Y1 X2 Y2 in reference pixels and an optional time in seconds");
       }
+      // A stroke's moves lie between its ends, so both ends hold to the same edges.
+      if (fromX != toX || fromY != toY) return fail("drag needs both its ends held to the same edges");
+      e.edgeX = fromX;
+      e.edgeY = fromY;
       if (i + 5 < w.size() && (!r.seconds(i + 5, "drag", seconds) || seconds <= 0 || seconds > MAX_DRAG_SECONDS))
         return fail("drag needs a time in seconds above 0 and up to 60");
       if (!r.noMore(i + 6, action)) return fail(r.error);
@@ -207,10 +231,13 @@ std::vector<ScriptEvent> Script::take(double time) {
   return due;
 }
 
-engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight) {
+engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight, int edgeX, int edgeY) {
   // The safe area is centred in the view at the scale that keeps it whole.
   const float w = float(viewWidth), h = float(viewHeight);
   const float scale = std::min(w / engine::Canvas::REFERENCE_WIDTH, h / engine::Canvas::REFERENCE_HEIGHT);
+  // An edge lies half the view's extra reference pixels beyond the safe area's.
+  reference.x += float(edgeX) * (w / scale - engine::Canvas::REFERENCE_WIDTH) * 0.5f;
+  reference.y += float(edgeY) * (h / scale - engine::Canvas::REFERENCE_HEIGHT) * 0.5f;
   return {w * 0.5f + (reference.x - engine::Canvas::REFERENCE_WIDTH * 0.5f) * scale,
           h * 0.5f - (reference.y - engine::Canvas::REFERENCE_HEIGHT * 0.5f) * scale};
 }

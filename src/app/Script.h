@@ -34,7 +34,10 @@ struct ScriptEvent {
   enum class Type { Press, Move, Release, Key, Screenshot, Quit };
   double time = 0;
   Type type = Type::Press;
-  engine::Vec2 position;  // reference pixels, origin top left
+  engine::Vec2 position;  // reference pixels, origin top left, as on the 1280 x 720 reference
+  // Which edge of the view a point holds to, as an anchored object does: -1 the left (top) edge,
+  // 1 the right (bottom) one, 0 the safe area. Written "right-170" in a script.
+  int edgeX = 0, edgeY = 0;
   engine::Key key = engine::Key::Other;
   std::string name;       // screenshot file name, ".png" included
   int line = 0;
@@ -59,6 +62,8 @@ class Script {
 // Reference pixels (the safe area's top-left at the origin, y down) to pixels of a view of the
 // given size with a bottom-left origin (the engine's screen coordinates). Points beyond a
 // narrower view come out beyond its edges.
-engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight);
+// A point held to an edge (edgeX, edgeY as in ScriptEvent) moves with that edge of the view,
+// keeping its distance to it from the reference.
+engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight, int edgeX = 0, int edgeY = 0);
 
 }  // namespace app

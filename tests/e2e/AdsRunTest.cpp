@@ -116,9 +116,28 @@ class AdsRunTest : public testing::Test {
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
     std::vector<std::string> flags{"--headless", "--seed", "5", "--data-dir", (folder / "data").string(),
-                                   "--script", (folder / "script.txt").string(), "--screenshots", folder.string()};
+                                   "--script", (folder / "script.txt").string(), "--screenshots", folder.string(),
+                                   "--assets", unspacedAssets().string(), "--ad-log"};
     flags.insert(flags.end(), extra.begin(), extra.end());
     return runGame(folder, flags);
+  }
+
+  // The game's assets with full-screen adverts as soon as asked for (the shipped spacing would
+  // hold them back for a minute), made once per test.
+  fs::path unspacedAssets() {
+    const fs::path assets = dir / "assets";
+    if (fs::exists(assets)) return assets;
+    fs::copy(fs::path(SPA_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    std::string settings = readFile(assets / "settings.json");
+    for (const char* key : {"\"fullScreenAdFirstAfterSeconds\": 60", "\"fullScreenAdGapSeconds\": 90"}) {
+      const size_t at = settings.find(key);
+      EXPECT_NE(at, std::string::npos) << key;
+      if (at == std::string::npos) continue;
+      const std::string k(key);
+      settings.replace(at, k.size(), k.substr(0, k.rfind(' ') + 1) + "0");
+    }
+    std::ofstream(assets / "settings.json", std::ios::binary | std::ios::trunc) << settings;
+    return assets;
   }
 
   // Each line found after the one before it.

@@ -83,6 +83,8 @@ std::string tap(double at, int x, int y) {
 constexpr int CAMERA_X = 1200, CAMERA_Y = 90, ALBUM_X = 1060, ALBUM_Y = 90;
 const Box POPUP_TOP{560, 50, 900, 90};  // the popup's panel above its first row, right of the hat
 
+const Box STICKER{140, 500, 260, 620};  // where the sticker is dropped, clear of the worn items
+
 TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   struct Wardrobe {
     const char* list;
@@ -91,9 +93,9 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
     Box worn;              // where the item sits on the girl
   };
   const std::vector<Wardrobe> lists{
-      {"hat", 730, 130, 836, 174, {320, 40, 460, 200}},       // the third hat: a tall top hat
-      {"glasses", 730, 280, 640, 370, {250, 385, 530, 465}},  // the fifth glasses
-      {"beard", 730, 430, 444, 174, {300, 610, 480, 700}},    // the first beard style
+      {"hat", 730, 235, 836, 174, {330, 40, 450, 200}},       // the third hat: a tall top hat
+      {"glasses", 730, 370, 640, 370, {280, 330, 500, 390}},  // the fifth glasses
+      {"beard", 730, 505, 444, 174, {310, 540, 470, 640}},    // the first beard style
   };
   std::string script = tap(1, 640, 585);  // consent OK
   script += tap(2.5, 640, 510);            // main menu play: the character screen
@@ -106,12 +108,17 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
     script += "at " + std::to_string(t + 2) + " screenshot worn-" + w.list + "\n";
     t += 2.5;
   }
+  // A sticker dragged from the grid onto the picture, where it stays.
+  script += tap(t, 870, 100);
+  script += "at " + std::to_string(t + 1) + " drag 640 184 200 560 0.6\n";
+  script += "at " + std::to_string(t + 2) + " screenshot stickered\n";
+  t += 2.5;
   script += tap(t, CAMERA_X, CAMERA_Y);
   script += tap(t + 1.5, ALBUM_X, ALBUM_Y);
   script += "at " + std::to_string(t + 2.3) + " screenshot album\n";
   script += "at " + std::to_string(t + 2.4) + " quit\n";
   writeFile(dir / "dressup.txt", script);
-  // Without adverts: the banner would cover the beard.
+  // Without adverts: the photo's test with a banner is below.
   const Outcome r = run({"--headless", "--no-ads", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
                          (dir / "dressup.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -141,6 +148,11 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   ASSERT_EQ(photo.height(), 720);
   const Picture worn(dir / "worn-beard.png");
   for (const Wardrobe& w : lists) EXPECT_LT(changedShare(worn, photo, w.worn), 0.05) << w.list << " in the photo";
+  const Picture stickered(dir / "stickered.png");
+  ASSERT_TRUE(stickered.loaded());
+  EXPECT_GT(changedShare(worn, stickered, STICKER), 0.25) << "the sticker is on the picture";
+  EXPECT_LT(changedShare(worn, stickered, POPUP_TOP), 0.05) << "and the popup out of the way";
+  EXPECT_LT(changedShare(stickered, photo, STICKER), 0.05) << "the sticker in the photo";
   EXPECT_GT(changedShare(worn, photo, {CAMERA_X - 40, CAMERA_Y - 40, CAMERA_X + 40, CAMERA_Y + 40}), 0.5)
       << "the camera button is left out of the photo";
   // The album's first cell: a 256 x 144 copy of the photo centred at (340, 243).
@@ -151,6 +163,41 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
     for (int x = 20; x < 1260; x += 40, ++probed)
       matching += near(album.at(212 + x / 5, 171 + y / 5), photo.at(x, y), 48);
   EXPECT_GT(matching, probed * 8 / 10) << matching << " of " << probed << " probes match the photo";
+}
+
+// A photo is a keepsake of the scene only: taken on the character screen while the test banner
+// shows, it has the room and the girl as the screen shows them, the room where the banner was
+// (as a run without adverts shows it), and none of the buttons.
+TEST_F(DressUpRunTest, APhotoTakenWhileABannerShowsHasNeitherTheBannerNorAnyButton) {
+  std::string script = tap(1, 640, 585) + tap(2.5, 640, 510);  // consent, then the character screen
+  script += "at 4 screenshot screen\n";
+  script += tap(4.5, CAMERA_X, CAMERA_Y);
+  script += "at 6 quit\n";
+  writeFile(dir / "photo.txt", script);
+  auto play = [&](const std::string& name, bool adverts) {
+    std::vector<std::string> flags{"--headless", "--seed", "4", "--data-dir", (dir / name).string(), "--script",
+                                   (dir / "photo.txt").string(), "--screenshots", (dir / name).string()};
+    if (!adverts) flags.push_back("--no-ads");
+    const Outcome r = run(flags);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  };
+  play("ads", true);
+  play("no-ads", false);
+  const Picture screen(dir / "ads/screen.png"), plain(dir / "no-ads/screen.png");
+  const Picture photo(dir / "ads/Sparkle Spa/Photo1.png");
+  ASSERT_TRUE(screen.loaded() && plain.loaded() && photo.loaded());
+
+  const Box band{0, 660, 1280, 720};  // the banner's 64 pixels at the bottom edge
+  EXPECT_GT(changedShare(plain, screen, band), 0.5) << "the banner showed on the screen";
+  EXPECT_LT(changedShare(plain, photo, band), 0.05) << "the photo has the room there, not the banner";
+  EXPECT_LT(changedShare(screen, photo, {250, 300, 530, 500}), 0.05) << "the girl's face as the screen shows it";
+  const std::vector<std::pair<const char*, Box>> buttons{
+      {"play", {860, 320, 1020, 480}},       {"rate", {1150, 558, 1210, 618}},  {"character", {700, 70, 760, 130}},
+      {"sticker", {840, 70, 900, 130}},      {"hat", {700, 205, 760, 265}},     {"glasses", {700, 340, 760, 400}},
+      {"beard", {700, 475, 760, 535}},       {"camera", {1170, 60, 1230, 120}}, {"album", {1035, 65, 1085, 115}},
+  };
+  for (const auto& [name, box] : buttons) EXPECT_GT(changedShare(screen, photo, box), 0.5) << name << " in the photo";
 }
 
 }  // namespace

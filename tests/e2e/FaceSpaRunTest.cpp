@@ -97,7 +97,7 @@ class FaceSpaRunTest : public testing::Test {
   }
   Outcome play(const std::string& name) {
     fs::create_directories(dir / name);
-    return runGame(dir / name, {"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / name / "data").string(), "--script",
+    return runGame(dir / name, {"--headless", "--no-ads", "--ad-log", "--seed", "5", "--data-dir", (dir / name / "data").string(), "--script",
                                 (dir / "play.txt").string(), "--screenshots", (dir / name).string()});
   }
   fs::path dir;

@@ -85,10 +85,11 @@ TEST_F(ShellRunTest, MenuQuitPopupCharacterGateSettingsPanelAndEveryCard) {
   }
   script += "at " + std::to_string(t) + " quit\n";
   writeFile(dir / "shell.txt", script);
-  const Outcome r = run({"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
+  const Outcome r = run({"--headless", "--no-ads", "--ad-log", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
                          (dir / "shell.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  expectInOrder(r.err, {"screen: MainMenu\n", ADVERT, "GameManager >> QuitNo Clicked\n", "screen: Character\n",
+  // The quit popup's advert is asked for once the popup is gone.
+  expectInOrder(r.err, {"screen: MainMenu\n", "GameManager >> QuitNo Clicked\n", ADVERT, "screen: Character\n",
                         "link: waiting for a grown-up before https://play.google.com/store/apps/details?id=com.sparklespa.kids\n",
                         "gate: shown\n", "gate: closed; the link stays closed\n", ADVERT, "screen: Selection\n",
                         "Lvl name FACETREATMENT\n", "screen: Selection\n", "Lvl name FACESPA\n", "screen: Selection\n",

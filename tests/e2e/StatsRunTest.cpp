@@ -41,10 +41,16 @@ class StatsRunTest : public testing::Test {
   fs::path dir;
 };
 
+// The pictures prepared at start: every one on disk but the copies of the characters not
+// chosen (Character1 is, in these runs), which are rasterised when first shown.
 size_t spritesOnDisk(bool svgOnly = false) {
+  const fs::path sprites = fs::path(SPA_SOURCE_DIR) / "assets" / "sprites";
   size_t n = 0;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(SPA_SOURCE_DIR) / "assets" / "sprites"))
+  for (const auto& e : fs::recursive_directory_iterator(sprites)) {
+    const std::string folder = fs::relative(e.path(), sprites).begin()->string();
+    if (folder.size() == 10 && folder.rfind("Character", 0) == 0 && folder[9] >= '2' && folder[9] <= '6') continue;
     if (e.path().extension() == ".svg" || (!svgOnly && e.path().extension() == ".png")) ++n;
+  }
   return n;
 }
 

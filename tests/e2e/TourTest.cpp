@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "GameRun.h"
 
 namespace {
@@ -50,10 +53,49 @@ bool isStandIn(const Treatment& t) {
          std::string::npos;
 }
 
-TEST(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit) {
-  const fs::path dir = fs::temp_directory_path() / ("spa-tour-" + std::to_string(getpid()));
+// The six characters a child can pick, each with her skin colour, and the tour's screenshots
+// (one per screen) with a patch of her bare skin: face, face, legs, back.
+struct Player {
+  int character;
+  int r, g, b;  // skin
+};
+const std::vector<Player> PLAYERS{{1, 0xFF, 0xD9, 0xC2}, {2, 0xFF, 0xE9, 0xDD}, {3, 0x9A, 0x64, 0x40},
+                                  {4, 0xF0, 0xC2, 0x9A}, {5, 0xC9, 0x8E, 0x62}, {6, 0x6E, 0x45, 0x2E}};
+void PrintTo(const Player& p, std::ostream* os) { *os << "Character" << p.character; }
+struct SkinPatch {
+  const char* shot;
+  int x0, y0, x1, y1;
+};
+const std::vector<SkinPatch> SKIN_PATCHES{{"tour-010", 440, 420, 560, 470}, {"tour-050", 440, 420, 560, 470},
+                                          {"tour-110", 230, 250, 370, 600}, {"bodyspa-start", 360, 380, 460, 480}};
+
+// Pixels of the patch within a few levels of the colour.
+int pixelsOf(const fs::path& png, const SkinPatch& p, const Player& skin) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  int n = 0;
+  for (int y = p.y0; y < p.y1 && y < s->h; ++y)
+    for (int x = p.x0; x < p.x1 && x < s->w; ++x) {
+      const auto* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      if (std::abs(px[0] - skin.r) <= 6 && std::abs(px[1] - skin.g) <= 6 && std::abs(px[2] - skin.b) <= 6) ++n;
+    }
+  SDL_FreeSurface(s);
+  return n;
+}
+
+class TourTest : public testing::TestWithParam<Player> {};
+
+// Character1 plays from a first start; the others as a stored choice of an earlier run.
+TEST_P(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit) {
+  const Player& player = GetParam();
+  const fs::path dir =
+      fs::temp_directory_path() / ("spa-tour-" + std::to_string(getpid()) + "-" + std::to_string(player.character));
   fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::create_directories(dir / "data");
+  if (player.character != 1)
+    std::ofstream(dir / "data" / "settings.json") << "{\"Character\": " << player.character << "}\n";
   const Outcome run = runGame(dir, {"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(),
                                      "--script", (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots",
                                      dir.string()});
@@ -91,7 +133,15 @@ TEST(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit) 
 
   for (const char* shot : {"tour-000", "bodyspa-start", "character-again"})
     EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png"))) << shot;
+  // She is the one treated on every screen.
+  for (const SkinPatch& patch : SKIN_PATCHES)
+    EXPECT_GT(pixelsOf(dir / (std::string(patch.shot) + ".png"), patch, player), 200) << patch.shot;
   if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCharacter, TourTest, testing::ValuesIn(PLAYERS),
+                         [](const testing::TestParamInfo<Player>& info) {
+                           return "Character" + std::to_string(info.param.character);
+                         });
 
 }  // namespace

@@ -86,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                return s;
              },
              {{20, 20, 160, 160}}},
+        // Closer than a draw-list pass is worth: one region over both.
+        Case{"TwoChangesCloseTogetherBecomeOne",
+             [] {
+               auto s = screen();
+               s.push_back(item(9, {800, 400, 864, 464}));
+               s.push_back(item(10, {928, 400, 992, 464}));
+               return s;
+             },
+             {{800, 400, 992, 464}}},
         Case{"ChangesOffTheViewAreClipped",
              [] {
                auto s = screen();
@@ -116,6 +125,41 @@ TEST(DamageRegionsTest, ManyOrLargeChangesBecomeOneFullRedraw) {
     bool covered = false;
     for (const PixelRect& r : regions) covered = covered || r.contains(spark);
     EXPECT_TRUE(covered) << "spark " << i;
+  }
+}
+
+// 32 small pictures across the view changing in place (a field of twinkles) on a steady
+// screen, and 32 added: a few regions that hold every change, not a full redraw.
+TEST(DamageRegionsTest, ThirtyTwoScatteredChangesGiveAFewRegions) {
+  auto scattered = [](uint64_t keys) {
+    auto s = screen();
+    for (int i = 0; i < 32; ++i) {
+      const int x = 20 + (i % 8) * 155 + (i * 37) % 60, y = 20 + (i / 8) * 170 + (i * 53) % 80;
+      s.push_back(item(keys + uint64_t(i), {x, y, x + 40, y + 40}));
+    }
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::vector<DamageItem> before, after;
+  };
+  const Case cases[] = {
+      {"in place", scattered(100), scattered(200)},
+      {"added", screen(), scattered(200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DamageRegions damage;
+    damage.update(c.before, VIEW);
+    const auto& regions = damage.update(c.after, VIEW);
+    EXPECT_FALSE(damage.full());
+    EXPECT_GE(regions.size(), 2u);
+    EXPECT_LE(regions.size(), DamageRegions::MAX_REGIONS);
+    for (size_t i = c.after.size() - 32; i < c.after.size(); ++i) {
+      bool covered = false;
+      for (const PixelRect& r : regions) covered = covered || r.contains(c.after[i].bounds);
+      EXPECT_TRUE(covered) << "change " << i;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Rasterised pictures on disk: what hits, what misses, and that a damaged file is only a miss.
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -98,19 +99,33 @@ TEST_F(PictureCacheTest, ADamagedFileIsAMissAndStoringAgainMendsIt) {
   SDL_Surface* picture = gradient(16, 8);
   struct Case {
     const char* name;
-    size_t keep;           // bytes of the good file kept
+    long keep;             // bytes of the good file kept (below 0: that many fewer than all)
     std::string replaced;  // else the whole file is this
+    long flip = -1;        // else the byte this far from the end has a bit flipped
   };
-  const Case cases[] = {{"cut short", 16 + 16 * 4 * 3, ""}, {"only a header", 16, ""}, {"empty", 0, ""},
-                        {"something else", 0, "not a picture at all, but long enough to fill a header"}};
+  const Case cases[] = {{"cut short", -1, ""},
+                        {"only a header", 40, ""},
+                        {"empty", 0, ""},
+                        {"longer", 1 << 12, ""},
+                        {"something else", 0, "not a picture at all, but long enough to fill a header"},
+                        {"a bit flipped in the pixels", 0, "", 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(cache.store(svg, picture));
     const fs::path file = cache.fileFor(svg, 16, 8);
-    if (c.replaced.empty())
-      fs::resize_file(file, c.keep);
-    else
+    if (c.flip >= 0) {
+      std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+      f.seekg(-c.flip, std::ios::end);
+      const char was = static_cast<char>(f.get());
+      f.seekp(-c.flip, std::ios::end);
+      f.put(static_cast<char>(was ^ 0x10));
+    } else if (c.replaced.empty()) {
+      const auto size = static_cast<long>(fs::file_size(file));
+      fs::resize_file(file, static_cast<uintmax_t>(c.keep < 0 ? size + c.keep : c.keep));
+    } else {
       std::ofstream(file, std::ios::binary | std::ios::trunc) << c.replaced;
+    }
+    EXPECT_FALSE(cache.has(svg, 16, 8) && c.flip < 0);  // a flipped bit is only caught by a read
     EXPECT_EQ(cache.load(svg, 16, 8), nullptr);
     ASSERT_TRUE(cache.store(svg, picture));
     SDL_Surface* got = cache.load(svg, 16, 8);
@@ -119,6 +134,48 @@ TEST_F(PictureCacheTest, ADamagedFileIsAMissAndStoringAgainMendsIt) {
     SDL_FreeSurface(got);
   }
   SDL_FreeSurface(picture);
+}
+
+// Every picture of the game, rasterised as it is drawn, comes back byte for byte from its
+// packed form, the packed form is far smaller than the pixels, and any changed byte of the
+// pixels' part is a miss.
+TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
+  size_t raw = 0, packed = 0, pictures = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(SPA_SOURCE_DIR) / "assets")) {
+    if (entry.path().extension() != ".svg") continue;
+    SCOPED_TRACE(entry.path().string());
+    SDL_Surface* loaded = IMG_Load(entry.path().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, PictureCache::FORMAT, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    const std::string bytes = PictureCache::encode(picture->pixels, picture->pitch, picture->w, picture->h);
+    ASSERT_FALSE(bytes.empty());
+    SDL_Surface* back = PictureCache::decode(bytes.data(), bytes.size(), picture->w, picture->h);
+    ASSERT_NE(back, nullptr);
+    for (int y = 0; y < picture->h; ++y)
+      ASSERT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
+                            static_cast<Uint8*>(picture->pixels) + y * picture->pitch, static_cast<size_t>(picture->w) * 4),
+                0)
+          << "row " << y;
+    SDL_FreeSurface(back);
+    // A byte changed at the start, the middle and the end of what follows the header.
+    for (size_t at : {size_t(40), 40 + (bytes.size() - 40) / 2, bytes.size() - 1}) {
+      std::string damaged = bytes;
+      damaged[at] = static_cast<char>(damaged[at] ^ 0x04);
+      SDL_Surface* got = PictureCache::decode(damaged.data(), damaged.size(), picture->w, picture->h);
+      EXPECT_EQ(got, nullptr) << "byte " << at << " of " << bytes.size();
+      SDL_FreeSurface(got);
+    }
+    raw += static_cast<size_t>(picture->w) * static_cast<size_t>(picture->h) * 4;
+    packed += bytes.size();
+    ++pictures;
+    SDL_FreeSurface(picture);
+  }
+  EXPECT_GT(pictures, 100u);
+  if (PictureCache::packs()) {
+    EXPECT_LT(packed * 8, raw);  // a fault that stores them plain
+  }
 }
 
 TEST_F(PictureCacheTest, AFolderThatCannotBeMadeStoresNothingAndSaysSo) {

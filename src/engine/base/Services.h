@@ -89,6 +89,11 @@ class PictureLoader {
   virtual int picturesReady() const = 0;
   virtual int picturesTotal() const = 0;
   bool allPicturesReady() const { return picturesReady() >= picturesTotal(); }
+  // The pictures of these sprite paths may be shown soon (the screen a Next button, a level
+  // card or play opens): a loader may read them ahead on worker threads, within a budget of
+  // its own, so that the screen opens without reading. Each call adds to the earlier ones
+  // until a new screen is shown; unknown paths are ignored.
+  virtual void prefetch(const std::vector<std::string>& spritePaths) { (void)spritePaths; }
   // 0..1; 1 when there is nothing to load.
   float pictureProgress() const {
     const int total = picturesTotal();

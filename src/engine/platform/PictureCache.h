@@ -4,8 +4,11 @@
 // view height or a damaged file simply misses and the picture is rasterised (and stored) again.
 //
 // One file per picture, "<hash of the SVG>-<width>x<height>.pic": a small header and the rows
-// of pixels in FORMAT, the format the renderer draws in (a read needs no conversion). Files are written under a temporary name and renamed, so a reader never sees
-// half a file, even with two instances at once. Safe to use from several threads (but for prune).
+// of pixels in FORMAT, the format the renderer draws in, packed with zstd (where the build has
+// it; else as they are, with a checksum): a picture's file is a tenth of its pixels or less, and
+// it unpacks at memory speed. Any fault (another size, cut short, a flipped bit) is a miss.
+// Files are written under a temporary name and renamed, so a reader never sees half a file,
+// even with two instances at once. Safe to use from several threads (but for prune).
 
 #include <SDL.h>
 
@@ -36,6 +39,14 @@ class PictureCache {
   // game, or of another view height): the folder holds one set, not every set ever made.
   // Call once every picture is ready. The number of files removed.
   int prune() const;
+
+  // A file's bytes for width x height pixels in FORMAT (rows `pitch` bytes apart), and back:
+  // the pixels, or null when the bytes are not a whole picture of exactly that size (width or
+  // height 0: of any size). Pure functions, for tests and the fuzz target.
+  static std::string encode(const void* pixels, int pitch, int width, int height);
+  static SDL_Surface* decode(const void* data, size_t size, int width = 0, int height = 0);
+  // Whether encode packs the pixels (zstd), or writes them as they are.
+  static bool packs();
 
   static uint64_t hash(const std::string& bytes);  // FNV-1a, 64 bits
   std::filesystem::path fileFor(const std::string& svgBytes, int width, int height) const;

@@ -107,6 +107,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources) : rendere
 
 SdlRenderer::~SdlRenderer() {
   stopBackground();
+  stopPrefetch();
   dropScaledCopies(true);
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -206,6 +207,9 @@ bool SdlRenderer::prepare(World& world, int threads) {
   std::vector<const Sprite*> sprites;
   bool ok = true;
   for (const std::string& path : resources_.allSpritePaths()) {
+    // Rasterised when a screen first shows it (read back as the screen is built); without a
+    // cache every picture is prepared here.
+    if (releasing() && resources_.deferred(path)) continue;
     const Sprite* sprite = resources_.sprite(path);  // main thread: Resources is not shared
     if (sprite)
       sprites.push_back(sprite);
@@ -249,6 +253,9 @@ bool SdlRenderer::prepareInBackground(World& world, int threads) {
   std::vector<const Sprite*> later;
   bool ok = true;
   for (const std::string& path : resources_.allSpritePaths()) {
+    // Rasterised when a screen first shows it (read back as the screen is built); without a
+    // cache every picture is prepared here.
+    if (releasing() && resources_.deferred(path)) continue;
     const Sprite* sprite = resources_.sprite(path);
     if (!sprite)
       ok = false;
@@ -368,6 +375,7 @@ void SdlRenderer::stopBackground() {
 
 void SdlRenderer::onViewResized() {
   finishPreparing();
+  dropPrefetched({});  // read at the old size
   std::vector<Job> jobs;
   for (auto& [sprite, entry] : textures_) {
     if (!sprite->svg) continue;
@@ -428,6 +436,11 @@ bool SdlRenderer::upload(Job& job) {
       Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error + "); it draws as a placeholder");
     return false;
   }
+  install(job, texture);
+  return true;
+}
+
+void SdlRenderer::install(Job& job, SDL_Texture* texture) {
   broken_.erase(job.sprite);
   if (releasing() && !job.stored) pinned_.insert(job.sprite);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -447,7 +460,6 @@ bool SdlRenderer::upload(Job& job) {
   entry.wanted = walks_;
   pictureBytes_ += textureBytes(entry);
   peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
-  return true;
 }
 
 size_t SdlRenderer::textureBytes(const SpriteTexture& entry) {
@@ -500,9 +512,20 @@ void SdlRenderer::keepWorldPictures(const World& world) {
   for (const Job& job : wantedJobs_) textures_.erase(job.sprite);
   // One at a time, each uploaded and freed before the next is read: the pixels in hand stay
   // one picture's, not a screen's.
-  for (Job& job : wantedJobs_) readBack(job);
+  for (Job& job : wantedJobs_)
+    if (!takePrefetched(job)) readBack(job);
+  // A new screen, and it asked for what may follow it: what was read ahead for a screen that
+  // did not come is given back (what the new one asks for again is kept).
+  if (prefetch_ && !asked_.empty() && (!wantedJobs_.empty() || released_ != releasedBefore)) {
+    std::unordered_set<const Sprite*> keep;
+    for (const std::string& path : asked_)
+      if (const Sprite* s = resources_.hasSprite(path) ? ownSprite(resources_.sprite(path)) : nullptr) keep.insert(s);
+    dropPrefetched(keep);
+  }
   if (!wantedJobs_.empty() || released_ != releasedBefore) {
     char line[160];
+    // How many were read ahead depends on the workers' speed: counted (picturesPrefetched), not
+    // logged, so that a headless run's log is the same every time.
     std::snprintf(line, sizeof line, "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache, %d given back",
                   textures_.size(), static_cast<double>(pictureBytes_) / (1024.0 * 1024.0), wantedJobs_.size(),
                   released_ - releasedBefore);
@@ -514,6 +537,235 @@ void SdlRenderer::readBack(Job& job) {
   ++readDuringPlay_;
   loadJob(job);
   upload(job);
+}
+
+// ---- Reading ahead ----------------------------------------------------------------------------
+
+void SdlRenderer::prefetch(const std::vector<std::string>& spritePaths) {
+  asked_.insert(asked_.end(), spritePaths.begin(), spritePaths.end());
+}
+
+size_t SdlRenderer::prefetchBudget() const {
+  if (prefetchBudgetSet_) return prefetchBudgetSet_;
+  return PREFETCH_VIEWS * static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+}
+
+size_t SdlRenderer::prefetchBytes() const {
+  if (!prefetch_) return 0;
+  std::lock_guard<std::mutex> lock(prefetch_->mutex);
+  return prefetch_->held;
+}
+
+size_t SdlRenderer::peakPrefetchBytes() const {
+  if (!prefetch_) return 0;
+  std::lock_guard<std::mutex> lock(prefetch_->mutex);
+  return prefetch_->peak;
+}
+
+void SdlRenderer::startAsked() {
+  if (asked_.empty()) return;
+  std::vector<std::string> asked;
+  asked.swap(asked_);
+  if (!prefetch_) {
+    prefetch_ = std::make_unique<Prefetch>();
+    for (int i = 0; i < PREFETCH_THREADS; ++i) prefetch_->workers.emplace_back([this] { prefetchWorker(); });
+  }
+  Prefetch& p = *prefetch_;
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.budget = prefetchBudget();
+  for (const std::string& path : asked) {
+    if (!resources_.hasSprite(path)) continue;
+    const Sprite* sprite = ownSprite(resources_.sprite(path));  // main thread: Resources is not shared
+    if (!sprite || sprite->late || broken_.count(sprite) || p.ahead.count(sprite)) continue;
+    auto shown = textures_.find(sprite);
+    if (shown != textures_.end() && shown->second.texture) continue;  // in memory already
+    Ahead a;
+    a.job.sprite = sprite;
+    targetSize(*sprite, a.job.width, a.job.height);
+    a.bytes = static_cast<size_t>(a.job.width) * static_cast<size_t>(a.job.height) * 4;
+    if (a.bytes > p.budget) continue;  // would never fit: read when shown
+    p.ahead.emplace(sprite, std::move(a));
+    p.queue.push_back(sprite);
+  }
+  p.wake.notify_all();
+}
+
+void SdlRenderer::prefetchWorker() {
+  Prefetch& p = *prefetch_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  for (;;) {
+    // The first one asked for that fits the budget.
+    Ahead* next = nullptr;
+    p.wake.wait(lock, [&] {
+      if (p.stopping) return true;
+      for (auto it = p.queue.begin(); it != p.queue.end();) {
+        auto found = p.ahead.find(*it);
+        if (found == p.ahead.end() || found->second.state != Ahead::State::Queued) {
+          it = p.queue.erase(it);  // taken or given back meanwhile
+          continue;
+        }
+        if (p.held + found->second.bytes <= p.budget) {
+          next = &found->second;
+          p.queue.erase(it);
+          return true;
+        }
+        ++it;
+      }
+      return false;
+    });
+    if (p.stopping) return;
+    next->state = Ahead::State::Reading;
+    const size_t bytes = next->bytes;
+    p.held += bytes;
+    p.peak = std::max(p.peak, p.held);
+    ++p.reading;
+    Job job = next->job;  // the entry stays where it is (the map is node based) but is read apart
+    lock.unlock();
+    job.keep = true;
+    loadJob(job);
+    lock.lock();
+    --p.reading;
+    auto found = p.ahead.find(job.sprite);
+    if (found == p.ahead.end() || found->second.dropped) {
+      if (job.surface) SDL_FreeSurface(job.surface);
+      if (found != p.ahead.end()) p.ahead.erase(found);
+      p.held -= bytes;
+    } else {
+      found->second.job = job;
+      found->second.state = Ahead::State::Read;
+    }
+    p.read.notify_all();
+    p.wake.notify_all();
+  }
+}
+
+void SdlRenderer::uploadPrefetched() {
+  if (!prefetch_) return;
+  Prefetch& p = *prefetch_;
+  size_t bytes = 0;
+  for (;;) {
+    Job job;
+    {
+      std::lock_guard<std::mutex> lock(p.mutex);
+      Ahead* ready = nullptr;
+      for (auto& [sprite, a] : p.ahead)
+        if (a.state == Ahead::State::Read && (bytes == 0 || bytes + a.bytes <= PREFETCH_UPLOAD_BYTES)) {
+          ready = &a;
+          break;
+        }
+      if (!ready) return;
+      job = ready->job;
+      ready->job.surface = nullptr;
+      // Made outside the lock; the entry stays Read meanwhile, and only this thread moves it on.
+      bytes += ready->bytes;
+    }
+    SDL_Texture* texture = job.surface ? pictureTexture(job.surface) : nullptr;
+    if (job.surface) SDL_FreeSurface(job.surface);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto found = p.ahead.find(job.sprite);
+    if (!texture) {  // could not be read: it is read (and its fault told) when shown
+      p.held -= found->second.bytes;
+      p.ahead.erase(found);
+      continue;
+    }
+    found->second.texture = texture;
+    found->second.job.opaque = job.opaque;
+    found->second.job.stored = job.stored;
+    found->second.state = Ahead::State::Uploaded;
+  }
+}
+
+bool SdlRenderer::takePrefetched(Job& job) {
+  if (!prefetch_) return false;
+  Prefetch& p = *prefetch_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  auto found = p.ahead.find(job.sprite);
+  if (found == p.ahead.end()) return false;
+  if (found->second.state == Ahead::State::Queued) {  // not begun: read now, as without it
+    p.ahead.erase(found);
+    return false;
+  }
+  // The screen opened before its picture was read: wait for the worker at it.
+  p.read.wait(lock, [&] {
+    found = p.ahead.find(job.sprite);
+    return found == p.ahead.end() || found->second.state != Ahead::State::Reading;
+  });
+  if (found == p.ahead.end()) return false;
+  Ahead a = std::move(found->second);
+  p.ahead.erase(found);
+  p.held -= a.bytes;
+  p.wake.notify_all();
+  lock.unlock();
+  SDL_Texture* texture = a.texture;
+  if (a.state == Ahead::State::Read) {
+    texture = a.job.surface ? pictureTexture(a.job.surface) : nullptr;
+    if (a.job.surface) SDL_FreeSurface(a.job.surface);
+  }
+  if (!texture) return false;
+  job.opaque = a.job.opaque;
+  job.stored = a.job.stored;
+  ++readDuringPlay_;
+  ++prefetchTaken_;
+  install(job, texture);
+  return true;
+}
+
+void SdlRenderer::dropPrefetched(const std::unordered_set<const Sprite*>& keep) {
+  if (!prefetch_) return;
+  Prefetch& p = *prefetch_;
+  std::vector<SDL_Texture*> textures;
+  std::vector<SDL_Surface*> surfaces;
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (auto it = p.ahead.begin(); it != p.ahead.end();) {
+      Ahead& a = it->second;
+      if (keep.count(it->first)) {
+        ++it;
+        continue;
+      }
+      if (a.state == Ahead::State::Reading) {  // the worker gives it back when done
+        a.dropped = true;
+        ++it;
+        continue;
+      }
+      if (a.state != Ahead::State::Queued) p.held -= a.bytes;
+      if (a.texture) textures.push_back(a.texture);
+      if (a.job.surface) surfaces.push_back(a.job.surface);
+      it = p.ahead.erase(it);
+    }
+    p.wake.notify_all();
+  }
+  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+  for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
+}
+
+void SdlRenderer::waitForPrefetch() {
+  startAsked();
+  if (!prefetch_) return;
+  Prefetch& p = *prefetch_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  // Done when no worker is at a picture and nothing queued fits.
+  p.read.wait(lock, [&] {
+    if (p.reading > 0) return false;
+    for (const auto& [sprite, a] : p.ahead)
+      if (a.state == Ahead::State::Queued && p.held + a.bytes <= p.budget) return false;
+    return true;
+  });
+}
+
+void SdlRenderer::stopPrefetch() {
+  if (!prefetch_) return;
+  {
+    std::lock_guard<std::mutex> lock(prefetch_->mutex);
+    prefetch_->stopping = true;
+    prefetch_->wake.notify_all();
+  }
+  for (std::thread& t : prefetch_->workers) t.join();
+  for (auto& [sprite, a] : prefetch_->ahead) {
+    if (a.texture) SDL_DestroyTexture(a.texture);
+    if (a.job.surface) SDL_FreeSurface(a.job.surface);
+  }
+  prefetch_.reset();
 }
 
 SDL_Texture* SdlRenderer::placeholder() {
@@ -719,6 +971,10 @@ void SdlRenderer::render(World& world) {
     walkedObjects_ = world.objectCount();
     walkedScene_ = world.activeSceneIndex();
     keepWorldPictures(world);
+  }
+  if (releasing() && loadingDone_) {
+    startAsked();
+    uploadPrefetched();
   }
   list_.build(world, mapping(world));
   collectItems();

@@ -101,6 +101,29 @@ class SdlRenderer : public PictureLoader {
   // memory: the rest wait in the cache, rasterised, and are read back (never rasterised again)
   // when a screen that shows them is built.
   void setPictureCache(std::unique_ptr<PictureCache> cache) { cache_ = std::move(cache); }
+  // Reads the pictures of these sprites from the cache on PREFETCH_THREADS workers while the
+  // screen on show plays, and makes their textures a few a frame, so that the screen that
+  // shows them opens with nothing to read. What is read ahead (pixels being read, read, or
+  // made into textures and not yet shown) stays within prefetchBudget(); a picture that does
+  // not fit waits, and one never read ahead is read when its screen opens, as without this.
+  // Only with a cache (else every picture is in memory already). Asked for during a frame's
+  // update, it starts at that frame's render; when the world then shows a new screen, what
+  // was read ahead for another is given back.
+  void prefetch(const std::vector<std::string>& spritePaths) override;
+  // Bytes of pixels read ahead may reach this; 0 (the default): PREFETCH_VIEWS views' worth.
+  void setPrefetchBudget(size_t bytes) { prefetchBudgetSet_ = bytes; }
+  size_t prefetchBudget() const;
+  size_t prefetchBytes() const;      // held now
+  size_t peakPrefetchBytes() const;  // the most held at once
+  int picturesPrefetched() const { return prefetchTaken_; }  // shown from what was read ahead
+  // Waits until the workers have read everything asked for that fits (tests, benchmarks).
+  void waitForPrefetch();
+  static constexpr int PREFETCH_THREADS = 2;
+  static constexpr size_t PREFETCH_VIEWS = 2;
+  // Pictures read ahead become textures a few a frame: at most this many bytes a frame, and
+  // always one (a copy of memory: about a millisecond for 4 MB).
+  static constexpr size_t PREFETCH_UPLOAD_BYTES = size_t(4) << 20;
+
   // Pictures read from the cache instead of rasterised, while loading.
   int cacheHits() const { return cacheHits_; }
   // Pictures read back from the cache after loading (a screen's pictures as it is built, or a
@@ -300,6 +323,41 @@ class SdlRenderer : public PictureLoader {
   Color lastBackground_;
   double lastRedrawShare_ = 1;
   uint64_t frame_ = 0;
+
+  // Pictures read ahead (prefetch), under their mutex.
+  struct Ahead {
+    enum class State { Queued, Reading, Read, Uploaded } state = State::Queued;
+    Job job;
+    size_t bytes = 0;
+    SDL_Texture* texture = nullptr;  // Uploaded
+    bool dropped = false;            // Reading: given back once read
+  };
+  struct Prefetch {
+    mutable std::mutex mutex;
+    std::condition_variable wake;  // workers: something queued, room made, or stopping
+    std::condition_variable read;  // a picture read (or dropped)
+    std::vector<const Sprite*> queue;  // in the order asked
+    std::unordered_map<const Sprite*, Ahead> ahead;
+    size_t held = 0, peak = 0, budget = 0;
+    size_t reading = 0;  // workers at a picture
+    bool stopping = false;
+    std::vector<std::thread> workers;
+  };
+  void prefetchWorker();
+  void startAsked();
+  void uploadPrefetched();
+  // The job's picture from what was read ahead (waiting if a worker is at it); false when it
+  // was not read ahead, and is then no longer.
+  bool takePrefetched(Job& job);
+  // Gives back what was read ahead, but for keep.
+  void dropPrefetched(const std::unordered_set<const Sprite*>& keep);
+  void stopPrefetch();
+  // Makes a texture the sprite's own (its picture made from job or read ahead).
+  void install(Job& job, SDL_Texture* texture);
+  std::unique_ptr<Prefetch> prefetch_;
+  std::vector<std::string> asked_;  // since the last render
+  size_t prefetchBudgetSet_ = 0;
+  int prefetchTaken_ = 0;
 
   std::unique_ptr<Background> background_;
   int ready_ = 0, total_ = 0;

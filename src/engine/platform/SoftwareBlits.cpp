@@ -29,7 +29,9 @@ SDL_Texture* SdlRenderer::pictureTexture(SDL_Surface* surface) {
 }
 
 bool SdlRenderer::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SDL_Rect& clip) {
-  if (!output_ || output_->format->format != FRAME_FORMAT) return false;
+  // A window's surface is often XRGB: the same bytes for the colours, the fourth unused.
+  if (!output_ || (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))
+    return false;
   // Upright, not mirrored, untinted, one alpha for the whole quad, and at its pixel size.
   const uint8_t alpha = v[0].a;
   if (alpha == 255) return false;

@@ -12,8 +12,10 @@ namespace {
 // Two regions are drawn as one when their union costs at most this many pixels more than the
 // two apart: a pass over the draw list costs about as much as a small square of pixels.
 constexpr long long MERGE_SLACK = 64 * 64;
-// Beyond this many raw regions (a burst of particles) the pairwise merging is skipped.
+// Beyond this many raw regions (a burst of particles, a field of twinkles changing in place,
+// which counts each twice) they are first gathered by tiles of a GRID x GRID grid.
 constexpr size_t MANY_REGIONS = 32;
+constexpr int GRID = 4;
 
 }  // namespace
 
@@ -74,9 +76,20 @@ const std::vector<PixelRect>& DamageRegions::update(const std::vector<DamageItem
     // one can make regions meet: both until neither changes anything (each only ever grows or
     // joins regions, so this ends).
     if (regions_.size() > MANY_REGIONS) {
-      PixelRect all;
-      for (const PixelRect& r : regions_) all = all.united(r);
-      regions_.assign(1, all);
+      // Each region joins the others whose centre lies in the same tile of a coarse grid: at
+      // most GRID x GRID regions, still near what changed (one box over all of them would
+      // redraw the whole view for a field of small twinkles).
+      std::vector<PixelRect> tiles(GRID * GRID);
+      const int w = std::max(1, view.x1 - view.x0), h = std::max(1, view.y1 - view.y0);
+      for (const PixelRect& r : regions_) {
+        const int cx = std::clamp(((r.x0 + r.x1) / 2 - view.x0) * GRID / w, 0, GRID - 1);
+        const int cy = std::clamp(((r.y0 + r.y1) / 2 - view.y0) * GRID / h, 0, GRID - 1);
+        PixelRect& tile = tiles[static_cast<size_t>(cy * GRID + cx)];
+        tile = tile.united(r);
+      }
+      regions_.clear();
+      for (const PixelRect& tile : tiles)
+        if (!tile.empty()) regions_.push_back(tile);
     }
     long long area = -1;
     for (size_t count = 0; !regions_.empty();) {

@@ -486,6 +486,14 @@ const AudioClip* Resources::clip(std::string_view asked) {
   return slot.get();
 }
 
+void Resources::deferFolders(std::vector<std::string> folders) { deferredFolders_ = std::move(folders); }
+
+bool Resources::deferred(std::string_view path) const {
+  for (const std::string& folder : deferredFolders_)
+    if (path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/') return true;
+  return false;
+}
+
 bool Resources::hasSprite(std::string_view path) const {
   if (!safeResourcePath(path)) return false;
   const fs::path folder = root_ / "sprites";

@@ -65,6 +65,12 @@ class Resources {
   const Sprite* registerPicture(std::string_view path, const std::filesystem::path& file);
 
   bool hasSprite(std::string_view path) const;
+
+  // Sprites under these folders ("Folder" for "Folder/..."), replacing any given before, are
+  // left out of the pictures prepared at start: a screen that shows one has it rasterised when
+  // it is built. For sets of pictures of which a run needs one (the copies of a character).
+  void deferFolders(std::vector<std::string> folders);
+  bool deferred(std::string_view path) const;
   bool hasClip(std::string_view path) const;
 
   // Loaded so far, by path; the front end rasterises these.
@@ -78,6 +84,7 @@ class Resources {
   std::string clipFor(std::string_view path) const;
 
   std::filesystem::path root_;
+  std::vector<std::string> deferredFolders_;
   Strings strings_;
   // nullptr marks a path that failed, so it warns only once.
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;

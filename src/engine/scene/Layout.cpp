@@ -371,6 +371,7 @@ std::shared_ptr<const LayoutFile> Layouts::parseJson(const std::string& name, co
   reader.base.layouts = this;
   reader.base.objects = &collected.objects;
   reader.base.pathCounts = &collected.pathCounts;
+  reader.base.spritePaths = &file->spritePaths;
   reader.file = file.get();
   auto* saved = ReferenceRecorder::current;
   ReferenceRecorder::current = &file->referencedPaths;

@@ -27,6 +27,7 @@ struct ParseContext {
   // Every object path of the file with the component types declared on it.
   const std::unordered_map<std::string, std::vector<const TypeInfo*>>* objects = nullptr;
   const std::unordered_map<std::string, int>* pathCounts = nullptr;
+  std::vector<std::string>* spritePaths = nullptr;  // when set, every sprite path read is added
 
   // One line: "<file>: <object path>: <field>: <message>".
   void error(std::string_view message) const;

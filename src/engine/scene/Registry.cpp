@@ -1,5 +1,6 @@
 #include "engine/scene/Registry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -160,6 +161,9 @@ bool checkSprite(const Json& v, const ParseContext& ctx, std::string& path) {
   if (!v.is_string()) return false;
   path = v.get<std::string>();
   if (ctx.resources && !ctx.resources->hasSprite(path)) ctx.error("no sprite \"" + path + "\"");
+  if (ctx.spritePaths && !path.empty() &&
+      std::find(ctx.spritePaths->begin(), ctx.spritePaths->end(), path) == ctx.spritePaths->end())
+    ctx.spritePaths->push_back(path);
   return true;
 }
 

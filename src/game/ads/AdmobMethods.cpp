@@ -185,6 +185,7 @@ void AdmobMethods::HandleInterstitialOpened() { gated("InterstitialAdOpened even
 
 void AdmobMethods::HandleInterstitialClosed() {
   gated("InterstitialAdClosed event received.");
+  AdsManager::SetFullScreenAdClosed();
   // A new interstitial for the same unit; the SDK is not initialised again.
   id = unitIdSetting();
   if (!sdk()) return;
@@ -216,6 +217,7 @@ void AdmobMethods::HandleRewardBasedVideoRewarded(const Reward& reward) {
 
 void AdmobMethods::HandleRewardBasedVideoClosed() {
   plain("HandleRewardBasedVideoClosed event received");
+  AdsManager::SetFullScreenAdClosed();
   if (rewardBasedVideo) rewardBasedVideo->LoadAd(AdRequest{}, id);
 }
 

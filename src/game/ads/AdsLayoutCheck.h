@@ -1,7 +1,10 @@
 #pragma once
 // A check of a layout's advert configuration that loading alone cannot make: every entry of an
-// ads manager's lists must be an adapter of a known network (AdMob or Chartboost). Unknown ad
-// types and game states are already faults of the layout itself.
+// ads manager's lists must be an adapter of a known network (AdMob or Chartboost) that can work
+// there: no Chartboost banner (it never shows and never fails, so no fall-back follows), and no
+// full-screen entry whose network and game state an earlier entry has (the network's reports
+// would reach the earlier one only). Unknown ad types and game states are already faults of the
+// layout itself.
 
 #include <string>
 #include <vector>

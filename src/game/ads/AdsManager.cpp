@@ -9,6 +9,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/ads/BaseAdNetwork.h"
+#include "game/core/BuildSettings.h"
 #include "game/core/ManagerInstance.h"
 
 namespace game {
@@ -78,6 +79,8 @@ void AdsManager::resetClassState() {
   activeBannerAd_ = eAdsNetwork::NONE;
   isAdsFreeEnabled_ = false;
   isSuperCrossPromoEnabled_ = false;
+  lastShownAt_ = -1;
+  fullScreenShown_ = 0;
 }
 
 // ---- Start-up -----------------------------------------------------------------------------------
@@ -88,14 +91,18 @@ void AdsManager::awake() {
     owner_ = refAs<AdsManager>();
   }
   // Every copy sets the gate, a later one that removes itself included.
-  isdebugEnabled = showDebugLogs;
+  isdebugEnabled = showDebugLogs || debugLogsForThisRun_;
 }
 
 void AdsManager::start() {
   if (!Instance::isRegistered(*this)) return;  // a later copy on its way out
   owner_ = refAs<AdsManager>();
   bannerAdGravity = bannerAdPosition;
-  isdebugEnabled = showDebugLogs;
+  isdebugEnabled = showDebugLogs || debugLogsForThisRun_;
+  const BuildSettings::Ads& ads = BuildSettings::current().ads;
+  spacing_ = {ads.fullScreenAdFirstAfterSeconds, ads.fullScreenAdGapSeconds};
+  startedAt_ = world().time();
+  lastShownAt_ = -1;
   SortAdPriorities();
   CheckIsAdsFreeEnabled();
   InitAdNetworks();
@@ -151,13 +158,38 @@ void AdsManager::showGameStateAdOperation(int gameState) { ShowGameStateAd(stati
 
 void AdsManager::ShowAds() { ShowInterstitialAd(); }
 
+bool AdsManager::tooSoon(std::string& why) {
+  AdsManager* m = owner_.get();
+  if (!m) return false;
+  const double now = m->world().time();
+  auto seconds = [](double s) { return std::to_string(static_cast<long long>(s)) + " s"; };
+  if (now - startedAt_ < spacing_.firstAfter) {
+    why = seconds(now - startedAt_) + " after start, none before " + seconds(spacing_.firstAfter);
+    return true;
+  }
+  if (lastShownAt_ >= 0 && now - lastShownAt_ < spacing_.gap) {
+    why = seconds(now - lastShownAt_) + " after the last one, " + seconds(spacing_.gap) + " apart";
+    return true;
+  }
+  return false;
+}
+
 void AdsManager::ShowInterstitialAd() {
   if (isAdsFreeEnabled_) return;
   LogDebug("ShowInterstitialAd called for State = " + gameStateValueName(gameState_));
+  // Adverts must not come at every turn of a child's play: one per gap at most. Written
+  // whatever the debug flag says, as a dropped request is a decision worth finding in a log.
+  if (std::string why; tooSoon(why)) {
+    engine::Log::info("AdsManagerX >> full-screen advert for State = " + gameStateValueName(gameState_) +
+                      " dropped: " + why);
+    return;
+  }
   for (const auto& entry : interstitialAds()) {
     BaseAdNetwork* ad = entry.get();
     if (!ad || ad->configuration.showThisAdAt != gameState_ || !ad->configuration.AdReady()) continue;
     ad->ShowAd();
+    if (AdsManager* m = owner_.get()) lastShownAt_ = m->world().time();
+    ++fullScreenShown_;
     LogDebug("ShowInterstitialAd " + entryName(*ad) + " showing for State = " +
              std::string(GetGameStateName(gameState_)));
     // Cleared whether or not the SDK showed anything: only a fresh load makes it ready again.
@@ -176,6 +208,11 @@ void AdsManager::SetInterstitialAdReady(eGameStates gameState, eAdsNetwork adNet
     ad->configuration.SetAdReady(true);
     return;
   }
+}
+
+void AdsManager::SetFullScreenAdClosed() {
+  // The time an advert stood on the screen is no play: the gap counts from here.
+  if (AdsManager* m = owner_.get(); m && lastShownAt_ >= 0) lastShownAt_ = m->world().time();
 }
 
 // ---- Banners --------------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ class AdsManager : public engine::Component {
   static void ShowGameStateAd(eGameStates gameState);
   // From an adapter: its full-screen advert has loaded. The entry is found by state and network.
   static void SetInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork);
+  // From an adapter: its full-screen advert was closed; the gap to the next one starts now.
+  static void SetFullScreenAdClosed();
   // From an adapter: its banner failed; the next banner entry takes over.
   static void SetBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork);
   static void ShowBannerAd();
@@ -84,6 +86,21 @@ class AdsManager : public engine::Component {
   int rewardedVideosCompleted() const { return rewardedVideosCompleted_; }
   // Ads-free for this run whatever is stored (a parent's demo: --no-ads); nothing is written.
   static void SetAdsFreeForThisRun(bool on) { adsFreeForThisRun_ = on; }
+  // The debug log on for this run whatever the scene says (--ad-log, and tests that read it).
+  static void SetDebugLogsForThisRun(bool on) { debugLogsForThisRun_ = on; }
+
+  // How far apart full-screen adverts come, in seconds of game time: none in the first
+  // `firstAfter` seconds after the manager starts, and `gap` of play at least between two,
+  // counted from the last one's close (from its showing while no close is reported). A request
+  // inside either is logged and dropped. From the build settings at start-up.
+  struct Spacing {
+    double firstAfter;
+    double gap;
+  };
+  static Spacing spacing() { return spacing_; }
+  static void setSpacing(Spacing s) { spacing_ = s; }
+  // Full-screen adverts shown this run (by the manager: ShowAd called on an entry).
+  static int fullScreenShown() { return fullScreenShown_; }
 
   static constexpr const char* ADS_FREE_KEY = "AdsManager_IsAdsFree";
 
@@ -119,6 +136,13 @@ class AdsManager : public engine::Component {
   static inline bool isAdsFreeEnabled_ = false;
   static inline bool isSuperCrossPromoEnabled_ = false;
   static inline bool adsFreeForThisRun_ = false;  // survives resetClassState: it is the run's
+  static inline bool debugLogsForThisRun_ = false;  // the same
+  static inline Spacing spacing_{0, 0};
+  static inline double startedAt_ = 0;       // game time of the manager's start
+  static inline double lastShownAt_ = -1;    // game time the last full-screen advert was shown or closed; -1: none
+  static inline int fullScreenShown_ = 0;
+  // Whether a full-screen advert may come now; if not, the line saying why.
+  static bool tooSoon(std::string& why);
   int rewardedVideosCompleted_ = 0;
 };
 

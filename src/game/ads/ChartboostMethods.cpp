@@ -168,6 +168,7 @@ void ChartboostMethods::didDismissInterstitial(CBLocation location) { log("didDi
 
 void ChartboostMethods::didCloseInterstitial(CBLocation location) {
   log("didCloseInterstitial: " + location.name);
+  AdsManager::SetFullScreenAdClosed();
   // This adapter's own placement, whichever location closed.
   ChartboostSdk* cb = sdk();
   if (cb && cb->isInitialized()) cb->cacheInterstitial(CBLocation::locationFromName(placement()));
@@ -214,6 +215,7 @@ void ChartboostMethods::didDismissRewardedVideo(CBLocation location) { log("didD
 
 void ChartboostMethods::didCloseRewardedVideo(CBLocation location) {
   log("didCloseRewardedVideo: " + location.name);
+  AdsManager::SetFullScreenAdClosed();
   ChartboostSdk* cb = sdk();
   if (cb && cb->isInitialized()) cb->cacheRewardedVideo(CBLocation::MainMenu());
 }

@@ -70,6 +70,8 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
   readNumber("simulatedLoadSecondsMax", a.simulatedLoadSecondsMax, 0, 600);
   readNumber("simulatedFailureProbability", a.simulatedFailureProbability, 0, 1);
   readNumber("simulatedVideoSeconds", a.simulatedVideoSeconds, 0, 600);
+  readNumber("fullScreenAdFirstAfterSeconds", a.fullScreenAdFirstAfterSeconds, 0, 86400);
+  readNumber("fullScreenAdGapSeconds", a.fullScreenAdGapSeconds, 0, 86400);
   double seed = a.simulatedSeed;
   readNumber("simulatedSeed", seed, 0, 2147483647);
   a.simulatedSeed = int(seed);

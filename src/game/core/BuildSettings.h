@@ -45,6 +45,10 @@ struct BuildSettings {
     double simulatedFailureProbability = 0.1;
     double simulatedVideoSeconds = 5.0;  // a rewarded video's countdown before it can close
     int simulatedSeed = 1;
+    // Full-screen adverts leave play alone: none in the first seconds after start, and a gap of
+    // play between two (game time; a request inside either is logged and dropped).
+    double fullScreenAdFirstAfterSeconds = 60;
+    double fullScreenAdGapSeconds = 90;
     std::string simulatedClickUrl = "https://ads.example/test-advert";
   } ads;
 

@@ -1,6 +1,8 @@
 #include "game/core/NavigationManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
+#include "engine/scene/Layout.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
@@ -69,6 +71,20 @@ engine::GameObject* NavigationManager::GetGameSceneInstance(const engine::Templa
   return copy;
 }
 
+std::vector<GameScene> NavigationManager::screensAfter(GameScene scene) {
+  switch (scene) {
+    case GameScene::MAINMENU: return {GameScene::CHARACTER};
+    case GameScene::CHARACTER: return {GameScene::FACETREATMENT};
+    case GameScene::SELECTION:
+      return {GameScene::FACETREATMENT, GameScene::FACESPA, GameScene::LEGSPA, GameScene::BODYSPA};
+    case GameScene::FACETREATMENT: return {GameScene::FACESPA};
+    case GameScene::FACESPA: return {GameScene::LEGSPA};
+    case GameScene::LEGSPA: return {GameScene::BODYSPA};
+    case GameScene::BODYSPA: return {GameScene::CHARACTER};
+  }
+  return {};
+}
+
 void NavigationManager::SetGameScene(GameScene scene) {
   if (engine::GameObject* shown = runningScene_.get()) world().destroy(*shown);
   runningScene_ = {};
@@ -76,6 +92,13 @@ void NavigationManager::SetGameScene(GameScene scene) {
     if (engine::GameObject* copy = GetGameSceneInstance(*t)) runningScene_ = copy->ref();
   navigationStack.push_back(scene);
   if (engine::GameObject* shown = runningScene_.get()) shown->setActive(true);
+  if (engine::PictureLoader* pictures = world().services().pictures) {
+    std::vector<std::string> paths;
+    for (GameScene next : screensAfter(scene))
+      if (const engine::Template* t = templateOf(next); t && t->valid())
+        paths.insert(paths.end(), t->layout->spritePaths.begin(), t->layout->spritePaths.end());
+    pictures->prefetch(paths);
+  }
 }
 
 void NavigationManager::ReplaceScene(GameScene scene) { SetGameScene(scene); }

@@ -44,6 +44,9 @@ class NavigationManager : public engine::Component {
   // The screen on show; null before the first one.
   engine::GameObject* runningScene() const { return runningScene_.get(); }
   const engine::Template* templateOf(GameScene scene) const;
+  // The screens a screen's own buttons lead to (Next, the level cards, play): their pictures
+  // are read ahead while it is on show.
+  static std::vector<GameScene> screensAfter(GameScene scene);
 
   static void describe(engine::Describe<NavigationManager>& d);
 

@@ -16,6 +16,8 @@ class DataProvider {
   static ItemList GetHatsDataList();        // 9: "Hat" / hat_1..hat_9
   static ItemList GetGlassesDataList();     // 9: "Glasses" / glasses_1..glasses_9
   static ItemList GetBeardStylesDataList(); // 14: "BeardStyle" / beardstyle_1..beardstyle_14
+  // A sticker of GetStickersDataList(): its pictures share the folder "Character".
+  static bool isSticker(const BaseItem& item) { return item.name == "Character"; }
   static std::vector<int> GetColourDataList();         // 1..8
   static std::vector<std::string> GetBeedDataList();   // "Beed1".."Beed3"
 };

@@ -8,7 +8,9 @@
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
+#include "game/dressup/CharacterLook.h"
 #include "game/dressup/DataProvider.h"
+#include "game/dressup/Outfit.h"
 
 namespace game {
 
@@ -34,7 +36,8 @@ bool GridPopup::isParked() const { return started_ && rectTransform->localPositi
 void GridPopup::ShowGridView(const CatalogueList& itemsList) {
   if (!isParked()) return;  // out, or still sliding
   SetScrollViewItems(itemsList);
-  engine::tween::moveTo(gameObject(), {{"position", engine::Vec3{0, 0, 0}},
+  // Into the middle across, at the height it is parked at: clear of the banner's band below.
+  engine::tween::moveTo(gameObject(), {{"x", 0.0f},
                                        {"time", SLIDE_TIME},
                                        {"easetype", "easeInOutQuad"}});
 }
@@ -45,6 +48,7 @@ void GridPopup::SetScrollViewItems(const CatalogueList& itemsList) {
     return;
   }
   engine::Resources& resources = world().resources();
+  shown_.assign(scrollView->childCount(), nullptr);
   for (size_t i = 0; i < scrollView->childCount(); ++i) {
     engine::GameObject& cell = *scrollView->child(i);
     if (i >= itemsList.size()) {
@@ -53,6 +57,7 @@ void GridPopup::SetScrollViewItems(const CatalogueList& itemsList) {
     }
     const auto* entry = std::get_if<std::shared_ptr<BaseItem>>(&itemsList[i]);
     std::shared_ptr<BaseItem> item = entry ? *entry : nullptr;
+    shown_[i] = item;
     cell.setActive(true);
     if (auto* button = cell.getComponent<engine::Button>()) {
       button->onClick.removeAllListeners();
@@ -71,22 +76,51 @@ void GridPopup::SetScrollViewItems(const CatalogueList& itemsList) {
 void GridPopup::OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem) {
   if (selectedItem) {
     engine::Image* wearer = nullptr;
+    int* worn = nullptr;
+    Outfit outfit = Outfit::load(world());
     const std::string& name = selectedItem->name;
     if (name == "Hat") {
       engine::Log::info(selectedItem->getInGameImageName());
       wearer = hat;
+      worn = &outfit.hat;
     } else if (name == "Glasses") {
       wearer = glasses;
+      worn = &outfit.glasses;
     } else if (name == "BeardStyle") {
       wearer = beardStyle;
+      worn = &outfit.beardStyle;
+    } else if (const int character = Outfit::characterNumber(name)) {
+      // The child plays with this character from now on, on every screen.
+      outfit.character = character;
+      outfit.store(world());
+      CharacterLook::showEverywhere(world(), character);
     }
     if (wearer) {
-      wearer->sprite = world().resources().sprite(selectedItem->getInGameImageName());
-      wearer->gameObject().setActive(true);
+      const engine::Sprite* picture = world().resources().sprite(selectedItem->getInGameImageName());
+      // The item worn already comes off again: a second pick undoes the first.
+      const bool takeOff = wearer->gameObject().activeSelf() && picture && wearer->sprite == picture;
+      wearer->sprite = takeOff ? nullptr : picture;
+      wearer->gameObject().setActive(!takeOff);
+      if (worn) {
+        int number = 0;
+        const std::string& image = selectedItem->imageName;
+        const size_t digits = image.find_last_not_of("0123456789");
+        if (!takeOff && picture && digits != std::string::npos && digits + 1 < image.size())
+          number = std::stoi(image.substr(digits + 1));
+        *worn = number;
+        outfit.store(world());
+      }
     }
   }
   if (SoundManager* sound = SoundManager::instance()) sound->PlayRandomCheerVoice();
   HideGridView();
+}
+
+std::shared_ptr<BaseItem> GridPopup::itemOf(const engine::GameObject& cell) const {
+  if (!scrollView) return nullptr;
+  for (size_t i = 0; i < scrollView->childCount() && i < shown_.size(); ++i)
+    if (scrollView->child(i) == &cell) return shown_[i];
+  return nullptr;
 }
 
 void GridPopup::HideGridView() {
@@ -108,6 +142,7 @@ void GridPopup::ShowCatalogue(std::string category) {
   else if (category == "BeardStyle") list = DataProvider::GetBeardStylesDataList();
   else if (category == "Character") list = DataProvider::GetCharactersDataList();
   else if (category == "Sticker") list = DataProvider::GetStickersDataList();
+  else if (category == "Characters") list = Outfit::characters();
   else {
     engine::Log::error("GridPopup: no catalogue \"" + category + "\"");
     return;

@@ -7,6 +7,7 @@
 // origin), hiding (sliding to world x -10, then parked). It only opens while parked.
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
@@ -47,10 +48,13 @@ class GridPopup : public engine::Component {
   void SetScrollViewItems(const CatalogueList& itemsList);
 
   // For buttons in a layout: opens the popup with a catalogue list by its category name,
-  // "Hat", "Glasses", "BeardStyle", "Character" or "Sticker".
+  // "Hat", "Glasses", "BeardStyle", "Character" or "Sticker", or with the six characters to
+  // play with, "Characters".
   void ShowCatalogue(std::string category);
 
   bool isParked() const;
+  // The item a cell of the grid shows now; null for none.
+  std::shared_ptr<BaseItem> itemOf(const engine::GameObject& cell) const;
 
   static void describe(engine::Describe<GridPopup>& d);
 
@@ -61,6 +65,7 @@ class GridPopup : public engine::Component {
   engine::Transform* rectTransform = nullptr;
   engine::Vec3 startPosition;
   bool started_ = false;
+  std::vector<std::shared_ptr<BaseItem>> shown_;  // by cell
 };
 
 }  // namespace game

@@ -42,8 +42,9 @@ void PhotoCamera::TakePhoto() {
   std::error_code ec;
   std::filesystem::create_directories(photo.file.parent_path(), ec);
   if (ec) engine::Log::warning("photo folder " + photo.file.parent_path().string() + " cannot be made: " + ec.message());
-  // The picture is read from this frame once it is drawn: the camera's buttons stay out of it.
+  // The picture is read from this frame once it is drawn: only the scene is drawn in it.
   if (buttons) buttons->setActive(false);
+  scene_.hide(world());
   capture->capture(photo.file, 1);
   requestTime_ = world().time();
   lastSprite_ = photo.spritePath;
@@ -69,6 +70,7 @@ void PhotoCamera::update() {
 
 void PhotoCamera::showPhoto() {
   requestTime_ = -1;
+  scene_.restore();
   if (buttons) buttons->setActive(!shownWith_ || shownWith_->activeInHierarchy());
   flashLeft_ = FLASH_TIME;
   if (flash) {
@@ -93,6 +95,8 @@ void PhotoCamera::showPhoto() {
                                   {"oncompletetarget", &gameObject()},
                                   {"oncomplete", "ThumbnailLanded"}});
 }
+
+void PhotoCamera::onDestroy() { scene_.restore(); }
 
 void PhotoCamera::ThumbnailLanded() {
   if (thumbnail) thumbnail->gameObject().setActive(false);

@@ -1,6 +1,6 @@
 #pragma once
-// The child's photo camera: a press on its button saves a picture of the screen as it is (the
-// camera's own buttons left out) through the engine's capture service into the screenshot
+// The child's photo camera: a press on its button saves a picture of the scene (the character,
+// what she wears and the room; no button, panel, tray or advert: see PhotoScene) through the engine's capture service into the screenshot
 // folder, then the screen flashes white, the shutter clicks, and the photo shrinks into the
 // album button. The buttons show only while `showWith` (a path from the screen's root object,
 // "Next Button") is shown, so on a treatment screen they come with Next at the end; a screen
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "game/photos/PhotoScene.h"
 
 namespace engine {
 template <class T>
@@ -44,10 +45,12 @@ class PhotoCamera : public engine::Component {
  protected:
   void start() override;
   void update() override;
+  void onDestroy() override;
 
  private:
   void showPhoto();
   engine::GameObject* shownWith_ = nullptr;
+  PhotoScene scene_;
   double requestTime_ = -1;  // time of the frame the photo is read from; -1: none pending
   float flashLeft_ = 0;
   std::string lastSprite_, lastFile_;

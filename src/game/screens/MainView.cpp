@@ -31,6 +31,7 @@ void MainView::describe(engine::Describe<MainView>& d) {
   d.operation("AnimateTitle", &MainView::AnimateTitle);
   d.operation("SetPlayButtonContentView", &MainView::SetPlayButtonContentView);
   d.operation("AnimatePlayButton", &MainView::AnimatePlayButton);
+  d.operation("AskForAdvert", &MainView::AskForAdvert);
 }
 
 void MainView::start() {
@@ -42,9 +43,20 @@ void MainView::update() {
   if (!world().input().keyDown(engine::Key::Back) || !quitPopup) return;
   // The grown-ups' gate is on top and takes this press for itself (it closes).
   if (world().findFirst<GrownUpGate>()) return;
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  if (quitPopupOpen_)
+    OnQuitNoButtonClicked();  // the popup's own answer to the back key: stay
+  else
+    openQuitPopup();
+}
+
+void MainView::openQuitPopup() {
+  quitPopupOpen_ = true;
   quitPopup->setActive(true);
   engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", POPUP_IN_TIME}});
+}
+
+void MainView::AskForAdvert() {
+  if (!quitPopupOpen_) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
 }
 
 void MainView::SetTitleContentView() {
@@ -84,6 +96,9 @@ void MainView::OnQuitNoButtonClicked() {
   if (GameManager* gm = GameManager::instance()) gm->LogDebug("QuitNo Clicked");
   // The popup stays active, only shrunk to nothing.
   if (quitPopup) engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
+  if (!quitPopupOpen_) return;
+  quitPopupOpen_ = false;
+  invoke("AskForAdvert", POPUP_OUT_TIME);
 }
 
 void MainView::OnQuitYesButtonClicked() {

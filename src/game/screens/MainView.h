@@ -1,9 +1,10 @@
 #pragma once
 // The main menu: the title and the play button scale in and then pulse for as long as the
-// screen is shown; play leads to the character screen; the back key opens the quit popup
-// (asking for an advert at every press), whose No shrinks it away and whose Yes quits; the
-// rate-us and privacy buttons open the store page and the privacy page. Navigation leaves the
-// back key to this screen.
+// screen is shown; play leads to the character screen; the back key opens the quit popup,
+// whose No (or the back key again) shrinks it away and whose Yes quits; the rate-us and privacy
+// buttons open the store page and the privacy page. Navigation leaves the back key to this
+// screen. The menu asks for its advert once the popup is gone, never while it is up: an advert
+// must not cover the question (the ads manager keeps adverts apart in time).
 
 #include "engine/scene/Component.h"
 
@@ -39,12 +40,18 @@ class MainView : public engine::Component {
   void AnimateTitle();
   void SetPlayButtonContentView();
   void AnimatePlayButton();
+  // After the popup shrank away (called by name); not if it was opened again meanwhile.
+  void AskForAdvert();
 
   static void describe(engine::Describe<MainView>& d);
 
  protected:
   void start() override;
   void update() override;
+
+ private:
+  void openQuitPopup();
+  bool quitPopupOpen_ = false;
 };
 
 }  // namespace game

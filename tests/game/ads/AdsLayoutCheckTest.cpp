@@ -33,6 +33,32 @@ TEST(AdsLayoutCheckTest, NamesEveryEntryThatIsNoAdapterOfAKnownNetwork) {
                         "network (AdmobMethods or ChartboostMethods)"}));
 }
 
+// Entries that could never work: a Chartboost banner, and a full-screen entry whose network and
+// state an earlier one has (by name or by number: MAINMENU is 1); the same network at another
+// state, or another network at the same state, is fine.
+TEST(AdsLayoutCheckTest, NamesEveryEntryThatCouldNeverShow) {
+  const auto faults = game::checkAdEntries(nlohmann::json::parse(R"({"objects": [
+    {"name": "Ads", "components": [{"type": "AdsManager",
+       "androidBannerAds": ["Ads/AB", "Ads/CB"],
+       "androidInterstitialAds": ["Ads/AI", "Ads/CI", "Ads/AV", "Ads/CV", "Ads/CV2"]}],
+     "children": [
+       {"name": "AB", "components": [{"type": "AdmobMethods", "configuration": {"adType": "BANNER", "showThisAdAt": "MAINMENU"}}]},
+       {"name": "CB", "components": [{"type": "ChartboostMethods", "configuration": {"adType": "BANNER", "showThisAdAt": "MAINMENU"}}]},
+       {"name": "AI", "components": [{"type": "AdmobMethods", "configuration": {"adType": "INTERSTITIAL", "showThisAdAt": "MAINMENU"}}]},
+       {"name": "CI", "components": [{"type": "ChartboostMethods", "configuration": {"adType": "INTERSTITIAL", "showThisAdAt": "MAINMENU"}}]},
+       {"name": "AV", "components": [{"type": "AdmobMethods", "configuration": {"adType": "VIDEO", "showThisAdAt": 1}}]},
+       {"name": "CV", "components": [{"type": "ChartboostMethods", "configuration": {"adType": "VIDEO", "showThisAdAt": "INCENTIVE"}}]},
+       {"name": "CV2", "components": [{"type": "ChartboostMethods", "configuration": {"adType": "VIDEO", "showThisAdAt": 4}}]}]}]})"),
+                                           "scenes/Test.json");
+  EXPECT_EQ(faults, (std::vector<std::string>{
+                        "scenes/Test.json: Ads: androidBannerAds[1]: Ads/CB is a Chartboost banner, which never shows "
+                        "and never fails",
+                        "scenes/Test.json: Ads: androidInterstitialAds[2]: Ads/AV can never become ready: Ads/AI has "
+                        "the same network and showThisAdAt, and the network's reports reach it first",
+                        "scenes/Test.json: Ads: androidInterstitialAds[4]: Ads/CV2 can never become ready: Ads/CV has "
+                        "the same network and showThisAdAt, and the network's reports reach it first"}));
+}
+
 TEST(AdsLayoutCheckTest, AnUnknownTypeStateOrNetworkTypeIsALayoutFaultByNameOrNumber) {
   game::registerGameComponents();
   engine::LogCapture quiet;

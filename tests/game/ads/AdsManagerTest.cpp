@@ -77,9 +77,11 @@ struct Rig {
   TestAdNetwork& fullScreen(eAdsNetwork network, eGameStates state, eAdsType type = eAdsType::INTERSTITIAL) {
     return add(manager->androidInterstitialAds, network, state, type);
   }
-  void start(bool debug = true) {
+  // Adverts as soon as asked for, unless a test gives the spacing.
+  void start(bool debug = true, AdsManager::Spacing spacing = {0, 0}) {
     manager->showDebugLogs = debug;
     world.frame(FRAME);
+    AdsManager::setSpacing(spacing);
   }
 };
 
@@ -390,4 +392,67 @@ TEST(AdsManagerTest, LayoutAttachesAdaptersByPathWithTheirConfiguration) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("adPriorty: unknown field"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("adType: expected enumeration value"), std::string::npos) << errors[1];
+}
+
+// Full-screen adverts kept apart in game time: none in the first seconds after the manager
+// started, then one per gap of play, counted from the last one's close (or its showing, while
+// no close is reported). A request inside either is dropped with a line written whatever the
+// debug flag says, and nothing is shown or cleared.
+TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
+  struct Request {
+    double at;  // seconds after start
+    bool shown;
+    const char* dropped;  // the reason's text, when dropped
+    bool close = false;   // not a request: the adapter reports the advert closed
+  };
+  struct Case {
+    const char* what;
+    AdsManager::Spacing spacing;
+    std::vector<Request> requests;
+  };
+  const std::vector<Case> cases = {
+      {"the shipped spacing",
+       {60, 90},
+       {{1.5, false, "1 s after start, none before 60 s"},
+        {59.9, false, "59 s after start, none before 60 s"},
+        {60.1, true, ""},
+        {61, false, "0 s after the last one, 90 s apart"},
+        {149.9, false, "89 s after the last one, 90 s apart"},
+        {150.2, true, ""},
+        {400, true, ""}}},
+      {"no first wait", {0, 30}, {{0.1, true, ""}, {20, false, "19 s after the last one, 30 s apart"}, {31, true, ""}}},
+      {"no spacing", {0, 0}, {{0.1, true, ""}, {0.2, true, ""}, {0.3, true, ""}}},
+      {"from the close",
+       {0, 30},
+       {{1, true, ""}, {11, false, "", true}, {35, false, "24 s after the last one, 30 s apart"}, {41.5, true, ""}}},
+      {"a close with none shown", {0, 30}, {{1, false, "", true}, {2, true, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    TestAdNetwork& ad = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
+    rig.start(false, c.spacing);
+    const double started = rig.world.time() - FRAME;
+    int shows = 0;
+    for (const Request& r : c.requests) {
+      SCOPED_TRACE(r.at);
+      while (rig.world.time() - started < r.at) rig.world.frame(FRAME);
+      if (r.close) {
+        AdsManager::SetFullScreenAdClosed();
+        continue;
+      }
+      ad.configuration.SetAdReady(true);
+      LogCapture log;
+      AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+      shows += r.shown;
+      EXPECT_EQ(ad.shows, shows);
+      EXPECT_EQ(ad.ready(), !r.shown) << "a dropped request leaves the advert ready";
+      if (r.shown) {
+        EXPECT_TRUE(log.lines().empty()) << "the debug log is off";
+      } else {
+        EXPECT_EQ(log.texts(), std::vector<std::string>{P + "full-screen advert for State = MAINMENU dropped: " + r.dropped});
+      }
+    }
+    EXPECT_EQ(AdsManager::fullScreenShown(), shows);
+  }
 }

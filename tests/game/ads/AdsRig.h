@@ -29,6 +29,9 @@ inline BuildSettings quickAds() {
   s.ads.simulatedLoadSecondsMin = s.ads.simulatedLoadSecondsMax = LOAD_SECONDS;
   s.ads.simulatedFailureProbability = 0;
   s.ads.simulatedVideoSeconds = 3;
+  // Adverts as soon as asked for: the tests of the spacing set their own.
+  s.ads.fullScreenAdFirstAfterSeconds = 0;
+  s.ads.fullScreenAdGapSeconds = 0;
   return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "game/ads/sdk/TestAdScreen.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/NavigationManager.h"
+#include "game/screens/MainView.h"
 #include "AdsRig.h"
 
 using namespace game;
@@ -40,9 +42,13 @@ engine::Vec2 at(float x, float y) { return {x, 720.0f - y}; }
 
 class AdsSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override { BuildSettings::setCurrent(game::testing::quickAds()); }
+  void SetUp() override {
+    BuildSettings::setCurrent(game::testing::quickAds());
+    AdsManager::SetDebugLogsForThisRun(true);  // the shipped scene has them off
+  }
   void TearDown() override {
     world.reset();
+    AdsManager::SetDebugLogsForThisRun(false);
     BuildSettings::setCurrent(BuildSettings{});
     AdsManager::SetAdsFreeForThisRun(false);
   }
@@ -94,14 +100,13 @@ TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder)
     }
     return out;
   };
-  EXPECT_EQ(entries(AdsManager::bannerAds()), (std::vector<std::string>{"AdMob Banner Ad", "Chartboost Banner Ad"}));
+  EXPECT_EQ(entries(AdsManager::bannerAds()), (std::vector<std::string>{"AdMob Banner Ad"}));
   EXPECT_EQ(entries(AdsManager::interstitialAds()),
-            (std::vector<std::string>{"AdMob Interstitial Ad", "Chartboost Interstitial Ad", "AdMob Video Ad",
-                                      "Chartboost Video Ad"}));
+            (std::vector<std::string>{"AdMob Interstitial Ad", "Chartboost Interstitial Ad"}));
   // Chartboost was started by the scene before the manager asked for its first caches.
   EXPECT_TRUE(services().chartboost().isInitialized());
   const auto& calls = services().simulatedChartboost()->calls();
-  EXPECT_EQ(calls, (std::vector<std::string>{"cacheInterstitial cb_rev_loop", "cacheRewardedVideo Main Menu"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"cacheInterstitial cb_rev_loop"}));
   EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
   EXPECT_TRUE(AdsManager::interstitialAds()[0]->configuration.AdReady());
 }
@@ -169,6 +174,9 @@ TEST_F(AdsSceneTest, TheBackKeyBelongsToTheAdvertWhileItIsUp) {
   NavigationManager::instance()->SetGameScene(GameScene::SELECTION);
   frame();
   // A rewarded video: the back key does nothing until the countdown is over, then closes it.
+  // (The shipped list has none: one is cached by hand.)
+  services().simulatedChartboost()->cacheRewardedVideo(ads::chartboost::CBLocation::MainMenu());
+  run(1.0);
   services().simulatedChartboost()->showRewardedVideo(ads::chartboost::CBLocation::MainMenu());
   run(0.1);
   ASSERT_TRUE(adScreen().fullScreenShowing());
@@ -210,6 +218,104 @@ TEST_F(AdsSceneTest, InAdsFreeModeNoNetworkIsAskedForAnything) {
     EXPECT_EQ(world->settings().getInt(AdsManager::ADS_FREE_KEY, 0), c.stored) << "a run's ads-free mode is not stored";
     world.reset();
     AdsManager::SetAdsFreeForThisRun(false);
+  }
+}
+
+// A child pressing the back key on the main menu every 5 s for 5 minutes, with the shipped
+// spacing (none in the first 60 s, 90 s apart): the quit popup opens and closes, the menu asks
+// for an advert each time it closed, and an advert that comes is closed at once. At most one
+// per gap comes, none over the quit popup, and every request in between is logged and dropped.
+TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPerGap) {
+  BuildSettings spaced = game::testing::quickAds();
+  spaced.ads.fullScreenAdFirstAfterSeconds = 60;
+  spaced.ads.fullScreenAdGapSeconds = 90;
+  BuildSettings::setCurrent(spaced);
+  AdsManager::SetDebugLogsForThisRun(false);  // as shipped: the dropped requests are logged all the same
+  load();
+  const double start = world->time() - 1.0;  // load() ran a second after the manager started
+  std::vector<double> shown;
+  bool wasShowing = false;
+  int overThePopup = 0;
+  for (double next = 5; world->time() - start < 300;) {
+    if (world->time() - start >= next) {
+      world->input().pushKeyDown(engine::Key::Back);
+      world->input().pushKeyUp(engine::Key::Back);
+      next += 5;
+    }
+    frame();
+    const bool showing = adScreen().fullScreenShowing();
+    if (showing && !wasShowing) shown.push_back(world->time() - start);
+    wasShowing = showing;
+    if (showing) {
+      auto* menu = NavigationManager::instance()->runningScene()->getComponent<MainView>();
+      if (menu && menu->quitPopup && menu->quitPopup->transform().localScale().x > 0) ++overThePopup;
+    }
+  }
+  std::string times;
+  for (double t : shown) times += std::to_string(int(t)) + " s ";
+  SCOPED_TRACE("shown at " + times);
+  ASSERT_GE(shown.size(), 2u) << "adverts still come, only spaced";
+  EXPECT_GE(shown.front(), 60.0);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i] - shown[i - 1], 90.0) << "advert " << i;
+  EXPECT_LE(shown.size(), 3u) << "300 s hold the first after 60 s and two gaps of 90 s";
+  EXPECT_EQ(overThePopup, 0) << "frames with an advert over the quit popup";
+  size_t dropped = 0;
+  for (const std::string& line : log.texts()) dropped += line.find(P + "full-screen advert for State = MAINMENU dropped: ") == 0;
+  EXPECT_GE(dropped, 20u) << "a request every 10 s, a few of them shown";
+  EXPECT_EQ(AdsManager::fullScreenShown(), int(shown.size()));
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
+}
+
+// Every full-screen entry of the shipped list can become ready and show: asked for again and
+// again (no spacing), the first entry shows, and while it loads anew the next one does, and so
+// on down the list, each once, each reported ready by its own network.
+TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
+  load();
+  const AdsManager::AdList& list = AdsManager::interstitialAds();
+  ASSERT_FALSE(list.empty());
+  std::vector<std::string> expected, seen;
+  for (const auto& entry : list) {
+    EXPECT_TRUE(entry->configuration.AdReady()) << entry->gameObject().name() << " became ready";
+    expected.push_back(entry->gameObject().name());
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
+    const ads::sim::TestAdDisplay::FullScreen* ad = adScreen().fullScreen();
+    ASSERT_NE(ad, nullptr) << "request " << i << ": nothing on screen";
+    for (const auto& entry : list)
+      if (!entry->configuration.AdReady() &&
+          std::find(seen.begin(), seen.end(), entry->gameObject().name()) == seen.end() &&
+          std::string(AdsManager::GetAdNetworkName(entry->GetAdNetworkInfo())) == ad->network)
+        seen.push_back(entry->gameObject().name());
+    adScreen().close();
+    frame();
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(AdsManager::fullScreenShown(), int(list.size()));
+}
+
+// The time an advert stands on the screen is no play: the networks' close reports start the gap.
+TEST_F(AdsSceneTest, TheGapCountsFromTheAdvertsClose) {
+  BuildSettings spaced = game::testing::quickAds();
+  spaced.ads.fullScreenAdGapSeconds = 30;
+  BuildSettings::setCurrent(spaced);
+  load();
+  for (const char* network : {"AdMob", "Chartboost"}) {
+    SCOPED_TRACE(network);
+    if (std::string(network) == "Chartboost") AdsManager::interstitialAds()[0]->configuration.SetAdReady(false);
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
+    ASSERT_NE(adScreen().fullScreen(), nullptr);
+    EXPECT_EQ(adScreen().fullScreen()->network, network);
+    run(20);  // up for 20 s
+    adScreen().close();
+    frame();
+    run(15);  // 35 s after it came, 15 s after it went
+    const int before = AdsManager::fullScreenShown();
+    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    EXPECT_EQ(AdsManager::fullScreenShown(), before) << "dropped: 15 s of play since the close";
+    run(16);
   }
 }
 

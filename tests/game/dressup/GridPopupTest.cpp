@@ -151,9 +151,11 @@ TEST_F(GridPopupTest, CellsShowAsManyItemsAsFitAndHideTheRest) {
 }
 
 TEST_F(GridPopupTest, PickingTheThirdHatWearsItCheersAndSlidesOutToPark) {
+  const float parkedY = popup->transform().position().y;
   popup->ShowGridView(game::toCatalogueList(DataProvider::GetHatsDataList()));
   run(*world, 0.6f);
-  EXPECT_EQ(popup->transform().position(), (Vec3{0, 0, 0})) << "slid to the world origin";
+  EXPECT_EQ(popup->transform().position().x, 0.0f) << "slid into the middle";
+  EXPECT_EQ(popup->transform().position().y, parkedY) << "at its own height, clear of the banner's band";
   log.clear();
   click(2);
   ASSERT_TRUE(popup->hat->sprite);

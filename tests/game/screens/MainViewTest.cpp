@@ -97,7 +97,10 @@ TEST(MainViewTest, EntranceAndPulseAtTheirTimesWithAndWithoutTheTitle) {
   }
 }
 
-TEST(MainViewTest, TheBackKeyOpensTheQuitPopupAndAsksForAnAdvertAtEveryPress) {
+// The back key opens the quit popup and, pressed again, answers it as No does. The menu's advert
+// is asked for only once the popup has shrunk away, never over it, and not at all when the
+// popup came back before that.
+TEST(MainViewTest, TheBackKeyOpensAndClosesTheQuitPopupAndTheAdvertWaitsTillItIsGone) {
   ShellWorld shell;
   MainView* menu = shell.view<MainView>();
   ASSERT_NE(menu, nullptr);
@@ -105,17 +108,33 @@ TEST(MainViewTest, TheBackKeyOpensTheQuitPopupAndAsksForAnAdvertAtEveryPress) {
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->activeSelf()) << "the template hides it";
   engine::LogCapture log;
-  for (int press = 1; press <= 3; ++press) {
-    SCOPED_TRACE("press " + std::to_string(press));
-    shell.back();
-    EXPECT_TRUE(popup->activeSelf());
-    EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), size_t(press));
+  struct Step {
+    const char* what;
+    bool back;        // the back key, else only time
+    float thenRun;    // seconds run after it
+    float scale;      // the popup's scale then
+    size_t adverts;   // advert requests so far
+  };
+  const Step steps[] = {
+      {"opened", true, MainView::POPUP_IN_TIME + 0.05f, 1, 0},
+      {"closed, shrinking", true, MainView::POPUP_OUT_TIME - 0.1f, -1, 0},
+      {"shrunk away: now the advert", false, 0.15f, 0, 1},
+      {"opened again", true, 0.1f, -1, 1},
+      {"closed again", true, 0.1f, -1, 1},
+      {"opened before the shrink ended", true, MainView::POPUP_IN_TIME + MainView::POPUP_OUT_TIME, 1, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.back) shell.back();
+    shell.run(step.thenRun);
+    EXPECT_TRUE(popup->activeSelf()) << "only ever shrunk";
+    if (step.scale >= 0) {
+      EXPECT_EQ(scaleX(popup), step.scale);
+    }
+    EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), step.adverts);
     EXPECT_EQ(shell.nav->navigationStack, std::vector{GameScene::MAINMENU});
-    EXPECT_EQ(shell.onShow(), "MainMenu");
     EXPECT_EQ(shell.view<MainView>(), menu) << "the screen is not built again";
   }
-  shell.run(MainView::POPUP_IN_TIME + 0.05f);
-  EXPECT_EQ(popup->transform().localScale(), (engine::Vec3{1, 1, 1}));
 }
 
 TEST(MainViewTest, WithoutAQuitPopupTheBackKeyDoesNothingHere) {
@@ -149,8 +168,8 @@ TEST(MainViewTest, NoShrinksThePopupAndTheBackKeyBringsItBack) {
   EXPECT_TRUE(popup->activeSelf()) << "only shrunk, still active";
   EXPECT_EQ(shell.app.quitCalls, 0);
 
+  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 1u) << "asked once the popup is gone";
   shell.back();
-  EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 1u);
   shell.run(0.3f);
   EXPECT_LT(scaleX(popup), 1.0f);
   shell.run(0.25f);

@@ -15,6 +15,7 @@
 #include "engine/ui/Input.h"
 #include "game/GameComponents.h"
 #include "game/GameTestWorld.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/NavigationManager.h"
 
 namespace game::testing {
@@ -30,6 +31,7 @@ struct ShellWorld {
   // services.url and services.app default to this fixture's recorders.
   explicit ShellWorld(engine::Services services = {}, std::filesystem::path settingsFile = {}) {
     registerGameComponents();
+    AdsManager::SetDebugLogsForThisRun(true);  // the tests read the advert requests' lines
     if (!services.url) services.url = &urls;
     if (!services.app) services.app = &app;
     engine::WorldConfig config;
@@ -40,6 +42,13 @@ struct ShellWorld {
     world->frame(FRAME);
     nav = NavigationManager::instance();
   }
+
+  ~ShellWorld() {
+    world.reset();
+    AdsManager::SetDebugLogsForThisRun(false);
+  }
+  ShellWorld(const ShellWorld&) = delete;
+  ShellWorld& operator=(const ShellWorld&) = delete;
 
   std::string onShow() const { return nav && nav->runningScene() ? nav->runningScene()->name() : "(none)"; }
   template <class T>

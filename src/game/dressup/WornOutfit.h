@@ -1,0 +1,37 @@
+#pragma once
+// Puts the stored hat, glasses and beard style on the character when the screen is built, and
+// takes each off while a treatment step needs the place it covers (the hat for the face mask,
+// the glasses for the tweezers): the step names are layout data, one list per item. An item
+// changed on the screen (the wardrobe) is shown as it is.
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+template <class T>
+class Describe;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class WornOutfit : public engine::Component {
+ public:
+  engine::Image* hat = nullptr;
+  engine::Image* glasses = nullptr;
+  engine::Image* beardStyle = nullptr;
+  // Treatment steps (selectedTreatmentMode values) during which the item is off.
+  std::vector<std::string> hatOffFor;
+  std::vector<std::string> glassesOffFor;
+  std::vector<std::string> beardOffFor;
+
+  static void describe(engine::Describe<WornOutfit>& d);
+
+ protected:
+  void start() override;
+  void update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,213 @@
+// Pictures read ahead for the screen that may open next: within their budget, and a screen
+// that opens before they are all read still shows every picture right.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/PictureCache.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PICTURES = 12;
+constexpr int W = 200, H = 100;  // each picture's size, in reference pixels and (at 720p) in pixels
+constexpr size_t PICTURE_BYTES = size_t(W) * H * 4;
+
+// A plain colour for each picture, told apart by its red and green.
+struct Rgb {
+  int r, g, b;
+};
+Rgb colourOf(int i) { return {20 * i, 255 - 20 * i, 128}; }
+
+std::string path(int i) { return "Ahead/Picture" + std::to_string(i); }
+
+class PrefetchTest : public ::testing::Test {
+ protected:
+  static inline fs::path root;
+
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    root = fs::temp_directory_path() / ("spa-prefetch-" + std::to_string(getpid()));
+    for (int i = 0; i < PICTURES; ++i) {
+      const Rgb c = colourOf(i);
+      char svg[256];
+      std::snprintf(svg, sizeof svg,
+                    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d"><rect width="%d" height="%d" )svg"
+                    R"svg(fill="rgb(%d,%d,%d)"/></svg>)svg",
+                    W, H, W, H, c.r, c.g, c.b);
+      fs::create_directories(root / "sprites/Ahead");
+      std::ofstream(root / "sprites" / (path(i) + ".svg")) << svg;
+    }
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(root);
+    SDL_Quit();
+  }
+
+  void SetUp() override {
+    fs::remove_all(root / "cache");
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    WorldConfig config;
+    config.assetRoot = root;
+    world = std::make_unique<World>(config);
+    GameObject& cam = world->createObject("Main Camera");
+    cam.transform().setLocalPosition({0, 0, -10});
+    cam.addComponent<Camera>().background = Color::white();
+    canvas = &world->createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    drawer->setLogTimes(false);
+    drawer->setPictureCache(std::make_unique<PictureCache>(root / "cache"));
+    // Every picture rasterised into the cache, none of them shown: the start, done.
+    ASSERT_TRUE(drawer->prepareInBackground(*world, 2));
+    drawer->finishPreparing();
+    frame();
+  }
+
+  void TearDown() override {
+    drawer.reset();
+    world.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    renderer = nullptr;
+    surface = nullptr;
+  }
+  // A fresh drawer and world, as for a new test.
+  void again() {
+    TearDown();
+    SetUp();
+  }
+
+  void frame() {
+    drawer->render(*world);
+    SDL_RenderFlush(renderer);
+  }
+
+  std::vector<std::string> allPaths() const {
+    std::vector<std::string> paths;
+    for (int i = 0; i < PICTURES; ++i) paths.push_back(path(i));
+    return paths;
+  }
+
+  // The next screen: every picture in a grid of 4 x 3, each in its own cell.
+  void openScreen() {
+    for (int i = 0; i < PICTURES; ++i) {
+      GameObject& o = world->createObject(path(i), canvas);
+      o.transform().setSize({W, H});
+      o.transform().setLocalPosition({-450.0f + float(i % 4) * 300.0f, 200.0f - float(i / 4) * 200.0f, 0});
+      o.addComponent<Image>().sprite = world->resources().sprite(path(i));
+    }
+  }
+
+  // Each picture's colour at its centre.
+  void expectEveryPictureRight() {
+    for (int i = 0; i < PICTURES; ++i) {
+      const int x = 640 - 450 + (i % 4) * 300, y = 360 - (200 - (i / 4) * 200);
+      const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+      const Rgb want = colourOf(i);
+      EXPECT_NEAR(p[0], want.r, 2) << "picture " << i;
+      EXPECT_NEAR(p[1], want.g, 2) << "picture " << i;
+      EXPECT_NEAR(p[2], want.b, 2) << "picture " << i;
+    }
+  }
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<World> world;
+  GameObject* canvas = nullptr;
+  std::unique_ptr<SdlRenderer> drawer;
+};
+
+TEST_F(PrefetchTest, WhatIsReadAheadStaysWithinTheBudgetAndTheScreenShowsItAll) {
+  struct Case {
+    const char* name;
+    size_t budget;
+    int readAhead;  // pictures read before the opening (it may find more: room made as it takes them)
+  };
+  const Case cases[] = {
+      {"room for all", PICTURES * PICTURE_BYTES, PICTURES},
+      {"room for three and a half", PICTURE_BYTES * 7 / 2, 3},
+      {"room for none", PICTURE_BYTES - 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    again();
+    drawer->setPrefetchBudget(c.budget);
+    drawer->prefetch(allPaths());
+    frame();
+    drawer->waitForPrefetch();
+    for (int i = 0; i < 5; ++i) frame();  // made into textures a few a frame
+    EXPECT_LE(drawer->peakPrefetchBytes(), c.budget);
+    EXPECT_EQ(drawer->prefetchBytes(), size_t(c.readAhead) * PICTURE_BYTES);
+    openScreen();
+    frame();
+    EXPECT_GE(drawer->picturesPrefetched(), c.readAhead);
+    EXPECT_LE(drawer->peakPrefetchBytes(), c.budget);
+    EXPECT_EQ(drawer->prefetchBytes(), 0u);  // shown: no longer held apart
+    EXPECT_EQ(drawer->picturesReadDuringPlay(), PICTURES);
+    EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+    expectEveryPictureRight();
+  }
+}
+
+// The screen opens on the frame after it was asked for: some pictures are being read, some
+// read, some not begun. Each is drawn right, whatever state it was in.
+TEST_F(PrefetchTest, AScreenOpenedBeforeItsPicturesAreReadStillDrawsRight) {
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    again();
+    drawer->setPrefetchBudget(PICTURES * PICTURE_BYTES);
+    drawer->prefetch(allPaths());
+    frame();
+    openScreen();
+    frame();
+    expectEveryPictureRight();
+    EXPECT_EQ(drawer->prefetchBytes(), 0u);
+    EXPECT_EQ(drawer->picturesReadDuringPlay(), PICTURES);
+  }
+}
+
+// What was read ahead for a screen that did not come is given back when another opens and
+// asks for its own.
+TEST_F(PrefetchTest, AnotherScreenOpeningGivesBackWhatWasReadForOneThatDidNotCome) {
+  drawer->setPrefetchBudget(PICTURES * PICTURE_BYTES);
+  drawer->prefetch({path(0), path(1), path(2)});
+  frame();
+  drawer->waitForPrefetch();
+  frame();
+  EXPECT_EQ(drawer->prefetchBytes(), 3 * PICTURE_BYTES);
+  // Another screen: picture 5 only, and it asks for picture 6.
+  GameObject& o = world->createObject("Other", canvas);
+  o.transform().setSize({W, H});
+  o.addComponent<Image>().sprite = world->resources().sprite(path(5));
+  drawer->prefetch({path(6)});
+  frame();
+  drawer->waitForPrefetch();
+  frame();
+  EXPECT_EQ(drawer->prefetchBytes(), PICTURE_BYTES);
+  EXPECT_EQ(drawer->picturesPrefetched(), 0);
+}
+
+}  // namespace

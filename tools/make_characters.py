@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""Draws the six characters a child can play with, from the one drawn girl of the treatment
+screens: every picture that shows her skin or hair is copied per character with her skin and
+hair colours swapped in, and the face's hair is swapped for the character's hair shape.
+
+    tools/make_characters.py      # writes assets/sprites/Character2..6/ and the six portraits
+
+Character1 is the drawn girl herself: the screens' own pictures are hers, so she needs no copies.
+Each other character N gets, under the resource folder "CharacterN/", the same file names as the
+originals (Face, EyeLids, Leg, Body, and the hair that the face spa plucks and the leg spa
+shaves), on the same viewBoxes, so that every overlay still lines up. Each of the six also gets a
+240 x 240 portrait "CharacterN/character_N" and its grid cell (as the dress-up catalogue's other
+pictures, see tools/make_dressup_art.py).
+
+The output is committed; the game does not need this script to run.
+"""
+import pathlib
+import re
+
+import make_dressup_art as dressup
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites"
+OUTLINE = dressup.OUTLINE
+
+# The drawn girl's colours, as the original pictures hold them.
+SKIN, SKIN_SHADE = "#FFD9C2", "#F2B9A0"
+LEG_LIGHT, LEG_KNEE = "#FFF1E8", "#E9A98E"
+HAIR, HAIR_LIGHT = "#8C5A3C", "#B07A55"
+STUBBLE = "#7A4A30"
+BAND, BAND_DEEP = "#FF8FB1", "#E8608A"
+
+# Skin tones from very light to very dark; hair from blonde to black. Every overlay that shows a
+# treatment's progress keeps its own colours: only the hair that grows out of the skin follows
+# the character, in a colour that stands out from her skin.
+CHARACTERS = [
+    # n, who, skin, skin shade, hair, hair light, brows, body hair, hair shape, band, band deep
+    dict(n=1, who="girl, light skin, long brown hair", skin=SKIN, shade=SKIN_SHADE, hair=HAIR, light=HAIR_LIGHT,
+         brows=HAIR, body=HAIR, style="long", band=BAND, deep=BAND_DEEP),
+    dict(n=2, who="girl, very light skin, blonde curls", skin="#FFE9DD", shade="#F6C8B4", hair="#F2C14E",
+         light="#FFE27A", brows="#B8863A", body="#A0703A", style="curly", band="#B9A6FF", deep="#8E7BD8"),
+    dict(n=3, who="girl, dark skin, black braids", skin="#9A6440", shade="#7E4E30", hair="#2E1E2A", light="#5E4458",
+         brows="#2E1E2A", body="#1E1218", style="braids", band="#8FE3CF", deep="#4FBFA4"),
+    dict(n=4, who="boy, medium light skin, short red hair", skin="#F0C29A", shade="#DDA277", hair="#C8643C",
+         light="#E88E5E", brows="#A24E2C", body="#8A4026", style="short", band="#9ED8FF", deep="#5FAEE0"),
+    dict(n=5, who="girl, medium skin, hair covered by a scarf", skin="#C98E62", shade="#AE744A", hair="#B9A6FF",
+         light="#D8CCFF", brows="#3E2A2A", body="#2E1E1E", style="covered", band="#8E7BD8", deep="#6E5AB8"),
+    dict(n=6, who="boy, very dark skin, short black curls", skin="#6E452E", shade="#573420", hair="#1E1218",
+         light="#4A3440", brows="#1E1218", body="#0E080C", style="curly-short", band="#FFE27A", deep="#E8B84A"),
+]
+
+
+def mix(a, b, t):
+    """Colour a moved t of the way to colour b."""
+    pa = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    pb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * t):02X}" for x, y in zip(pa, pb))
+
+
+def dark(c):
+    return int(c[1:3], 16) * 0.3 + int(c[3:5], 16) * 0.59 + int(c[5:7], 16) * 0.11 < 140
+
+
+def recolour(text, mapping):
+    """Swaps whole colour values at once, so that no swapped colour is swapped again."""
+    pattern = re.compile("|".join(re.escape(k) for k in mapping), re.IGNORECASE)
+    return pattern.sub(lambda m: mapping[m.group(0).upper()], text)
+
+
+def skin_map(c):
+    return {SKIN: c["skin"], SKIN_SHADE: c["shade"], LEG_LIGHT: mix(c["skin"], "#FFFFFF", 0.45),
+            LEG_KNEE: mix(c["shade"], OUTLINE, 0.25)}
+
+
+def hair_map(c):
+    return {HAIR: c["hair"], HAIR_LIGHT: c["light"], BAND: c["band"], BAND_DEEP: c["deep"]}
+
+
+# ---- Hair shapes of the close-up face (Face.svg's 560 x 660 viewBox) --------------------------
+
+S = 'stroke="#5B3A5E" stroke-width="5" stroke-linejoin="round" stroke-linecap="round"'
+
+
+def blob(circles, fill):
+    """A bumpy outline made of circles: all outlined first, then all filled, so only the outer
+    edge keeps its line (the loader draws no clip or mask)."""
+    under = "".join(f'<circle cx="{x}" cy="{y}" r="{r + 2.5}" fill="{OUTLINE}"/>' for x, y, r in circles)
+    over = "".join(f'<circle cx="{x}" cy="{y}" r="{r - 2.5}" fill="{fill}"/>' for x, y, r in circles)
+    return under + over
+
+
+def back_hair(c):
+    style, hair = c["style"], c["hair"]
+    if style == "long":
+        return None  # the drawn girl's own
+    if style == "curly":
+        ring = [(280 + 250 * dx, 330 + 270 * dy, 70) for dx, dy in
+                ((-0.95, 0.75), (-1.0, 0.3), (-0.95, -0.15), (-0.75, -0.55), (-0.4, -0.85), (0, -0.95),
+                 (0.4, -0.85), (0.75, -0.55), (0.95, -0.15), (1.0, 0.3), (0.95, 0.75))]
+        return blob(ring + [(280, 300, 230)], hair)
+    if style == "braids":
+        bob = (f'<path d="M280 40C420 40 510 140 510 300C510 380 500 440 480 470L80 470C60 440 50 380 50 300'
+               f'C50 140 140 40 280 40z" fill="{hair}" {S}/>')
+        braids = ""
+        for x in (92, 468):
+            for i, y in enumerate(range(420, 620, 38)):
+                r = 30 - i * 1.5
+                braids += f'<ellipse cx="{x}" cy="{y}" rx="{r}" ry="{r + 4}" fill="{hair}" {S}/>'
+            braids += f'<rect x="{x - 20}" y="610" width="40" height="16" rx="8" fill="{c["band"]}" {S}/>'
+        return bob + braids
+    if style == "covered":
+        return (f'<path d="M280 30C440 30 536 150 536 320C536 430 528 520 552 600C470 630 380 626 280 616'
+                f'C180 626 90 630 8 600C32 520 24 430 24 320C24 150 120 30 280 30z" fill="{hair}" {S}/>')
+    return ""  # short hair: nothing behind the head
+
+
+def front_hair(c):
+    style, hair, light = c["style"], c["hair"], c["light"]
+    band = (f'<path d="M98 166Q280 20 462 166" fill="none" stroke="{OUTLINE}" stroke-width="36" stroke-linecap="round"/>'
+            f'<path d="M98 166Q280 20 462 166" fill="none" stroke="{c["band"]}" stroke-width="26" stroke-linecap="round"/>'
+            f'<path d="M132 132Q280 28 428 132" fill="none" stroke="#FFF8F0" stroke-width="4" stroke-linecap="round" stroke-dasharray="2 14"/>')
+    bow = (f'<g {S}><path d="M396 92L350 60C338 52 326 62 330 76L344 112z" fill="{c["band"]}"/>'
+           f'<path d="M396 92L446 84C460 82 466 96 456 106L420 132z" fill="{c["band"]}"/>'
+           f'<circle cx="398" cy="98" r="15" fill="{c["deep"]}"/></g><circle cx="393" cy="93" r="4" fill="#FFF8F0"/>')
+    shine = f'<path d="M150 84C190 62 240 56 280 58" fill="none" stroke="{light}" stroke-width="9" stroke-linecap="round"/>'
+    if style == "covered":
+        # The scarf frames the face from the forehead to under the chin, over the ears.
+        scarf = (f'<path d="M280 30C440 30 530 160 530 330C530 460 470 560 390 604L338 604C420 546 474 446 480 330'
+                 f'C484 210 404 146 280 146C156 146 76 210 80 330C86 446 140 546 222 604L170 604C90 560 30 460 30 330'
+                 f'C30 160 120 30 280 30z" fill="{hair}" {S}/>')
+        fold = f'<path d="M96 300C100 200 170 124 280 120C390 124 460 200 464 300" fill="none" stroke="{light}" stroke-width="10" stroke-linecap="round"/>'
+        pin = f'<circle cx="418" cy="590" r="14" fill="{c["band"]}" {S}/>'
+        return scarf + fold + pin
+    if style in ("short", "curly-short"):
+        if style == "short":
+            cap = (f'<path d="M74 300C56 160 140 40 280 40C420 40 504 160 486 300C474 270 466 230 462 190'
+                   f'Q420 150 372 140Q350 160 316 136Q292 158 262 134Q232 160 204 138Q150 150 98 190C94 230 86 270 74 300z" '
+                   f'fill="{hair}" {S}/>')
+        else:
+            # short curls: bumps along the crown behind the short cap, whose fringe keeps the
+            # forehead band bare
+            cap = blob([(280 + 218 * dx, 250 - 200 * dy, 50) for dx, dy in
+                        ((-0.97, 0.2), (-0.9, 0.55), (-0.68, 0.85), (-0.36, 1.02), (0, 1.08), (0.36, 1.02),
+                         (0.68, 0.85), (0.9, 0.55), (0.97, 0.2))], hair)
+            cap += (f'<path d="M74 300C56 160 140 40 280 40C420 40 504 160 486 300C474 270 466 230 462 190'
+                    f'Q440 170 420 168Q400 140 370 150Q350 126 320 144Q296 122 270 142Q242 122 218 146Q190 128 166 152'
+                    f'Q136 146 118 170Q104 176 98 190C94 230 86 270 74 300z" fill="{hair}" {S}/>')
+        return cap + shine + band
+    if style == "curly":
+        fringe = blob([(140, 150, 50), (200, 118, 50), (262, 104, 50), (326, 108, 50), (388, 124, 50), (440, 160, 48),
+                       (104, 210, 44), (468, 214, 44), (280, 90, 60)], hair)
+        return fringe + band + bow
+    if style == "braids":
+        front = (f'<path d="M66 300C50 170 134 40 280 40C426 40 510 170 494 300C476 280 466 240 460 186'
+                 f'Q380 120 280 132Q180 120 100 186C94 240 84 280 66 300z" fill="{hair}" {S}/>'
+                 f'<path d="M280 44V128" stroke="{light}" stroke-width="6" stroke-linecap="round"/>')
+        return front + shine + band + bow
+    raise ValueError(style)
+
+
+LASHES = re.compile(r'\s*<path d="M1[24][0-9] [0-9]+L1[0-9]+ [0-9]+M[^"]*" stroke-width="6"/>|'
+                    r'\s*<path d="M4[01][0-9] [0-9]+L4[0-9]+ [0-9]+M[^"]*" stroke-width="6"/>|'
+                    r'\s*<path d="M(12 58L0 50|268 58L280 50)[^"]*" stroke-width="5"/>')
+
+
+def boy(c):
+    return c["who"].startswith("boy")
+
+
+def face(c, original):
+    text = recolour(original, {**skin_map(c), HAIR_LIGHT: c["light"]})
+    if boy(c):
+        text = LASHES.sub("", text)
+    text = text.replace('stroke="#8C5A3C"', f'stroke="{c["brows"]}"')  # the eyebrows
+    back = back_hair(c)
+    text = re.sub(r'<path d="M280 40C430 40 522 140[^>]*/>', lambda m: back, text, count=1)
+    head, _, _ = text.partition("<!-- hair in front")
+    return head + "<!-- hair: " + c["style"] + ", drawn by tools/make_characters.py -->\n  " + front_hair(c) + "\n</svg>\n"
+
+
+def body(c, original):
+    text = recolour(original, {**skin_map(c), **hair_map(c)})
+    if c["style"] in ("short", "curly-short"):
+        # Short hair: the hair circle behind the head shrinks to the head's own size.
+        text = text.replace('<circle cx="310" cy="164" r="92"', '<circle cx="310" cy="160" r="82"')
+    return text
+
+
+def stray_hair(c, original):
+    text = original.replace('stroke="#8C5A3C"', f'stroke="{c["body"]}"')
+    if dark(c["skin"]):
+        # a light rim under a dark hair, so that it stands out on dark skin
+        text = text.replace('stroke="#5B3A5E" stroke-width="7"', 'stroke="#FFF1E0" stroke-width="8"')
+    return text
+
+
+def leg_hair(c, original):
+    text = recolour(original, {HAIR: c["body"], HAIR_LIGHT: mix(c["skin"], "#FFFFFF", 0.55) if dark(c["skin"]) else c["light"],
+                               STUBBLE: c["body"]})
+    if dark(c["skin"]):
+        text = text.replace('opacity="0.14"', 'opacity="0.3"')
+    return text
+
+
+def portrait(c, face_svg):
+    """The head of the close-up face, small: the grid shows who the child will treat."""
+    inner = face_svg.split(">", 1)[1].rsplit("</svg>", 1)[0]
+    smile = ('<path d="M236 500Q280 548 324 500" fill="none" stroke="#5B3A5E" stroke-width="12" stroke-linecap="round"/>'
+             '<path d="M236 500Q280 548 324 500" fill="none" stroke="#E8608A" stroke-width="5" stroke-linecap="round"/>')
+    return (f'<g transform="translate(18 6) scale(0.39)">{inner}{smile}</g>')
+
+
+def write(path, text):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(text)
+
+
+def svg_head(w, h, comment):
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<!-- {comment} -->\n'
+
+
+def main():
+    originals = {
+        "Face": (ROOT / "Character" / "Face.svg", face),
+        "EyeLids": (ROOT / "Character" / "EyeLids.svg",
+                    lambda c, t: LASHES.sub("", recolour(t, skin_map(c))) if boy(c) else recolour(t, skin_map(c))),
+        "Leg": (ROOT / "LegSpa" / "Leg.svg", lambda c, t: recolour(t, skin_map(c))),
+        "Body": (ROOT / "BodySpa" / "Body.svg", body),
+        "Hair": (ROOT / "FaceSpa" / "Hair.svg", stray_hair),
+        "LongHair": (ROOT / "LegSpa" / "LongHair.svg", leg_hair),
+        "ShortHair": (ROOT / "LegSpa" / "ShortHair.svg", leg_hair),
+    }
+    tiles = [dressup.PINK, dressup.LAVENDER, dressup.MINT, dressup.BUTTER, dressup.SKY]
+    count = 0
+    for c in CHARACTERS:
+        folder = ROOT / f"Character{c['n']}"
+        face_svg = originals["Face"][0].read_text()
+        if c["n"] != 1:
+            for name, (source, make) in originals.items():
+                text = make(c, source.read_text())
+                write(folder / f"{name}.svg", text)
+                count += 1
+            face_svg = (folder / "Face.svg").read_text()
+        body_svg = portrait(c, face_svg)
+        name = f"character_{c['n']}"
+        write(folder / f"{name}.svg", svg_head(240, 240, f"Character{c['n']}: {c['who']}; drawn by tools/make_characters.py")
+              + body_svg + "\n</svg>\n")
+        write(ROOT / "GridItems" / f"Character{c['n']}" / f"{name}.svg",
+              svg_head(dressup.CELL, dressup.CELL, f"grid cell of Character{c['n']}/{name}; drawn by tools/make_characters.py")
+              + dressup.cell(240, 240, body_svg, tiles[c["n"] % len(tiles)]) + "\n</svg>\n")
+        count += 2
+    # The wardrobe's buttons that open the characters and the stickers.
+    portraits = {c["n"]: portrait(c, (ROOT / (f"Character{c['n']}" if c["n"] != 1 else "Character") / "Face.svg").read_text())
+                 for c in CHARACTERS}
+    pair = (f'<g transform="translate(0 20) scale(0.8)">{portraits[3]}</g>'
+            f'<g transform="translate(110 20) scale(0.8)">{portraits[2]}</g>')
+    buttons = {"ButtonCharacter": (dressup.SKY, pair, 300, 220, "wardrobe button: the characters"),
+               "ButtonSticker": (dressup.PINK, dressup.STICKERS[0](), 240, 240, "wardrobe button: the stickers")}
+    for name, (fill, drawing, w, h, what) in buttons.items():
+        write(ROOT / "DressUp" / f"{name}.svg", svg_head(200, 200, f"{what}; drawn by tools/make_characters.py")
+              + dressup.round_button(fill, drawing, w, h) + "\n</svg>\n")
+        count += 1
+    print(f"make_characters: {count} pictures")
+
+
+if __name__ == "__main__":
+    main()
