@@ -25,6 +25,8 @@
 #include "engine/platform/SdlServices.h"
 #include "engine/platform/SystemUrlOpener.h"
 #include "engine/base/Links.h"
+#include "engine/base/SecretDigits.h"
+#include "game/fx/TakeScreenshot.h"
 #include "game/screens/GrownUpGate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
@@ -384,9 +386,15 @@ bool App::startWorld() {
   world_ = std::make_unique<engine::World>(config, services);
   chooseLanguage();
 #ifndef __ANDROID__
-  world_->links().setStoreWebPattern(game::BuildSettings::current().storeWebPattern);
+  // A bad pattern was said at set-up, in its one line of the settings' faults.
+  const game::BuildSettings& build = game::BuildSettings::current();
+  if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
+    world_->links().refuseStoreLinks();
 #endif
-  game::installLinkGate(*world_);
+  // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
+  // runs (the monkey's included), so that their pictures and logs replay.
+  const bool replayed = options_.headless || script_ || monkey_;
+  game::installLinkGate(*world_, replayed ? engine::SecretDigits::fromSeed(options_.seed) : nullptr);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   updateGeometry();
 
@@ -397,6 +405,8 @@ bool App::startWorld() {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;
   }
+  // The developer's screenshot tool is no part of the game: only a developer's run has it.
+  if (options_.developer && !game::TakeScreenshot::addTo(*world_)) return false;
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
   if (monkey_) monkey_->attach(*world_, layouts_.get());

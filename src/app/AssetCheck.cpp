@@ -18,6 +18,42 @@
 
 namespace app {
 
+namespace {
+
+// Whether a press can land on the object or on something under it: an Image (a raycast target
+// unless told otherwise) or a Text that is one.
+bool pressable(const nlohmann::json& object) {
+  if (const auto c = object.find("components"); c != object.end() && c->is_array())
+    for (const auto& component : *c) {
+      if (!component.is_object()) continue;
+      const std::string type = component.value("type", "");
+      const auto flag = component.find("raycastTarget");
+      const bool set = flag != component.end() && flag->is_boolean();
+      if (type == "Image" && (!set || flag->get<bool>())) return true;
+      if (type == "Text" && set && flag->get<bool>()) return true;
+    }
+  if (const auto ch = object.find("children"); ch != object.end() && ch->is_array())
+    for (const auto& child : *ch)
+      if (child.is_object() && pressable(child)) return true;
+  return false;
+}
+
+// A button with nothing a finger can land on never fires (the consent's privacy link once).
+void findUnpressableButtons(const nlohmann::json& object, const std::string& file, const std::string& parent,
+                            std::vector<std::string>& out) {
+  if (!object.is_object()) return;
+  const std::string path = parent.empty() ? object.value("name", "?") : parent + "/" + object.value("name", "?");
+  bool button = false;
+  if (const auto c = object.find("components"); c != object.end() && c->is_array())
+    for (const auto& component : *c) button = button || (component.is_object() && component.value("type", "") == "Button");
+  if (button && !pressable(object))
+    out.push_back(file + ": " + path + ": a Button with no raycast target on it or under it can never be pressed");
+  if (const auto ch = object.find("children"); ch != object.end() && ch->is_array())
+    for (const auto& child : *ch) findUnpressableButtons(child, file, path, out);
+}
+
+}  // namespace
+
 std::string AssetCheckReport::summary() const {
   std::string s = "check: " + std::to_string(layouts) + " layouts, " + std::to_string(sprites) + " sprites, " +
                   std::to_string(clips) + " clips, ";
@@ -113,7 +149,13 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
     layouts.load(path, errors);
     for (auto& e : errors) fault(e);
     std::ifstream in(layouts.root() / path, std::ios::binary);
-    for (auto& e : game::checkAdEntries(nlohmann::json::parse(in, nullptr, false), path)) fault(e);
+    const nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
+    for (auto& e : game::checkAdEntries(tree, path)) fault(e);
+    std::vector<std::string> unpressable;
+    if (tree.is_object())
+      if (const auto objects = tree.find("objects"); objects != tree.end() && objects->is_array())
+        for (const auto& o : *objects) findUnpressableButtons(o, path, "", unpressable);
+    for (auto& e : unpressable) fault(e);
   }
 
   for (const std::string& path : resources.allSpritePaths()) {

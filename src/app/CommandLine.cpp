@@ -45,7 +45,12 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
   // Flags with a value: the setter, and what the value must be (for the message).
   const std::map<std::string, std::pair<Setter, const char*>> valued = {
       {"--script", {path(o.script), "a file"}},
-      {"--screenshots", {path(o.screenshots), "a folder"}},
+      {"--screenshots", {[&o](const std::string& v) {  // a developer's run: its tools come too
+                           o.screenshots = v;
+                           o.developer = true;
+                           return !v.empty();
+                         },
+                         "a folder"}},
       {"--data-dir", {path(o.dataDir), "a folder"}},
       {"--assets", {path(o.assets), "a folder"}},
       {"--font", {path(o.font), "a font file"}},
@@ -72,6 +77,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
   };
   const std::map<std::string, bool*> switches = {
       {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds}, {"--ad-log", &o.adLog},
+      {"--developer", &o.developer},
       {"--help", &o.help},       {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -114,7 +120,8 @@ std::string usage() {
   return "usage: sparkle-spa [flags]\n"
          "  --headless          no window and no sound device: draw off screen, virtual time\n"
          "  --script FILE       play time-stamped input from FILE (see docs/scripting.md)\n"
-         "  --screenshots DIR   where script screenshots go (default ./screenshots)\n"
+         "  --screenshots DIR   where script screenshots go (default ./screenshots); a developer run\n"
+         "  --developer         the developer's screenshot tool: the S key and a spot at the top centre\n"
          "  --seed N            seed of the game's random numbers (default 1)\n"
          "  --data-dir DIR      where the settings file lives (default: the user's data folder)\n"
          "  --frames N          quit after N frames\n"

@@ -27,6 +27,7 @@ struct Options {
   long long monkey = 0;                      // random events to play headless; 0: none
   bool check = false;
   bool noAds = false;                        // ads-free for this run only (a parent's demo)
+  bool developer = false;                    // the developer's tools (--developer, --screenshots)
   bool adLog = false;                        // the advert layer's debug lines, this run only
   bool stats = false;                        // frame statistics printed at exit
   std::filesystem::path statsJson;           // and/or written here as JSON (empty: not)

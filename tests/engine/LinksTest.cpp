@@ -82,6 +82,68 @@ TEST(LinksTest, ADesktopOpensTheStoresWebPageForAMarketLink) {
   }
 }
 
+TEST(LinksTest, EveryControlCharacterIsRefusedWhereverItStands) {
+  std::vector<char> controls;
+  for (int c = 0x00; c <= 0x1f; ++c) controls.push_back(char(c));
+  controls.push_back(char(0x7f));
+  ASSERT_EQ(controls.size(), 33u);
+  for (const std::string& base : {std::string("https://x.example/page"), std::string("market://details?id=a.b")}) {
+    for (char c : controls) {
+      // At the end, in the middle, and in the identifier that a store pattern would carry on.
+      for (size_t at : {base.size(), base.size() / 2, base.find('/') + 1}) {
+        std::string url = base;
+        url.insert(at, 1, c);
+        SCOPED_TRACE(base + " with 0x" + std::to_string(int(static_cast<unsigned char>(c))) + " at " + std::to_string(at));
+        RecordingUrlOpener opener;
+        Links links(&opener);
+        links.setStoreWebPattern(WEB_PATTERN);
+        LogCapture log;
+        EXPECT_FALSE(links.open(url));
+        EXPECT_TRUE(opener.opened.empty());
+        EXPECT_TRUE(log.contains("link: refused a link with a control character: only http, https and market links leave the game"));
+      }
+    }
+  }
+}
+
+TEST(LinksTest, AStorePatternThatWouldNotMakeAWebAddressIsRefusedAndMarketLinksThenOpenNothing) {
+  struct Case {
+    std::string pattern;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {WEB_PATTERN, true},
+      {"HTTP://s.example/{id}", true},
+      {"file:///tmp/{id}", false},
+      {"{id}", false},  // the identifier would be the whole address
+      {"{id}://s.example/", false},
+      {"javascript:alert('{id}')", false},
+      {"market://details?id={id}", false},
+      {"https://s.example/{id}\n", false},
+      {std::string("https://s.example/{id}") + char(0x7f), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    RecordingUrlOpener opener;
+    Links links(&opener);
+    EXPECT_EQ(links.setStoreWebPattern(c.pattern), c.allowed);
+    LogCapture log;
+    const bool left = links.open("market://details?id=com.sparklespa.kids");
+    EXPECT_EQ(left, c.allowed);
+    EXPECT_EQ(opener.opened.size(), c.allowed ? 1u : 0u);
+    if (!c.allowed) {
+      EXPECT_TRUE(opener.opened.empty()) << "not even the market link as it is";
+      EXPECT_TRUE(log.contains("link: refused \"market://details?id=com.sparklespa.kids\": no store web page for it"));
+    }
+    EXPECT_EQ(links.open("https://sparklespa.example/privacy"), true) << "web links are not the pattern's";
+  }
+  RecordingUrlOpener opener;
+  Links links(&opener);
+  links.refuseStoreLinks();
+  EXPECT_FALSE(links.open("market://details?id=com.sparklespa.kids"));
+  EXPECT_TRUE(opener.opened.empty());
+}
+
 struct HeldGate : LinkGate {
   std::vector<std::string> asked;
   std::function<void()> pass;

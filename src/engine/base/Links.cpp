@@ -26,8 +26,33 @@ bool Links::allowedScheme(std::string_view url) {
   return s && (*s == "http" || *s == "https" || *s == "market");
 }
 
+bool Links::hasControlCharacter(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+bool Links::storeWebPatternAllowed(std::string_view pattern) {
+  // scheme() stops at the first ':' and takes no '{', so "{id}" can never make the scheme.
+  const auto s = scheme(pattern);
+  return s && (*s == "http" || *s == "https") && !hasControlCharacter(pattern);
+}
+
+bool Links::setStoreWebPattern(std::string pattern) {
+  storeLinksRefused_ = !pattern.empty() && !storeWebPatternAllowed(pattern);
+  storeWebPattern_ = storeLinksRefused_ ? std::string() : std::move(pattern);
+  return !storeLinksRefused_;
+}
+
+void Links::refuseStoreLinks() {
+  storeWebPattern_.clear();
+  storeLinksRefused_ = true;
+}
+
 std::optional<std::string> Links::destination(std::string_view url) const {
-  if (scheme(url) != "market" || storeWebPattern_.empty()) return std::string(url);
+  if (scheme(url) != "market") return std::string(url);
+  if (storeLinksRefused_) return std::nullopt;
+  if (storeWebPattern_.empty()) return std::string(url);
   if (url.substr(0, MARKET_DETAILS.size()) != MARKET_DETAILS) return std::nullopt;
   const std::string_view id = url.substr(MARKET_DETAILS.size());
   if (id.empty()) return std::nullopt;
@@ -40,11 +65,10 @@ std::optional<std::string> Links::destination(std::string_view url) const {
 bool Links::open(std::string_view url) {
   const std::string text(url);
   // Control characters have no business in a link, and a log line must stay one line.
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      Log::warning("link: refused a link with a control character: only http, https and market links leave the game");
-      return false;
-    }
+  if (hasControlCharacter(text)) {
+    Log::warning("link: refused a link with a control character: only http, https and market links leave the game");
+    return false;
+  }
   if (!allowedScheme(text)) {
     Log::warning("link: refused \"" + text + "\": only http, https and market links leave the game");
     return false;
@@ -52,6 +76,15 @@ bool Links::open(std::string_view url) {
   const auto target = destination(text);
   if (!target) {
     Log::warning("link: refused \"" + text + "\": no store web page for it");
+    return false;
+  }
+  // What leaves is checked again: a store web page must be a web page, whatever the pattern and
+  // the identifier made of it.
+  const bool rewritten = *target != text;
+  const auto finalScheme = scheme(*target);
+  const bool web = finalScheme == "http" || finalScheme == "https";
+  if (hasControlCharacter(*target) || !allowedScheme(*target) || (rewritten && !web)) {
+    Log::warning("link: refused \"" + text + "\": its store web page is not an http or https address");
     return false;
   }
   if (gate_) {

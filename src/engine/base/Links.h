@@ -32,9 +32,18 @@ class Links {
   void setOpener(UrlOpener* opener) { opener_ = opener; }
 
   // A desktop has no store app: market://details?id=X opens this pattern with "{id}" replaced
-  // by X. Empty (the default, as on a phone): market links go out as they are.
-  void setStoreWebPattern(std::string pattern) { storeWebPattern_ = std::move(pattern); }
+  // by X. Empty (the default, as on a phone): market links go out as they are. A pattern whose
+  // result would not be an http(s) address (see storeWebPatternAllowed) is refused: false, and
+  // market links then open nothing (each refused with a log line).
+  bool setStoreWebPattern(std::string pattern);
+  // No pattern can be trusted (a bad build setting): market links open nothing.
+  void refuseStoreLinks();
   const std::string& storeWebPattern() const { return storeWebPattern_; }
+  // Whatever replaces "{id}", the result is http or https: the scheme is the pattern's own,
+  // before any "{id}", and nothing in it is a control character.
+  static bool storeWebPatternAllowed(std::string_view pattern);
+  // A character that has no business in a link (0x00 to 0x1F and 0x7F).
+  static bool hasControlCharacter(std::string_view text);
 
   void setGate(std::unique_ptr<LinkGate> gate) { gate_ = std::move(gate); }
   LinkGate* gate() const { return gate_.get(); }
@@ -47,7 +56,8 @@ class Links {
   static std::optional<std::string> scheme(std::string_view url);
   static bool allowedScheme(std::string_view url);
   // The address that actually leaves: the web page of a market link on a desktop, else url.
-  // None when a market link has no web page (no identifier, or not a details link).
+  // None when a market link has no web page (no identifier, not a details link, a refused
+  // pattern).
   std::optional<std::string> destination(std::string_view url) const;
 
  private:
@@ -55,6 +65,7 @@ class Links {
 
   UrlOpener* opener_;
   std::string storeWebPattern_;
+  bool storeLinksRefused_ = false;
   std::unique_ptr<LinkGate> gate_;
 };
 

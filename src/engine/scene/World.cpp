@@ -199,6 +199,29 @@ bool World::keptOnTop(const GameObject& object) const {
   return std::find(onTop_.begin(), onTop_.end(), root) != onTop_.end();
 }
 
+void World::setModal(GameObject& popup, bool up, Component* owner) {
+  std::erase_if(modals_, [&](const Modal& m) { return !m.popup || m.popup.get() == &popup; });
+  if (up) modals_.push_back({popup.ref(), owner ? owner->ref() : Ref<Component>()});
+}
+
+const World::Modal* World::topModalEntry() const {
+  for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+    const GameObject* o = it->popup.get();
+    if (o && !o->destroyRequested() && o->activeInHierarchy()) return &*it;
+  }
+  return nullptr;
+}
+
+GameObject* World::topModal() const {
+  const Modal* m = topModalEntry();
+  return m ? m->popup.get() : nullptr;
+}
+
+bool World::modalReaches(const GameObject& object) const {
+  const GameObject* popup = topModal();
+  return !popup || &object == popup || object.isDescendantOf(*popup);
+}
+
 void World::forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool activeOnly) const {
   std::vector<GameObject*> stack;
   // Pushed in reverse: the kept-on-top roots (last drawn) first, then the others.
@@ -400,11 +423,22 @@ void World::runStarts() {
 }
 
 void World::runUpdates() {
+  // The popup up as the updates begin owns this frame's keys, even if it closes on one of them:
+  // the key that closed it is not seen again by the screen below.
+  const Modal* top = topModalEntry();
+  const GameObject* popup = top ? top->popup.get() : nullptr;
+  const Component* owner = top ? top->owner.get() : nullptr;
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyed_ && !c->gameObject().destroyRequested_) c->update();
+    if (!c || !c->started_ || !c->enableCalled_ || c->destroyed_ || c->gameObject().destroyRequested_) continue;
+    if (popup) {
+      const GameObject& o = c->gameObject();
+      input_->setBackHidden(c != owner && &o != popup && !o.isDescendantOf(*popup));
+    }
+    c->update();
   }
+  input_->setBackHidden(false);
 }
 
 void World::setPaused(bool paused) {

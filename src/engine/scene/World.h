@@ -121,6 +121,17 @@ class World {
   void setKeptOnTop(GameObject& root, bool onTop);
   bool keptOnTop(const GameObject& object) const;
 
+  // A popup over a dimmed background (a grown-ups' gate, a quit question, a full-screen advert)
+  // takes every press and the back key while it is up: presses reach only its own UI and
+  // colliders, and the back key only the components on it and its owner (the component that
+  // answers for it, as a screen whose back key closes its popup). It is up while its object is
+  // alive, active and not being destroyed; of several, the one set up last is on top.
+  void setModal(GameObject& popup, bool up, Component* owner = nullptr);
+  // The popup on top now, or null.
+  GameObject* topModal() const;
+  // Whether input may reach the object (it is the top popup's, or no popup is up).
+  bool modalReaches(const GameObject& object) const;
+
   // ---- Layouts and scenes -------------------------------------------------------------
   // A fresh copy of a parsed layout's root; null (with the log line) if it cannot be built.
   GameObject* instantiate(const LayoutFile& layout, GameObject* parent = nullptr);
@@ -218,6 +229,11 @@ class World {
   void requestStart(Component& c) { pendingStarts_.push_back(c.ref()); }
   void runStarts();
   void runUpdates();
+  struct Modal {
+    Ref<GameObject> popup;
+    Ref<Component> owner;
+  };
+  const Modal* topModalEntry() const;
   void runInvokes();
   void runRoutines();
   void freeDestroyed();
@@ -239,6 +255,7 @@ class World {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<const GameObject*> onTop_;
+  std::vector<Modal> modals_;  // in the order they came up
   std::vector<Component*> components_;  // creation order; null where one was freed
   std::vector<GameObject*> anchored_;   // objects with an anchor, creation order
   std::vector<Ref<Component>> pendingStarts_;

@@ -28,12 +28,15 @@ class Input {
   bool pointerHeld() const { return held_; }
   bool pointerPressedThisFrame() const { return pressed_; }
   bool pointerReleasedThisFrame() const { return released_; }
-  bool keyDown(Key key) const { return keysDown_ & bit(key); }
-  bool keyHeld(Key key) const { return keysHeld_ & bit(key); }
+  bool keyDown(Key key) const { return (keysDown_ & ~hidden_) & bit(key); }
+  bool keyHeld(Key key) const { return (keysHeld_ & ~hidden_) & bit(key); }
   // Takes this frame's key-down for itself (an overlay that answers the back key): polling
   // after the call no longer sees it.
   void consumeKeyDown(Key key) { keysDown_ &= ~bit(key); }
 
+  // World side: while a popup is up, the components that are not its own do not see the back
+  // key (the developer's S key still reaches its tool).
+  void setBackHidden(bool hidden) { hidden_ = hidden ? bit(Key::Back) : 0u; }
   // World side: takes the queued events as this frame's.
   void beginFrame();
   const std::vector<InputEvent>& frameEvents() const { return frame_; }
@@ -44,6 +47,7 @@ class Input {
   Vec2 position_;
   bool held_ = false, pressed_ = false, released_ = false;
   unsigned keysDown_ = 0, keysHeld_ = 0;
+  unsigned hidden_ = 0;
 };
 
 }  // namespace engine

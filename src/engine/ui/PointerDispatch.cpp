@@ -46,8 +46,10 @@ void forComponents(GameObject* o, void (Component::*hook)()) {
 
 GameObject* PointerDispatch::raycast(Vec2 screen) const {
   const Vec2 p = toWorld(world_, screen);
+  const GameObject* popup = world_.topModal();
   GameObject* hit = nullptr;
   world_.forEachInTreeOrder([&](GameObject& o) {
+    if (popup && &o != popup && !o.isDescendantOf(*popup)) return;
     for (auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
       bool target = false;
@@ -90,8 +92,10 @@ void PointerDispatch::press(Vec2 p) {
   dragHandler_ = drag ? drag->ref() : Ref<Component>();
   send<PointerDownHandler>(downHandler_, [&](PointerDownHandler& h) { h.onPointerDown(ev); });
 
-  // An overlay's UI takes the press whole: nothing of the screen below is pressed.
+  // An overlay's UI takes the press whole: nothing of the screen below is pressed; nor is
+  // anything outside a popup that is up.
   BoxCollider* collider = hit && world_.keptOnTop(*hit) ? nullptr : world_.physics().topmostAt(toWorld(world_, p));
+  if (collider && !world_.modalReaches(collider->gameObject())) collider = nullptr;
   pressedCollider_ = collider ? collider->gameObject().ref() : Ref<GameObject>();
   colliderPressFresh_ = true;
   forComponents(pressedCollider_.get(), &Component::onColliderDown);
@@ -139,6 +143,7 @@ void PointerDispatch::colliderHeld() {
   }
   GameObject* o = pressedCollider_.get();
   if (!pressed_ || !o || !o->activeInHierarchy() || o->destroyRequested()) return;
+  if (!world_.modalReaches(*o)) return;  // a popup came up over it
   forComponents(o, &Component::onColliderHeld);
 }
 

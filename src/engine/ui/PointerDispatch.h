@@ -62,7 +62,8 @@ class PointerDispatch {
   explicit PointerDispatch(World& world) : world_(world) {}
   void dispatch(const std::vector<InputEvent>& events);
 
-  // The object whose raycast target is topmost under a screen point, or null.
+  // The object whose raycast target is topmost under a screen point, or null. While a popup
+  // is up (World::setModal) only its own targets count.
   GameObject* raycast(Vec2 screen) const;
   bool dragging() const { return dragging_; }
 

@@ -73,6 +73,8 @@ void TestAdOverlay::update() {
 
   const ads::sim::TestAdDisplay::FullScreen* ad = screen ? screen->fullScreen() : nullptr;
   if (fullScreen) fullScreen->setActive(ad != nullptr);
+  // A full-screen advert takes every press and the back key: nothing of the game reacts under it.
+  world().setModal(fullScreen ? *fullScreen : gameObject(), ad != nullptr, this);
   pauseSounds(ad != nullptr);
   if (!ad) return;
   const double left = screen->closeAfter();

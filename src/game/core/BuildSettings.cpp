@@ -6,6 +6,7 @@
 #include <string_view>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Links.h"
 #include "engine/base/Log.h"
 
 namespace game {
@@ -140,10 +141,23 @@ std::vector<std::string> BuildSettings::faults() const {
                   "each starting with a letter, as com.example.game)");
   if (!isWebAddress(privacyPolicyUrl))
     out.push_back("privacyPolicyUrl \"" + privacyPolicyUrl + "\" is not an http or https address");
-  if (!isWebAddress(storeWebPattern) || storeWebPattern.find("{id}") == std::string::npos)
+  if (!storeWebPatternOk())
     out.push_back("storeWebPattern \"" + storeWebPattern +
-                  "\" must be an http or https address with {id} where the package identifier goes");
+                  "\" must be an http or https address with {id} where the package identifier goes; "
+                  "refused, so a market link opens nothing on a desktop");
   return out;
+}
+
+bool BuildSettings::storeWebPatternOk() const {
+  // The address that would leave, checked as the link service checks it, and as a web address.
+  // A well-formed stand-in takes the package's place: a bad identifier is a fault of its own.
+  const std::string id = "com.example.game";
+  std::string applied = storeWebPattern;
+  const std::string mark(engine::Links::APP_ID_MARK);
+  if (applied.find(mark) == std::string::npos) return false;
+  for (size_t at = applied.find(mark); at != std::string::npos; at = applied.find(mark, at + id.size()))
+    applied.replace(at, mark.size(), id);
+  return engine::Links::storeWebPatternAllowed(storeWebPattern) && isWebAddress(applied);
 }
 
 const BuildSettings& BuildSettings::current() { return currentSettings(); }

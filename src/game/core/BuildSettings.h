@@ -57,8 +57,10 @@ struct BuildSettings {
 
   // What is wrong with the values, one line each: a package identifier that is not
   // dot-separated names of letters, digits and '_' each starting with a letter (two at least),
-  // a privacy address that is not http(s) with a host, a store pattern without "{id}".
+  // a privacy address that is not http(s) with a host, a store pattern without "{id}" or whose
+  // address for the package would not be http(s) with a host.
   std::vector<std::string> faults() const;
+  bool storeWebPatternOk() const;
 
   // Defaults overlaid with the file's values; a missing file is not a fault, a file that is not a
   // JSON object or a value of the wrong type is one warning naming the file.

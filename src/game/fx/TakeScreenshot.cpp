@@ -2,9 +2,12 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
@@ -13,6 +16,15 @@
 namespace game {
 
 void TakeScreenshot::describe(engine::Describe<TakeScreenshot>&) {}
+
+engine::GameObject* TakeScreenshot::addTo(engine::World& world) {
+  std::vector<std::string> errors;
+  const auto layout = world.layouts().load(PIECE, errors);
+  for (const std::string& e : errors) engine::Log::error(e);
+  engine::GameObject* tool = layout ? world.instantiate(*layout) : nullptr;
+  if (tool) world.dontDestroyOnLoad(*tool);
+  return tool;
+}
 
 void TakeScreenshot::update() {
   if (!world().input().keyDown(engine::Key::S)) return;

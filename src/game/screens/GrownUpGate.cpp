@@ -4,7 +4,7 @@
 
 #include "engine/base/Links.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
+#include "engine/base/SecretDigits.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
@@ -20,20 +20,23 @@ namespace {
 
 class GateForLinks : public engine::LinkGate {
  public:
-  explicit GateForLinks(engine::World& world) : world_(world) {}
+  GateForLinks(engine::World& world, std::shared_ptr<engine::SecretDigits> digits)
+      : world_(world), digits_(std::move(digits)) {}
   void ask(const std::string& /*url*/, std::function<void()> pass) override {
-    GrownUpGate::open(world_, std::move(pass));
+    GrownUpGate::open(world_, std::move(pass), digits_);
   }
 
  private:
   engine::World& world_;
+  std::shared_ptr<engine::SecretDigits> digits_;
 };
 
 }  // namespace
 
-void installLinkGate(engine::World& world) {
+void installLinkGate(engine::World& world, std::shared_ptr<engine::SecretDigits> digits) {
+  if (!digits) digits = engine::SecretDigits::fromEntropy();
   if (BuildSettings::current().grownUpGate)
-    world.links().setGate(std::make_unique<GateForLinks>(world));
+    world.links().setGate(std::make_unique<GateForLinks>(world, std::move(digits)));
   else
     world.links().setGate(nullptr);
 }
@@ -46,23 +49,33 @@ void GrownUpGate::describe(engine::Describe<GrownUpGate>& d) {
   d.operation("OnClose", &GrownUpGate::OnClose);
 }
 
-GrownUpGate* GrownUpGate::open(engine::World& world, std::function<void()> pass) {
+GrownUpGate* GrownUpGate::open(engine::World& world, std::function<void()> pass,
+                               std::shared_ptr<engine::SecretDigits> digits) {
   GrownUpGate* gate = world.findFirst<GrownUpGate>();
+  if (gate) {  // the question on show stays, and so do its wrong answers
+    gate->pass_ = std::move(pass);
+    return gate;
+  }
+  std::vector<std::string> errors;
+  const auto layout = world.layouts().load(POPUP, errors);
+  for (const std::string& e : errors) engine::Log::error(e);
+  engine::GameObject* popup = layout ? world.instantiate(*layout) : nullptr;
+  gate = popup ? popup->getComponent<GrownUpGate>() : nullptr;
   if (!gate) {
-    std::vector<std::string> errors;
-    const auto layout = world.layouts().load(POPUP, errors);
-    for (const std::string& e : errors) engine::Log::error(e);
-    engine::GameObject* popup = layout ? world.instantiate(*layout) : nullptr;
-    gate = popup ? popup->getComponent<GrownUpGate>() : nullptr;
-    if (!gate) {
-      // Without its gate no link leaves: the safe way to fail.
-      engine::Log::error("link: the grown-ups' gate cannot be shown; the link stays closed");
-      if (popup) world.destroy(*popup);
-      return nullptr;
-    }
+    // Without its gate no link leaves: the safe way to fail.
+    engine::Log::error("link: the grown-ups' gate cannot be shown; the link stays closed");
+    if (popup) world.destroy(*popup);
+    return nullptr;
   }
   gate->pass_ = std::move(pass);
+  gate->opening(digits ? std::move(digits) : engine::SecretDigits::fromEntropy());
   return gate;
+}
+
+void GrownUpGate::opening(std::shared_ptr<engine::SecretDigits> digits) {
+  digits_ = std::move(digits);
+  digits_->opening();
+  newQuestion();
 }
 
 std::string GrownUpGate::digitKey(int digit) { return "gate.digit." + std::to_string(((digit % 10) + 10) % 10); }
@@ -82,7 +95,12 @@ std::string GrownUpGate::questionText(const std::vector<int>& digits, const engi
 
 void GrownUpGate::awake() {
   engine::Log::info("gate: shown");
-  newQuestion();
+  world().setModal(gameObject(), true, this);
+}
+
+void GrownUpGate::start() {
+  // Built without open() (a layout that holds the popup): it still asks before anything passes.
+  if (!digits_) opening(engine::SecretDigits::fromEntropy());
 }
 
 void GrownUpGate::update() {
@@ -92,7 +110,7 @@ void GrownUpGate::update() {
 void GrownUpGate::newQuestion() {
   answer_.clear();
   typed_.clear();
-  for (int i = 0; i < DIGITS; ++i) answer_.push_back(world().random().range(0, 10));
+  if (digits_) answer_ = digits_->draw(DIGITS);
   if (question) question->text = questionText(answer_, world().resources().strings());
   showTyped();
 }
@@ -128,7 +146,7 @@ void GrownUpGate::OnDigit(int digit) {
 
 void GrownUpGate::OnTick() {
   if (closing_) return;
-  if (typed_ != answer_) {
+  if (answer_.size() != size_t(DIGITS) || typed_ != answer_) {
     wrongAnswer();
     return;
   }

@@ -2,9 +2,14 @@
 // The grown-ups' gate: before a link leaves the game, a popup asks for four digits that it
 // shows only in words, in the game's language ("seven, two, nine, four") and then the tick. A child who cannot read
 // does not get through by chance: a wrong key starts over with new digits, and the third wrong
-// answer closes the popup, dropping the link. The cross and the back key close it too.
+// answer closes the popup, dropping the link. The cross and the back key close it too. While
+// it is up it takes every press and the back key: nothing of the screen below reacts.
+//
+// The digits come from a generator of the gate's own (engine::SecretDigits), never from the
+// game's seeded random numbers; what this class adds is how they are put in words.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 namespace engine {
 template <class T>
 class Describe;
+class SecretDigits;
 class Strings;
 class Text;
 class World;
@@ -20,8 +26,9 @@ class World;
 
 namespace game {
 
-// Puts the gate in front of the world's links when the build settings ask for it.
-void installLinkGate(engine::World& world);
+// Puts the gate in front of the world's links when the build settings ask for it. Its digits
+// come from `digits`; none: fresh from the system's entropy at every opening.
+void installLinkGate(engine::World& world, std::shared_ptr<engine::SecretDigits> digits = nullptr);
 
 class GrownUpGate : public engine::Component {
  public:
@@ -33,8 +40,10 @@ class GrownUpGate : public engine::Component {
   static constexpr int TRIES = 3;
 
   // The popup over whatever is on show, waiting for an answer; `pass` sends the link on. A
-  // second link while one waits takes its place. Null when the popup cannot be built.
-  static GrownUpGate* open(engine::World& world, std::function<void()> pass);
+  // second link while one waits takes its place (and its question). Null when the popup cannot
+  // be built. `digits` none: fresh from the system's entropy.
+  static GrownUpGate* open(engine::World& world, std::function<void()> pass,
+                           std::shared_ptr<engine::SecretDigits> digits = nullptr);
 
   void OnDigit(int digit);
   void OnTick();
@@ -52,6 +61,7 @@ class GrownUpGate : public engine::Component {
 
  protected:
   void awake() override;
+  void start() override;
   void update() override;
 
  private:
@@ -59,7 +69,10 @@ class GrownUpGate : public engine::Component {
   void wrongAnswer();
   void showTyped();
 
+  void opening(std::shared_ptr<engine::SecretDigits> digits);
+
   std::function<void()> pass_;
+  std::shared_ptr<engine::SecretDigits> digits_;
   std::vector<int> answer_, typed_;
   int wrong_ = 0;
   bool closing_ = false;

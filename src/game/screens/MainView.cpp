@@ -14,7 +14,6 @@
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
-#include "game/screens/GrownUpGate.h"
 
 namespace game {
 
@@ -40,9 +39,9 @@ void MainView::start() {
 }
 
 void MainView::update() {
+  // A popup over this screen (the grown-ups' gate) takes the back key: it never arrives here then.
   if (!world().input().keyDown(engine::Key::Back) || !quitPopup) return;
-  // The grown-ups' gate is on top and takes this press for itself (it closes).
-  if (world().findFirst<GrownUpGate>()) return;
+  // The open question takes every press and the back key (World::setModal).
   if (quitPopupOpen_)
     OnQuitNoButtonClicked();  // the popup's own answer to the back key: stay
   else
@@ -52,6 +51,7 @@ void MainView::update() {
 void MainView::openQuitPopup() {
   quitPopupOpen_ = true;
   quitPopup->setActive(true);
+  world().setModal(*quitPopup, true, this);
   engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", POPUP_IN_TIME}});
 }
 
@@ -94,7 +94,8 @@ void MainView::PlayButtonClick() {
 
 void MainView::OnQuitNoButtonClicked() {
   if (GameManager* gm = GameManager::instance()) gm->LogDebug("QuitNo Clicked");
-  // The popup stays active, only shrunk to nothing.
+  // The popup stays active, only shrunk to nothing; the screen below is free again at once.
+  if (quitPopup) world().setModal(*quitPopup, false);
   if (quitPopup) engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
   if (!quitPopupOpen_) return;
   quitPopupOpen_ = false;

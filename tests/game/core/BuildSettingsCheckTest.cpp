@@ -1,5 +1,5 @@
 // What --check says about the build settings: a malformed package identifier, a privacy address
-// that is not http(s), a store pattern without its identifier mark.
+// that is not http(s), a store pattern without its identifier mark or whose address is not http(s).
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,14 @@ TEST(BuildSettingsCheckTest, FaultsByValue) {
       {"com.spa", "sparklespa.example/privacy", goodPattern, {PRIV}},
       {"com.spa", "https://x.example/", "https://store.example/apps", {PAT}},
       {"com.spa", "https://x.example/", "market://details?id={id}", {PAT}},
+      // What the pattern makes of the identifier must be a web address.
+      {"com.spa", "https://x.example/", "file:///tmp/{id}", {PAT}},
+      {"com.spa", "https://x.example/", "{id}", {PAT}},
+      {"com.spa", "https://x.example/", "{id}://x.example/", {PAT}},
+      {"com.spa", "https://x.example/", "javascript:open('{id}')", {PAT}},
+      {"com.spa", "https://x.example/", "https://{id}/", {}},
+      {"com.spa", "https://x.example/", "https://s.example/{id}\t", {PAT}},
+      {"com.spa;x y", "https://x.example/", goodPattern, {PKG}},  // the identifier's fault alone
       {"bad", "ftp://x", "none", {PKG, PRIV, PAT}},
   };
   for (const Case& c : cases) {

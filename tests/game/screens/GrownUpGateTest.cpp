@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "engine/base/Links.h"
 #include "engine/base/Random.h"
+#include "engine/base/SecretDigits.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Layout.h"
+#include "game/core/GameManager.h"
+#include "game/fx/TakeScreenshot.h"
 #include "engine/ui/Ui.h"
 #include "game/core/BuildSettings.h"
 #include "game/screens/CharacterView.h"
@@ -29,7 +36,7 @@ engine::Vec2 onScreen(const engine::GameObject& o) {
 }
 
 struct GatedWorld : ShellWorld {
-  GatedWorld() { installLinkGate(*world); }
+  explicit GatedWorld(std::shared_ptr<engine::SecretDigits> digits = nullptr) { installLinkGate(*world, std::move(digits)); }
   GrownUpGate* gate() const { return world->findFirst<GrownUpGate>(); }
   void tapObject(const std::string& name) {
     engine::GameObject* o = gate()->gameObject().findChild(name);
@@ -126,7 +133,7 @@ TEST(GrownUpGateTest, OnTheMainMenuTheBackKeyClosesTheGateAndNotMore) {
 }
 
 TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
-  GatedWorld shell;
+  GatedWorld shell(engine::SecretDigits::fromSeed(20261223));
   MainView* menu = shell.view<MainView>();
   engine::Random rng(20261223);
   int gatesShown = 0;
@@ -158,7 +165,7 @@ TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
     ASSERT_TRUE(shell.urls.opened.empty()) << "passed after " << i + 1 << " random gestures";
   }
   EXPECT_EQ(shell.onShow(), "MainMenu") << "nothing under the gate was touched";
-  // Seeded: 307 gates were shown and closed by wrong keys or the cross, so the gestures did
+  // Seeded: 312 gates were shown and closed by wrong keys or the cross, so the gestures did
   // reach its buttons, again and again.
   EXPECT_GT(gatesShown, 100);
 }
@@ -197,6 +204,158 @@ TEST(GrownUpGateTest, EveryLinkOutWaitsAtTheGateAndTheBuildSettingTurnsItOff) {
     }
   }
   BuildSettings::setCurrent(saved);
+}
+
+
+// The first entropy seed from 1 on whose question passes `fits`.
+uint64_t seedAsking(const std::function<bool(const std::vector<int>&)>& fits) {
+  for (uint64_t seed = 1; seed < 100000; ++seed) {
+    auto digits = engine::SecretDigits::fromEntropy([seed] { return seed; });
+    digits->opening();
+    if (fits(digits->draw(GrownUpGate::DIGITS))) return seed;
+  }
+  ADD_FAILURE() << "no seed asks for such digits";
+  return 0;
+}
+
+TEST(GrownUpGateTest, AnswersWithANineAZeroOrARepeatedDigitOpenTheLinkWhenTypedRight) {
+  auto has = [](int d) { return [d](const std::vector<int>& a) { return std::count(a.begin(), a.end(), d) > 0; }; };
+  struct Case {
+    const char* name;
+    std::function<bool(const std::vector<int>&)> fits;
+  };
+  const std::vector<Case> cases = {
+      {"a nine", has(9)},
+      {"a zero", has(0)},
+      {"a digit twice in a row", [](const std::vector<int>& a) { return std::adjacent_find(a.begin(), a.end()) != a.end(); }},
+      {"one digit four times", [](const std::vector<int>& a) { return std::count(a.begin(), a.end(), a[0]) == 4; }},
+      {"a nine and a zero", [&](const std::vector<int>& a) { return has(9)(a) && has(0)(a); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t seed = seedAsking(c.fits);
+    GatedWorld shell(engine::SecretDigits::fromEntropy([seed] { return seed; }));
+    shell.view<MainView>()->RateUs();
+    shell.world->frame(FRAME);
+    ASSERT_NE(shell.gate(), nullptr);
+    const std::vector<int> digits = shell.gate()->answer();
+    ASSERT_TRUE(c.fits(digits));
+    shell.answer(digits);
+    shell.world->frame(FRAME);
+    EXPECT_EQ(shell.urls.opened, std::vector<std::string>{STORE});
+  }
+}
+
+TEST(GrownUpGateTest, EachOpeningDrawsFromItsOwnEntropyAndAScriptedSeedRepeats) {
+  // What two openings ask, one after the other in one world, the game's own random numbers
+  // drawn from in between.
+  auto twoOpenings = [](std::shared_ptr<engine::SecretDigits> digits, uint64_t gameSeed) {
+    GatedWorld shell(std::move(digits));
+    shell.world->random().seed(gameSeed);
+    std::vector<std::vector<int>> asked;
+    for (int i = 0; i < 2; ++i) {
+      shell.view<MainView>()->RateUs();
+      shell.world->frame(FRAME);
+      EXPECT_NE(shell.gate(), nullptr);
+      if (!shell.gate()) return asked;
+      asked.push_back(shell.gate()->answer());
+      shell.gate()->OnClose();
+      shell.world->random().range(0, 1000);
+      shell.world->frame(FRAME);
+    }
+    return asked;
+  };
+  auto seeds = [](std::vector<uint64_t> list) {
+    return [list, i = size_t(0)]() mutable { return list[i++ % list.size()]; };
+  };
+  const auto fromTwoSeeds = twoOpenings(engine::SecretDigits::fromEntropy(seeds({11, 12})), 1);
+  ASSERT_EQ(fromTwoSeeds.size(), 2u);
+  EXPECT_NE(fromTwoSeeds[0], fromTwoSeeds[1]) << "two entropy seeds, two questions";
+  const auto fromOneSeed = twoOpenings(engine::SecretDigits::fromEntropy(seeds({11})), 2);
+  EXPECT_EQ(fromOneSeed[0], fromTwoSeeds[0]) << "the entropy alone makes the question, not the game's seed";
+  EXPECT_EQ(fromOneSeed[1], fromOneSeed[0]) << "each opening is seeded afresh";
+
+  // A scripted run: one seed, the same questions run after run, whatever the game draws.
+  EXPECT_EQ(twoOpenings(engine::SecretDigits::fromSeed(5), 1), twoOpenings(engine::SecretDigits::fromSeed(5), 9));
+  EXPECT_NE(twoOpenings(engine::SecretDigits::fromSeed(5), 1), twoOpenings(engine::SecretDigits::fromSeed(6), 1));
+
+  // The system's entropy: a thousand openings never all ask the same.
+  auto system = engine::SecretDigits::fromEntropy();
+  std::set<std::vector<int>> seen;
+  for (int i = 0; i < 1000; ++i) {
+    system->opening();
+    seen.insert(system->draw(GrownUpGate::DIGITS));
+  }
+  EXPECT_GT(seen.size(), 900u) << "of 10,000 questions, a thousand draws are nearly all different";
+}
+
+TEST(GrownUpGateTest, OnEveryScreenTheBackKeyClosesTheGateAndBuildsNoScreen) {
+  for (GameScene scene : {GameScene::MAINMENU, GameScene::CHARACTER, GameScene::SELECTION, GameScene::FACETREATMENT,
+                          GameScene::FACESPA, GameScene::LEGSPA, GameScene::BODYSPA}) {
+    SCOPED_TRACE(std::string(gameSceneName(scene)));
+    GatedWorld shell;
+    if (scene != GameScene::MAINMENU) shell.show(scene);
+    shell.run(1.0f);
+    const engine::GameObject* screen = shell.nav->runningScene();
+    const std::vector<GameScene> stack = shell.nav->navigationStack;
+    const int visits = GameManager::counter;
+    shell.world->links().open(BuildSettings::current().privacyPolicyUrl);
+    shell.world->frame(FRAME);
+    ASSERT_NE(shell.gate(), nullptr);
+    engine::LogCapture log;
+    shell.back();
+    EXPECT_EQ(shell.gate(), nullptr) << "the gate closed";
+    EXPECT_EQ(shell.nav->runningScene(), screen) << "the same screen, not built again";
+    EXPECT_EQ(shell.nav->navigationStack, stack);
+    EXPECT_EQ(GameManager::counter, visits) << "no visit counted";
+    EXPECT_FALSE(log.contains("screen: ")) << "no screen started";
+    EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), 0u);
+    EXPECT_TRUE(shell.urls.opened.empty());
+    shell.run(1.0f);
+    EXPECT_EQ(shell.gate(), nullptr) << "and it did not come back by itself";
+  }
+}
+
+TEST(GrownUpGateTest, OnTheLoadingScreenThePrivacyLinkWaitsAtTheGateOverTheConsent) {
+  GatedWorld shell;
+  ASSERT_TRUE(shell.world->loadScene(0));
+  shell.world->frame(FRAME);
+  engine::GameObject* consent = shell.world->findByName("Consent Popup");
+  ASSERT_NE(consent, nullptr);
+  // The link's words on the popup, as a finger finds them.
+  engine::GameObject* link = consent->findChild("Privacy Link");
+  ASSERT_NE(link, nullptr);
+  const engine::Vec2 at = onScreen(*link);
+  engine::LogCapture log;
+  shell.tap(at.x, at.y);
+  ASSERT_NE(shell.gate(), nullptr) << "the gate over the loading screen";
+  EXPECT_TRUE(log.contains("link: waiting for a grown-up before " + BuildSettings::current().privacyPolicyUrl));
+  shell.answer(shell.gate()->answer());
+  shell.world->frame(FRAME);
+  EXPECT_EQ(shell.urls.opened, std::vector<std::string>{BuildSettings::current().privacyPolicyUrl});
+  EXPECT_TRUE(log.contains("link: open " + BuildSettings::current().privacyPolicyUrl));
+  EXPECT_TRUE(consent->activeInHierarchy()) << "the consent still waits";
+  EXPECT_EQ(shell.world->activeSceneIndex(), 0);
+}
+
+TEST(GrownUpGateTest, ThroughTheGatesDimmedBackgroundNoColliderIsPressed) {
+  engine::RecordingScreenCapture capture;
+  engine::Services services;
+  services.capture = &capture;
+  ShellWorld shell(services);
+  installLinkGate(*shell.world);
+  engine::GameObject* tool = TakeScreenshot::addTo(*shell.world);  // a developer's run
+  ASSERT_NE(tool, nullptr);
+  shell.world->frame(FRAME);
+  const engine::Vec2 spot = onScreen(*tool);
+  shell.tap(spot.x, spot.y);
+  ASSERT_EQ(capture.files.size(), 1u) << "the spot works without the gate";
+  shell.view<MainView>()->RateUs();
+  shell.world->frame(FRAME);
+  ASSERT_NE(shell.world->findFirst<GrownUpGate>(), nullptr);
+  shell.tap(spot.x, spot.y);
+  EXPECT_EQ(capture.files.size(), 1u) << "the gate took the press";
+  EXPECT_NE(shell.world->findFirst<GrownUpGate>(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/time/Tween.h"
+#include "game/screens/GrownUpGate.h"
 #include "game/screens/MainView.h"
 #include "game/screens/ShellTestWorld.h"
 
@@ -134,6 +135,19 @@ TEST(MainViewTest, TheBackKeyOpensAndClosesTheQuitPopupAndTheAdvertWaitsTillItIs
     EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), step.adverts);
     EXPECT_EQ(shell.nav->navigationStack, std::vector{GameScene::MAINMENU});
     EXPECT_EQ(shell.view<MainView>(), menu) << "the screen is not built again";
+  }
+}
+
+TEST(MainViewTest, WhileTheQuitPopupIsUpNothingOfTheMenuUnderItIsPressed) {
+  ShellWorld shell;
+  shell.run(2.0f);  // the play button has scaled in
+  shell.back();
+  shell.run(MainView::POPUP_IN_TIME + 0.05f);
+  // The play button and the rate-us and privacy buttons, through the popup's dimmed background.
+  for (const auto& p : {std::pair{640.0f, 510.0f}, std::pair{1180.0f, 630.0f}, std::pair{100.0f, 630.0f}}) {
+    shell.tap(p.first, p.second);
+    EXPECT_EQ(shell.onShow(), "MainMenu");
+    EXPECT_EQ(shell.world->findFirst<GrownUpGate>(), nullptr);
   }
 }
 
