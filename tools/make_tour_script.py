@@ -133,6 +133,8 @@ t += 1.0
 tap(t, *NEXT)
 t += 1.5
 at(t, "screenshot character-again")
+t += 3.5  # the finale: hearts, confetti and the camera button inviting a photo
+
 
 end = t + 0.1
 shot = 0

@@ -14,6 +14,7 @@
 #include "game/screens/Loading.h"
 #include "game/screens/MainView.h"
 #include "game/screens/MySettingScript.h"
+#include "game/screens/RoundFinale.h"
 #include "game/screens/StandInView.h"
 #include "game/tools/ToolsComponents.h"
 #include "game/treatments/TreatmentsComponents.h"
@@ -33,6 +34,7 @@ void registerGameComponents() {
   r.add<LevelSelectionView>("LevelSelectionView");
   r.add<MySettingScript>("MySettingScript");
   r.add<GrownUpGate>("GrownUpGate");
+  r.add<RoundFinale>("RoundFinale");
   registerAudioComponents();
   registerAdsComponents();
   registerFxComponents();

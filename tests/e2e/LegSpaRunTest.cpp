@@ -108,7 +108,9 @@ TEST(LegSpaRunTest, TheLegSpaCanBePlayedWithThePointerFromTheLevelsToTheBodySpa)
   // On its way from the tray to the right leg a tool passes over the left one.
   for (const char* line : {"GameManager >> Razor\n", "Which LegRight Long Hair\n", "Which LegLeft Long Hair\n",
                            "GameManager >> Wax\n", "Alpha Right Leg  0.9", "Alpha Left Leg  0.9",
-                           "GameManager >> Strip\n", "Which Leg Right Strip\n", "Which Leg Left Strip\n",
+                           // The strip passing over the left leg lays its strip; once both are
+                           // on, the strip step is done and the tool lays nothing more.
+                           "GameManager >> Strip\n", "Which Leg Left Strip\n", "Which Leg Right Strip\n",
                            "GameManager >> Cream\n", "Alpha Right Leg  0.9", "Alpha Left Leg  0.9",
                            "GameManager >> \n", "screen: BodySpa\n"}) {
     const size_t next = r.err.find(line, at);

@@ -23,6 +23,7 @@ class GameManager : public engine::Component {
   std::optional<std::string> selectedLevel;           // unset until the first level pick
   std::optional<std::string> whichStone;              // object name of the stone spot
   bool isGamePaused = false;
+  bool roundFinished = false;  // the body spa's Next sets it; the character screen's finale takes it
   static inline int counter = 0;                      // character screen builds this run
 
   // The registered manager, else the first live one (registered then); null if none.

@@ -10,6 +10,7 @@
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/screens/RoundFinale.h"
 
 namespace game {
 
@@ -22,7 +23,11 @@ void CharacterView::start() {
   engine::Log::info("screen: " + gameObject().name());
   // Every build counts: from the main menu, from the body spa's Next, or by the back key.
   ++GameManager::counter;
-  if (GameManager::counter % STORE_PAGE_EVERY == 0) RateUsClicked();
+  if (GameManager::counter % STORE_PAGE_EVERY != 0) return;
+  // The prompt that comes up unasked waits for the celebration of a finished round.
+  const RoundFinale* finale = gameObject().getComponentInChildren<RoundFinale>();
+  if (const float wait = finale ? finale->timeLeft() : 0; wait > 0) invoke("RateUsClicked", wait);
+  else RateUsClicked();
 }
 
 void CharacterView::RateUsClicked() { world().links().open(BuildSettings::current().storeUrl()); }

@@ -1,5 +1,6 @@
 #include "game/tools/ApplicatorListener.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -16,6 +17,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/treatments/LegSpaView.h"
+#include "game/tools/TargetPick.h"
 #include "game/treatments/TreatmentView.h"
 
 namespace game {
@@ -28,6 +30,12 @@ constexpr engine::Vec3 WIGGLE_AMOUNT{0.25f, 0.25f, 0};
 constexpr engine::Vec3 ICE_HELD_SCALE{0.7f, 0.7f, 1};
 constexpr engine::Vec3 PICKER_HELD_SCALE{1.7f, 1.7f, 1};  // the tweezers and the pimple remover
 constexpr float PICKER_HELD_TURN = 180.0f;                // about y: they face the other way
+// The answer to a press out of turn: a small shake in the slot, a tilt from side to side (in
+// degrees; the tool stays exactly in its slot, so it stays held back), and a swell of the
+// current tool.
+constexpr float SHAKE_AMOUNT = 12.0f;
+constexpr float SHAKE_SWINGS = 3.0f;
+constexpr float BOUNCE_SWELL = 0.22f;
 
 enum class Tool {
   LipBam,
@@ -146,7 +154,105 @@ void ApplicatorListener::setWhichLeg(const std::string& legAreaName) {
 }
 
 void ApplicatorListener::removeStrips() {
+  // The removal itself finds whether any strip is on.
   if (TreatmentView* legSpa = screenAmongAncestors(GameScene::LEGSPA)) legSpa->startRoutine("RemoveStrips");
+}
+
+void ApplicatorListener::recordTarget(const std::string& areaName) {
+  switch (toolOf(gameObject().tag())) {
+    case Tool::Razor:
+    case Tool::Wax:
+    case Tool::Strip:
+    case Tool::Cream:
+      setWhichLeg(areaName);
+      break;
+    case Tool::Stone:
+      if (GameManager* gm = GameManager::instance()) gm->whichStone = areaName;
+      break;
+    default:
+      break;
+  }
+}
+
+bool ApplicatorListener::treats(const engine::BoxCollider& area) {
+  const auto* own = gameObject().getComponent<engine::BoxCollider>();
+  if (!own) return true;
+  if (!areasFound_) {
+    areasFound_ = true;
+    const engine::GameObject* root = &gameObject();
+    while (root->parent()) root = root->parent();
+    const std::string& tag = gameObject().tag();
+    const Tool tool = toolOf(tag);
+    std::vector<const engine::GameObject*> open{root};
+    while (!open.empty()) {
+      const engine::GameObject* o = open.back();
+      open.pop_back();
+      if (o != &gameObject() && reactsTo(tool, tag, o->tag()))
+        if (auto* box = o->getComponent<engine::BoxCollider>()) areas_.push_back(box->refAs<engine::BoxCollider>());
+      for (const engine::GameObject* c : o->children()) open.push_back(c);
+    }
+  }
+  std::vector<const engine::BoxCollider*> live;
+  live.reserve(areas_.size() + 1);
+  bool listed = false;
+  for (const auto& a : areas_) {
+    live.push_back(a.get());
+    listed = listed || a.get() == &area;
+  }
+  if (!listed) live.push_back(&area);  // an area made after the first contact
+  const engine::BoxCollider* under = targetUnder(*own, live);
+  return !under || under == &area;
+}
+
+// ---- A press out of turn ----------------------------------------------------------------------
+
+void ApplicatorListener::onPointerDown(const engine::PointerEvent&) {
+  if (!isHeldBack()) return;
+  const GameManager* gm = GameManager::instance();
+  const std::string mode = gm && gm->selectedTreatmentMode ? *gm->selectedTreatmentMode : std::string();
+  shake();
+  // The tool of the current step, in the tray of the screen around this one.
+  TreatmentView* screen = gameObject().getComponentInParent<TreatmentView>();
+  if (!screen || mode.empty()) return;
+  for (engine::Image* tool : screen->applicatorsList) {
+    if (!tool || tool->gameObject().tag() != mode) continue;
+    if (auto* current = tool->gameObject().getComponent<ApplicatorListener>()) current->bounce();
+    return;
+  }
+}
+
+void ApplicatorListener::shake() { shakeLeft_ = SHAKE_TIME; }
+
+void ApplicatorListener::bounce() {
+  if (held_) return;  // in the child's hand already
+  if (bounceLeft_ <= 0) bounceBaseScale_ = transform().localScale();
+  bounceLeft_ = BOUNCE_TIME;
+}
+
+void ApplicatorListener::update() {
+  const float dt = world().deltaTime();
+  if (shakeLeft_ > 0) {
+    shakeLeft_ -= dt;
+    if (shakeLeft_ <= 0 || held_) {
+      shakeLeft_ = 0;
+      if (!held_) transform().setEulerAngles(startRotation_);
+    } else {
+      const float done = 1 - shakeLeft_ / SHAKE_TIME;
+      const float swing = std::sin(done * SHAKE_SWINGS * 2 * 3.14159265f) * SHAKE_AMOUNT * (1 - done);
+      transform().setEulerAngles(startRotation_ + engine::Vec3{0, 0, swing});
+    }
+  }
+  if (bounceLeft_ > 0) {
+    bounceLeft_ -= dt;
+    if (bounceLeft_ <= 0 || held_) {
+      bounceLeft_ = 0;
+      if (!held_) transform().setLocalScale(bounceBaseScale_);
+    } else {
+      const float done = 1 - bounceLeft_ / BOUNCE_TIME;
+      const float swell = 1 + BOUNCE_SWELL * std::sin(done * 3.14159265f) * (1 - 0.5f * done);
+      transform().setLocalScale(bounceBaseScale_ * swell);
+    }
+  }
 }
 
 // ---- Drag --------------------------------------------------------------------------------------
@@ -156,6 +262,11 @@ void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
   engine::tween::pause(gameObject());
   if (isHeldBack()) return;
   held_ = true;
+  // Taken in the middle of its bounce: the held look starts from the tray's own size.
+  if (bounceLeft_ > 0) {
+    bounceLeft_ = 0;
+    transform().setLocalScale(bounceBaseScale_);
+  }
   switch (toolOf(gameObject().tag())) {
     case Tool::LipBam:
       setSprite("FaceTreatment/LipBamStick", true);
@@ -217,6 +328,7 @@ void ApplicatorListener::onDrag(const engine::PointerEvent&) {
 }
 
 void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
+  const bool wasHeld = held_;
   held_ = false;
   transform().setLocalPosition(startPosition_);
   transform().setEulerAngles(startRotation_);
@@ -266,9 +378,10 @@ void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
       if (sound) sound->WaxOnHairSoundPlay(false);
       break;
     case Tool::Strip:
-      // Every release peels the strips, whichever step it is and whether it moved.
+      // Letting go peels the strips that are on, only once the tool was out of its slot: a
+      // press on it before its turn lays no strip and must pull none.
       setSprite("LegSpa/Strip", false);
-      removeStrips();
+      if (wasHeld) removeStrips();
       if (image_) image_->setNativeSize();
       break;
     case Tool::Cream:
@@ -353,6 +466,8 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
   const Tool tool = toolOf(tag);
   const engine::GameObject& area = other.gameObject();
   if (!reactsTo(tool, tag, area.tag()) || onEnterCollider.absent()) return;
+  // Brushing past a neighbour on the way does not make it the one treated.
+  if (!treats(other)) return;
   // Keep the area's name first: a listener may move or destroy it.
   const std::string areaName = area.name();
   onEnterCollider.invoke();
@@ -425,6 +540,10 @@ void ApplicatorListener::onTriggerStay(engine::BoxCollider& other) {
   const std::string& tag = gameObject().tag();
   const Tool tool = toolOf(tag);
   if (!reactsTo(tool, tag, other.gameObject().tag()) || onStayingCollider.absent()) return;
+  if (!treats(other)) return;
+  // The area under the tool now, for the operations bound here to read: a tool slid from one
+  // leg or spot to the next treats the next without a new contact.
+  recordTarget(other.gameObject().name());
   onStayingCollider.invoke();
   if (tool == Tool::Tweezer) OnTweezerModeParticle();
 }

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
@@ -31,6 +32,7 @@ namespace game {
 class TreatmentView;
 
 class ApplicatorListener : public engine::Component,
+                           public engine::PointerDownHandler,
                            public engine::BeginDragHandler,
                            public engine::DragHandler,
                            public engine::EndDragHandler {
@@ -44,6 +46,8 @@ class ApplicatorListener : public engine::Component,
   // Shows the hand guide of the selected level's screen, if the tool sits in that screen.
   void OnClick();
 
+  // A press on a tool whose turn it is not: it shakes in its slot and the current tool bounces.
+  void onPointerDown(const engine::PointerEvent& e) override;
   // The event data is not used: the drag move reads the pointer itself.
   void onBeginDrag(const engine::PointerEvent& e) override;
   void onDrag(const engine::PointerEvent& e) override;
@@ -68,12 +72,22 @@ class ApplicatorListener : public engine::Component,
   engine::Vec3 startRotation() const { return startRotation_; }
   // The tool of another step that still rests in its slot does not move.
   bool isHeldBack() const;
+  // Whether this contact is with the area under the tool's working point, of all the areas it
+  // could treat that it touches now; a tool without a collider treats every contact.
+  bool treats(const engine::BoxCollider& area);
+
+  // The two answers to a press out of turn, played by the tool itself.
+  void shake();
+  void bounce();
+  static constexpr float SHAKE_TIME = 0.35f;
+  static constexpr float BOUNCE_TIME = 0.45f;
 
   static void describe(engine::Describe<ApplicatorListener>& d);
 
  protected:
   // Creation: a layout sets the positions before any awake, so the slot is the layout's.
   void awake() override;
+  void update() override;
   // A tool that goes away while held (the back key mid-drag rebuilds the screen) stops the loops
   // its drag started, which its release would have stopped.
   void onDestroy() override;
@@ -90,6 +104,15 @@ class ApplicatorListener : public engine::Component,
   void setWhichLeg(const std::string& legAreaName);
   void removeStrips();
   void stopHeldLoops();
+  // Writes the touched leg or stone spot for the screen's operations to read.
+  void recordTarget(const std::string& areaName);
+
+  // The areas of the screen around the tool that it could treat, found at the first contact.
+  std::vector<engine::Ref<engine::BoxCollider>> areas_;
+  bool areasFound_ = false;
+  float shakeLeft_ = 0;   // seconds of the out-of-turn shake still to play
+  float bounceLeft_ = 0;  // and of the current tool's bounce
+  engine::Vec3 bounceBaseScale_{1, 1, 1};
 
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::ParticleSystem> particle_;

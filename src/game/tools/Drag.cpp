@@ -25,10 +25,12 @@ void Drag::onColliderHeld() {
     reported_ = true;
     return;
   }
-  if (bar->fillAmount == 1) return;
-  if (bar->fillAmount + RUB_STEP < 1) {
+  // A full bar that still shows the stones' step is the massage's empty one.
+  const bool fresh = screen->barHoldsFinishedStep();
+  if (bar->fillAmount == 1 && !fresh) return;
+  if (fresh || bar->fillAmount + RUB_STEP < 1) {
     if (screen->swipe) screen->swipe->gameObject().setActive(false);
-    bar->fillAmount += RUB_STEP;
+    screen->addFill(RUB_STEP);
     oil->color = {1, 1, 1, oil->color.a - RUB_STEP};  // white from the first frame on
     const engine::Vec2 pointer = world().input().pointerPosition();
     const engine::Vec3 at = world().mainCameraView().screenToWorld({pointer.x, pointer.y, 0});

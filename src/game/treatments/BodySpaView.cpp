@@ -60,10 +60,11 @@ engine::Image* BodySpaView::hint(size_t index) const {
 }
 
 void BodySpaView::OnBodyMaskMode() {
+  if (!inStep(Utils::BODY_SPA_MASK)) return;  // done: resting on the area changes nothing
   if (!need(bodyMask, "bodyMask")) return;
   if (alphaOf(*bodyMask) == 1) return;
   if (alphaOf(*bodyMask) + FADE_STEP < 1) {
-    if (need(progressBar, "progressBar")) progressBar->fillAmount += FADE_STEP;
+    addFill(FADE_STEP);
     setAlpha(*bodyMask, alphaOf(*bodyMask) + FADE_STEP);
     return;
   }
@@ -74,18 +75,25 @@ void BodySpaView::OnBodyMaskMode() {
 }
 
 void BodySpaView::OnTowelMode() {
+  if (!inStep(Utils::BODY_SPA_TOWEL)) return;  // done: resting on the area changes nothing
   if (!need(bodyMask, "bodyMask")) return;
   if (alphaOf(*bodyMask) < 0) return;
   if (alphaOf(*bodyMask) - FADE_STEP > 0) {
     setAlpha(*bodyMask, alphaOf(*bodyMask) - FADE_STEP);
-    if (need(progressBar, "progressBar")) progressBar->fillAmount += FADE_STEP;
+    addFill(FADE_STEP);
     return;
   }
-  // Reached again by every later call: the wiped body repeats the completion.
   setAlpha(*bodyMask, 0);
   setFill(1);
   setMode(Utils::BODY_SPA_STONES);
   playHearts();
+  showStoneHints();
+}
+
+void BodySpaView::showStoneHints() {
+  // Each spot glows from the start of the stone step until its stone is laid.
+  for (size_t i = 0; i < 4; ++i)
+    if (engine::Image* h = hint(i); h && !(stone(i) && alphaOf(*stone(i)) == 1)) h->gameObject().setActive(true);
 }
 
 bool BodySpaView::allStonesLaid() const {
@@ -95,6 +103,7 @@ bool BodySpaView::allStonesLaid() const {
 }
 
 void BodySpaView::OnStoneMode() {
+  if (!inStep(Utils::BODY_SPA_STONES)) return;  // done: resting on the area changes nothing
   const GameManager* gm = GameManager::instance();
   const std::string touched = gm && gm->whichStone ? *gm->whichStone : std::string();
   for (size_t i = 0; i < 4; ++i) {
@@ -102,14 +111,13 @@ void BodySpaView::OnStoneMode() {
     engine::Image* laid = stone(i);
     if (!need(laid, "stones[" + std::to_string(i) + "]")) break;
     if (alphaOf(*laid) != 1) {
-      if (need(progressBar, "progressBar")) progressBar->fillAmount += STONE_FILL;
+      addFill(STONE_FILL);
       if (need(hint(i), "hint" + std::to_string(i + 1))) hide(hint(i));
       setAlpha(*laid, 1);
     }
     break;
   }
   if (!allStonesLaid()) return;
-  // Every call once the four lie there repeats this, steam, hearts and all.
   if (need(smokeParticle, "smokeParticle")) smokeParticle->play();
   for (size_t i = 0; i < 4; ++i) hide(hint(i));
   setMode(Utils::BODY_SPA_OIL);
@@ -123,6 +131,7 @@ void BodySpaView::RemoveStones() {
 }
 
 void BodySpaView::OnOilMode() {
+  if (!inStep(Utils::BODY_SPA_OIL)) return;  // done: resting on the area changes nothing
   if (!need(oil, "oil")) return;
   engine::Transform& t = oil->gameObject().transform();
   if (t.localScale().x == 1) return;

@@ -54,6 +54,7 @@ class BodySpaView : public TreatmentView {
   engine::Image* stone(size_t index) const { return index < stones.size() ? stones[index] : nullptr; }
   engine::Image* hint(size_t index) const;
   bool allStonesLaid() const;
+  void showStoneHints();
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/treatments/FaceSpaView.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/base/Services.h"
 #include "engine/physics/BoxCollider.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Ui.h"
 #include "game/core/GameManager.h"
 #include "game/fx/ActionManager.h"
+#include "game/tools/TargetPick.h"
 
 namespace game {
 
@@ -37,10 +40,6 @@ void switchPresetOf(engine::GameObject& object, bool on) {
   if (ActionManager* preset = presetOf(object)) preset->setEnabled(on);
 }
 
-bool touches(const engine::BoxCollider& tool, const engine::GameObject& area) {
-  const auto* box = area.getComponent<engine::BoxCollider>();
-  return box && tool.isTouching(*box);
-}
 }  // namespace
 
 const TreatmentView::ScreenTraits& FaceSpaView::traits() const { return TRAITS; }
@@ -85,13 +84,19 @@ void FaceSpaView::update() {
 // ---- Step 1: the tweezers ------------------------------------------------------------------
 
 void FaceSpaView::OnTweezerMode(engine::BoxCollider* collision) {
+  if (!inStep(Utils::FACE_SPA_TWEEZER)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the tweezers' collider")) return;
-  engine::GameObject* hair = nullptr;
-  for (size_t i = 0; i < HAIRS && !hair; ++i) {
+  // Of the hairs still there, the one under the tweezers' tip.
+  std::vector<const engine::BoxCollider*> candidates;
+  for (size_t i = 0; i < HAIRS; ++i) {
     engine::GameObject* candidate = entry(eyeBrows, i, "eyeBrows");
     if (!candidate) return;
-    if (touches(*collision, *candidate)) hair = candidate;
+    candidates.push_back(candidate->activeSelf() ? candidate->getComponent<engine::BoxCollider>() : nullptr);
   }
+  engine::GameObject* hair = nullptr;
+  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true))
+    hair = entry(eyeBrows, static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin()),
+                 "eyeBrows");
   if (hair) {
     switchPresetOf(*hair, false);
     engine::tween::stopFirst(*hair);  // its wiggle
@@ -100,7 +105,7 @@ void FaceSpaView::OnTweezerMode(engine::BoxCollider* collision) {
     else
       hair->transform().setLocalScale({1, 1, 1});
     if (hair->activeSelf()) {
-      if (need(progressBar, "progressBar")) progressBar->fillAmount += HAIR_FILL;
+      addFill(HAIR_FILL);
       hair->setActive(false);
     }
   }
@@ -118,20 +123,26 @@ void FaceSpaView::OnTweezerMode(engine::BoxCollider* collision) {
 // ---- Step 2: the pimple remover ------------------------------------------------------------
 
 void FaceSpaView::OnPimpleRemoverMode(engine::BoxCollider* collision) {
+  if (!inStep(Utils::FACE_SPA_PIMPLE_REMOVER)) return;  // done: resting on the area changes nothing
   setMouth(PLAIN_MOUTH);
   if (!need(collision, "the pimple remover's collider")) return;
+  // Of the pimples still there, the one under the remover's tip: a gone one takes no touch.
+  std::vector<const engine::BoxCollider*> candidates;
   for (size_t i = 0; i < PIMPLES; ++i) {
     engine::GameObject* pimple = entry(pimples, i, "pimples");
     if (!pimple) return;
-    if (!touches(*collision, *pimple)) continue;
-    engine::Image* image = pimpleImage(i);
+    const engine::Image* image = pimpleImage(i);
     if (!image) return;
+    candidates.push_back(alphaOf(*image) != 0 ? pimple->getComponent<engine::BoxCollider>() : nullptr);
+  }
+  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true)) {
+    const size_t i = static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin());
+    engine::Image* image = pimpleImage(i);
     settle(*image);
     if (alphaOf(*image) >= 0) {
-      if (alphaOf(*image) - PIMPLE_FAINT > 0 && need(progressBar, "progressBar")) progressBar->fillAmount += PIMPLE_FILL;
+      if (alphaOf(*image) - PIMPLE_FAINT > 0) addFill(PIMPLE_FILL);
       setAlpha(*image, 0);
     }
-    break;
   }
   CheckPimplesRemoved();
 }
@@ -150,11 +161,12 @@ void FaceSpaView::CheckPimplesRemoved() {
 // ---- Step 3: the mask ----------------------------------------------------------------------
 
 void FaceSpaView::OnMaskMode() {
+  if (!inStep(Utils::FACE_SPA_MASK_BRUSH)) return;  // done: resting on the area changes nothing
   if (!need(mask, "mask")) return;
   if (alphaOf(*mask) == 1) return;  // painted; it waits for RemoveScars
   if (alphaOf(*mask) + MASK_STEP < 1) {
     setAlpha(*mask, alphaOf(*mask) + MASK_STEP);
-    if (need(progressBar, "progressBar")) progressBar->fillAmount += MASK_STEP;
+    addFill(MASK_STEP);
     return;
   }
   setAlpha(*mask, 1);
@@ -177,6 +189,7 @@ engine::Routine FaceSpaView::RemoveScars() {
 // ---- Step 4: the nose strip ----------------------------------------------------------------
 
 void FaceSpaView::OnNoseStripMode() {
+  if (!inStep(Utils::FACE_SPA_BLACK_HEAD)) return;  // done: resting on the area changes nothing
   setMouth(PLAIN_MOUTH);
   if (!need(noseStrip, "noseStrip")) return;
   if (noseStrip->activeSelf()) return;

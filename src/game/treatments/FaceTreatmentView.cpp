@@ -1,5 +1,7 @@
 #include "game/treatments/FaceTreatmentView.h"
 
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/resources/Resources.h"
@@ -8,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
+#include "game/tools/TargetPick.h"
 
 namespace game {
 
@@ -48,6 +51,7 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
 }
 
 void FaceTreatmentView::OnLipBamMode() {
+  if (!inStep(Utils::FACE_TREATMENT_LIPBAM)) return;  // done: resting on the area changes nothing
   if (!need(dryLips, "dryLips") || !need(normalLips, "normalLips")) return;
   settle(*dryLips);
   if (alphaOf(*dryLips) < 0) return;
@@ -66,6 +70,7 @@ void FaceTreatmentView::OnLipBamMode() {
 }
 
 void FaceTreatmentView::OnDarkCircleMode() {
+  if (!inStep(Utils::FACE_TREATMENT_DARK_CIRCLE_STICK)) return;  // done: resting on the area changes nothing
   if (!need(darkCircles, "darkCircles")) return;
   settle(*darkCircles);
   if (alphaOf(*darkCircles) < 0) return;
@@ -80,10 +85,12 @@ void FaceTreatmentView::OnDarkCircleMode() {
   playHearts();
 }
 
-void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field) {
+void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field,
+                                     const engine::BoxCollider* under) {
   if (!need(wrinkle, field)) return;
   const auto* area = wrinkle->gameObject().getComponent<engine::BoxCollider>();
   if (!area || !cream.isTouching(*area)) return;
+  if (under && under != area) return;
   settle(*wrinkle);
   if (alphaOf(*wrinkle) < 0) return;
   engine::GameObject* blob = wrinkle->gameObject().child(0);
@@ -93,7 +100,7 @@ void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCo
     const engine::Vec3 s = blobTransform.localScale();
     blobTransform.setLocalScale({s.x + BLOB_GROWTH_X, s.y + BLOB_GROWTH_Y, 1});
     setAlpha(*wrinkle, alphaOf(*wrinkle) - WRINKLE_STEP);
-    if (need(progressBar, "progressBar")) progressBar->fillAmount += WRINKLE_FILL_STEP;
+    addFill(WRINKLE_FILL_STEP);
     return;
   }
   blobTransform.setLocalScale({1, 1, 1});
@@ -102,10 +109,16 @@ void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCo
 }
 
 void FaceTreatmentView::OnWrinkleCreamMode(engine::BoxCollider* collision) {
+  if (!inStep(Utils::FACE_TREATMENT_WRINKLE_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the cream's collider")) return;
-  creamWrinkle(wrinkle1, *collision, "wrinkle1");
-  creamWrinkle(wrinkle2, *collision, "wrinkle2");
-  creamWrinkle(wrinkle3, *collision, "wrinkle3");
+  // The wrinkles' areas overlap: a call treats the one under the cream's tip, of those still there.
+  std::vector<const engine::BoxCollider*> candidates;
+  for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3})
+    candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>() : nullptr);
+  const engine::BoxCollider* under = targetUnder(*collision, candidates, true);
+  creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
+  creamWrinkle(wrinkle2, *collision, "wrinkle2", under);
+  creamWrinkle(wrinkle3, *collision, "wrinkle3", under);
   if (!wrinkle1 || !wrinkle2 || !wrinkle3) return;
   if (alphaOf(*wrinkle1) != 0 || alphaOf(*wrinkle2) != 0 || alphaOf(*wrinkle3) != 0) return;
   engine::Log::info("Wrinkles removed");
@@ -115,6 +128,7 @@ void FaceTreatmentView::OnWrinkleCreamMode(engine::BoxCollider* collision) {
 }
 
 void FaceTreatmentView::OnRashIceMode() {
+  if (!inStep(Utils::FACE_TREATMENT_RASH_ICE)) return;  // done: resting on the area changes nothing
   if (!need(rashIce, "rashIce")) return;
   if (alphaOf(*rashIce) < 0) return;
   settle(*rashIce);

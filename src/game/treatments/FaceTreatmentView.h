@@ -47,7 +47,9 @@ class FaceTreatmentView : public TreatmentView {
 
  private:
   // One wrinkle's share of a cream call.
-  void creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field);
+  // `under` is the wrinkle the cream treats this call (null: none still there is touched).
+  void creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field,
+                    const engine::BoxCollider* under);
 };
 
 }  // namespace game

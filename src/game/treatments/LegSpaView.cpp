@@ -1,9 +1,14 @@
 #include "game/treatments/LegSpaView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/FloatText.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
@@ -23,6 +28,7 @@ constexpr float BEFORE_FIRST_STRIP = 2.3f;
 constexpr float BETWEEN_STRIPS = 2.5f;
 constexpr float AFTER_STRIPS = 1.0f;
 constexpr float STRIP_FLIGHT = 1.0f;
+constexpr float STRIP_CLEARANCE = 0.5f;  // world units between a flown strip and the view's edge
 // The cream's closing sequence: a moment to look, the fade, a moment before Next.
 constexpr float BEFORE_CREAM_FADE = 2.5f;
 constexpr float BEFORE_NEXT = 2.0f;
@@ -70,6 +76,7 @@ bool LegSpaView::isRightLeg(const engine::Image* rightPicture) const {
 // ---- Razor: long hair to stubble ---------------------------------------------------------------
 
 void LegSpaView::OnRazorMode() {
+  if (!inStep(Utils::LEG_SPA_RAZOR)) return;  // done: resting on the area changes nothing
   engine::Log::info("Which Leg" + whichLeg);
   if (!need(rightLegLongHair, "rightLegLongHair") || !need(leftLegLongHair, "leftLegLongHair") ||
       !need(rightLegShortHair, "rightLegShortHair") || !need(leftLegShortHair, "leftLegShortHair"))
@@ -81,7 +88,7 @@ void LegSpaView::OnRazorMode() {
     if (alphaOf(longHair) - HAIR_STEP > 0) {
       setAlpha(stubble, alphaOf(stubble) + HAIR_STEP);
       setAlpha(longHair, alphaOf(longHair) - HAIR_STEP);
-      if (need(progressBar, "progressBar")) progressBar->fillAmount += HAIR_FILL;
+      addFill(HAIR_FILL);
     } else {
       setAlpha(longHair, 0);
       setAlpha(stubble, 1);
@@ -96,6 +103,7 @@ void LegSpaView::OnRazorMode() {
 // ---- Wax: over the stubble ---------------------------------------------------------------------
 
 void LegSpaView::OnWaxMode() {
+  if (!inStep(Utils::LEG_SPA_WAX)) return;  // done: resting on the area changes nothing
   if (!need(rightLegWax, "rightLegWax") || !need(leftLegWax, "leftLegWax") ||
       !need(rightLegShortHair, "rightLegShortHair") || !need(leftLegShortHair, "leftLegShortHair"))
     return;
@@ -107,7 +115,7 @@ void LegSpaView::OnWaxMode() {
     if (alphaOf(wax) + HAIR_STEP < 1) {
       setAlpha(stubble, alphaOf(stubble) - HAIR_STEP);
       setAlpha(wax, alphaOf(wax) + HAIR_STEP);
-      if (need(progressBar, "progressBar")) progressBar->fillAmount += HAIR_FILL;
+      addFill(HAIR_FILL);
     } else {
       setAlpha(stubble, 0);
       setAlpha(wax, 1);
@@ -122,6 +130,7 @@ void LegSpaView::OnWaxMode() {
 // ---- Strips: on at a touch, off when the tool is let go ----------------------------------------
 
 void LegSpaView::OnStripMode() {
+  if (!inStep(Utils::LEG_SPA_STRIP)) return;  // done: resting on the area changes nothing
   engine::Log::info("Which Leg " + whichLeg);
   if (!need(rightLegStrip, "rightLegStrip") || !need(leftLegStrip, "leftLegStrip")) return;
   if (isRightLeg(rightLegStrip)) {
@@ -136,24 +145,39 @@ void LegSpaView::OnStripMode() {
   setFill(1);
 }
 
-void LegSpaView::pullStrip(engine::Image* strip, engine::Image* wax, const char* waxField) {
-  if (strip) {
-    if (SoundManager* sound = SoundManager::instance()) sound->StripRemoveSound();
-    engine::tween::moveTo(strip->gameObject(),
-                          {{"y", STRIP_GONE_Y}, {"time", STRIP_FLIGHT}, {"easeType", "linear"}});
-  }
-  // The wax comes off with the strip, and goes even where no strip was laid out.
+bool LegSpaView::stripWaitingToComeOff() const {
+  return isOn(rightLegStrip, rightStripPulled_) || isOn(leftLegStrip, leftStripPulled_);
+}
+
+float LegSpaView::stripGoneY(const engine::Image& strip) const {
+  const engine::CameraView view = world().mainCameraView();
+  const float bottom = view.position.y - view.worldSize().y * 0.5f;
+  const engine::Transform& t = strip.gameObject().transform();
+  const float halfHeight = 0.5f * std::fabs(t.size().y * t.lossyScale().y);
+  return std::min(static_cast<float>(STRIP_GONE_Y), bottom - halfHeight - STRIP_CLEARANCE);
+}
+
+bool LegSpaView::pullStrip(engine::Image* strip, bool& pulled, engine::Image* wax, const char* waxField) {
+  // A leg without its strip keeps its wax: only a strip takes the wax off.
+  if (!isOn(strip, pulled)) return false;
+  pulled = true;
+  if (SoundManager* sound = SoundManager::instance()) sound->StripRemoveSound();
+  engine::tween::moveTo(strip->gameObject(),
+                        {{"y", stripGoneY(*strip)}, {"time", STRIP_FLIGHT}, {"easeType", "linear"}});
   if (need(wax, waxField)) setAlpha(*wax, 0);
+  return true;
 }
 
 engine::Routine LegSpaView::RemoveStrips() {
+  if (!stripWaitingToComeOff()) co_return;  // nothing on to pull: the tools are left alone
   if (engine::Image* tool = currentApplicator()) engine::tween::stop(tool->gameObject());
   co_await engine::wait(BEFORE_FIRST_STRIP);
-  pullStrip(rightLegStrip, rightLegWax, "rightLegWax");
+  bool pulled = pullStrip(rightLegStrip, rightStripPulled_, rightLegWax, "rightLegWax");
   co_await engine::wait(BETWEEN_STRIPS);
-  pullStrip(leftLegStrip, leftLegWax, "leftLegWax");
+  pulled = pullStrip(leftLegStrip, leftStripPulled_, leftLegWax, "leftLegWax") || pulled;
   co_await engine::wait(AFTER_STRIPS);
-  playHearts();
+  // A second release during the removal starts one that finds nothing left to pull: no hearts.
+  if (pulled) playHearts();
   if (engine::Image* tool = currentApplicator()) engine::tween::resume(tool->gameObject());
   // Marks the cream once both strips were on, and drains the full bar.
   SetCurrentModeIndication();
@@ -162,6 +186,7 @@ engine::Routine LegSpaView::RemoveStrips() {
 // ---- Cream: on both legs, then the closing fade ------------------------------------------------
 
 void LegSpaView::OnCreamMode() {
+  if (!inStep(Utils::LEG_SPA_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
     return;
   redDots->gameObject().transform().setLocalScale({1, 1, 1});
@@ -171,7 +196,7 @@ void LegSpaView::OnCreamMode() {
     engine::Log::info(std::string(right ? "Alpha Right Leg  " : "Alpha Left Leg  ") + engine::floatText(alphaOf(cream)));
     if (alphaOf(cream) + CREAM_STEP < 1) {
       setAlpha(cream, alphaOf(cream) + CREAM_STEP);
-      if (need(progressBar, "progressBar")) progressBar->fillAmount += CREAM_FILL;
+      addFill(CREAM_FILL);
     } else {
       setAlpha(cream, 1);
     }

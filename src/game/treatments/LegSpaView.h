@@ -35,7 +35,8 @@ class LegSpaView : public TreatmentView {
   engine::GameObject* stripLegPos = nullptr;
   engine::GameObject* creamLegPos = nullptr;
 
-  // The world height the pulled strips fly to: below the bottom of the view (-5).
+  // The world height the pulled strips fly to at the least: below the bottom of the 16:9 view
+  // (-5); on a taller view they fly lower, until the whole strip is out of sight.
   static constexpr int STRIP_GONE_Y = -8;
 
   const ScreenTraits& traits() const override;
@@ -44,8 +45,13 @@ class LegSpaView : public TreatmentView {
   void OnWaxMode();
   void OnStripMode();
   void OnCreamMode();
-  // Pulls both strips off and clears the wax; started by name by the strip tool on every release.
+  // Pulls off the strips that are on, each with its leg's wax; started by name by the strip tool
+  // when it is let go after it was taken out of its slot.
   engine::Routine RemoveStrips();
+  // Whether a strip is on a leg and has not been pulled off yet.
+  bool stripWaitingToComeOff() const;
+  // The world height a strip flies to so that no part of it shows on the current view.
+  float stripGoneY(const engine::Image& strip) const;
   void ShowHandGuide() override;
 
   static void describe(engine::Describe<LegSpaView>& d);
@@ -55,8 +61,13 @@ class LegSpaView : public TreatmentView {
   engine::Routine RemoveCream();
   // Whether `whichLeg` names this right-leg picture (an unset picture names nothing).
   bool isRightLeg(const engine::Image* rightPicture) const;
-  // Moves a strip off the screen with its sound and clears the wax of its leg.
-  void pullStrip(engine::Image* strip, engine::Image* wax, const char* waxField);
+  // Moves a strip that is on off the screen with its sound and clears the wax of its leg; true
+  // when it did. A strip pulled once stays pulled.
+  bool pullStrip(engine::Image* strip, bool& pulled, engine::Image* wax, const char* waxField);
+  static bool isOn(const engine::Image* strip, bool pulled) { return strip && !pulled && alphaOf(*strip) == 1; }
+
+  bool rightStripPulled_ = false;
+  bool leftStripPulled_ = false;
 };
 
 }  // namespace game

@@ -68,9 +68,13 @@ engine::Routine TreatmentView::ClearFillAmount() {
   co_await engine::wait(traits().firstDrainWait);
   if (!need(progressBar, "progressBar") || progressBar->fillAmount != 1.0f) co_return;
   for (float i = DRAIN_STEP; i <= 1.0f; i += DRAIN_STEP) {
-    progressBar->fillAmount = 1.0f - i;
+    const float written = 1.0f - i;
+    progressBar->fillAmount = written;
     co_await engine::wait(DRAIN_STEP);
+    // The next step wrote the bar: it shows that step's progress from now on.
+    if (!progressBar || progressBar->fillAmount != written) co_return;
   }
+  drainOwed_ = false;
 }
 
 void TreatmentView::DisappearHand() {
@@ -85,6 +89,9 @@ void TreatmentView::NextButtonClick() {
     if (t.nextSound == ScreenTraits::NextSound::ButtonClick) sound->PlayButtonClickSound();
     if (t.nextSound == ScreenTraits::NextSound::Cheer) sound->PlayRandomCheerVoice();
   }
+  // Leaving the last treatment for the character screen ends the round: it greets her there.
+  if (t.next == GameScene::CHARACTER)
+    if (GameManager* gm = GameManager::instance()) gm->roundFinished = true;
   if (NavigationManager* nav = NavigationManager::instance()) nav->ReplaceScene(t.next);
 }
 
@@ -94,12 +101,30 @@ std::string TreatmentView::currentMode() const {
 }
 
 void TreatmentView::setMode(std::string_view mode) {
+  // One line per step begun (the empty one: the screen is done), for scripted runs to follow.
+  engine::Log::info("step: " + std::string(mode));
   if (GameManager* gm = GameManager::instance()) gm->selectedTreatmentMode = std::string(mode);
 }
 
 void TreatmentView::setFill(float amount) {
-  if (need(progressBar, "progressBar")) progressBar->fillAmount = amount;
+  if (!need(progressBar, "progressBar")) return;
+  progressBar->fillAmount = amount;
+  drainOwed_ = amount == 1.0f;
 }
+
+void TreatmentView::addFill(float amount) {
+  if (!need(progressBar, "progressBar")) return;
+  if (drainOwed_) {
+    // A drain under way finds a value it did not write and ends; one still waiting finds the
+    // bar not full.
+    drainOwed_ = false;
+    progressBar->fillAmount = amount;
+    return;
+  }
+  progressBar->fillAmount += amount;
+}
+
+bool TreatmentView::inStep(std::string_view mode) const { return currentMode() == mode; }
 
 void TreatmentView::playHearts() {
   if (need(heartParticle, "heartParticle")) heartParticle->play();

@@ -59,6 +59,12 @@ class TreatmentView : public engine::Component {
   virtual void ShowHandGuide() = 0;
   void NextButtonClick();
 
+  // Adds a step's progress to the bar. The first add after a finished step starts the bar from
+  // empty and ends its closing drain, so the bar shows the new step's own progress at once.
+  void addFill(float amount);
+  // Whether the bar still holds a finished step (full, its drain not yet run or ended).
+  bool barHoldsFinishedStep() const { return drainOwed_; }
+
   static void describe(engine::Describe<TreatmentView>& d);
 
  protected:
@@ -75,7 +81,12 @@ class TreatmentView : public engine::Component {
   // The mode of the current step ("" once the screen is done); empty without a GameManager.
   std::string currentMode() const;
   void setMode(std::string_view mode);
+  // Sets the bar. Exactly 1 marks a finished step, which the next release drains; any other
+  // value is the current step's own progress and ends a drain under way.
   void setFill(float amount);
+  // Whether `mode` is the step under way: a finished step's operation does nothing more, so a
+  // tool that rests on its area completes the step once.
+  bool inStep(std::string_view mode) const;
   void playHearts();
   // Shows handGuide over a marker and hides it again after 1.8 s.
   void showHandAt(const engine::GameObject* marker);
@@ -94,6 +105,7 @@ class TreatmentView : public engine::Component {
 
  private:
   engine::Image* currentApplicator_ = nullptr;
+  bool drainOwed_ = false;
 };
 
 }  // namespace game

@@ -8,6 +8,8 @@
 #include "game/screens/CharacterView.h"
 #include "game/screens/LevelSelectionView.h"
 #include "game/screens/MainView.h"
+#include "game/screens/RoundFinale.h"
+#include "game/treatments/TreatmentView.h"
 #include "game/screens/ShellTestWorld.h"
 
 namespace game {
@@ -46,6 +48,44 @@ TEST(CharacterViewTest, EveryThirdBuildOfTheScreenOpensTheStorePage) {
     if (visits[i].storePage) {
       EXPECT_EQ(shell.urls.opened.back(), STORE);
     }
+  }
+}
+
+// The round's end: the body spa's Next brings her to the character screen, which greets her
+// with the finale; on a visit when the store page is due, the page waits until the finale ends.
+TEST(CharacterViewTest, TheFinaleGreetsAFinishedRoundAndTheStorePageWaitsForIt) {
+  ShellWorld shell;
+  engine::LogCapture log;
+  struct Visit {
+    const char* road;
+    bool fromBodySpasNext;
+    bool finale;
+    bool storePage;  // due on this visit (the third)
+  };
+  const std::vector<Visit> visits = {
+      {"first, from the menu", false, false, false},
+      {"after a round", true, true, false},
+      {"after another round", true, true, true},
+      {"straight there", false, false, false},
+  };
+  size_t opened = 0;
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.road);
+    log.clear();
+    if (v.fromBodySpasNext) {
+      shell.show(GS::BODYSPA);
+      shell.view<TreatmentView>()->NextButtonClick();
+    } else {
+      shell.nav->SetGameScene(GS::CHARACTER);
+    }
+    shell.world->frame(testing::FRAME);
+    ASSERT_EQ(shell.onShow(), "Character");
+    EXPECT_EQ(testing::countLines(log, "finale: the round is done"), v.finale ? 1u : 0u);
+    EXPECT_EQ(shell.urls.opened.size(), opened) << "nothing comes up over the finale";
+    shell.run(RoundFinale::LENGTH + 0.1f);
+    opened += v.storePage;
+    EXPECT_EQ(shell.urls.opened.size(), opened);
+    EXPECT_EQ(testing::countLines(log, "finale: over"), v.finale ? 1u : 0u);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +338,47 @@ TEST_F(ApplicatorListenerTest, OnlyTheCurrentStepsToolLeavesItsSlotAndAToolAlrea
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
+// A press on a tool whose turn it is not: it shakes in its slot (a tilt; it stays exactly there,
+// so still held back) and the current tool swells for a moment; no sound of failure. A press on
+// the current tool does neither.
+TEST_F(ApplicatorListenerTest, APressOutOfTurnShakesThatToolAndBouncesTheCurrentOne) {
+  struct Case {
+    const char* mode;
+    bool shakes, bounces;
+  };
+  const Vec3 otherSlot{300, -150, 0};
+  for (const Case& c : {Case{"LipBam", true, true}, Case{"DarkCircleStick", false, false},
+                        Case{"Razor", true, false}}) {  // the current tool is not on this screen
+    SCOPED_TRACE(c.mode);
+    Screen screen = makeScreen(GameScene::FACETREATMENT);
+    ApplicatorListener& current = makeTool(screen, "LipBam");
+    ApplicatorListener& other = makeTool(screen, "DarkCircleStick", false, otherSlot);
+    screen.view->applicatorsList = {current.gameObject().getComponent<Image>(),
+                                    other.gameObject().getComponent<Image>()};
+    gm->selectedTreatmentMode = c.mode;
+    audio->calls.clear();
+    press(screenOf(otherSlot, screen));
+    float tilt = 0, swell = 1;
+    for (int i = 0; i < 10; ++i) {
+      world->frame(STEP);
+      tilt = std::max(tilt, std::fabs(other.transform().eulerAngles().z));
+      swell = std::max(swell, current.transform().localScale().x);
+      EXPECT_EQ(other.transform().localPosition(), otherSlot) << "the shake keeps it in its slot";
+    }
+    EXPECT_EQ(tilt > 1, c.shakes);
+    EXPECT_EQ(swell > 1.05f, c.bounces);
+    EXPECT_EQ(other.isHeldBack(), c.shakes);
+    release();
+    world->frame(0.5f);
+    world->frame(STEP);
+    EXPECT_EQ(other.transform().eulerAngles(), Vec3{}) << "back as it was";
+    EXPECT_EQ(current.transform().localScale(), (Vec3{1, 1, 1}));
+    for (const std::string& call : audio->calls) EXPECT_EQ(call.find("oneshot"), std::string::npos) << call;
+    world->destroy(*screen.root);
+    world->frame(STEP);
+  }
+}
+
 TEST_F(ApplicatorListenerTest, WiggleWaitsPausedAndAToolThatItLeftBesideItsSlotCanBeDragged) {
   Screen screen = makeScreen(GameScene::FACETREATMENT);
   ApplicatorListener& tool = makeTool(screen, "RashIce");
@@ -469,7 +512,7 @@ TEST_F(ApplicatorListenerTest, AToolDestroyedWhileHeldStopsItsLoops) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndAStripReleaseAlwaysPeelsTheStrips) {
+TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndOnlyAStripToolTakenOutOfItsSlotPeels) {
   Screen screen = makeScreen(GameScene::LEGSPA);
   ApplicatorListener& tweezer = makeTool(screen, "Tweezer");
   const Vec3 stripSlot{-100, -200, 0};  // beside the tweezers
@@ -480,10 +523,16 @@ TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndAStripReleaseAlw
   release();
   EXPECT_EQ(tweezer.transform().eulerAngles(), Vec3{}) << "back to 0 about y after the 180 turn";
 
-  // Not the current step: held back in its slot, but its release still peels.
+  // Not the current step: held back in its slot, and letting go of it peels nothing.
   press(screenOf(stripSlot, screen));
   moveTo(NOWHERE);
   EXPECT_EQ(strip.transform().localPosition(), stripSlot);
+  release();
+  EXPECT_EQ(screen.view->stripRemovals, 0);
+  // Its turn: taken out and let go, it peels.
+  gm->selectedTreatmentMode = "Strip";
+  press(screenOf(stripSlot, screen));
+  moveTo(NOWHERE);
   release();
   EXPECT_EQ(screen.view->stripRemovals, 1);
 }

@@ -148,7 +148,9 @@ TEST_F(BodySpaViewTest, MaskAndTowelTake101CallsEachAndEveryAdvancingCallAddsAHu
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-TEST_F(BodySpaViewTest, ACompleteMaskIgnoresMoreMaskButAWipedBodyRepeatsTheTowelsCompletion) {
+// The brush or the towel resting on the body once its step is done changes nothing more; the
+// towel's completion lights the four stone spots, which glow until their stones are laid.
+TEST_F(BodySpaViewTest, AFinishedMaskOrWipeChangesNothingMoreAndTheWipeLightsTheStoneSpots) {
   for (int i = 0; i < 101; ++i) view->OnBodyMaskMode();
   ASSERT_EQ(mode(), "Towel");
   view->progressBar->fillAmount = 0.25f;
@@ -158,18 +160,16 @@ TEST_F(BodySpaViewTest, ACompleteMaskIgnoresMoreMaskButAWipedBodyRepeatsTheTowel
   EXPECT_EQ(mode(), "Towel");
   EXPECT_FALSE(view->heartParticle->isPlaying());
 
+  for (int i = 0; i < 4; ++i) ASSERT_FALSE(hint(i)->gameObject().activeSelf());
   for (int i = 0; i < 101; ++i) view->OnTowelMode();
   ASSERT_EQ(mode(), "Stone");
-  for (int again = 0; again < 2; ++again) {
-    gm->selectedTreatmentMode = "Towel";  // as if the mode had moved on elsewhere
-    view->progressBar->fillAmount = 0.5f;
-    resetHearts();
-    view->OnTowelMode();
-    EXPECT_EQ(alpha(view->bodyMask), 0);
-    EXPECT_EQ(fill(), 1);
-    EXPECT_EQ(mode(), "Stone");
-    EXPECT_TRUE(view->heartParticle->isPlaying());
-  }
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(hint(i)->gameObject().activeSelf()) << "spot " << i + 1 << " glows";
+  view->progressBar->fillAmount = 0.5f;
+  resetHearts();
+  for (int again = 0; again < 50; ++again) view->OnTowelMode();
+  EXPECT_EQ(fill(), 0.5f);
+  EXPECT_EQ(mode(), "Stone");
+  EXPECT_FALSE(view->heartParticle->isPlaying());
 }
 
 TEST_F(BodySpaViewTest, EachNewStoneAddsAFifthAndHidesItsHintWhileALaidOneOrAnUnknownSpotAddsNothing) {
@@ -231,30 +231,23 @@ TEST_F(BodySpaViewTest, TheFourthStoneSteamsFillsTheBarAndTwoSecondsLaterTheSton
   EXPECT_TRUE(view->heartParticle->isPlaying());
 }
 
-TEST_F(BodySpaViewTest, CallsAfterTheFourthStoneRepeatTheCompletionWithAnotherRemoval) {
+TEST_F(BodySpaViewTest, CallsAfterTheFourthStoneChangeNothingAndTheStonesGoOnce) {
   layAllStones();
+  ASSERT_EQ(mode(), "Oil");
   run(*world, 1.0f);
-  gm->selectedTreatmentMode = "Stone";  // as if the mode had moved on elsewhere
   view->progressBar->fillAmount = 0.3f;
   view->smokeParticle->stop();
   view->smokeParticle->clear();
-  layStone("Stone2");  // a stone already laid: the completion alone
-  EXPECT_TRUE(view->smokeParticle->isPlaying());
+  for (int call = 0; call < 50; ++call) layStone("Stone2");  // the stone resting on its spot
+  EXPECT_FALSE(view->smokeParticle->isPlaying());
   EXPECT_EQ(mode(), "Oil");
-  EXPECT_EQ(fill(), 1);
-  run(*world, 1.1f);  // the first removal, 2 s after the fourth stone
+  EXPECT_EQ(fill(), 0.3f);
+  run(*world, 1.1f);  // the removal, 2 s after the fourth stone
   for (Image* s : view->stones) EXPECT_FALSE(s->gameObject().activeSelf());
   resetHearts();
-  run(*world, 0.8f);
-  EXPECT_FALSE(view->heartParticle->isPlaying());
-  run(*world, 0.2f);  // the second, 2 s after the repeated call
-  EXPECT_TRUE(view->heartParticle->isPlaying()) << "another burst of hearts";
-
-  // Hidden stones still count as laid: the completion keeps repeating.
-  gm->selectedTreatmentMode = "Stone";
-  layStone(std::nullopt);
-  EXPECT_EQ(mode(), "Oil");
-  EXPECT_TRUE(view->isInvoking("RemoveStones"));
+  run(*world, 3.0f);
+  EXPECT_FALSE(view->heartParticle->isPlaying()) << "no second removal";
+  EXPECT_FALSE(view->isInvoking("RemoveStones"));
 }
 
 TEST_F(BodySpaViewTest, TheOilIsDoneAtItsFirstCallAndASecondLaterTheHandsBounceDownAndTheSwipeShows) {
@@ -357,7 +350,8 @@ TEST_F(BodySpaViewTest, NextCheersAndGoesBackToTheCharacterScreenWithoutAnAdvert
   const auto cheers = std::count_if(audio.calls.begin(), audio.calls.end(), [](const std::string& c) {
     return c.find("Voice") != std::string::npos;
   });
-  EXPECT_EQ(cheers, 1);
+  EXPECT_EQ(cheers, 2) << "the Next's cheer, then the finale's greeting on the character screen";
+  EXPECT_TRUE(log.contains("finale: the round is done"));
   EXPECT_FALSE(log.contains("ShowGameStateAd")) << "no advert is asked for";
 }
 

@@ -156,6 +156,7 @@ class FaceSpaViewTest : public ::testing::Test {
     }
   }
   void popAll() {
+    gm->selectedTreatmentMode = "PimpleRemover";
     for (int i = 0; i < FaceSpaView::PIMPLES; ++i) {
       toolAt({float(i), -3, 0});
       view->OnPimpleRemoverMode(tool);
@@ -213,6 +214,7 @@ TEST_F(FaceSpaViewTest, ATweezerOverTwoHairsPlucksTheLowerEntryAndStopsItsWiggle
 }
 
 TEST_F(FaceSpaViewTest, TenPimplesFillTheBarAndAFaintOneVanishesWithoutAdding) {
+  gm->selectedTreatmentMode = "PimpleRemover";
   pimple(3)->color = Color::white(0.2f);
   pimple(7)->color = Color::white(0.15f);
   float expected = 0;
@@ -227,14 +229,16 @@ TEST_F(FaceSpaViewTest, TenPimplesFillTheBarAndAFaintOneVanishesWithoutAdding) {
     EXPECT_TRUE(plainMouth());
     view->OnPimpleRemoverMode(tool);  // a pimple already gone changes nothing
     EXPECT_EQ(fill(), expected);
-    EXPECT_EQ(mode(), "Tweezer");
+    EXPECT_EQ(mode(), "PimpleRemover");
   }
   EXPECT_EQ(fill(), 1);
   EXPECT_EQ(mode(), "MaskBrush");
   EXPECT_TRUE(smiles());
 }
 
-TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneRepeatItsCompletion) {
+// A tool that rests on its area after its step is done completes the step once: the calls that
+// follow change nothing, however many they are.
+TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneChangeNothing) {
   struct Case {
     const char* name;
     void (FaceSpaViewTest::*finish)();
@@ -245,19 +249,19 @@ TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneRepeatItsCompletion) {
                         Case{"pimples", &FaceSpaViewTest::popAll, &FaceSpaView::OnPimpleRemoverMode, "MaskBrush"}}) {
     SCOPED_TRACE(c.name);
     (this->*c.finish)();
-    gm->selectedTreatmentMode = "elsewhere";
+    ASSERT_EQ(mode(), c.nextMode);
     view->lips->sprite = nullptr;
     view->progressBar->fillAmount = 0.5f;
     resetHearts();
-    (view->*c.again)(tool);
+    for (int call = 0; call < 50; ++call) (view->*c.again)(tool);
     EXPECT_EQ(mode(), c.nextMode);
-    EXPECT_EQ(fill(), 1);
-    EXPECT_TRUE(view->heartParticle->isPlaying());
-    EXPECT_TRUE(smiles()) << "the plain mouth first, then the smile again, in one call";
+    EXPECT_EQ(fill(), 0.5f);
+    EXPECT_FALSE(view->heartParticle->isPlaying());
+    EXPECT_EQ(view->lips->sprite, nullptr) << "the mouth is left as it is";
   }
 }
 
-TEST_F(FaceSpaViewTest, TheMaskTakes101CallsThenFadesWithTheMarksAndCanBePaintedAgain) {
+TEST_F(FaceSpaViewTest, TheMaskTakes101CallsThenFadesWithTheMarksAndIsNotPaintedAgain) {
   gm->selectedTreatmentMode = "MaskBrush";
   for (int call = 1; call <= 100; ++call) {
     view->OnMaskMode();
@@ -285,19 +289,10 @@ TEST_F(FaceSpaViewTest, TheMaskTakes101CallsThenFadesWithTheMarksAndCanBePainted
   EXPECT_EQ(alpha(view->scar), alpha(view->mask));
   EXPECT_TRUE(view->heartParticle->isPlaying());
 
-  // Painted once more from the faded state: the step's completion comes again.
-  gm->selectedTreatmentMode = "";
-  view->scar->color = Color::white(0.5f);
-  int calls = 0;
-  while (mode() != "BlackHead" && calls < 200) {
-    view->OnMaskMode();
-    ++calls;
-  }
+  // The brush still resting on the face after the fade paints nothing more.
+  for (int call = 0; call < 200; ++call) view->OnMaskMode();
   EXPECT_EQ(mode(), "BlackHead");
-  EXPECT_EQ(alpha(view->mask), 1);
-  untilTheMaskFades(1.1f);
-  EXPECT_EQ(alpha(view->mask), 0.99f);
-  EXPECT_EQ(alpha(view->scar), 0.99f);
+  EXPECT_LT(alpha(view->mask), 1e-5f);
 }
 
 TEST_F(FaceSpaViewTest, TheNoseStripWorksFiveAndAHalfSecondsWithThePlainMouth) {
@@ -315,8 +310,8 @@ TEST_F(FaceSpaViewTest, TheNoseStripWorksFiveAndAHalfSecondsWithThePlainMouth) {
 
   run(*world, 2.0f);
   view->lips->sprite = nullptr;
-  view->OnNoseStripMode();  // touched again while the strip works
-  EXPECT_TRUE(plainMouth());
+  view->OnNoseStripMode();  // touched again while the strip works: the step is done
+  EXPECT_EQ(view->lips->sprite, nullptr);
   view->ShowHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf()) << "the mode is the empty text";
 
@@ -412,9 +407,10 @@ TEST_F(FaceSpaViewTest, ATemplateWithTooFewHairsOrPimplesIsAnErrorNotACrash) {
   view->pimples.resize(3);
   toolAt({7, 3, 0});  // over no hair of the five: the search reaches the missing sixth
   view->OnTweezerMode(tool);
+  gm->selectedTreatmentMode = "PimpleRemover";
   toolAt({9, -3, 0});
   view->OnPimpleRemoverMode(tool);
-  EXPECT_EQ(mode(), "Tweezer");
+  EXPECT_EQ(mode(), "PimpleRemover");
   EXPECT_GE(log.count(LogLevel::Error), 2u);
 }
 

@@ -183,20 +183,22 @@ TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-TEST_F(FaceTreatmentViewTest, CallsAfterAStepIsDoneRepeatItsCompletion) {
+// The balm resting on the lips after they are healed completes the step once.
+TEST_F(FaceTreatmentViewTest, CallsAfterAStepIsDoneChangeNothing) {
   gm->selectedTreatmentMode = "LipBam";
   for (int i = 0; i < 101; ++i) view->OnLipBamMode();
-  gm->selectedTreatmentMode = "LipBam";  // as if the mode had moved on elsewhere
+  ASSERT_EQ(mode(), "DarkCircleStick");
   view->normalLips->sprite = nullptr;
+  view->progressBar->fillAmount = 0.25f;
   resetHearts();
-  view->OnLipBamMode();
+  for (int i = 0; i < 50; ++i) view->OnLipBamMode();
   EXPECT_EQ(mode(), "DarkCircleStick");
-  EXPECT_TRUE(view->heartParticle->isPlaying());
-  EXPECT_EQ(view->normalLips->sprite, world->resources().sprite("Character/Smile"));
-  EXPECT_EQ(view->progressBar->fillAmount, 1);
+  EXPECT_FALSE(view->heartParticle->isPlaying());
+  EXPECT_EQ(view->normalLips->sprite, nullptr);
+  EXPECT_EQ(view->progressBar->fillAmount, 0.25f);
 }
 
-TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndTwoTouchedAtOnceAdvanceTogether) {
+TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndOfTwoUnderTheCreamOneAdvancesAtATime) {
   gm->selectedTreatmentMode = "WrinkleCream";
   creamAt(view->wrinkle1->gameObject().transform().position());
   GameObject* blob = view->wrinkle1->gameObject().child(0);
@@ -211,13 +213,19 @@ TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndTwoTouchedAtOnceAdv
   EXPECT_EQ(blob->transform().localScale(), Vec3(1, 1, 1));
   EXPECT_EQ(mode(), "WrinkleCream");
 
-  // Wrinkles 2 and 3 side by side under one dab of cream.
+  // Wrinkles 2 and 3 laid over each other under one dab of cream: the dab treats one at a time,
+  // the one listed first, and the other once that one is gone.
   view->wrinkle3->gameObject().transform().setPosition(view->wrinkle2->gameObject().transform().position());
   creamAt(view->wrinkle2->gameObject().transform().position());
   const float before = view->progressBar->fillAmount;
   view->OnWrinkleCreamMode(cream);
-  EXPECT_NEAR(view->progressBar->fillAmount - before, 0.008f, 1e-6);
-  for (int call = 2; call <= 40; ++call) view->OnWrinkleCreamMode(cream);
+  EXPECT_NEAR(view->progressBar->fillAmount - before, 0.004f, 1e-6);
+  EXPECT_LT(alpha(view->wrinkle2), 1);
+  EXPECT_EQ(alpha(view->wrinkle3), 1);
+  for (int call = 2; call <= 41; ++call) view->OnWrinkleCreamMode(cream);
+  EXPECT_EQ(alpha(view->wrinkle2), 0);
+  EXPECT_EQ(alpha(view->wrinkle3), 1);
+  for (int call = 1; call <= 40; ++call) view->OnWrinkleCreamMode(cream);
   EXPECT_NEAR(view->progressBar->fillAmount, 120 * 0.004f, 1e-4) << "about half a bar over three wrinkles";
   EXPECT_FALSE(log.contains("Wrinkles removed"));
   resetHearts();
@@ -227,9 +235,10 @@ TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndTwoTouchedAtOnceAdv
   EXPECT_EQ(view->progressBar->fillAmount, 1);
   EXPECT_TRUE(view->heartParticle->isPlaying());
 
-  creamAt({-10, -10, 0});  // off the face: the completion still repeats
-  view->OnWrinkleCreamMode(cream);
-  EXPECT_EQ(wrinklesRemovedLines(), 2u);
+  resetHearts();
+  view->OnWrinkleCreamMode(cream);  // the cream still resting there: done is done
+  EXPECT_EQ(wrinklesRemovedLines(), 1u);
+  EXPECT_FALSE(view->heartParticle->isPlaying());
 }
 
 // The step ends only when all three wrinkles are gone, in whatever order they are creamed: any

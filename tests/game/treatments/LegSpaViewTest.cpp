@@ -15,6 +15,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/EventList.h"
@@ -56,6 +57,14 @@ const std::vector<LegStep> LEG_STEPS{
     {"cream", "Cream", "", &LegSpaView::OnCreamMode, &LegSpaView::rightLegCream, &LegSpaView::leftLegCream, 0, 1, 51,
      0.01f},
 };
+
+// The step whose operation this is: an operation works only while its step is under way.
+const char* stepOf(void (LegSpaView::*op)()) {
+  if (op == &LegSpaView::OnRazorMode) return "Razor";
+  if (op == &LegSpaView::OnWaxMode) return "Wax";
+  if (op == &LegSpaView::OnStripMode) return "Strip";
+  return "Cream";
+}
 
 class LegSpaViewTest : public ::testing::Test {
  protected:
@@ -196,6 +205,7 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
   const std::vector<std::string> names{"", "LeftLegArea", "rightlonghair", "RightWax"};
   for (const std::string& name : names) {
     SCOPED_TRACE("whichLeg \"" + name + "\"");
+    gm->selectedTreatmentMode = "Razor";
     view->rightLegLongHair->color.a = 1;
     view->leftLegLongHair->color.a = 1;
     view->whichLeg = name;
@@ -204,6 +214,7 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
     EXPECT_LT(alpha(view->leftLegLongHair), 1);
   }
   for (const std::string& name : {std::string(""), std::string("RightLongHair")}) {
+    gm->selectedTreatmentMode = "Wax";
     view->rightLegWax->color.a = 0;
     view->leftLegWax->color.a = 0;
     view->whichLeg = name;
@@ -232,7 +243,8 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
       {"wax, already full: no line", &LegSpaView::OnWaxMode, "RightWax", &LegSpaView::rightLegWax, 1, {}},
       {"strip, right", &LegSpaView::OnStripMode, "RightStrip", &LegSpaView::rightLegStrip, 0,
        {"Which Leg RightStrip"}},
-      {"strip, left", &LegSpaView::OnStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg "}},
+      // The right strip is on from the case before: the step ends, and says so.
+      {"strip, left", &LegSpaView::OnStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg ", "step: Cream"}},
       {"cream, right", &LegSpaView::OnCreamMode, "RightCream", &LegSpaView::rightLegCream, 0.02f,
        {"Alpha Right Leg  0.02"}},
       {"cream, left", &LegSpaView::OnCreamMode, "x", &LegSpaView::leftLegCream, 0.5f, {"Alpha Left Leg  0.5"}},
@@ -240,6 +252,7 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
   gm->ShowDebugLogs = false;  // written whatever the debug switch says
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    gm->selectedTreatmentMode = stepOf(c.op);
     view->whichLeg = c.whichLeg;
     (view->*c.picture)->color.a = c.alphaBefore;
     log.clear();
@@ -270,7 +283,7 @@ TEST_F(LegSpaViewTest, TheFirstStripSetsHalfABarAndTheSecondCompletesTheStepWith
   EXPECT_FALSE(view->heartParticle->isPlaying()) << "the hearts wait for the strips to come off";
 }
 
-TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsBothAwayClearsBothWaxesAndKeepsTheStep) {
+TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsOnlyThatStripWithItsWaxAndKeepsTheStep) {
   gm->selectedTreatmentMode = "Strip";
   view->rightLegWax->color.a = 1;
   view->leftLegWax->color.a = 1;
@@ -281,43 +294,59 @@ TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsBothAwayClearsBothWaxesAndKeepsT
   ASSERT_TRUE(view->startRoutine("RemoveStrips"));
   EXPECT_EQ(tween::count(tools[2]->gameObject()), 0u) << "the strip tool stops wiggling at once";
 
-  run(*world, 2.25f);
+  run(*world, 2.4f);  // past the right strip's turn: it was never put on, so it and its wax stay
   EXPECT_EQ(stripRemoveSounds(), 0u);
   EXPECT_EQ(alpha(view->rightLegWax), 1);
-  run(*world, 0.1f);  // 2.3 s: the right strip goes, even though it was never put on
-  EXPECT_EQ(stripRemoveSounds(), 1u);
-  EXPECT_EQ(alpha(view->rightLegWax), 0);
-  EXPECT_EQ(alpha(view->leftLegWax), 1);
-  run(*world, 0.5f);
-  const float halfway = view->rightLegStrip->gameObject().transform().position().y;
-  EXPECT_LT(halfway, 1.0f);
-  EXPECT_GT(halfway, -8.0f);
-  run(*world, 0.6f);
-  EXPECT_EQ(view->rightLegStrip->gameObject().transform().position().y, -8) << "linear, 1 s, to -8";
-  EXPECT_EQ(view->rightLegStrip->gameObject().transform().position().x, 1) << "straight down";
+  EXPECT_EQ(view->rightLegStrip->gameObject().transform().position().y, 1);
 
-  run(*world, 1.4f);  // 4.8 s: the left one
-  EXPECT_EQ(stripRemoveSounds(), 2u);
+  run(*world, 2.5f);  // 4.9 s: the left one comes off with its wax
+  EXPECT_EQ(stripRemoveSounds(), 1u);
   EXPECT_EQ(alpha(view->leftLegWax), 0);
+  EXPECT_EQ(alpha(view->rightLegWax), 1);
+  run(*world, 0.5f);
+  const float halfway = view->leftLegStrip->gameObject().transform().position().y;
+  EXPECT_LT(halfway, 1.0f);
   resetHearts();
-  run(*world, 1.1f);  // 5.8 s: done
-  EXPECT_EQ(view->leftLegStrip->gameObject().transform().position().y, -8);
+  run(*world, 0.7f);  // 6.1 s: flown and done
+  // The whole strip is below the view's bottom edge.
+  const Transform& flown = view->leftLegStrip->gameObject().transform();
+  const float bottom = world->mainCameraView().position.y - world->mainCameraView().worldSize().y / 2;
+  EXPECT_LT(flown.position().y + flown.size().y * flown.lossyScale().y / 2, bottom);
+  EXPECT_EQ(flown.position().x, -1) << "straight down";
   EXPECT_TRUE(view->heartParticle->isPlaying());
   EXPECT_EQ(mode(), "Strip") << "the right strip is still to be put on";
   EXPECT_EQ(alpha(view->leftLegStrip), 1) << "a pulled strip keeps its opacity";
   EXPECT_EQ(view->currentApplicator(), tools[2]);
+
+  // The right one now, and its removal: the left strip, pulled already, is not pulled again.
+  touch(view->rightLegStrip);
+  view->OnStripMode();
+  ASSERT_EQ(mode(), "Cream");
+  view->startRoutine("RemoveStrips");
+  run(*world, 6.0f);
+  EXPECT_EQ(stripRemoveSounds(), 2u);
+  EXPECT_EQ(alpha(view->rightLegWax), 0);
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-TEST_F(LegSpaViewTest, TwoReleasesRunTwoRemovalsAndTheCreamIsMarkedAfterBothStrips) {
+TEST_F(LegSpaViewTest, ARemovalWithNoStripOnTouchesNothingAndTwoRemovalsPullEachStripOnce) {
   release();
+  view->rightLegWax->color.a = 1;
+  view->leftLegWax->color.a = 1;
+  view->startRoutine("RemoveStrips");  // no strip is on yet
+  run(*world, 7.0f);
+  EXPECT_EQ(stripRemoveSounds(), 0u);
+  EXPECT_EQ(alpha(view->rightLegWax), 1);
+  EXPECT_EQ(alpha(view->leftLegWax), 1);
+
   bothStrips();
   ASSERT_EQ(mode(), "Cream");
   view->startRoutine("RemoveStrips");
   run(*world, 0.5f);
+  resetHearts();
   view->startRoutine("RemoveStrips");
   run(*world, 7.0f);
-  EXPECT_EQ(stripRemoveSounds(), 4u) << "each removal sounds for both strips";
+  EXPECT_EQ(stripRemoveSounds(), 2u) << "one sound per strip";
   EXPECT_EQ(view->currentApplicator(), tools[3]) << "the removal marks the cream";
   const Vec3 before = tools[3]->gameObject().transform().localPosition();
   run(*world, 0.1f);
@@ -352,29 +381,31 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
   EXPECT_FALSE(view->progressBarGO->activeSelf());
   EXPECT_TRUE(view->heartParticle->isPlaying());
 
-  // From the faded creams, further calls cream the legs again.
+  // The tool resting on the faded legs creams nothing again.
   const float faded = alpha(view->rightLegCream);
   view->OnCreamMode();
-  EXPECT_EQ(alpha(view->rightLegCream), faded + 0.02f);
+  EXPECT_EQ(alpha(view->rightLegCream), faded);
 }
 
-TEST_F(LegSpaViewTest, CreamCallsAfterBothAreFullStartAnotherClosingSequenceEachTime) {
+// The cream tool resting on the legs calls the operation at every physics step: the closing
+// sequence runs once, so the creams fade once and stay gone, and Next shows once.
+TEST_F(LegSpaViewTest, CreamRestingOnFullLegsClosesTheStepOnce) {
   gm->selectedTreatmentMode = "Cream";
   view->rightLegCream->color.a = 1;
-  view->leftLegCream->color.a = 1;
-  view->OnCreamMode();
+  view->leftLegCream->color.a = 0.99f;
+  float lowest = 1;
+  bool cameBack = false;
+  for (float t = 0; t < 9.0f; t += FRAME) {
+    view->OnCreamMode();
+    world->frame(FRAME);
+    const float a = alpha(view->leftLegCream);
+    cameBack = cameBack || a > lowest + 0.5f;
+    lowest = std::min(lowest, a);
+  }
   EXPECT_EQ(mode(), "");
-  run(*world, 1.0f);
-  gm->selectedTreatmentMode = "Cream";
-  view->progressBar->fillAmount = 0.3f;
-  view->OnCreamMode();  // still full: a second sequence, the bar and the mode once more
-  EXPECT_EQ(mode(), "");
-  EXPECT_EQ(view->progressBar->fillAmount, 1);
-  run(*world, 4.0f);  // the first one fades, the second starts its fade over it
-  run(*world, 4.0f);
+  EXPECT_LT(alpha(view->leftLegCream), 0.001f);
+  EXPECT_FALSE(cameBack) << "a second closing sequence would fade the creams in again";
   EXPECT_TRUE(view->nextButton->activeSelf());
-  EXPECT_LT(alpha(view->leftLegCream), 0.001f) << "both end in the same state";
-  EXPECT_EQ(alpha(view->redDots), alpha(view->leftLegCream));
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
@@ -435,6 +466,7 @@ TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNoth
     SCOPED_TRACE(c.field);
     Image* kept = view->*c.picture;
     view->*c.picture = nullptr;
+    gm->selectedTreatmentMode = stepOf(c.op);
     view->progressBar->fillAmount = 0.25f;
     const std::vector<float> before{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
                                     alpha(view->rightLegStrip), alpha(view->leftLegCream)};
@@ -483,6 +515,7 @@ TEST_F(LegToolsTest, EachLegToolRecordsTheTouchedAreaAfterItsEnterListenersRan) 
   for (const Case& c : {Case{"Razor", "OnRazorMode"}, Case{"Wax", "OnWaxMode"}, Case{"Strip", "OnStripMode"},
                         Case{"Cream", "OnCreamMode"}}) {
     SCOPED_TRACE(c.tag);
+    gm->selectedTreatmentMode = c.tag;
     view->whichLeg = "";
     game::ApplicatorListener& tool = makeTool(c.tag, c.op);
     BoxCollider& right = makeArea(c.tag, "RightLeg" + std::string(c.tag));
@@ -508,14 +541,25 @@ TEST_F(LegToolsTest, TheRightLegsAreaNamedAsItsPictureTreatsTheRightLeg) {
   EXPECT_EQ(alpha(view->leftLegLongHair), 0.99f) << "the enter call still saw no leg: the left one";
 }
 
-TEST_F(LegToolsTest, LettingGoOfTheStripToolStartsTheRemovalEveryTime) {
+TEST_F(LegToolsTest, LettingGoOfTheStripToolPullsTheStripsOnlyAfterItWasTakenOut) {
   game::ApplicatorListener& strip = makeTool("Strip", "OnStripMode");
-  strip.onEndDrag({});
-  run(*world, 0.5f);
+  bothStrips();
+  gm->selectedTreatmentMode = "Razor";  // pressed before its turn: it stays in its slot
+  strip.onBeginDrag({});
   strip.onEndDrag({});
   run(*world, 6.0f);
-  EXPECT_EQ(stripRemoveSounds(), 4u);
-  EXPECT_EQ(view->rightLegStrip->gameObject().transform().position().y, -8);
+  EXPECT_EQ(stripRemoveSounds(), 0u);
+  EXPECT_EQ(view->rightLegStrip->gameObject().transform().position().y, 1);
+
+  gm->selectedTreatmentMode = "Strip";  // its turn: taken out and let go, twice in a row
+  for (int i = 0; i < 2; ++i) {
+    strip.onBeginDrag({});
+    strip.onEndDrag({});
+    run(*world, 0.5f);
+  }
+  run(*world, 6.0f);
+  EXPECT_EQ(stripRemoveSounds(), 2u) << "each strip comes off once";
+  EXPECT_LT(view->rightLegStrip->gameObject().transform().position().y, -8);
 }
 
 }  // namespace

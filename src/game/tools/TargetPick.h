@@ -1,0 +1,27 @@
+#pragma once
+// Which target a tool treats when its collider touches several at once: the one under its
+// working point (the centre of its collider, where the held picture does its work). A target
+// whose box holds that point wins over any that the collider only grazes; among equals the
+// target whose centre lies nearest to the point wins, so overlapping areas share fairly.
+
+#include <vector>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+class BoxCollider;
+}
+
+namespace game {
+
+// The centre of a collider's box in the world, as it stands now.
+engine::Vec2 workingPoint(const engine::BoxCollider& tool);
+
+// Of the candidates that `tool` touches (as of the last physics step), the one it treats: one
+// whose box holds the working point, else (unless `pointInside` is asked for) the touched one
+// nearest to the point. Null when there is none; null entries are skipped.
+const engine::BoxCollider* targetUnder(const engine::BoxCollider& tool,
+                                       const std::vector<const engine::BoxCollider*>& candidates,
+                                       bool pointInside = false);
+
+}  // namespace game
