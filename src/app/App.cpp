@@ -23,7 +23,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
-#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/platform/SystemUrlOpener.h"
 #include "engine/base/Links.h"
 #include "engine/base/SecretDigits.h"
 #include "game/fx/TakeScreenshot.h"
@@ -120,7 +120,7 @@ App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() { tearDown(); }
 
-int App::run() {
+std::optional<int> App::start() {
   std::string error;
   assets_ = findAssetRoot(options_, error);
   if (assets_.empty()) {
@@ -149,107 +149,128 @@ int App::run() {
     monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, REFERENCE_WIDTH, REFERENCE_HEIGHT);
   }
   if (const int code = setUp(); code != EXIT_OK) return code;
+  started_ = true;
+  frequency_ = SDL_GetPerformanceFrequency();
+  last_ = SDL_GetPerformanceCounter();
+  return std::nullopt;
+}
 
+int App::run() {
+  if (const std::optional<int> code = start()) return *code;
+  while (frame()) {
+  }
+  return finish();
+}
+
+bool App::frame() {
   const float fixedDt = 1.0f / float(options_.fps);
   const double frameSeconds = 1.0 / options_.fps;
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  long long frames = 0;
+  const Uint64 frequency = frequency_;
+  const Uint64 frameStart = SDL_GetPerformanceCounter();
+  if (stats_) stats_->beginFrame();
+  if (monkey_) {
+    if (monkey_->finished()) return false;
+    monkey_->beforeFrame(lifecycle_->inBackground());
+  }
   bool quit = false;
-  while (!quit) {
-    const Uint64 frameStart = SDL_GetPerformanceCounter();
-    if (stats_) stats_->beginFrame();
-    if (monkey_) {
-      if (monkey_->finished()) break;
-      monkey_->beforeFrame(lifecycle_->inBackground());
-    }
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) quit = true;
-      if (e.type == SDL_WINDOWEVENT &&
-          (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
-        updateGeometry();
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
-      // The kept frame is gone with the GPU's targets (a phone's app sent to the background).
-      if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) draw_->invalidate();
-      input_->handle(e);
-    }
-    if (quit) break;
-    if (lifecycle_->inBackground()) {  // nothing moves, nothing to draw
-      if (!monkey_) SDL_Delay(BACKGROUND_POLL_MS);
-      last = SDL_GetPerformanceCounter();
-      continue;
-    }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) quit = true;
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
+      updateGeometry();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+    // The kept frame is gone with the GPU's targets (a phone's app sent to the background).
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) draw_->invalidate();
+    input_->handle(e);
+  }
+  if (quit) return false;
+  if (lifecycle_->inBackground()) {  // nothing moves, nothing to draw
+    if (!monkey_ && !pacedOutside_) SDL_Delay(BACKGROUND_POLL_MS);
+    last_ = SDL_GetPerformanceCounter();
+    return true;
+  }
 
-    float dt = fixedDt;
-    if (!options_.headless) {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      dt = float(std::clamp(double(now - last) / double(frequency), 1e-4, MAX_FRAME_SECONDS));
-      last = now;
-    }
-    // Script times are game time: the clock at the start of this frame.
-    const double clock = world_->time();
-    bool scriptQuit = false;
-    if (script_) injectScript(clock, scriptQuit);
-    // Pictures finished in the background land between frames. Headless runs (and the monkey,
-    // whose frames are far quicker than a rasteriser) take them all after the first frame and
-    // none before, so that a scripted run sees them at the same frame every time whatever the
-    // workers' speed; that wait is no frame's: a window keeps drawing the loading screen
-    // meanwhile.
-    if (options_.headless || monkey_) {
-      if (frames == 1) {
-        const Uint64 waitStart = SDL_GetPerformanceCounter();
-        draw_->finishPreparing();
-        if (stats_) {
-          stats_->waitedAfterFirstFrame(double(SDL_GetPerformanceCounter() - waitStart) * 1000.0 / double(frequency));
-          stats_->skip();
-        }
+  float dt = fixedDt;
+  if (!options_.headless) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    dt = float(std::clamp(double(now - last_) / double(frequency), 1e-4, MAX_FRAME_SECONDS));
+    last_ = now;
+  }
+  // Script times are game time: the clock at the start of this frame.
+  const double clock = world_->time();
+  bool scriptQuit = false;
+  if (script_) injectScript(clock, scriptQuit);
+  // Pictures finished in the background land between frames. Headless runs (and the monkey,
+  // whose frames are far quicker than a rasteriser) take them all after the first frame and
+  // none before, so that a scripted run sees them at the same frame every time whatever the
+  // workers' speed; that wait is no frame's: a window keeps drawing the loading screen
+  // meanwhile.
+  if (options_.headless || monkey_) {
+    if (frames_ == 1) {
+      const Uint64 waitStart = SDL_GetPerformanceCounter();
+      draw_->finishPreparing();
+      if (stats_) {
+        stats_->waitedAfterFirstFrame(double(SDL_GetPerformanceCounter() - waitStart) * 1000.0 / double(frequency));
+        stats_->skip();
       }
-    } else {
-      draw_->uploadReadyPictures();
     }
-    if (monkey_) {
-      try {
-        world_->frame(dt);
-      } catch (const std::exception& ex) {
-        monkey_->exceptionCaught(ex.what());
-        break;
-      }
-      // Drawing is checked too, though not every frame (it is most of the cost of a frame).
-      if (monkey_->drawDue()) draw_->render(*world_);
-      ++frames;
-      monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
-      if (monkey_->takeRestart()) {
-        world_->settings().save();
-        if (!startWorld()) break;
-      }
-      continue;
+  } else {
+    draw_->uploadReadyPictures();
+  }
+  if (monkey_) {
+    try {
+      world_->frame(dt);
+    } catch (const std::exception& ex) {
+      monkey_->exceptionCaught(ex.what());
+      return false;
     }
-    world_->frame(dt);
-    if (stats_) stats_->updated(world_->lastTimings());
-    if (softwareWindow_) draw_->setOutputSurface(SDL_GetWindowSurface(window_));
-    draw_->render(*world_);
-    if (stats_) stats_->drawn();
-    takeScreenshots();
-    if (stats_) {  // the screen drawn, looked up in the time no part counts
-      noteScreen();
-      stats_->skip();
+    // Drawing is checked too, though not every frame (it is most of the cost of a frame).
+    if (monkey_->drawDue()) draw_->render(*world_);
+    ++frames_;
+    monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
+    if (monkey_->takeRestart()) {
+      world_->settings().save();
+      if (!startWorld()) return false;
     }
-    capture_->flush();  // what the game asked for during the frame
-    // A headless run waits for its pictures, so that its log keeps one order run after run.
-    if (options_.headless) capture_->waitWritten();
-    SDL_RenderPresent(renderer_);
-    if (stats_) notePresented(frames + 1);
-    if (++frames == 1) engine::Log::info("app: first frame presented");
+    return true;
+  }
+  world_->frame(dt);
+  if (stats_) stats_->updated(world_->lastTimings());
+  if (softwareWindow_) draw_->setOutputSurface(SDL_GetWindowSurface(window_));
+  draw_->render(*world_);
+  if (stats_) stats_->drawn();
+  takeScreenshots();
+  if (stats_) {  // the screen drawn, looked up in the time no part counts
+    noteScreen();
+    stats_->skip();
+  }
+  capture_->flush();  // what the game asked for during the frame
+  // A headless run waits for its pictures, so that its log keeps one order run after run.
+  if (options_.headless) capture_->waitWritten();
+  SDL_RenderPresent(renderer_);
+  if (stats_) notePresented(frames_ + 1);
+  if (++frames_ == 1) engine::Log::info("app: first frame presented");
 
-    if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames >= options_.frames)) quit = true;
-    if (!options_.headless && !vsync_) {
-      const double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
-      if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000));
-    }
+  if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames_ >= options_.frames)) return false;
+  if (!options_.headless && !vsync_ && !pacedOutside_) {
+    const double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
+    if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000));
+  }
+  return true;
+}
+
+void App::saveChangedSettings() {
+  if (world_ && world_->settings().dirty()) world_->settings().save();
+}
+
+int App::finish() {
+  if (!started_ || !world_) {
+    tearDown();
+    return EXIT_FAULT;
   }
   world_->settings().save();
-  engine::Log::info("app: quit after " + std::to_string(frames) + " frames");
+  engine::Log::info("app: quit after " + std::to_string(frames_) + " frames");
   if (stats_ && !reportStats()) {
     tearDown();
     return EXIT_FAULT;
@@ -305,11 +326,7 @@ int App::setUp() {
   if (options_.headless)
     url_ = std::make_unique<engine::RecordingUrlOpener>();
   else
-#ifdef __ANDROID__
-    url_ = std::make_unique<engine::platform::SdlUrlOpener>();
-#else
-    url_ = std::make_unique<engine::platform::DesktopUrlOpener>();
-#endif
+    url_ = engine::platform::makeSystemUrlOpener();
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
   capture_->setMaxSide(settings.captureMaxSide);
@@ -326,7 +343,7 @@ int App::setUp() {
   draw_->setOutputSurface(target_);  // headless: the off-screen surface it draws into
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
   draw_->setLogTimes(!options_.headless);
-  if (!settingsFile_.empty())  // rasterised pictures kept next to the settings
+  if (!settingsFile_.empty() && options_.pictureCache)  // rasterised pictures kept next to the settings
     draw_->setPictureCache(std::make_unique<engine::PictureCache>(settingsFile_.parent_path() / "pictures"));
   if (!startWorld()) return EXIT_FAULT;
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +

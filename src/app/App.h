@@ -71,6 +71,19 @@ class App {
   // Everything: set up, play, tear down. The process exit code.
   int run();
 
+  // The same in steps, for a loop that someone else owns (the browser's): start() gives
+  // nothing when the game plays on, else the exit code to stop with at once (a bad flag, a
+  // check run); frame() plays one frame and is false when
+  // the game ends; finish() tears down and gives the exit code.
+  std::optional<int> start();
+  bool frame();
+  int finish();
+  // Saves the stored settings if a value changed since the last save. The browser's loop calls
+  // it after every frame: a closed tab gets no quit and no reliable last moment to save in.
+  void saveChangedSettings();
+  // The loop's owner paces the frames (the browser's animation frames): never sleep in one.
+  void setPacedOutside(bool paced) { pacedOutside_ = paced; }
+
  private:
   int setUp();
   bool startWorld();
@@ -101,6 +114,11 @@ class App {
   SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  bool pacedOutside_ = false;
+  bool started_ = false;
+  Uint64 frequency_ = 1;
+  Uint64 last_ = 0;
+  long long frames_ = 0;
   // SDL's software renderer drawing into the window's own surface: given to the drawer each
   // frame (a resize makes a new one), so that it blends faded pictures itself, as headless.
   bool softwareWindow_ = false;

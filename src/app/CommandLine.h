@@ -32,6 +32,10 @@ struct Options {
   bool stats = false;                        // frame statistics printed at exit
   std::filesystem::path statsJson;           // and/or written here as JSON (empty: not)
   bool help = false;
+  // Rasterised pictures kept on disk next to the settings. Not a flag: the browser build turns
+  // it off (its files would be IndexedDB's, about 90 MB at 720 lines, for a rasterising that
+  // takes about a second on the page's threads).
+  bool pictureCache = true;
 };
 
 constexpr int MIN_SIZE_WIDTH = 320, MIN_SIZE_HEIGHT = 180;

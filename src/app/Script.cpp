@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -28,10 +29,17 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
+// A plain decimal number ("2", "0.5", "-1e3"). strtod, as the browser's C++ library has no
+// floating-point from_chars; only digits, signs, a point and an exponent reach it (no spaces,
+// hex, "inf" or "nan"), and the program never sets a locale, so it reads a point.
 bool number(const std::string& text, double& out) {
-  const char* end = text.data() + text.size();
-  auto r = std::from_chars(text.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
+      return false;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::string seconds(double s) {

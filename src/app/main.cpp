@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/FrameLoop.h"
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -26,6 +27,5 @@ int main(int argc, char** argv) {
     std::fputs(app::usage().c_str(), stdout);
     return app::EXIT_OK;
   }
-  app::App game(*options);
-  return game.run();
+  return app::runFrameLoop(*options);
 }

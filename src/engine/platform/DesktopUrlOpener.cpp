@@ -45,3 +45,18 @@ void DesktopUrlOpener::waitForAll() {
 }
 
 }  // namespace engine::platform
+
+#include "engine/platform/SdlServices.h"
+#include "engine/platform/SystemUrlOpener.h"
+
+namespace engine::platform {
+
+std::unique_ptr<UrlOpener> makeSystemUrlOpener() {
+#ifdef __ANDROID__
+  return std::make_unique<SdlUrlOpener>();
+#else
+  return std::make_unique<DesktopUrlOpener>();
+#endif
+}
+
+}  // namespace engine::platform

@@ -22,9 +22,11 @@ namespace {
 // and pruned).
 constexpr char MAGIC[8] = {'S', 'P', 'A', 'P', 'I', 'C', '3', '\0'};
 constexpr int MAX_SIDE = 16384;
+#ifdef SPA_HAVE_ZSTD
 // Level 1 packs the game's pictures to about a tenth; higher levels gain little and write
 // several times slower (the first start writes every picture).
 constexpr int ZSTD_LEVEL = 1;
+#endif
 
 enum Codec : uint32_t { PLAIN = 0, ZSTD = 1 };
 
