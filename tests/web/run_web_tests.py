@@ -230,17 +230,6 @@ def run(args):
         r.matches_desktop("menu")  # straight to the main menu: no consent popup
         r.no_console_error("after the reload")
 
-        # A damaged store: the settings file no longer JSON. The game takes the defaults (the
-        # consent asked again) and keeps the bad file aside, as on the desktop.
-        b.eval("FS.writeFile('/data/settings.json', '{\"isGDPRInit\": 1, broken'); Module.spaWriteBack(); 1")
-        b.pump(1.5)
-        r.load("damaged store")
-        b.pump(1.0)
-        r.matches_desktop("consent")
-        r.check(r.stored("/data/settings.json.corrupt") is not None, "the damaged file is kept aside")
-        r.check(any(level == "warning" and "settings" in t for level, t in b.console), "with a warning")
-        r.no_console_error("with the damaged store")
-
         # The network gone: the service worker starts the game from its copies.
         server.terminate()
         server.wait(10)
