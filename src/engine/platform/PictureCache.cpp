@@ -80,15 +80,28 @@ std::string PictureCache::encode(const void* pixels, int pitch, int width, int h
   std::string out(sizeof header, '\0');
 #ifdef SPA_HAVE_ZSTD
   header.codec = ZSTD;
-  out.resize(sizeof header + ZSTD_compressBound(raw));
   ZSTD_CCtx* cctx = ZSTD_createCCtx();
   if (!cctx) return {};
   ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, ZSTD_LEVEL);
   ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
-  const size_t packed = ZSTD_compress2(cctx, out.data() + sizeof header, out.size() - sizeof header, rows, raw);
+  ZSTD_CCtx_setPledgedSrcSize(cctx, raw);
+  // Packed in steps into a small buffer: the packed bytes are a fiftieth of the pixels or so,
+  // and a buffer of the worst case (more than the pixels) on every rasterising worker at once
+  // was the first start's peak of memory.
+  std::string chunk(ZSTD_CStreamOutSize(), '\0');
+  ZSTD_inBuffer in{rows, raw, 0};
+  size_t left = 0;
+  do {
+    ZSTD_outBuffer part{chunk.data(), chunk.size(), 0};
+    left = ZSTD_compressStream2(cctx, &part, &in, ZSTD_e_end);
+    if (ZSTD_isError(left)) {
+      ZSTD_freeCCtx(cctx);
+      return {};
+    }
+    out.append(chunk.data(), part.pos);
+  } while (left != 0);
   ZSTD_freeCCtx(cctx);
-  if (ZSTD_isError(packed)) return {};
-  out.resize(sizeof header + packed);
+  const size_t packed = out.size() - sizeof header;
   header.packedSize = packed;
   header.check = hashBytes(out.data() + sizeof header, packed);
 #else

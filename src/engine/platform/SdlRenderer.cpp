@@ -181,6 +181,9 @@ SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int heigh
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
+    // In the cache's format (the frame's) before it is stored: one copy of the pixels, not one
+    // for the cache and another for drawing.
+    surface = inCanvasFormat(surface);
     if (surface) inCache = cache_->store(bytes, surface);
     rasterised = true;
   }
@@ -510,7 +513,7 @@ void SdlRenderer::keepWorldPictures(const World& world) {
         }
         for (const ParticleSystem* particles : o.getComponents<ParticleSystem>()) want(particles->sprite);
       },
-      false);
+      true);
   // Room first, then the new screen's pictures: the two screens are never in memory at once.
   const int releasedBefore = released_;
   for (auto it = textures_.begin(); it != textures_.end();) {
@@ -564,8 +567,25 @@ void SdlRenderer::prefetch(const std::vector<std::string>& spritePaths) {
 }
 
 size_t SdlRenderer::prefetchBudget() const {
-  if (prefetchBudgetSet_) return prefetchBudgetSet_;
-  return PREFETCH_VIEWS * static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+  const size_t view = static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+  const size_t own = prefetchBudgetSet_ ? prefetchBudgetSet_ : PREFETCH_VIEWS * view;
+  const size_t all = pictureBudget();
+  return std::min(own, all > pictureBytes_ ? all - pictureBytes_ : 0);
+}
+
+size_t SdlRenderer::pictureBudget() const {
+  if (pictureBudgetSet_) return pictureBudgetSet_;
+  return PICTURE_VIEWS * static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+}
+
+void SdlRenderer::updatePrefetchBudget() {
+  if (!prefetch_) return;
+  const size_t budget = prefetchBudget();
+  std::lock_guard<std::mutex> lock(prefetch_->mutex);
+  if (budget == prefetch_->budget) return;
+  // Less room: what is held stays (it is shown soon or given back), nothing more is read.
+  prefetch_->budget = budget;
+  prefetch_->wake.notify_all();
 }
 
 size_t SdlRenderer::prefetchBytes() const {
@@ -601,7 +621,7 @@ void SdlRenderer::startAsked() {
     a.job.sprite = sprite;
     targetSize(*sprite, a.job.width, a.job.height);
     a.bytes = static_cast<size_t>(a.job.width) * static_cast<size_t>(a.job.height) * 4;
-    if (a.bytes > p.budget) continue;  // would never fit: read when shown
+    if (a.bytes > p.budget) continue;  // no room beside the screen on show: read when shown
     p.ahead.emplace(sprite, std::move(a));
     p.queue.push_back(sprite);
   }
@@ -992,6 +1012,7 @@ void SdlRenderer::render(World& world) {
   }
   if (releasing() && loadingDone_) {
     startAsked();
+    updatePrefetchBudget();
     uploadPrefetched();
   }
   list_.build(world, mapping(world));

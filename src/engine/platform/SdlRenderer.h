@@ -111,8 +111,14 @@ class SdlRenderer : public PictureLoader {
   // was read ahead for another is given back.
   void prefetch(const std::vector<std::string>& spritePaths) override;
   // Bytes of pixels read ahead may reach this; 0 (the default): PREFETCH_VIEWS views' worth.
+  // It is also held to what the pictures' budget leaves beside the screen on show.
   void setPrefetchBudget(size_t bytes) { prefetchBudgetSet_ = bytes; }
   size_t prefetchBudget() const;
+  // Pictures shown and read ahead together stay within this (0, the default: PICTURE_VIEWS
+  // views' worth): what the screen on show holds is taken from what may be read ahead. A
+  // screen's own pictures are always held, whatever they come to.
+  void setPictureBudget(size_t bytes) { pictureBudgetSet_ = bytes; }
+  size_t pictureBudget() const;
   size_t prefetchBytes() const;      // held now
   size_t peakPrefetchBytes() const;  // the most held at once
   int picturesPrefetched() const { return prefetchTaken_; }  // shown from what was read ahead
@@ -120,6 +126,7 @@ class SdlRenderer : public PictureLoader {
   void waitForPrefetch();
   static constexpr int PREFETCH_THREADS = 2;
   static constexpr size_t PREFETCH_VIEWS = 2;
+  static constexpr size_t PICTURE_VIEWS = 6;
   // Pictures read ahead become textures a few a frame: at most this many bytes a frame, and
   // always one (a copy of memory: about a millisecond for 4 MB).
   static constexpr size_t PREFETCH_UPLOAD_BYTES = size_t(4) << 20;
@@ -357,6 +364,9 @@ class SdlRenderer : public PictureLoader {
   std::unique_ptr<Prefetch> prefetch_;
   std::vector<std::string> asked_;  // since the last render
   size_t prefetchBudgetSet_ = 0;
+  size_t pictureBudgetSet_ = 0;
+  // The read-ahead budget again, after the pictures on show changed.
+  void updatePrefetchBudget();
   int prefetchTaken_ = 0;
 
   std::unique_ptr<Background> background_;
