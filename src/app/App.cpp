@@ -537,6 +537,7 @@ void App::takeScreenshots() {
 void App::notePresented(long long frame) {
   stats_->presented();
   if (frame == 1) stats_->firstFrame();
+  if (frame % FrameStats::NOTE_MEMORY_FRAMES == 1) stats_->memory(heapInUseBytes(), draw_->pixelBytes());
   if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
 }
@@ -558,6 +559,7 @@ void App::noteScreen() {
 }
 
 bool App::reportStats() {
+  stats_->memory(heapInUseBytes(), draw_->pixelBytes());
   StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
   summary.picturesFromCache = draw_->cacheHits();
   summary.picturesReadDuringPlay = draw_->picturesReadDuringPlay();
