@@ -23,6 +23,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/SystemPhotoExport.h"
 #include "engine/platform/SystemUrlOpener.h"
 #include "engine/base/Links.h"
 #include "engine/base/SecretDigits.h"
@@ -330,6 +331,10 @@ int App::setUp() {
     url_ = std::make_unique<engine::RecordingUrlOpener>();
   else
     url_ = engine::platform::makeSystemUrlOpener();
+  // A headless run hands no photo out unless told where (the game's log line shows the
+  // export); the monkey never does.
+  if (!options_.headless || !options_.picturesDir.empty())
+    photoExport_ = engine::platform::makeSystemPhotoExport(options_.picturesDir);
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
   capture_->setMaxSide(settings.captureMaxSide);
@@ -380,6 +385,7 @@ bool App::startWorld() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  services.photoExport = photoExport_.get();
   // A clock on the screen shows the real time when played, and the game's virtual time in
   // headless and scripted runs (the world's stand-in), whose pictures must repeat exactly.
   if (!options_.headless && !script_) {
@@ -390,6 +396,7 @@ bool App::startWorld() {
     services.url = &monkey_->urlOpener();
     services.app = &monkey_->appControl();
     services.capture = &monkey_->screenCapture();
+    services.photoExport = nullptr;
   }
   services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
@@ -590,6 +597,7 @@ void App::tearDown() {
   capture_.reset();
   control_.reset();
   url_.reset();
+  photoExport_.reset();
   audio_.reset();
   layouts_.reset();
   resources_.reset();
