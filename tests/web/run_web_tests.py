@@ -137,9 +137,11 @@ def free_port():
         return s.getsockname()[1]
 
 
-def start_server(site, port):
-    proc = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "web", "serve.py"), site, "--port", str(port)],
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+def start_server(site, port, isolation=True):
+    command = [sys.executable, os.path.join(ROOT, "tools", "web", "serve.py"), site, "--port", str(port)]
+    if not isolation:
+        command.append("--without-isolation")
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     line = proc.stdout.readline().decode()
     if "serve:" not in line:
         proc.kill()
@@ -413,9 +415,33 @@ def run(args):
         if server.poll() is None:
             server.terminate()
             server.wait(10)
+    r.checks += host_without_isolation(args.site, out, desktop_dir)
     failed = [w for ok, w in r.checks if not ok]
     print(f"web tests: {len(r.checks) - len(failed)} of {len(r.checks)} checks passed; screenshots in {out}")
     return 1 if failed else 0
+
+
+def host_without_isolation(site, out, desktop_dir):
+    """A static host that cannot send the isolation headers: the service worker adds them, the
+    page reloads once, and the game starts isolated without a failed start before it."""
+    port = free_port()
+    server = start_server(site, port, isolation=False)
+    r = Run(f"http://127.0.0.1:{port}/", out, desktop_dir)
+    b = r.browser
+    try:
+        r.load("a host without the isolation headers")
+        r.check(b.eval("window.crossOriginIsolated") is True, "the service worker's headers isolate the page")
+        r.check(b.eval("sessionStorage.getItem('spaIsolating')") == "1", "after one reload")
+        b.pump(1.0)
+        r.matches_desktop("consent")
+        r.no_console_error("on a host without the isolation headers")
+    except Failure as e:
+        r.check(False, str(e))
+    finally:
+        b.close()
+        server.terminate()
+        server.wait(10)
+    return r.checks
 
 
 def main():

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Serves the site with the headers it needs (docs/web.md lists them for other hosts).
 
-    python3 tools/web/serve.py SITE_DIR [--port N] [--host 127.0.0.1]
+    python3 tools/web/serve.py SITE_DIR [--port N] [--host 127.0.0.1] [--without-isolation]
 
 Cross-origin isolation (COOP same-origin, COEP require-corp) lets the game use wasm threads;
 the wasm goes as application/wasm (streaming compilation); a file with a .gz copy goes
 compressed to a browser that accepts gzip; nothing is cached without asking again
 (no-cache), so a new build is seen at once; only files under SITE_DIR are served.
+--without-isolation leaves the three isolation headers out, as a static host that cannot send
+them would: the site's service worker must then add them itself.
 """
 import argparse
 import email.utils
@@ -21,10 +23,13 @@ TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".webmanifest": 
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    isolation = True
+
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        if self.isolation:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+            self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -66,7 +71,9 @@ def main():
     p.add_argument("site")
     p.add_argument("--port", type=int, default=8080)
     p.add_argument("--host", default="127.0.0.1")
+    p.add_argument("--without-isolation", action="store_true")
     a = p.parse_args()
+    Handler.isolation = not a.without_isolation
     if not os.path.isfile(os.path.join(a.site, "index.html")):
         sys.exit(f"serve: no site in {a.site} (./spa web --build-only builds it)")
     handler = functools.partial(Handler, directory=os.path.abspath(a.site))

@@ -143,12 +143,12 @@ const char* checkedPixels(const void* data, size_t size, int width, int height, 
 // The checked picture's pixels into rows `pitch` bytes apart.
 bool unpack(const Header& header, const char* packed, char* pixels, size_t pitch) {
   const size_t row = static_cast<size_t>(header.width) * 4;
-  const size_t raw = row * static_cast<size_t>(header.height);
   if (header.codec == PLAIN) {
     for (int y = 0; y < header.height; ++y) std::memcpy(pixels + pitch * static_cast<size_t>(y), packed + row * static_cast<size_t>(y), row);
     return true;
   }
 #ifdef SPA_HAVE_ZSTD
+  const size_t raw = row * static_cast<size_t>(header.height);
   if (pitch == row) {
     const size_t got = ZSTD_decompress(pixels, raw, packed, header.packedSize);
     return !ZSTD_isError(got) && got == raw;
@@ -169,8 +169,8 @@ bool PictureCache::opaque(const void* data, size_t size) {
   Header header{};
   const char* packed = checkedPixels(data, size, 0, 0, header);
   if (!packed) return false;
-  const uint32_t alpha = 0xFF000000u;  // FORMAT's alpha, in a pixel read as one word
-  auto allOpaque = [alpha](const char* pixels, size_t bytes) {
+  static constexpr uint32_t alpha = 0xFF000000u;  // FORMAT's alpha, in a pixel read as one word
+  auto allOpaque = [](const char* pixels, size_t bytes) {
     for (size_t i = 0; i + 4 <= bytes; i += 4) {
       uint32_t px = 0;
       std::memcpy(&px, pixels + i, 4);

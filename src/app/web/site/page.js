@@ -86,20 +86,37 @@ document.addEventListener("visibilitychange", function () {
   if (!document.hidden) resumeSound();
 });
 
-// Offline after the first visit, and cross-origin isolation (wasm threads) on hosts that
-// cannot send the headers themselves: the service worker adds them.
-if ("serviceWorker" in navigator && location.protocol !== "file:") {
-  navigator.serviceWorker.register("sw.js").then(function () {
-    if (!window.crossOriginIsolated && navigator.serviceWorker.controller && !sessionStorage.getItem("spaIsolating")) {
-      // Controlled now, yet not isolated: one reload puts the worker's headers in place.
-      sessionStorage.setItem("spaIsolating", "1");
-      location.reload();
-    }
-  }).catch(function (e) { console.warn("service worker: " + e); });
-  navigator.serviceWorker.addEventListener("controllerchange", function () {
-    if (!window.crossOriginIsolated && !sessionStorage.getItem("spaIsolating")) {
-      sessionStorage.setItem("spaIsolating", "1");
-      location.reload();
-    }
-  });
+// Offline after the first visit, and cross-origin isolation on hosts that cannot send the
+// headers themselves: the service worker adds them. The game's wasm threads share memory, which
+// a page gets only when isolated, so the game starts only then; where the worker must first put
+// its headers in place the page reloads once (the loading bar shows meanwhile), and a page that
+// is still not isolated after that reload starts the game anyway and shows why it fails.
+var gameStarted = false;
+function startGame() {
+  if (gameStarted) return;
+  gameStarted = true;
+  var script = document.createElement("script");
+  script.src = "sparkle-spa.js";
+  script.async = true;
+  document.body.appendChild(script);
 }
+var ISOLATION_WAIT_MS = 15000;  // a worker that never takes the page over (its install failed)
+var canIsolate = "serviceWorker" in navigator && location.protocol !== "file:";
+var mustIsolate = !window.crossOriginIsolated && canIsolate && !sessionStorage.getItem("spaIsolating");
+function reloadIsolated() {
+  if (window.crossOriginIsolated || sessionStorage.getItem("spaIsolating")) return;
+  sessionStorage.setItem("spaIsolating", "1");
+  location.reload();
+}
+if (canIsolate) {
+  navigator.serviceWorker.register("sw.js").then(function () {
+    // Controlled already, yet not isolated: one reload puts the worker's headers in place.
+    if (navigator.serviceWorker.controller) reloadIsolated();
+  }).catch(function (e) {
+    console.warn("service worker: " + e);
+    startGame();
+  });
+  navigator.serviceWorker.addEventListener("controllerchange", reloadIsolated);
+}
+if (mustIsolate) setTimeout(startGame, ISOLATION_WAIT_MS);
+else startGame();
