@@ -316,7 +316,21 @@ int App::setUp() {
   // Headless runs draw the same pictures on every machine, so they ask no device.
   if (!options_.headless) locales_ = std::make_unique<engine::platform::SdlPreferredLocales>();
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
-  if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
+  if (!options_.headless) {
+    std::unique_ptr<engine::platform::SdlAudio> sdlAudio = engine::platform::SdlAudio::open();
+    if (sdlAudio) {
+      // The tunes are decoded on a worker while the loading screen plays: decoded when first
+      // played, the game scene's first frame (it starts the menu's tune) took tens of
+      // milliseconds more in a window than headless. Short clips decode in a blink.
+      constexpr double LONG_CLIP_SECONDS = 5;
+      std::vector<engine::AudioClip> tunes;
+      for (const std::string& path : resources_->allClipPaths())
+        if (const engine::AudioClip* clip = resources_->clip(path); clip && clip->length >= LONG_CLIP_SECONDS)
+          tunes.push_back(*clip);
+      sdlAudio->decodeAhead(std::move(tunes));
+      audio_ = std::move(sdlAudio);
+    }
+  }
   if (!audio_) {
     auto headless = std::make_unique<engine::HeadlessAudio>();
     headless->setRecording(!monkey_);  // nobody reads a million events' sound calls
