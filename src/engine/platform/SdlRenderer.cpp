@@ -181,7 +181,7 @@ SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int heigh
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (surface) inCache = cache_->store(bytes, surface);
+    if (surface) inCache = cache_->store(bytes, surface, width, height);
     rasterised = true;
   }
   if (rasterised && surface && loadingDone_) ++rasterisedLate_;
