@@ -901,6 +901,7 @@ void SdlRenderer::collectItems() {
   const auto& items = list_.items();
   itemTextures_.resize(items.size());
   damageItems_.resize(items.size());
+  damageParts_.clear();
   const PixelRect view{viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h};
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
@@ -967,6 +968,23 @@ void SdlRenderer::collectItems() {
                                    static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
                              .clipped(view)
                        : PixelRect{};
+    // An item of many quads (a burst of particles) changes quad by quad: each is its own part
+    // of the damage, or hearts flying apart over the screen would make one box over all of them
+    // and redraw the whole view frame after frame.
+    if (item.kind == DrawKind::Quads && texture && item.count > 4 && !d.whole) {
+      const DrawVertex* v = &list_.vertices()[item.first];
+      for (size_t q = 0; q + 4 <= item.count; q += 4) {
+        bound(&v[q].x, 4, sizeof(DrawVertex));
+        DamageItem part;
+        part.key = hashBytes(v + q, 4 * sizeof(DrawVertex), hashBytes(&texture, sizeof texture, 2));
+        part.bounds = PixelRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                                static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
+                          .clipped(view);
+        damageParts_.push_back(part);
+      }
+    } else {
+      damageParts_.push_back(d);
+    }
   }
 }
 
@@ -1012,7 +1030,7 @@ void SdlRenderer::render(World& world) {
   lastBackground_ = bg;
   const PixelRect view{viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h};
   if (!kept || !partialRedraw_) damage_.reset();
-  const std::vector<PixelRect>& regions = damage_.update(damageItems_, view);
+  const std::vector<PixelRect>& regions = damage_.update(damageParts_, view);
   lastRedrawShare_ = 0;
   for (const PixelRect& r : regions) lastRedrawShare_ += static_cast<double>(r.area()) / std::max(1LL, view.area());
 
@@ -1096,7 +1114,7 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
     if (pixelPlaced(texture, v + q * 4, snapped)) {
       geometry(run, q);
       if (isScaled(texture, snapped))
-        drawScaled(texture, snapped, quads == 1);
+        drawScaled(texture, snapped);
       else if (snapped[0].a == 255 || !output_ || !blendFaded(texture, snapped, clip_))
         SDL_RenderGeometryRaw(renderer_, texture, &snapped[0].x, sizeof(DrawVertex),
                               reinterpret_cast<const SDL_Color*>(&snapped[0].r), sizeof(DrawVertex), &snapped[0].u,

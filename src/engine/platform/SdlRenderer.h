@@ -230,8 +230,9 @@ class SdlRenderer : public PictureLoader {
   static bool isScaled(SDL_Texture* texture, const DrawVertex* corners);
   // The whole-pixel corners an upright picture is drawn at on the software renderer.
   bool pixelPlaced(SDL_Texture* texture, const DrawVertex* corners, DrawVertex out[4]) const;
-  // keep: the copy is kept for later frames (a single picture, not one of many particles).
-  void drawScaled(SDL_Texture* texture, const DrawVertex* corners, bool keep);
+  // The copy is kept for later frames, by size: a pulsing light, and particles growing or
+  // shrinking over their lives, come back to the same few sizes again and again.
+  void drawScaled(SDL_Texture* texture, const DrawVertex* corners);
   // The copies not drawn for SCALED_IDLE_FRAMES, or every one.
   void dropScaledCopies(bool all);
   // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
@@ -294,6 +295,8 @@ class SdlRenderer : public PictureLoader {
   // Per item of list_: what it draws with this frame.
   std::vector<SDL_Texture*> itemTextures_;
   std::vector<DamageItem> damageItems_;
+  // What the damage regions compare: the items, an item of many quads split into its quads.
+  std::vector<DamageItem> damageParts_;
   DamageRegions damage_;
   bool partialRedraw_ = true;
   SDL_Texture* canvas_ = nullptr;

@@ -153,7 +153,7 @@ bool SdlRenderer::isScaled(SDL_Texture* texture, const DrawVertex* v) {
   return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 || std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
 }
 
-void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool keep) {
+void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const QuadRect r = outputRect(v);
@@ -166,9 +166,9 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool kee
   // other: a scaled copy is kept while it is in use (a button drawn smaller than its picture
   // every frame), and one for a size that changes every frame (a pulsing light) costs what the
   // blitter's own scaling would.
-  // Kept by size too: a pulsing light comes back to the same few sizes again and again. A
-  // particle's copy is not kept: its size changes every frame and it would only crowd the
-  // kept ones out.
+  // Kept by size too: a pulsing light comes back to the same few sizes again and again, and so
+  // do particles growing or shrinking over their lives (a copy made for each particle on each
+  // frame cost a burst of confetti 50 ms a frame at 2560 x 1600).
   auto makeCopy = [&]() -> SDL_Texture* {
     void* pixels = nullptr;
     int pitch = 0;
@@ -189,8 +189,7 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool kee
     return made;
   };
   SDL_Texture* scaledTexture = nullptr;
-  SDL_Texture* once = nullptr;  // a copy drawn once and dropped
-  if (keep) {
+  {
     const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
     ScaledCopy& copy = scaled_[key];
     copy.lastUsed = frame_;
@@ -221,9 +220,6 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool kee
     } else {
       scaledTexture = copy.texture;
     }
-  } else {
-    scaledTexture = once = makeCopy();
-    if (!once) return;
   }
   DrawVertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = v[i];
@@ -241,10 +237,6 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool kee
     SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
                           reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
                           sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
-  if (once) {
-    opaqueTextures_.erase(once);
-    SDL_DestroyTexture(once);  // SDL draws what it queued with it first
-  }
 }
 
 void SdlRenderer::dropScaledCopy(ScaledCopies::iterator it) {
