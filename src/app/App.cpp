@@ -486,8 +486,11 @@ bool App::openDisplay() {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     softwareWindow_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // SDL's software renderer says it waits for the display, but its present returns at once:
+    // trusted, the loop drew as fast as it could, and on two cores the window's copies starved
+    // the picture workers (the loading screen at 1080p never ended). It is paced here instead.
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !softwareWindow_;
     engine::Log::info(std::string("app: renderer ") + info.name + (vsync_ ? ", vsync" : ""));
   }
   return true;
