@@ -255,6 +255,12 @@ bool SdlAudio::decodingAhead(const std::string& path) {
 
 void SdlAudio::advance(double /*seconds*/) {
   if (!ahead_) return;
+  {
+    // The mixer holds its lock while it decodes a compressed clip, and starting a channel takes
+    // that lock: a tune started while the worker decodes the next one waited for all of it.
+    std::lock_guard lock(ahead_->mutex);
+    if (!ahead_->at.empty() || ahead_->next < ahead_->queue.size()) return;
+  }
   for (auto& [id, s] : sources_)
     if (s.pending && !decodingAhead(s.pending->path)) {
       const AudioClip clip = *s.pending;
