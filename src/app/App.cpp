@@ -206,12 +206,14 @@ bool App::frame() {
   // none before, so that a scripted run sees them at the same frame every time whatever the
   // workers' speed; that wait is no frame's: a window keeps drawing the loading screen
   // meanwhile.
+  Uint64 pictureWait = 0;
   if (options_.headless || monkey_) {
     if (frames_ == 1) {
       const Uint64 waitStart = SDL_GetPerformanceCounter();
       draw_->finishPreparing();
+      pictureWait = SDL_GetPerformanceCounter() - waitStart;
       if (stats_) {
-        stats_->waitedAfterFirstFrame(double(SDL_GetPerformanceCounter() - waitStart) * 1000.0 / double(frequency));
+        stats_->waitedAfterFirstFrame(double(pictureWait) * 1000.0 / double(frequency));
         stats_->skip();
       }
     }
@@ -228,7 +230,8 @@ bool App::frame() {
     // Drawing is checked too, though not every frame (it is most of the cost of a frame).
     if (monkey_->drawDue()) draw_->render(*world_);
     ++frames_;
-    monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart) / double(frequency));
+    monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart - pictureWait) / double(frequency),
+                        double(pictureWait) / double(frequency));
     if (monkey_->takeRestart()) {
       world_->settings().save();
       if (!startWorld()) return false;

@@ -357,11 +357,14 @@ void Monkey::exceptionCaught(const std::string& what) {
   fault("uncaught exception on " + screen_ + " after " + std::to_string(eventsRun_) + " events: " + what);
 }
 
-void Monkey::afterFrame(double wallSeconds) {
+void Monkey::afterFrame(double wallSeconds, double pictureWaitSeconds) {
   ++frames_;
   slowestFrame_ = std::max(slowestFrame_, wallSeconds);
+  longestPictureWait_ = std::max(longestPictureWait_, pictureWaitSeconds);
   if (wallSeconds > SLOW_FRAME_SECONDS)
     fault("a frame took " + seconds(wallSeconds) + " of wall time on " + screen_);
+  if (pictureWaitSeconds > PICTURE_WAIT_SECONDS)
+    fault("the wait for the pictures took " + seconds(pictureWaitSeconds) + " of wall time on " + screen_);
   for (const std::string& line : errors_->take())
     fault("error line on " + screen_ + " after " + std::to_string(eventsRun_) + " events: " + line);
 
@@ -396,7 +399,8 @@ std::vector<std::string> Monkey::report() const {
                   seconds(gameSeconds_) + " of game time");
   // The one line that differs between runs of the same seed.
   lines.push_back("monkey: slowest frame " + std::to_string(int(std::lround(slowestFrame_ * 1000))) +
-                  " ms of wall time");
+                  " ms of wall time, the wait for the first screen's pictures " +
+                  std::to_string(int(std::lround(longestPictureWait_ * 1000))) + " ms of wall time");
   for (const auto& [kind, count] : kinds_) lines.push_back("monkey:   " + std::to_string(count) + " x " + kind);
   lines.push_back("monkey: " + std::to_string(screens_.size()) + " screens visited");
   for (const auto& [name, time] : screens_)

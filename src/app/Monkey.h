@@ -9,7 +9,8 @@
 // finger: the app's event filter, SdlInput, the world. The same seed plays the same run.
 //
 // Faults it reports (and the run exits non-zero on): an exception out of a frame, an error
-// line in the log, a frame that takes over 5 s of wall time, and a screen that offers nothing
+// line in the log, a frame that takes over 5 s of wall time (the wait for the first screen's
+// pictures is no frame's: it has a limit of its own, PICTURE_WAIT_SECONDS), and a screen that offers nothing
 // to press or drag and does not move on by itself within NO_WAY_OUT_SECONDS.
 
 #include <SDL.h>
@@ -37,6 +38,9 @@ namespace app {
 class Monkey {
  public:
   static constexpr double SLOW_FRAME_SECONDS = 5.0;
+  // Every picture is rasterised then, on as few as one or two cores, under a sanitizer that
+  // slows it tenfold: long, but bounded. Past this the rasterisers have stopped.
+  static constexpr double PICTURE_WAIT_SECONDS = 120.0;
   static constexpr double NO_WAY_OUT_SECONDS = 30.0;
   static constexpr long long DRAW_EVERY_FRAMES = 240;
 
@@ -59,8 +63,9 @@ class Monkey {
   // Once per pass of the frame loop, before SDL's queue is read: pushes the SDL events due now.
   // inBackground: the app is away and runs no world frame this pass.
   void beforeFrame(bool inBackground);
-  // After a world frame: its wall time, and where the game is now.
-  void afterFrame(double wallSeconds);
+  // After a world frame: its wall time without the wait for pictures, that wait (the first
+  // frame's only), and where the game is now.
+  void afterFrame(double wallSeconds, double pictureWaitSeconds);
   void exceptionCaught(const std::string& what);
   // Whether the frame just run should be drawn: the first frame of each screen, and one frame
   // in DRAW_EVERY_FRAMES.
@@ -135,6 +140,7 @@ class Monkey {
   bool screenChanged_ = true;
   long long frames_ = 0;
   double slowestFrame_ = 0;
+  double longestPictureWait_ = 0;
   std::vector<std::string> faults_;
   std::unique_ptr<ErrorCounter> errors_;
 };

@@ -58,6 +58,8 @@ TEST_F(MonkeyRunTest, ReachesTheScreensAndTheSameSeedPlaysTheSameRun) {
   const Outcome first = run(withData("first"));
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err.substr(0, 2000);
   EXPECT_NE(first.out.find("monkey: 1500 events"), std::string::npos) << first.out;
+  // The first screen's wait for its pictures is counted apart from the frames.
+  EXPECT_NE(first.out.find("the wait for the first screen's pictures"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("monkey: no faults"), std::string::npos) << first.out;
   for (const char* screen : {"> MainMenu:", "> Character:", "> Selection:", "> FaceTreatment:"})
     EXPECT_NE(first.out.find(screen), std::string::npos) << screen << " not reached:\n" << first.out;

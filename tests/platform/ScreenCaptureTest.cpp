@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,27 @@ TEST_F(ScreenCaptureTest, AFolderThatCannotBeWrittenIsOneWarning) {
   ASSERT_TRUE(capture.save(folder / "next.png"));
   capture.waitWritten();
   EXPECT_TRUE(fs::exists(folder / "next.png"));
+}
+
+TEST_F(ScreenCaptureTest, WhatAKilledWriterLeftHalfWrittenIsTakenAway) {
+  fs::create_directories(folder / "inner");
+  for (const char* name : {"Photo3.png.part", "Photo4.png.part", "Photo2.png", "notes.txt", "inner/Photo9.png.part"})
+    std::ofstream(folder / name) << "half";
+  LogCapture log;
+  {
+    platform::SdlScreenCapture capture(renderer);
+    capture.setView({0, 0, 160, 90});
+    ASSERT_TRUE(capture.save(folder / "Photo5.png"));
+    capture.waitWritten();
+  }
+  EXPECT_TRUE(fs::exists(folder / "Photo5.png"));
+  EXPECT_FALSE(fs::exists(folder / "Photo3.png.part"));
+  EXPECT_FALSE(fs::exists(folder / "Photo4.png.part"));
+  // Only the folder written to, and only unfinished pictures.
+  for (const char* kept : {"Photo2.png", "notes.txt", "inner/Photo9.png.part"})
+    EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+  EXPECT_TRUE(log.contains("removed the unfinished Photo3.png.part"));
+  EXPECT_EQ(log.count(LogLevel::Warning), 0u);
 }
 
 }  // namespace

@@ -99,6 +99,23 @@ void SdlScreenCapture::waitWritten() {
 }
 
 namespace {
+// What a writer killed in the middle of a picture left under its temporary name: the album
+// never shows it and nothing else would ever take it away. Only this process's writer thread
+// writes such names, and it has not begun in this folder yet.
+void removeLeftovers(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    std::error_code typeEc;
+    if (p.extension() == ".part" && it->is_regular_file(typeEc)) {
+      std::error_code removeEc;
+      std::filesystem::remove(p, removeEc);
+      if (!removeEc) Log::info("screen capture: removed the unfinished " + p.filename().string());
+    }
+  }
+}
+
 // Scaling, encoding and writing one picture; off the main thread. A folder that cannot be
 // written is a warning: the game goes on.
 void writePicture(SDL_Surface* frame, const std::filesystem::path& file, CaptureSize size) {
@@ -149,6 +166,8 @@ void SdlScreenCapture::writerLoop() {
     jobs_.pop_front();
     writing_ = true;
     lock.unlock();
+    const std::filesystem::path folder = job->file.parent_path();
+    if (cleanedFolders_.insert(folder).second) removeLeftovers(folder);
     writePicture(job->frame.get(), job->file, job->size);
     job.reset();
     lock.lock();

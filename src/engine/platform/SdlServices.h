@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,7 @@ class SdlScreenCapture : public ScreenCapture {
   std::deque<std::unique_ptr<Job>> jobs_;
   bool writing_ = false;
   bool stopping_ = false;
+  std::set<std::filesystem::path> cleanedFolders_;  // the writer's own
   std::thread writer_;
 };
 
