@@ -968,10 +968,17 @@ void SdlRenderer::collectItems() {
                                    static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
                              .clipped(view)
                        : PixelRect{};
-    // An item of many quads (a burst of particles) changes quad by quad: each is its own part
-    // of the damage, or hearts flying apart over the screen would make one box over all of them
-    // and redraw the whole view frame after frame.
-    if (item.kind == DrawKind::Quads && texture && item.count > 4 && !d.whole) {
+    // An item of many upright quads (a burst of hearts) changes quad by quad: each is its own
+    // part of the damage, or hearts flying apart over the screen would make one box over all of
+    // them and redraw the whole view frame after frame. Turned ones (confetti) stay one box: the
+    // software renderer rasterises a turned quad whole in every region it is drawn in, which
+    // cost more than the pixels the regions saved.
+    bool upright = item.kind == DrawKind::Quads && texture && item.count > 4 && !d.whole;
+    for (size_t q = 0; upright && q + 4 <= item.count; q += 4) {
+      const DrawVertex* c = &list_.vertices()[item.first + q];
+      upright = std::fabs(c[0].y - c[1].y) < 1e-3f && std::fabs(c[1].x - c[2].x) < 1e-3f;
+    }
+    if (upright) {
       const DrawVertex* v = &list_.vertices()[item.first];
       for (size_t q = 0; q + 4 <= item.count; q += 4) {
         bound(&v[q].x, 4, sizeof(DrawVertex));
@@ -994,7 +1001,7 @@ void SdlRenderer::drawItems(const PixelRect* region) {
     if (!itemTextures_[i]) continue;
     if (region && !region->intersects(damageItems_[i].bounds)) continue;
     if (items[i].kind == DrawKind::Quads)
-      drawQuads(items[i], itemTextures_[i]);
+      drawQuads(items[i], itemTextures_[i], region);
     else
       drawText(list_.texts()[items[i].first]);
   }
@@ -1085,7 +1092,7 @@ void SdlRenderer::render(World& world) {
   }
 }
 
-void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
+void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const PixelRect* region) {
   if (!texture || item.count < 4) return;
   const int quads = static_cast<int>(item.count / 4);
   // Two triangles per quad, corners in the list's order (0 1 2, 0 2 3).
@@ -1111,6 +1118,25 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
   int run = 0;
   DrawVertex snapped[4];
   for (int q = 0; q < quads; ++q) {
+    if (region && quads > 1) {
+      // A burst drawn into one of several regions: only its particles there (a turned one is
+      // rasterised whole, whatever the clip, once for every region it is drawn in).
+      const DrawVertex* c = v + q * 4;
+      float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, c[k].x);
+        x1 = std::max(x1, c[k].x);
+        y0 = std::min(y0, c[k].y);
+        y1 = std::max(y1, c[k].y);
+      }
+      const PixelRect quad{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                           static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+      if (!region->intersects(quad)) {
+        geometry(run, q);
+        run = q + 1;
+        continue;
+      }
+    }
     if (pixelPlaced(texture, v + q * 4, snapped)) {
       geometry(run, q);
       if (isScaled(texture, snapped))

@@ -243,7 +243,8 @@ class SdlRenderer : public PictureLoader {
   // The frame's items with their textures, bounds and keys for the damage regions.
   void collectItems();
   void drawItems(const PixelRect* region);
-  void drawQuads(const DrawItem& item, SDL_Texture* texture);
+  // region: the damage region being drawn, if not the whole view.
+  void drawQuads(const DrawItem& item, SDL_Texture* texture, const PixelRect* region = nullptr);
   // The canvas the frames are kept in, at the output's size; null where targets fail.
   SDL_Texture* canvas(int outW, int outH);
   static bool isMirroredRect(const DrawVertex* corners);
