@@ -88,7 +88,7 @@ SdlAudio::~SdlAudio() {
       std::lock_guard lock(ahead_->mutex);
       ahead_->stopping = true;
     }
-    ahead_->worker.join();
+    if (ahead_->worker.joinable()) ahead_->worker.join();
     for (auto& [path, chunk] : ahead_->done)
       if (chunk) Mix_FreeChunk(chunk);
   }
@@ -157,7 +157,8 @@ void SdlAudio::decodeAhead(std::vector<AudioClip> clips) {
   ahead_ = std::make_unique<Ahead>();
   for (AudioClip& clip : clips)
     if (!chunks_.count(clip.path)) ahead_->queue.push_back(std::move(clip));
-  ahead_->worker = std::thread([this] { decodeAheadWorker(); });
+  // The worker starts with the first play of one of them, not now: at start the pictures'
+  // workers want every core, and the first tune is not asked for before loading has ended.
 }
 
 void SdlAudio::decodeAheadWorker() {
@@ -210,6 +211,7 @@ void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume)
     if (holds(id, s.channel)) Mix_HaltChannel(s.channel);
     s.pending = clip;
     s.pendingLoop = loop;
+    if (!ahead_->worker.joinable()) ahead_->worker = std::thread([this] { decodeAheadWorker(); });
     return;
   }
   Mix_Chunk* c = chunk(clip);

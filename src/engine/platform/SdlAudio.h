@@ -72,9 +72,11 @@ class SdlAudio : public AudioBackend {
   // The decoded clip, loaded on first use and kept; null (one warning) if it cannot be read.
   // One being decoded ahead is waited for; one not yet begun is decoded here.
   Mix_Chunk* chunk(const AudioClip& clip);
-  // Decodes these clips on a worker thread from now on, in this order, so that their first
-  // play finds them ready: a compressed tune takes tens of milliseconds to decode, which on
-  // the main thread is a frame the child sees stall (the game scene's first frame plays one).
+  // Decodes these clips on a worker thread, in this order, from the first play of one of them
+  // on: a source asked to play one sounds from the frame the worker has decoded them all (the
+  // mixer is locked while it decodes). A compressed tune takes a hundred milliseconds and more
+  // to decode, which on the main thread was a frame the child saw stall (the game scene's first
+  // frame plays one).
   void decodeAhead(std::vector<AudioClip> clips);
   // The audio driver in use ("dummy" after a fallback).
   const std::string& driver() const { return driver_; }
