@@ -191,23 +191,26 @@ def main():
             return [s for s in t.get("screens", []) if s["name"] not in ("Loading", "Game")]
 
         out("| size | frame p50 | frame p99 | frame max | worst screen opening | slow frames (over 16.7 ms) |"
-            " frozen (over 700 ms) | peak memory | pictures at once (most) | read ahead (most) | picture cache |"
-            " rasterised in play |")
-        out("|---|---|---|---|---|---|---|---|---|---|---|---|")
+            " frozen (over 700 ms) | peak memory | game's heap (most) | game's pixels (most) | pictures at once (most) |"
+            " read ahead (most) | picture cache | rasterised in play |")
+        out("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
         for t in tours:
             f = t["ms"]["frame"]
             opening = max(played_screens(t), key=lambda s: s["ms"]["frame"]["max"], default=None)
-            out("| %s | %s | %s | %s | %s | %d | %d | %.1f MB | %.1f MB | %.1f MB | %.1f MB | %d |" % (
+            out("| %s | %s | %s | %s | %s | %d | %d | %.1f MB | %.1f MB | %.1f MB | %.1f MB | %.1f MB | %.1f MB | %d |" % (
                 t["size"].replace("x", " x "), fmt(f["p50"], 3), fmt(f["p99"], 3), fmt(f["max"], 1),
                 "%s ms (%s)" % (fmt(opening["ms"]["frame"]["max"], 1), opening["name"]) if opening else "-",
-                t["slowFrames"], t["frozenFrames"], t["peakMemoryMb"], t["peakPictureMb"], t.get("peakPrefetchMb", 0),
+                t["slowFrames"], t["frozenFrames"], t["peakMemoryMb"], t.get("peakHeapMb", 0), t.get("peakPixelMb", 0),
+                t["peakPictureMb"], t.get("peakPrefetchMb", 0),
                 t["cacheMb"], t["rasterisedAfterLoading"]))
-        out("| target (2340 x 1080, 2560 x 1600) | | 8 ms | 33 ms | 33 ms | 2 | 0 | 128 MB (64 MB at 1280 x 720) | | |"
+        out("| target (2340 x 1080, 2560 x 1600) | | 8 ms | 33 ms | 33 ms | 2 | 0 | 128 MB (64 MB at 1280 x 720) | | | | |"
             " 60 MB (20 MB at 1280 x 720) | 0 |")
         out("")
         out("A screen's largest frame is its opening (the frame that built it and drew it whole). \"pictures at"
             " once\" is the pixels of the pictures in memory for drawing, \"read ahead\" those read for the screen"
-            " that may come next and not yet shown; \"peak memory\" is the whole process's resident peak.")
+            " that may come next and not yet shown; \"peak memory\" is the whole process's resident peak, the"
+            " game's heap the most of the C/C++ heap in use (glibc's count, every 30 frames) and its pixels the most"
+            " the drawer held (pictures, read ahead, the kept frame, scaled copies, texts), part of that heap.")
         out("")
         out("By screen, at each size: frame p99 / frame max in ms (the max is the opening). \"Loading\" is the"
             " loading screen, \"Game\" the frame that built the game scene, before its first screen.")

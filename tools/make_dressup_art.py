@@ -320,6 +320,17 @@ def album():
             f'<circle cx="222" cy="66" r="9" fill="{BUTTER}"/>')
 
 
+def save_to_device():
+    """A photo going down into a tray: the grown-ups' save or share."""
+    return (f'<rect x="90" y="14" width="120" height="92" rx="12" fill="{CREAM}" {S}/>'
+            f'<path d="M104 92 L132 60 L152 80 L166 66 L196 92 Z" fill="{MINT}"/>'
+            f'<circle cx="180" cy="38" r="9" fill="{BUTTER}"/>'
+            f'<path d="M150 112 L150 150 M124 128 L150 156 L176 128" fill="none" stroke="{OUTLINE}" stroke-width="30" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="M150 112 L150 150 M124 128 L150 156 L176 128" fill="none" stroke="{PINK}" stroke-width="18" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="M40 150 L40 206 Q40 226 60 226 L240 226 Q260 226 260 206 L260 150" fill="none" stroke="{OUTLINE}" stroke-width="34" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="M40 150 L40 206 Q40 226 60 226 L240 226 Q260 226 260 206 L260 150" fill="none" stroke="{LAVENDER}" stroke-width="22" stroke-linecap="round" stroke-linejoin="round"/>')
+
+
 def panel(w, h, fill):
     return (f'<rect x="14" y="20" width="{w - 28}" height="{h - 28}" rx="48" fill="{OUTLINE}" opacity="0.2"/>'
             f'<rect x="8" y="8" width="{w - 16}" height="{h - 24}" rx="48" fill="{fill}" {S}/>'
@@ -345,6 +356,8 @@ def write_ui():
         "ButtonBeard": (200, 200, round_button(LAVENDER, BEARDS[1](), 280, 230), "wardrobe button: beard styles"),
         "ButtonCamera": (200, 200, round_button(BUTTER, camera(), 300, 240), "camera button: takes a photo"),
         "ButtonAlbum": (200, 200, round_button(SKY, album(), 300, 240), "album button: the run's photos"),
+        "ButtonSave": (200, 200, round_button(BUTTER, save_to_device(), 300, 240),
+                       "save button: a grown-up's copy of the photo, behind the gate"),
         "Close": (200, 200, close_cross(), "closes a popup"),
         "Panel": (660, 660, panel(660, 660, CREAM), "the wardrobe popup's panel"),
         "AlbumPanel": (1000, 640, panel(1000, 640, CREAM), "the album's panel"),

@@ -23,6 +23,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/SystemPhotoExport.h"
 #include "engine/platform/SystemUrlOpener.h"
 #include "engine/base/Links.h"
 #include "engine/base/SecretDigits.h"
@@ -344,6 +345,10 @@ int App::setUp() {
     url_ = std::make_unique<engine::RecordingUrlOpener>();
   else
     url_ = engine::platform::makeSystemUrlOpener();
+  // A headless run hands no photo out unless told where (the game's log line shows the
+  // export); the monkey never does.
+  if (!options_.headless || !options_.picturesDir.empty())
+    photoExport_ = engine::platform::makeSystemPhotoExport(options_.picturesDir);
   control_ = std::make_unique<engine::platform::SdlAppControl>();
   capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
   capture_->setMaxSide(settings.captureMaxSide);
@@ -394,6 +399,7 @@ bool App::startWorld() {
   services.url = url_.get();
   services.app = control_.get();
   services.capture = capture_.get();
+  services.photoExport = photoExport_.get();
   // A clock on the screen shows the real time when played, and the game's virtual time in
   // headless and scripted runs (the world's stand-in), whose pictures must repeat exactly.
   if (!options_.headless && !script_) {
@@ -404,6 +410,7 @@ bool App::startWorld() {
     services.url = &monkey_->urlOpener();
     services.app = &monkey_->appControl();
     services.capture = &monkey_->screenCapture();
+    services.photoExport = nullptr;
   }
   services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
@@ -557,6 +564,7 @@ void App::takeScreenshots() {
 void App::notePresented(long long frame) {
   stats_->presented();
   if (frame == 1) stats_->firstFrame();
+  if (frame % FrameStats::NOTE_MEMORY_FRAMES == 1) stats_->memory(heapInUseBytes(), draw_->pixelBytes());
   if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
 }
@@ -578,6 +586,7 @@ void App::noteScreen() {
 }
 
 bool App::reportStats() {
+  stats_->memory(heapInUseBytes(), draw_->pixelBytes());
   StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
   summary.picturesFromCache = draw_->cacheHits();
   summary.picturesReadDuringPlay = draw_->picturesReadDuringPlay();
@@ -605,6 +614,7 @@ void App::tearDown() {
   capture_.reset();
   control_.reset();
   url_.reset();
+  photoExport_.reset();
   audio_.reset();
   layouts_.reset();
   resources_.reset();

@@ -27,6 +27,7 @@ class TimeOfDaySource;
 class PreferredLocales;
 class World;
 class UrlOpener;
+class PhotoExport;
 namespace platform {
 class SdlAppControl;
 class SdlInput;
@@ -128,6 +129,7 @@ class App {
   std::unique_ptr<engine::Layouts> layouts_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::UrlOpener> url_;
+  std::unique_ptr<engine::PhotoExport> photoExport_;  // none: the world's recording stand-in
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
   std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's

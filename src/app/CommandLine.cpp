@@ -52,6 +52,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                          },
                          "a folder"}},
       {"--data-dir", {path(o.dataDir), "a folder"}},
+      {"--pictures-dir", {path(o.picturesDir), "a folder"}},
       {"--assets", {path(o.assets), "a folder"}},
       {"--font", {path(o.font), "a font file"}},
       {"--language", {[&o](const std::string& v) {
@@ -124,6 +125,8 @@ std::string usage() {
          "  --developer         the developer's screenshot tool: the S key and a spot at the top centre\n"
          "  --seed N            seed of the game's random numbers (default 1)\n"
          "  --data-dir DIR      where the settings file lives (default: the user's data folder)\n"
+         "  --pictures-dir DIR  where a grown-up's saved photos go (default: the user's Pictures;\n"
+         "                      a headless run saves none unless given)\n"
          "  --frames N          quit after N frames\n"
          "  --fps N             frames per second (default 60)\n"
          "  --size WxH          the window's size, or the view's when headless (default 1280x720)\n"

@@ -16,6 +16,7 @@ struct Options {
   std::filesystem::path screenshots = "screenshots";
   uint64_t seed = 1;
   std::filesystem::path dataDir;             // empty: SDL's folder for the user's data
+  std::filesystem::path picturesDir;         // a grown-up's saved photos; empty: the user's Pictures
   long long frames = -1;                     // quit after this many frames; -1: no limit
   int fps = 60;
   int width = 1280;                          // --size WxH: the window, or the headless view

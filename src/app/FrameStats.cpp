@@ -1,6 +1,9 @@
 #include "app/FrameStats.h"
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +54,20 @@ double peakResidentMegabytes() {
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux gives kilobytes
+}
+
+size_t heapInUseBytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;  // in use in the arenas, and in blocks of their own
+#else
+  return 0;
+#endif
+}
+
+void FrameStats::memory(size_t heapBytes, size_t pixelBytes) {
+  summary_.peakHeapMb = std::max(summary_.peakHeapMb, static_cast<double>(heapBytes) / (1024.0 * 1024.0));
+  summary_.peakPixelMb = std::max(summary_.peakPixelMb, static_cast<double>(pixelBytes) / (1024.0 * 1024.0));
 }
 
 PartSummary summarise(const std::vector<double>& values) {
@@ -181,7 +198,8 @@ std::string StatsSummary::text() const {
   auto when = [](double ms) { return ms < 0 ? std::string("never") : fixed(ms, 1) + " ms"; };
   out += "stats: slow frames (over 16.7 ms) " + std::to_string(slowFrames) + ", frozen (over 700 ms) " +
          std::to_string(frozenFrames) + "\n";
-  out += "stats: peak memory " + fixed(peakMemoryMb, 1) + " MB\n";
+  out += "stats: peak memory " + fixed(peakMemoryMb, 1) + " MB (the whole process); the game's own at most " +
+         fixed(peakHeapMb, 1) + " MB of heap in use, at most " + fixed(peakPixelMb, 1) + " MB of pixels\n";
   out += "stats: first frame at " + when(firstFrameMs) + ", " + std::to_string(pictures) + " pictures ready at " +
          when(picturesReadyMs) + " (" + std::to_string(picturesFromCache) + " from the disk cache), past the loading screen at " +
          when(pastLoadingMs) + "; the wait for every picture after the first frame " + fixed(firstFrameWaitMs, 1) + " ms\n";
@@ -227,6 +245,8 @@ std::string StatsSummary::json() const {
   j["slowFrames"] = slowFrames;
   j["frozenFrames"] = frozenFrames;
   j["peakMemoryMb"] = peakMemoryMb;
+  j["peakHeapMb"] = peakHeapMb;
+  j["peakPixelMb"] = peakPixelMb;
   j["firstFrameMs"] = firstFrameMs;
   j["picturesReadyMs"] = picturesReadyMs;
   j["pastLoadingMs"] = pastLoadingMs;

@@ -39,6 +39,9 @@ double percentile(std::vector<double> values, double q);
 double msSinceProcessStart();
 // The peak resident set of this process in megabytes (0 if the system does not say).
 double peakResidentMegabytes();
+// Bytes the game holds from the C/C++ heap now (glibc's count; 0 where there is none). On the
+// software renderer the pictures' pixels are on it too.
+size_t heapInUseBytes();
 
 struct PartSummary {
   double p50 = 0, p95 = 0, p99 = 0, max = 0, mean = 0;
@@ -64,6 +67,10 @@ struct StatsSummary {
   long long slowFrames = 0;    // over SLOW_FRAME_MS
   long long frozenFrames = 0;  // over FROZEN_FRAME_MS
   double peakMemoryMb = 0;
+  // The game's own memory, the most seen (taken every NOTE_MEMORY_FRAMES frames and at the
+  // end): its heap in use, and of it the pixels the drawer holds.
+  double peakHeapMb = 0;
+  double peakPixelMb = 0;
   int rasterisedAfterLoading = 0;
   double firstFrameMs = -1;     // since the process start; -1: never
   double picturesReadyMs = -1;  // every picture ready for drawing
@@ -106,6 +113,9 @@ class FrameStats {
   void record(const std::array<double, FRAME_PARTS>& ms);
 
   void firstFrame() { summary_.firstFrameMs = msSinceProcessStart(); }
+  // The game's own memory now, in bytes: the most of each is kept.
+  void memory(size_t heapBytes, size_t pixelBytes);
+  static constexpr long long NOTE_MEMORY_FRAMES = 30;
   void waitedAfterFirstFrame(double ms) { summary_.firstFrameWaitMs += ms; }
   void picturesReady(int pictures);
   void pastLoading();

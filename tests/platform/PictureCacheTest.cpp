@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/platform/PictureCache.h"
 
@@ -159,6 +160,22 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
                 0)
           << "row " << y;
     SDL_FreeSurface(back);
+    // Straight into a texture's rows (padded here), and whether it is opaque, told a little at
+    // a time: the same as the pixels say.
+    const int pitch = picture->w * 4 + 12;
+    std::vector<Uint8> rows(static_cast<size_t>(pitch) * static_cast<size_t>(picture->h), 0xAB);
+    ASSERT_TRUE(PictureCache::decodeInto(bytes.data(), bytes.size(), picture->w, picture->h, rows.data(), pitch));
+    bool opaque = true;
+    for (int y = 0; y < picture->h; ++y) {
+      const auto* want = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
+      ASSERT_EQ(std::memcmp(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch), want,
+                            static_cast<size_t>(picture->w) * 4),
+                0)
+          << "row " << y << " unpacked in place";
+      for (int x = 0; x < picture->w; ++x) opaque = opaque && want[x * 4 + 3] == 255;  // ARGB8888: A is the high byte
+    }
+    EXPECT_EQ(PictureCache::opaque(bytes.data(), bytes.size()), opaque);
+    EXPECT_FALSE(PictureCache::decodeInto(bytes.data(), bytes.size(), picture->w + 1, picture->h, rows.data(), pitch));
     // A byte changed at the start, the middle and the end of what follows the header.
     for (size_t at : {size_t(40), 40 + (bytes.size() - 40) / 2, bytes.size() - 1}) {
       std::string damaged = bytes;
@@ -166,6 +183,8 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
       SDL_Surface* got = PictureCache::decode(damaged.data(), damaged.size(), picture->w, picture->h);
       EXPECT_EQ(got, nullptr) << "byte " << at << " of " << bytes.size();
       SDL_FreeSurface(got);
+      EXPECT_FALSE(PictureCache::decodeInto(damaged.data(), damaged.size(), picture->w, picture->h, rows.data(), pitch));
+      EXPECT_FALSE(PictureCache::opaque(damaged.data(), damaged.size()));
     }
     raw += static_cast<size_t>(picture->w) * static_cast<size_t>(picture->h) * 4;
     packed += bytes.size();

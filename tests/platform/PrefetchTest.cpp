@@ -111,19 +111,22 @@ class PrefetchTest : public ::testing::Test {
     return paths;
   }
 
-  // The next screen: every picture in a grid of 4 x 3, each in its own cell.
-  void openScreen() {
-    for (int i = 0; i < PICTURES; ++i) {
-      GameObject& o = world->createObject(path(i), canvas);
+  // The next screen: every picture (from `first` on) in a grid of 4 x 3, each in its own cell;
+  // its root.
+  GameObject& openScreen(int first = 0) {
+    GameObject& screen = world->createObject("Screen", canvas);
+    for (int i = first; i < PICTURES; ++i) {
+      GameObject& o = world->createObject(path(i), &screen);
       o.transform().setSize({W, H});
       o.transform().setLocalPosition({-450.0f + float(i % 4) * 300.0f, 200.0f - float(i / 4) * 200.0f, 0});
       o.addComponent<Image>().sprite = world->resources().sprite(path(i));
     }
+    return screen;
   }
 
-  // Each picture's colour at its centre.
-  void expectEveryPictureRight() {
-    for (int i = 0; i < PICTURES; ++i) {
+  // Each picture's colour at its centre (from `first` on).
+  void expectEveryPictureRight(int first = 0) {
+    for (int i = first; i < PICTURES; ++i) {
       const int x = 640 - 450 + (i % 4) * 300, y = 360 - (200 - (i / 4) * 200);
       const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
       const Rgb want = colourOf(i);
@@ -187,6 +190,62 @@ TEST_F(PrefetchTest, AScreenOpenedBeforeItsPicturesAreReadStillDrawsRight) {
     EXPECT_EQ(drawer->prefetchBytes(), 0u);
     EXPECT_EQ(drawer->picturesReadDuringPlay(), PICTURES);
   }
+}
+
+// The screen on show takes its share of the pictures' budget: what is read ahead beside it
+// gets only the rest, and the next screen still shows every picture.
+TEST_F(PrefetchTest, WhatIsReadAheadGetsOnlyWhatTheScreenOnShowLeaves) {
+  drawer->setPictureBudget(6 * PICTURE_BYTES);
+  drawer->setPrefetchBudget(PICTURES * PICTURE_BYTES);
+  GameObject& shown = openScreen(PICTURES - 4);  // four pictures on show
+  frame();
+  ASSERT_EQ(drawer->pictureBytes(), 4 * PICTURE_BYTES);
+  std::vector<std::string> next;
+  for (int i = 0; i < PICTURES - 4; ++i) next.push_back(path(i));
+  drawer->prefetch(next);
+  frame();
+  drawer->waitForPrefetch();
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(drawer->prefetchBytes(), 2 * PICTURE_BYTES);
+  EXPECT_LE(drawer->peakPrefetchBytes(), 2 * PICTURE_BYTES);
+  world->destroy(shown);
+  frame();
+  for (int i = 0; i < PICTURES - 4; ++i) {
+    GameObject& o = world->createObject(path(i), canvas);
+    o.transform().setSize({W, H});
+    o.transform().setLocalPosition({-450.0f + float(i % 4) * 300.0f, 200.0f - float(i / 4) * 200.0f, 0});
+    o.addComponent<Image>().sprite = world->resources().sprite(path(i));
+  }
+  frame();
+  EXPECT_GE(drawer->picturesPrefetched(), 2);  // more may be read once the old screen is gone
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+  for (int i = 0; i < PICTURES - 4; ++i) {
+    const int x = 640 - 450 + (i % 4) * 300, y = 360 - (200 - (i / 4) * 200);
+    const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+    EXPECT_NEAR(p[0], colourOf(i).r, 2) << "picture " << i;
+    EXPECT_NEAR(p[1], colourOf(i).g, 2) << "picture " << i;
+  }
+}
+
+// A popup hidden on its screen holds no pictures; shown, it draws them from the cache, never
+// rasterised again.
+TEST_F(PrefetchTest, AHiddenPopupHoldsNoPicturesAndDrawsRightWhenShown) {
+  GameObject& screen = openScreen(4);
+  GameObject& popup = world->createObject("Popup", &screen);
+  popup.setActive(false);
+  for (int i = 0; i < 4; ++i) {
+    GameObject& o = world->createObject(path(i), &popup);
+    o.transform().setSize({W, H});
+    o.transform().setLocalPosition({-450.0f + float(i % 4) * 300.0f, 200.0f, 0});
+    o.addComponent<Image>().sprite = world->resources().sprite(path(i));
+  }
+  frame();
+  EXPECT_EQ(drawer->pictureBytes(), (PICTURES - 4) * PICTURE_BYTES);
+  popup.setActive(true);
+  frame();
+  expectEveryPictureRight();
+  EXPECT_EQ(drawer->pictureBytes(), PICTURES * PICTURE_BYTES);
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
 }
 
 // What was read ahead for a screen that did not come is given back when another opens and

@@ -5,12 +5,15 @@ DevTools protocol, against the desktop build's headless screenshots of the same 
     python3 tests/web/run_web_tests.py --site build-web/site --desktop build/sparkle-spa
 
 One browser profile plays a first visit and then the visits after it: the consent, the main
-menu, two fingers at once, the character screen, a photo, the first step of the face
-treatment by dragging, the back button, a hidden tab; a reload (the consent remembered, the
-settings kept); and the network gone (the service worker starts the game). Every console
+menu, two fingers at once, the character screen, a photo, a grown-up saving it from the album
+behind the gate (a download, or the share sheet), the first step of the face treatment by
+dragging, the back button, a hidden tab; a reload (the consent remembered, the settings kept);
+a damaged store (the defaults, the bad file kept aside); and the network gone (the service
+worker starts the game). Every console
 error fails the run. Screenshots and logs stay in build-web/test-web/.
 """
 import argparse
+import json
 import os
 import shutil
 import socket
@@ -21,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser  # noqa: E402
+import gate_digits  # noqa: E402
 import pictures  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -38,6 +42,89 @@ at 7 quit
 """
 # Layout the same, text and anti-aliasing may differ: mean difference of 32 x 18 blocks.
 MAX_BLOCK_DIFFERENCE = 12.0
+
+# The album on the character screen: its button, its first cell, the save button of a photo
+# shown large, its cross; the grown-ups' gate's keys and tick (1280 x 720 view pixels).
+ALBUM, FIRST_CELL, SAVE, ALBUM_CROSS = (1060, 90), (340, 243), (1040, 510), (1110, 70)
+GATE_TICK = (640, 575)
+
+
+def gate_key(digit):
+    column = 4 if digit == 0 else (digit - 1) % 5
+    row = 1 if digit == 0 or digit > 5 else 0
+    return 380 + 130 * column, 340 + 112 * row
+
+
+# The page's side of a save: the anchor's click (a download) and the share sheet are recorded
+# instead of done, with the bytes the page handed over; the entropy is fixed while the gate
+# opens, so that the test knows its digits.
+PAGE_HOOKS = """(function(){
+  window.spaHanded = [];
+  function keep(kind, name, blob) {
+    var entry = {kind: kind, name: name, size: -1, png: false};
+    window.spaHanded.push(entry);
+    blob.arrayBuffer().then(function (b) {
+      var u = new Uint8Array(b);
+      entry.size = u.length;
+      entry.png = u[0] === 0x89 && u[1] === 0x50 && u[2] === 0x4e && u[3] === 0x47;
+    });
+  }
+  HTMLAnchorElement.prototype.click = function () {
+    var name = this.download, href = this.href;
+    fetch(href).then(function (r) { return r.blob(); }).then(function (b) { keep('download:' + href.slice(0, 5), name, b); });
+  };
+  window.spaShareSheet = function (on) {
+    navigator.canShare = function (d) { return on && !!(d && d.files && d.files.length); };
+    navigator.share = function (d) { keep('share', d.files[0].name, d.files[0]); return Promise.resolve(); };
+  };
+  window.spaShareSheet(false);
+  var realRandom = crypto.getRandomValues.bind(crypto);
+  window.spaFixedEntropy = function (on) {
+    crypto.getRandomValues = on ? function (a) { a.fill(0); return a; } : realRandom;
+  };
+  return 1;
+})()"""
+
+
+# IndexedDB as the game's store keeps it (IDBFS: database "/data", object store "FILE_DATA",
+# one entry per path with its timestamp, mode and contents), for a page of the site on which
+# no game runs.
+STORE_HELPERS = """(function(){
+  function withStore(fn) {
+    return new Promise(function (ok, fail) {
+      var open = indexedDB.open('/data');
+      open.onerror = function () { fail(String(open.error)); };
+      open.onsuccess = function () {
+        var db = open.result, out = {};
+        var tx = db.transaction(['FILE_DATA'], 'readwrite');
+        fn(tx.objectStore('FILE_DATA'), out);
+        tx.oncomplete = function () { db.close(); ok(out.value === undefined ? null : out.value); };
+        tx.onerror = function () { db.close(); fail(String(tx.error)); };
+      };
+    });
+  }
+  window.spaStoredEntry = function (path) {
+    return withStore(function (store, out) {
+      var q = store.get(path);
+      q.onsuccess = function () {
+        var e = q.result;
+        out.value = e && e.contents ? JSON.stringify({t: e.timestamp.getTime(), text: new TextDecoder().decode(e.contents)}) : null;
+      };
+    });
+  };
+  window.spaDamageEntry = function (path, text) {
+    return withStore(function (store, out) {
+      var q = store.get(path);
+      q.onsuccess = function () {
+        var e = q.result;
+        store.put({timestamp: new Date(), mode: e.mode, contents: new TextEncoder().encode(text)}, path);
+        out.value = 1;
+      };
+    });
+  };
+  return 1;
+})()"""
+DAMAGED_SETTINGS = '{"isGDPRInit": 1, broken'
 
 
 class Failure(Exception):
@@ -85,6 +172,9 @@ class Run:
 
     def log_has(self, text):
         return any(text in t for _, t in self.browser.console)
+
+    def log_count(self, text):
+        return sum(text in t for _, t in self.browser.console)
 
     def wait_log(self, text, timeout=60):
         deadline = time.time() + timeout
@@ -192,6 +282,56 @@ def run(args):
         names = b.eval("FS.readdir('/data/Sparkle Spa').filter(function(n){return /^Photo\\d+\\.png$/.test(n);})") or []
         r.check(len(names) >= 1, f"the photo is in the browser's store ({names})")
 
+        # A grown-up saves it: the album, the photo large, its save button, the gate.
+        b.eval(PAGE_HOOKS)
+        r.tap(*ALBUM)
+        b.pump(0.8)
+        r.tap(*FIRST_CELL)
+        b.pump(0.8)
+        r.shot("album-photo")
+        photo = sorted(names, key=lambda n: int(n[5:-4]))[0]
+        photo_size = b.eval(f"FS.stat('/data/Sparkle Spa/{photo}').size")
+        wanted = "Sparkle Spa " + photo[5:]
+
+        def save(answer, share_sheet):
+            b.eval(f"spaShareSheet({'true' if share_sheet else 'false'}); spaFixedEntropy(true); 1")
+            before = b.eval("spaHanded.length")
+            gates = r.log_count("gate: shown")
+            exports = r.log_count("album: photo handed out")
+            r.tap(*SAVE)
+            deadline = time.time() + 5
+            while r.log_count("gate: shown") == gates and time.time() < deadline:
+                b.pump(0.1)
+            shown = r.log_count("gate: shown") > gates
+            b.eval("spaFixedEntropy(false); 1")
+            b.pump(0.5)
+            for x, y in answer:
+                r.tap(x, y)
+                b.pump(0.3)
+            b.pump(1.5)
+            logged = r.log_count("album: photo handed out") - exports
+            return shown, logged, (b.eval("JSON.stringify(spaHanded.slice(%d))" % before) or "[]")
+
+        shown, logged, handed = save([GATE_TICK] * 3, False)  # three wrong answers: the gate closes
+        r.check(shown and json.loads(handed) == [] and logged == 0,
+                f"a wrong answer at the gate hands nothing out ({handed})")
+        right = [gate_key(d) for d in gate_digits.digits(0)] + [GATE_TICK]
+        shown, logged, handed = save(right, False)
+        r.shot("album-after-save")
+        got = json.loads(handed)
+        r.check(shown and logged == 1 and len(got) == 1 and got[0]["kind"] == "download:blob:" and got[0]["name"] == wanted
+                and got[0]["png"] and got[0]["size"] == photo_size,
+                f"the right answer downloads the photo as '{wanted}' ({handed})")
+        shown, logged, handed = save(right, True)
+        got = json.loads(handed)
+        r.check(shown and logged == 1 and len(got) == 1 and got[0]["kind"] == "share" and got[0]["name"] == wanted
+                and got[0]["png"] and got[0]["size"] == photo_size,
+                f"with a share sheet for files the photo goes there instead ({handed})")
+        r.tap(*ALBUM_CROSS)  # the photo, then the album, closed
+        b.pump(0.5)
+        r.tap(*ALBUM_CROSS)
+        b.pump(0.8)
+
         # The face treatment: its first step by dragging the lip balm onto the lips.
         r.tap(940, 400)  # play
         b.pump(1.5)
@@ -229,6 +369,39 @@ def run(args):
                 "the settings are kept")
         r.matches_desktop("menu")  # straight to the main menu: no consent popup
         r.no_console_error("after the reload")
+
+        # A damaged store: the settings file in IndexedDB no longer JSON. The game takes the
+        # defaults (the consent asked again) and keeps the bad file aside, as on the desktop.
+        # The damage is done where no game runs: a running game's files are its own copy of the
+        # store, and its next write-back (its save as the page closes among them) puts that
+        # copy back over whatever another page wrote. So the game's page goes first (to another
+        # page of the site), its last write-back is let land, and then the store is damaged.
+        b.eval(STORE_HELPERS)
+        before = b.eval("spaStoredEntry('/data/settings.json')")
+        b.goto(r.url + "icons/icon-192.png")
+        b.wait_for("document.readyState === 'complete' && !window.Module", 30)
+        b.eval(STORE_HELPERS)
+        last, still_since, deadline = None, time.time(), time.time() + 20
+        while time.time() < deadline and time.time() - still_since < 1.5:
+            entry = b.eval("spaStoredEntry('/data/settings.json')")
+            if entry != last:
+                last, still_since = entry, time.time()
+            b.pump(0.25)
+        r.check(last is not None and '"isGDPRInit"' in json.loads(last)["text"],
+                "the settings are in IndexedDB once the game's page is gone")
+        landed = before is not None and last is not None and json.loads(before)["t"] != json.loads(last)["t"]
+        print(f"     (the game's save as its page closed {'landed' if landed else 'did not land'} in IndexedDB)")
+        b.eval(f"spaDamageEntry('/data/settings.json', {DAMAGED_SETTINGS!r})")
+        b.pump(1.0)
+        entry = b.eval("spaStoredEntry('/data/settings.json')")
+        r.check(entry is not None and json.loads(entry)["text"] == DAMAGED_SETTINGS,
+                "the damage stays in the store while no game runs")
+        r.load("damaged store")
+        b.pump(1.0)
+        r.matches_desktop("consent")
+        r.check(r.stored("/data/settings.json.corrupt") == DAMAGED_SETTINGS, "the damaged file is kept aside")
+        r.check(any(level == "warning" and "settings file" in t for level, t in b.console), "with one warning")
+        r.no_console_error("with the damaged store")
 
         # The network gone: the service worker starts the game from its copies.
         server.terminate()

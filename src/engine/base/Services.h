@@ -1,6 +1,7 @@
 #pragma once
 // What the engine asks of the platform beyond drawing and input: the time of day, opening a
-// web or store page, quitting and capturing the screen. Headless stand-ins record the calls.
+// web or store page, quitting, capturing the screen and handing a photo to the device.
+// Headless stand-ins record the calls.
 
 #include <filesystem>
 #include <functional>
@@ -124,6 +125,29 @@ struct CaptureSize {
   int width = 0, height = 0;
 };
 CaptureSize fitCaptureSize(int width, int height, int superSize, int maxSide);
+
+// A copy of a saved photo handed out of the game to the device's user: the Pictures folder on
+// a desktop, the share sheet or a download in a browser. Only ever called after the grown-ups'
+// gate. `name` is the file name the user sees ("Sparkle Spa 3.png"); the platform may change it
+// so that nothing of the user's is overwritten. False when nothing was handed out.
+class PhotoExport {
+ public:
+  virtual ~PhotoExport() = default;
+  virtual bool exportPhoto(const std::filesystem::path& photo, const std::string& name) = 0;
+};
+
+class RecordingPhotoExport : public PhotoExport {
+ public:
+  struct Call {
+    std::filesystem::path photo;
+    std::string name;
+  };
+  std::vector<Call> calls;
+  bool exportPhoto(const std::filesystem::path& photo, const std::string& name) override {
+    calls.push_back({photo, name});
+    return true;
+  }
+};
 
 class RecordingUrlOpener : public UrlOpener {
  public:

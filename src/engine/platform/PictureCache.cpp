@@ -81,15 +81,28 @@ std::string PictureCache::encode(const void* pixels, int pitch, int width, int h
   std::string out(sizeof header, '\0');
 #ifdef SPA_HAVE_ZSTD
   header.codec = ZSTD;
-  out.resize(sizeof header + ZSTD_compressBound(raw));
   ZSTD_CCtx* cctx = ZSTD_createCCtx();
   if (!cctx) return {};
   ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, ZSTD_LEVEL);
   ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
-  const size_t packed = ZSTD_compress2(cctx, out.data() + sizeof header, out.size() - sizeof header, rows, raw);
+  ZSTD_CCtx_setPledgedSrcSize(cctx, raw);
+  // Packed in steps into a small buffer: the packed bytes are a fiftieth of the pixels or so,
+  // and a buffer of the worst case (more than the pixels) on every rasterising worker at once
+  // was the first start's peak of memory.
+  std::string chunk(ZSTD_CStreamOutSize(), '\0');
+  ZSTD_inBuffer in{rows, raw, 0};
+  size_t left = 0;
+  do {
+    ZSTD_outBuffer part{chunk.data(), chunk.size(), 0};
+    left = ZSTD_compressStream2(cctx, &part, &in, ZSTD_e_end);
+    if (ZSTD_isError(left)) {
+      ZSTD_freeCCtx(cctx);
+      return {};
+    }
+    out.append(chunk.data(), part.pos);
+  } while (left != 0);
   ZSTD_freeCCtx(cctx);
-  if (ZSTD_isError(packed)) return {};
-  out.resize(sizeof header + packed);
+  const size_t packed = out.size() - sizeof header;
   header.packedSize = packed;
   header.check = hashBytes(out.data() + sizeof header, packed);
 #else
@@ -102,16 +115,17 @@ std::string PictureCache::encode(const void* pixels, int pitch, int width, int h
   return out;
 }
 
-SDL_Surface* PictureCache::decode(const void* data, size_t size, int width, int height) {
-  Header header{};
+namespace {
+// The header of a whole picture of width x height (0: any), its packed bytes checked; null when
+// the bytes are not one.
+const char* checkedPixels(const void* data, size_t size, int width, int height, Header& header) {
   if (!data || size < sizeof header) return nullptr;
   std::memcpy(&header, data, sizeof header);
   if (std::memcmp(header.magic, MAGIC, sizeof MAGIC) != 0 || !sizeOk(header.width, header.height) ||
       (width && header.width != width) || (height && header.height != height) ||
       header.packedSize != size - sizeof header)
     return nullptr;
-  const size_t row = static_cast<size_t>(header.width) * 4;
-  const size_t raw = row * static_cast<size_t>(header.height);
+  const size_t raw = static_cast<size_t>(header.width) * 4 * static_cast<size_t>(header.height);
   const char* packed = static_cast<const char*>(data) + sizeof header;
   if (hashBytes(packed, header.packedSize) != header.check) return nullptr;
   if (header.codec == PLAIN) {
@@ -124,32 +138,90 @@ SDL_Surface* PictureCache::decode(const void* data, size_t size, int width, int 
     return nullptr;
 #endif
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, FORMAT);
-  if (!surface) return nullptr;
-  auto* pixels = static_cast<char*>(surface->pixels);
-  const size_t pitch = static_cast<size_t>(surface->pitch);
-  bool ok = true;
+  return packed;
+}
+
+// The checked picture's pixels into rows `pitch` bytes apart.
+bool unpack(const Header& header, const char* packed, char* pixels, size_t pitch) {
+  const size_t row = static_cast<size_t>(header.width) * 4;
+  const size_t raw = row * static_cast<size_t>(header.height);
   if (header.codec == PLAIN) {
     for (int y = 0; y < header.height; ++y) std::memcpy(pixels + pitch * static_cast<size_t>(y), packed + row * static_cast<size_t>(y), row);
-  } else {
-#ifdef SPA_HAVE_ZSTD
-    if (pitch == row) {
-      const size_t got = ZSTD_decompress(pixels, raw, packed, header.packedSize);
-      ok = !ZSTD_isError(got) && got == raw;
-    } else {
-      std::string plain(raw, '\0');
-      const size_t got = ZSTD_decompress(plain.data(), raw, packed, header.packedSize);
-      ok = !ZSTD_isError(got) && got == raw;
-      for (int y = 0; ok && y < header.height; ++y)
-        std::memcpy(pixels + pitch * static_cast<size_t>(y), plain.data() + row * static_cast<size_t>(y), row);
-    }
-#endif
+    return true;
   }
-  if (!ok) {
+#ifdef SPA_HAVE_ZSTD
+  if (pitch == row) {
+    const size_t got = ZSTD_decompress(pixels, raw, packed, header.packedSize);
+    return !ZSTD_isError(got) && got == raw;
+  }
+  std::string plain(raw, '\0');
+  const size_t got = ZSTD_decompress(plain.data(), raw, packed, header.packedSize);
+  if (ZSTD_isError(got) || got != raw) return false;
+  for (int y = 0; y < header.height; ++y)
+    std::memcpy(pixels + pitch * static_cast<size_t>(y), plain.data() + row * static_cast<size_t>(y), row);
+  return true;
+#else
+  return false;
+#endif
+}
+}  // namespace
+
+bool PictureCache::opaque(const void* data, size_t size) {
+  Header header{};
+  const char* packed = checkedPixels(data, size, 0, 0, header);
+  if (!packed) return false;
+  const uint32_t alpha = 0xFF000000u;  // FORMAT's alpha, in a pixel read as one word
+  auto allOpaque = [alpha](const char* pixels, size_t bytes) {
+    for (size_t i = 0; i + 4 <= bytes; i += 4) {
+      uint32_t px = 0;
+      std::memcpy(&px, pixels + i, 4);
+      if ((px & alpha) != alpha) return false;
+    }
+    return true;
+  };
+  if (header.codec == PLAIN) return allOpaque(packed, header.packedSize);
+#ifdef SPA_HAVE_ZSTD
+  ZSTD_DCtx* dctx = ZSTD_createDCtx();
+  if (!dctx) return false;
+  std::string chunk(ZSTD_DStreamOutSize() & ~size_t(3), '\0');
+  ZSTD_inBuffer in{packed, header.packedSize, 0};
+  bool result = true;
+  size_t left = 1;
+  while (result && left != 0) {
+    ZSTD_outBuffer out{chunk.data(), chunk.size(), 0};
+    left = ZSTD_decompressStream(dctx, &out, &in);
+    if (ZSTD_isError(left) || (out.pos == 0 && in.pos == in.size && left != 0)) {
+      result = false;
+      break;
+    }
+    result = allOpaque(chunk.data(), out.pos);  // whole pixels: the chunk's size is a multiple of 4
+  }
+  ZSTD_freeDCtx(dctx);
+  return result;
+#else
+  return false;
+#endif
+}
+
+SDL_Surface* PictureCache::decode(const void* data, size_t size, int width, int height) {
+  Header header{};
+  const char* packed = checkedPixels(data, size, width, height, header);
+  if (!packed) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, FORMAT);
+  if (!surface) return nullptr;
+  if (!unpack(header, packed, static_cast<char*>(surface->pixels), static_cast<size_t>(surface->pitch))) {
     SDL_FreeSurface(surface);
     return nullptr;
   }
   return surface;
+}
+
+bool PictureCache::decodeInto(const void* data, size_t size, int width, int height, void* pixels, int pitch) {
+  Header header{};
+  const char* packed = width > 0 && height > 0 && pixels && pitch >= width * 4
+                           ? checkedPixels(data, size, width, height, header)
+                           : nullptr;
+  return packed && unpack(header, packed, static_cast<char*>(pixels), static_cast<size_t>(pitch));
 }
 
 PictureCache::PictureCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -187,22 +259,45 @@ int PictureCache::prune() const {
   return removed;
 }
 
-SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int height) const {
-  if (!sizeOk(width, height)) return nullptr;
-  const std::filesystem::path file = fileFor(svgBytes, width, height);
+bool PictureCache::readFile(const std::string& svgBytes, int width, int height, std::string& bytes,
+                            std::filesystem::path& file) const {
+  if (!sizeOk(width, height)) return false;
+  file = fileFor(svgBytes, width, height);
   std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
+  if (!in) return false;
   const std::streamoff size = in.tellg();
-  if (size < static_cast<std::streamoff>(sizeof(Header))) return nullptr;
-  std::string bytes(static_cast<size_t>(size), '\0');
+  if (size < static_cast<std::streamoff>(sizeof(Header))) return false;
+  bytes.assign(static_cast<size_t>(size), '\0');
   in.seekg(0);
-  if (!in.read(bytes.data(), size)) return nullptr;
+  if (!in.read(bytes.data(), size)) return false;
+  touched(file);
+  return true;
+}
+
+SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int height) const {
+  std::string bytes;
+  std::filesystem::path file;
+  int madeW = 0, madeH = 0;
+  if (!readFile(svgBytes, width, height, bytes, file) || !pictureSize(bytes.data(), bytes.size(), madeW, madeH) ||
+      !closeTo(madeW, madeH, width, height))
+    return nullptr;
+  return decode(bytes.data(), bytes.size(), madeW, madeH);
+}
+
+bool PictureCache::pictureSize(const void* data, size_t size, int& width, int& height) {
+  if (size < sizeof(Header)) return false;
   Header header{};
-  std::memcpy(&header, bytes.data(), sizeof header);
-  if (!closeTo(static_cast<int>(header.width), static_cast<int>(header.height), width, height)) return nullptr;
-  SDL_Surface* surface = decode(bytes.data(), bytes.size(), static_cast<int>(header.width), static_cast<int>(header.height));
-  if (surface) touched(file);
-  return surface;
+  std::memcpy(&header, data, sizeof header);
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
+  return width > 0 && height > 0;
+}
+
+bool PictureCache::loadInto(const std::string& svgBytes, int width, int height, void* pixels, int pitch) const {
+  std::string bytes;
+  std::filesystem::path file;
+  return readFile(svgBytes, width, height, bytes, file) &&
+         decodeInto(bytes.data(), bytes.size(), width, height, pixels, pitch);
 }
 
 bool PictureCache::closeTo(int madeW, int madeH, int width, int height) {

@@ -30,6 +30,13 @@ class PictureCache {
   // The picture of `svgBytes` asked at width x height in FORMAT, or null on a miss (the caller
   // owns it). It may be a few pixels off the size asked, as the rasteriser made it.
   SDL_Surface* load(const std::string& svgBytes, int width, int height) const;
+  // The same picture straight into memory of the caller's (rows `pitch` bytes apart, a texture's
+  // own pixels): no second copy of it in hand. False on a miss.
+  bool loadInto(const std::string& svgBytes, int width, int height, void* pixels, int pitch) const;
+  // The file's bytes as they are (for decodeInto later, elsewhere), and its path; false when
+  // there is none. Counts as used for prune().
+  bool readFile(const std::string& svgBytes, int width, int height, std::string& bytes,
+                std::filesystem::path& file) const;
   // Whether the picture is there, whole, without reading its pixels (a damaged one is still
   // caught by load). Counts as used for prune().
   bool has(const std::string& svgBytes, int width, int height) const;
@@ -39,6 +46,9 @@ class PictureCache {
   bool store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth = 0, int askedHeight = 0) const;
   // Whether a picture made at madeW x madeH may stand for one asked at width x height.
   static bool closeTo(int madeW, int madeH, int width, int height);
+  // The size of the picture in a file's bytes (as made, which closeTo the size asked); false
+  // when the bytes are too short to say.
+  static bool pictureSize(const void* data, size_t size, int& width, int& height);
 
   // Removes the files this object neither read nor wrote (pictures of an older version of the
   // game, or of another view height): the folder holds one set, not every set ever made.
@@ -50,6 +60,11 @@ class PictureCache {
   // height 0: of any size). Pure functions, for tests and the fuzz target.
   static std::string encode(const void* pixels, int pitch, int width, int height);
   static SDL_Surface* decode(const void* data, size_t size, int width = 0, int height = 0);
+  // Into the caller's rows `pitch` bytes apart; only a picture of exactly width x height.
+  static bool decodeInto(const void* data, size_t size, int width, int height, void* pixels, int pitch);
+  // Whether every pixel of the file's picture is opaque, unpacked a little at a time (nothing
+  // of the picture's size in hand); false too for bytes that are not a whole picture.
+  static bool opaque(const void* data, size_t size);
   // Whether encode packs the pixels (zstd), or writes them as they are.
   static bool packs();
 
@@ -58,6 +73,7 @@ class PictureCache {
 
  private:
   void touched(const std::filesystem::path& file) const;
+
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;

@@ -75,6 +75,24 @@ constexpr Uint32 CANVAS_FORMAT = SdlRenderer::FRAME_FORMAT;
 
 SDL_Surface* inCanvasFormat(SDL_Surface* surface) {
   if (!surface || surface->format->format == CANVAS_FORMAT) return surface;
+  // A picture of four bytes a pixel is swizzled where it lies and handed to a surface of the
+  // frame's format: no second copy of a 25 MB background on every rasterising worker at once.
+  if (surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) && !(surface->flags & SDL_PREALLOC) &&
+      SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                        CANVAS_FORMAT, surface->pixels, surface->pitch) == 0) {
+    SDL_Surface* same = SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32,
+                                                           surface->pitch, CANVAS_FORMAT);
+    if (same) {
+      // The pixels change owner: freed with the new surface, the way they were allocated.
+      same->flags = (same->flags & ~SDL_PREALLOC) | (surface->flags & SDL_SIMD_ALIGNED);
+      surface->flags |= SDL_PREALLOC;
+      SDL_FreeSurface(surface);
+      return same;
+    }
+    // Swizzled already: converted back where it lies, then copied as below.
+    SDL_ConvertPixels(surface->w, surface->h, CANVAS_FORMAT, surface->pixels, surface->pitch, surface->format->format,
+                      surface->pixels, surface->pitch);
+  }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, CANVAS_FORMAT, 0);
   if (!converted) return surface;  // drawn all the same, only slower
   SDL_FreeSurface(surface);
@@ -181,6 +199,9 @@ SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int heigh
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
+    // In the cache's format (the frame's) before it is stored: one copy of the pixels, not one
+    // for the cache and another for drawing.
+    surface = inCanvasFormat(surface);
     if (surface) inCache = cache_->store(bytes, surface, width, height);
     rasterised = true;
   }
@@ -480,6 +501,14 @@ void SdlRenderer::install(Job& job, SDL_Texture* texture) {
   peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
 }
 
+size_t SdlRenderer::pixelBytes() const {
+  size_t bytes = pictureBytes_ + prefetchBytes() + scaledBytes_;
+  bytes += static_cast<size_t>(software_ ? outW_ : canvasW_) * static_cast<size_t>(software_ ? outH_ : canvasH_) * 4;
+  for (const auto& [key, text] : texts_)
+    if (text.texture) bytes += static_cast<size_t>(text.width) * static_cast<size_t>(text.height) * 4;
+  return bytes;
+}
+
 size_t SdlRenderer::textureBytes(const SpriteTexture& entry) {
   return static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
 }
@@ -510,7 +539,7 @@ void SdlRenderer::keepWorldPictures(const World& world) {
         }
         for (const ParticleSystem* particles : o.getComponents<ParticleSystem>()) want(particles->sprite);
       },
-      false);
+      true);
   // Room first, then the new screen's pictures: the two screens are never in memory at once.
   const int releasedBefore = released_;
   for (auto it = textures_.begin(); it != textures_.end();) {
@@ -553,8 +582,61 @@ void SdlRenderer::keepWorldPictures(const World& world) {
 
 void SdlRenderer::readBack(Job& job) {
   ++readDuringPlay_;
+  if (readIntoTexture(job)) return;
   loadJob(job);
   upload(job);
+}
+
+bool SdlRenderer::readIntoTexture(Job& job) {
+  // On the software renderer a streaming texture's pixels are plain memory: the cache unpacks
+  // into them, and a screen's largest picture is never in hand twice (read, then copied).
+  if (!software_ || !cache_ || !job.sprite->svg) return false;
+  std::string svg;
+  std::filesystem::path file;
+  if (!readWhole(job.sprite->file, svg) || !cache_->readFile(svg, job.width, job.height, job.packed, file)) return false;
+  job.opaque = PictureCache::opaque(job.packed.data(), job.packed.size());
+  SDL_Texture* texture = unpackedTexture(job);
+  job.packed.clear();
+  if (!texture) return false;
+  job.stored = true;
+  install(job, texture);
+  return true;
+}
+
+SDL_Texture* SdlRenderer::unpackedTexture(const Job& job) {
+  // At the size the rasteriser made it, which may be a pixel or a few off the size asked.
+  int w = 0, h = 0;
+  if (!PictureCache::pictureSize(job.packed.data(), job.packed.size(), w, h) ||
+      !PictureCache::closeTo(w, h, job.width, job.height))
+    return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!texture) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool ok = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+  if (ok) {
+    ok = PictureCache::decodeInto(job.packed.data(), job.packed.size(), w, h, pixels, pitch);
+    SDL_UnlockTexture(texture);
+  }
+  if (!ok) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
+}
+
+SDL_Texture* SdlRenderer::aheadTexture(Job& job) {
+  SDL_Texture* texture = nullptr;
+  if (!job.packed.empty()) {
+    texture = unpackedTexture(job);
+    job.packed.clear();
+    job.packed.shrink_to_fit();
+  } else if (job.surface) {
+    texture = pictureTexture(job.surface);
+    SDL_FreeSurface(job.surface);
+    job.surface = nullptr;
+  }
+  return texture;
 }
 
 // ---- Reading ahead ----------------------------------------------------------------------------
@@ -564,8 +646,25 @@ void SdlRenderer::prefetch(const std::vector<std::string>& spritePaths) {
 }
 
 size_t SdlRenderer::prefetchBudget() const {
-  if (prefetchBudgetSet_) return prefetchBudgetSet_;
-  return PREFETCH_VIEWS * static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+  const size_t view = static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+  const size_t own = prefetchBudgetSet_ ? prefetchBudgetSet_ : PREFETCH_VIEWS * view;
+  const size_t all = pictureBudget();
+  return std::min(own, all > pictureBytes_ ? all - pictureBytes_ : 0);
+}
+
+size_t SdlRenderer::pictureBudget() const {
+  if (pictureBudgetSet_) return pictureBudgetSet_;
+  return PICTURE_VIEWS * static_cast<size_t>(viewport_.w) * static_cast<size_t>(viewport_.h) * 4;
+}
+
+void SdlRenderer::updatePrefetchBudget() {
+  if (!prefetch_) return;
+  const size_t budget = prefetchBudget();
+  std::lock_guard<std::mutex> lock(prefetch_->mutex);
+  if (budget == prefetch_->budget) return;
+  // Less room: what is held stays (it is shown soon or given back), nothing more is read.
+  prefetch_->budget = budget;
+  prefetch_->wake.notify_all();
 }
 
 size_t SdlRenderer::prefetchBytes() const {
@@ -601,7 +700,7 @@ void SdlRenderer::startAsked() {
     a.job.sprite = sprite;
     targetSize(*sprite, a.job.width, a.job.height);
     a.bytes = static_cast<size_t>(a.job.width) * static_cast<size_t>(a.job.height) * 4;
-    if (a.bytes > p.budget) continue;  // would never fit: read when shown
+    if (a.bytes > p.budget) continue;  // no room beside the screen on show: read when shown
     p.ahead.emplace(sprite, std::move(a));
     p.queue.push_back(sprite);
   }
@@ -640,12 +739,25 @@ void SdlRenderer::prefetchWorker() {
     Job job = next->job;  // the entry stays where it is (the map is node based) but is read apart
     lock.unlock();
     job.keep = true;
-    loadJob(job);
+    // The packed bytes only, where the texture can take the pixels straight from them; else
+    // (no cache file: rasterised) the picture itself.
+    std::string svg;
+    std::filesystem::path file;
+    const bool packed = software_ && job.sprite->svg && readWhole(job.sprite->file, svg) &&
+                        cache_->readFile(svg, job.width, job.height, job.packed, file);
+    if (packed) {
+      job.stored = true;
+      job.opaque = PictureCache::opaque(job.packed.data(), job.packed.size());
+    } else {
+      job.packed.clear();
+      loadJob(job);
+    }
     lock.lock();
     --p.reading;
     auto found = p.ahead.find(job.sprite);
     if (found == p.ahead.end() || found->second.dropped) {
       if (job.surface) SDL_FreeSurface(job.surface);
+      job.packed.clear();
       if (found != p.ahead.end()) p.ahead.erase(found);
       p.held -= bytes;
     } else {
@@ -672,13 +784,12 @@ void SdlRenderer::uploadPrefetched() {
           break;
         }
       if (!ready) return;
-      job = ready->job;
+      job = std::move(ready->job);
       ready->job.surface = nullptr;
       // Made outside the lock; the entry stays Read meanwhile, and only this thread moves it on.
       bytes += ready->bytes;
     }
-    SDL_Texture* texture = job.surface ? pictureTexture(job.surface) : nullptr;
-    if (job.surface) SDL_FreeSurface(job.surface);
+    SDL_Texture* texture = aheadTexture(job);
     std::lock_guard<std::mutex> lock(p.mutex);
     auto found = p.ahead.find(job.sprite);
     if (!texture) {  // could not be read: it is read (and its fault told) when shown
@@ -687,6 +798,7 @@ void SdlRenderer::uploadPrefetched() {
       continue;
     }
     found->second.texture = texture;
+    found->second.job.sprite = job.sprite;
     found->second.job.opaque = job.opaque;
     found->second.job.stored = job.stored;
     found->second.state = Ahead::State::Uploaded;
@@ -716,8 +828,7 @@ bool SdlRenderer::takePrefetched(Job& job) {
   lock.unlock();
   SDL_Texture* texture = a.texture;
   if (a.state == Ahead::State::Read) {
-    texture = a.job.surface ? pictureTexture(a.job.surface) : nullptr;
-    if (a.job.surface) SDL_FreeSurface(a.job.surface);
+    texture = aheadTexture(a.job);
   }
   if (!texture) return false;
   job.opaque = a.job.opaque;
@@ -1017,6 +1128,7 @@ void SdlRenderer::render(World& world) {
   }
   if (releasing() && loadingDone_) {
     startAsked();
+    updatePrefetchBudget();
     uploadPrefetched();
   }
   list_.build(world, mapping(world));

@@ -111,8 +111,14 @@ class SdlRenderer : public PictureLoader {
   // was read ahead for another is given back.
   void prefetch(const std::vector<std::string>& spritePaths) override;
   // Bytes of pixels read ahead may reach this; 0 (the default): PREFETCH_VIEWS views' worth.
+  // It is also held to what the pictures' budget leaves beside the screen on show.
   void setPrefetchBudget(size_t bytes) { prefetchBudgetSet_ = bytes; }
   size_t prefetchBudget() const;
+  // Pictures shown and read ahead together stay within this (0, the default: PICTURE_VIEWS
+  // views' worth): what the screen on show holds is taken from what may be read ahead. A
+  // screen's own pictures are always held, whatever they come to.
+  void setPictureBudget(size_t bytes) { pictureBudgetSet_ = bytes; }
+  size_t pictureBudget() const;
   size_t prefetchBytes() const;      // held now
   size_t peakPrefetchBytes() const;  // the most held at once
   int picturesPrefetched() const { return prefetchTaken_; }  // shown from what was read ahead
@@ -120,6 +126,7 @@ class SdlRenderer : public PictureLoader {
   void waitForPrefetch();
   static constexpr int PREFETCH_THREADS = 2;
   static constexpr size_t PREFETCH_VIEWS = 2;
+  static constexpr size_t PICTURE_VIEWS = 5;
   // Pictures read ahead become textures a few a frame: at most this many bytes a frame, and
   // always one (a copy of memory: about a millisecond for 4 MB).
   static constexpr size_t PREFETCH_UPLOAD_BYTES = size_t(4) << 20;
@@ -134,6 +141,9 @@ class SdlRenderer : public PictureLoader {
   // texts or the kept frame).
   size_t pictureBytes() const { return pictureBytes_; }
   size_t peakPictureBytes() const { return peakPictureBytes_; }
+  // Every pixel this drawer holds now: pictures, what is read ahead, the kept frame (the
+  // output's on the software renderer, the canvas on a GPU), scaled copies and texts.
+  size_t pixelBytes() const;
   // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { logTimes_ = on; }
   // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
@@ -175,6 +185,9 @@ class SdlRenderer : public PictureLoader {
     // screen, loaded at start); stored tells whether the cache took it.
     bool keep = true;
     bool stored = false;
+    // Read ahead on the software renderer: the cache file's bytes, unpacked into the texture
+    // when it is made (the pixels are never in hand twice).
+    std::string packed;
     std::string error;
   };
 
@@ -205,6 +218,13 @@ class SdlRenderer : public PictureLoader {
   void keepWorldPictures(const World& world);
   // A picture given back earlier, from the cache (rasterised only if the cache lost it).
   void readBack(Job& job);
+  // readBack's way on the software renderer: unpacked from the cache into the texture itself.
+  // False when it cannot (no cache, a miss): the usual way then.
+  bool readIntoTexture(Job& job);
+  // A texture of the job's size with the packed pixels unpacked into it; null on a fault.
+  SDL_Texture* unpackedTexture(const Job& job);
+  // The texture of a picture read ahead (from its packed bytes or its surface, which it frees).
+  SDL_Texture* aheadTexture(Job& job);
   // On any thread: the job's picture from the cache or the rasteriser, in the frame's format
   // (nothing kept for a job that only fills the cache).
   void loadJob(Job& job);
@@ -361,6 +381,9 @@ class SdlRenderer : public PictureLoader {
   std::unique_ptr<Prefetch> prefetch_;
   std::vector<std::string> asked_;  // since the last render
   size_t prefetchBudgetSet_ = 0;
+  size_t pictureBudgetSet_ = 0;
+  // The read-ahead budget again, after the pictures on show changed.
+  void updatePrefetchBudget();
   int prefetchTaken_ = 0;
 
   std::unique_ptr<Background> background_;

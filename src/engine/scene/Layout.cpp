@@ -82,6 +82,17 @@ struct Reader {
   LayoutFile* file;
 
   void readObject(const Json& obj, const std::string& parentPath, ObjectDef& def) {
+    // A subtree hidden in the layout (a popup) is not shown when the layout is built: its
+    // sprites are not among those read ahead for it.
+    std::vector<std::string>* shown = base.spritePaths;
+    if (const Json* active = obj.is_object() ? member(obj, "active") : nullptr;
+        active && active->is_boolean() && !active->get<bool>())
+      base.spritePaths = nullptr;
+    readObjectFields(obj, parentPath, def);
+    base.spritePaths = shown;
+  }
+
+  void readObjectFields(const Json& obj, const std::string& parentPath, ObjectDef& def) {
     ParseContext ctx = base;
     ctx.objectPath = parentPath.empty() ? "(root)" : parentPath;
     if (!obj.is_object()) {

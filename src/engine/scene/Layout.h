@@ -58,8 +58,9 @@ struct LayoutFile {
   std::vector<ObjectDef> roots;
   size_t objectCount = 0;
   std::unordered_set<std::string> referencedPaths;  // what a build must be able to look up
-  // The sprites its fields name, in the order of the file (not those of templates it names):
-  // what a build of it will show, for reading its pictures ahead.
+  // The sprites its fields name, with those of the templates it names (the pieces built into
+  // it), in the order of the file, but for hidden objects': what a build of it shows at once,
+  // for reading its pictures ahead.
   std::vector<std::string> spritePaths;
 };
 

@@ -334,6 +334,12 @@ bool parseTemplate(const Json& v, const ParseContext& ctx, Template& out) {
   out.layout = ctx.loadTemplate(out.path);
   if (out.layout && out.layout->roots.size() != 1)
     ctx.error("the template \"" + out.path + "\" must hold exactly one root object");
+  // A piece built into this layout shows its pictures with it: they are this layout's too (for
+  // reading a screen's pictures ahead).
+  if (out.layout && ctx.spritePaths)
+    for (const std::string& path : out.layout->spritePaths)
+      if (std::find(ctx.spritePaths->begin(), ctx.spritePaths->end(), path) == ctx.spritePaths->end())
+        ctx.spritePaths->push_back(path);
   return true;
 }
 

@@ -73,6 +73,7 @@ World::World(WorldConfig config, Services services)
   if (!services_.url) services_.url = own<RecordingUrlOpener>(ownedServices_);
   if (!services_.app) services_.app = own<RecordingAppControl>(ownedServices_);
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
+  if (!services_.photoExport) services_.photoExport = own<RecordingPhotoExport>(ownedServices_);
   if (!services_.links) services_.links = own<Links>(ownedServices_, services_.url);
   if (!config_.settingsFile.empty()) services_.settings->load();
   input_ = std::make_unique<Input>();

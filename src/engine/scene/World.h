@@ -46,6 +46,7 @@ class UrlOpener;
 class Links;
 class AppControl;
 class ScreenCapture;
+class PhotoExport;
 class PictureLoader;
 struct LayoutFile;
 
@@ -70,6 +71,7 @@ struct Services {
   ScreenCapture* capture = nullptr;
   PictureLoader* pictures = nullptr;  // null: every picture is ready
   Links* links = nullptr;  // links out; the stand-in sends them to `url`
+  PhotoExport* photoExport = nullptr;  // a grown-up's copy of a photo; the stand-in records
 };
 
 struct WorldConfig {
@@ -182,6 +184,7 @@ class World {
   Random& random() { return *services_.random; }
   Layouts& layouts() { return *services_.layouts; }
   Links& links() { return *services_.links; }
+  PhotoExport& photoExport() { return *services_.photoExport; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   // A new view size (a resized window, a turned device): anchored objects move to their edges

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Services.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
@@ -11,13 +12,24 @@
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/photos/PhotoAlbum.h"
+#include "game/screens/GrownUpGate.h"
 
 namespace game {
 
 void PhotoAlbumView::describe(engine::Describe<PhotoAlbumView>& d) {
   d.field("grid", &PhotoAlbumView::grid);
+  d.field("photoView", &PhotoAlbumView::photoView);
+  d.field("photoImage", &PhotoAlbumView::photoImage);
   d.operation("OpenAlbum", &PhotoAlbumView::OpenAlbum);
   d.operation("CloseAlbum", &PhotoAlbumView::CloseAlbum);
+  d.operation("ShowPhoto", &PhotoAlbumView::ShowPhoto);
+  d.operation("SavePhoto", &PhotoAlbumView::SavePhoto);
+}
+
+size_t PhotoAlbumView::firstShown() const {
+  const size_t photos = PhotoAlbum::photos().size();
+  const size_t cells = grid ? grid->childCount() : 0;
+  return photos > cells ? photos - cells : 0;
 }
 
 void PhotoAlbumView::OpenAlbum() {
@@ -27,7 +39,7 @@ void PhotoAlbumView::OpenAlbum() {
   }
   const auto& photos = PhotoAlbum::photos();
   const size_t cells = grid->childCount();
-  const size_t first = photos.size() > cells ? photos.size() - cells : 0;
+  const size_t first = firstShown();
   engine::Resources& resources = world().resources();
   for (size_t i = 0; i < cells; ++i) {
     engine::GameObject& cell = *grid->child(i);
@@ -38,6 +50,7 @@ void PhotoAlbumView::OpenAlbum() {
     if (auto* picture = pictureObject ? pictureObject->getComponent<engine::Image>() : nullptr)
       picture->sprite = resources.registerPicture(photos[n].spritePath, photos[n].file);
   }
+  showGrid();
   if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
   engine::GameObject& popup = gameObject();
   popup.setActive(true);
@@ -46,9 +59,52 @@ void PhotoAlbumView::OpenAlbum() {
   engine::tween::scaleTo(popup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", OPEN_TIME}, {"easetype", "easeOutBack"}});
 }
 
+void PhotoAlbumView::showGrid() {
+  shown_ = -1;
+  if (photoView) photoView->setActive(false);
+  if (grid) grid->setActive(true);
+}
+
 void PhotoAlbumView::CloseAlbum() {
+  if (shown_ >= 0) {
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+    showGrid();
+    return;
+  }
   engine::tween::stop(gameObject());
   gameObject().setActive(false);
+}
+
+void PhotoAlbumView::ShowPhoto(int cell) {
+  const auto& photos = PhotoAlbum::photos();
+  const size_t n = firstShown() + size_t(std::max(cell, 0));
+  if (cell < 0 || n >= photos.size() || !photoView) return;
+  shown_ = int(n);
+  if (photoImage) photoImage->sprite = world().resources().registerPicture(photos[n].spritePath, photos[n].file);
+  if (grid) grid->setActive(false);
+  photoView->setActive(true);
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+}
+
+void PhotoAlbumView::SavePhoto() {
+  const auto& photos = PhotoAlbum::photos();
+  if (shown_ < 0 || size_t(shown_) >= photos.size()) return;
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  // What is saved is fixed now: the grown-up answers for this photo.
+  const std::filesystem::path file = photos[size_t(shown_)].file;
+  std::string number = file.stem().string();  // "Photo12"
+  number.erase(0, std::min<size_t>(number.size(), 5));
+  const std::string name = PHOTO_NAME + number + ".png";
+  engine::World& w = world();
+  GrownUpGate::open(
+      w,
+      [&w, file, name] {
+        if (w.photoExport().exportPhoto(file, name))
+          engine::Log::info("album: photo handed out as " + name);
+        else
+          engine::Log::warning("album: the photo could not be handed out");
+      },
+      GrownUpGate::installedDigits());
 }
 
 }  // namespace game

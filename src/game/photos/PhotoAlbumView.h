@@ -2,6 +2,11 @@
 // The album: a popup with the run's photos as a grid of big picture cells, the newest last.
 // With more photos than cells it shows the newest ones. Opened by the album button, closed by
 // its cross; it opens over the middle of the view wherever the album button sits.
+//
+// A tap on a photo shows it large, with a save button for the grown-ups: the button opens the
+// grown-ups' gate, and only a right answer hands a copy of the photo to the device (the
+// platform's PhotoExport: the Pictures folder, the share sheet, a download). The cross then
+// goes back to the grid.
 
 #include "engine/scene/Component.h"
 
@@ -9,6 +14,7 @@ namespace engine {
 template <class T>
 class Describe;
 class GameObject;
+class Image;
 }  // namespace engine
 
 namespace game {
@@ -16,14 +22,31 @@ namespace game {
 class PhotoAlbumView : public engine::Component {
  public:
   static constexpr float OPEN_TIME = 0.3f;
+  // The file name the user sees for photo number N: PHOTO_NAME + N + ".png".
+  static constexpr const char* PHOTO_NAME = "Sparkle Spa ";
 
   // Layout data: the grid's children, in order, are the cells, each with a child "Image".
   engine::GameObject* grid = nullptr;
+  engine::GameObject* photoView = nullptr;  // the one photo, large, with the save button
+  engine::Image* photoImage = nullptr;
 
   void OpenAlbum();
+  // The cross: from the one photo back to the grid; from the grid, closed.
   void CloseAlbum();
+  // The photo of a cell (0 = the first cell), large.
+  void ShowPhoto(int cell);
+  // The save button: the gate, then the photo on show out to the device.
+  void SavePhoto();
+
+  // The album's index of the photo shown large; -1: the grid shows.
+  int shownPhoto() const { return shown_; }
 
   static void describe(engine::Describe<PhotoAlbumView>& d);
+
+ private:
+  void showGrid();
+  size_t firstShown() const;
+  int shown_ = -1;
 };
 
 }  // namespace game

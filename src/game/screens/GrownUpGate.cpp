@@ -31,10 +31,18 @@ class GateForLinks : public engine::LinkGate {
   std::shared_ptr<engine::SecretDigits> digits_;
 };
 
+std::shared_ptr<engine::SecretDigits>& installed() {
+  static std::shared_ptr<engine::SecretDigits> digits;
+  return digits;
+}
+
 }  // namespace
+
+std::shared_ptr<engine::SecretDigits> GrownUpGate::installedDigits() { return installed(); }
 
 void installLinkGate(engine::World& world, std::shared_ptr<engine::SecretDigits> digits) {
   if (!digits) digits = engine::SecretDigits::fromEntropy();
+  installed() = digits;
   if (BuildSettings::current().grownUpGate)
     world.links().setGate(std::make_unique<GateForLinks>(world, std::move(digits)));
   else

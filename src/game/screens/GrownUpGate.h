@@ -45,6 +45,10 @@ class GrownUpGate : public engine::Component {
   static GrownUpGate* open(engine::World& world, std::function<void()> pass,
                            std::shared_ptr<engine::SecretDigits> digits = nullptr);
 
+  // The digits installLinkGate set up for the world's links, for the game's other grown-up
+  // checks (saving a photo): the run's own in a scripted run. None before any installation.
+  static std::shared_ptr<engine::SecretDigits> installedDigits();
+
   void OnDigit(int digit);
   void OnTick();
   void OnClose();

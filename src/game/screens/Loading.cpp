@@ -4,6 +4,7 @@
 #include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
@@ -14,6 +15,7 @@ namespace game {
 void Loading::describe(engine::Describe<Loading>& d) {
   d.field("consentPopup", &Loading::consentPopup);
   d.field("progressBar", &Loading::progressBar);
+  d.field("firstScreen", &Loading::firstScreen);
   d.operation("OnOkClicked", &Loading::OnOkClicked);
   d.operation("OnPrivacyClick", &Loading::OnPrivacyClick);
 }
@@ -21,6 +23,8 @@ void Loading::describe(engine::Describe<Loading>& d) {
 void Loading::start() {
   // Read while the bar fills, so that leaving builds the game at once.
   world().preloadScene(GAME_SCENE_INDEX);
+  if (engine::PictureLoader* pictures = world().services().pictures; pictures && firstScreen.valid())
+    pictures->prefetch(firstScreen.layout->spritePaths);
   engine::StoredSettings& settings = world().settings();
   if (settings.getInt(CONSENT_KEY, 0) == 1) {
     leaveWhenReady();

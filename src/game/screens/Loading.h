@@ -4,6 +4,7 @@
 // is ready for drawing, its bar showing how far that is.
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
 
 namespace engine {
 template <class T>
@@ -21,6 +22,8 @@ class Loading : public engine::Component {
 
   engine::GameObject* consentPopup = nullptr;  // hidden once consent is given
   engine::Image* progressBar = nullptr;        // filled as pictures get ready
+  // The screen the game opens on: its pictures are read ahead while this one shows.
+  engine::Template firstScreen;
 
   void OnOkClicked();
   void OnPrivacyClick();
