@@ -320,7 +320,21 @@ int App::setUp() {
   // Headless runs draw the same pictures on every machine, so they ask no device.
   if (!options_.headless) locales_ = std::make_unique<engine::platform::SdlPreferredLocales>();
   layouts_ = std::make_unique<engine::Layouts>(assets_ / "layouts", resources_.get());
-  if (!options_.headless) audio_ = engine::platform::SdlAudio::open();
+  if (!options_.headless) {
+    std::unique_ptr<engine::platform::SdlAudio> sdlAudio = engine::platform::SdlAudio::open();
+    if (sdlAudio) {
+      // The tunes are decoded on a worker while the loading screen plays: decoded when first
+      // played, the game scene's first frame (it starts the menu's tune) took tens of
+      // milliseconds more in a window than headless. Short clips decode in a blink.
+      constexpr double LONG_CLIP_SECONDS = 5;
+      std::vector<engine::AudioClip> tunes;
+      for (const std::string& path : resources_->allClipPaths())
+        if (const engine::AudioClip* clip = resources_->clip(path); clip && clip->length >= LONG_CLIP_SECONDS)
+          tunes.push_back(*clip);
+      sdlAudio->decodeAhead(std::move(tunes));
+      audio_ = std::move(sdlAudio);
+    }
+  }
   if (!audio_) {
     auto headless = std::make_unique<engine::HeadlessAudio>();
     headless->setRecording(!monkey_);  // nobody reads a million events' sound calls
@@ -482,8 +496,11 @@ bool App::openDisplay() {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     softwareWindow_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // SDL's software renderer says it waits for the display, but its present returns at once:
+    // trusted, the loop drew as fast as it could, and on two cores the window's copies starved
+    // the picture workers (the loading screen at 1080p never ended). It is paced here instead.
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !softwareWindow_;
     engine::Log::info(std::string("app: renderer ") + info.name + (vsync_ ? ", vsync" : ""));
   }
   return true;

@@ -38,7 +38,8 @@ struct Output {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlRenderer> drawer;
 
-  void open(World& world, bool partial) {
+  // blendOwn: faded pictures blended by the drawer itself into the surface, else by SDL.
+  void open(World& world, bool partial, bool blendOwn = true) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SdlRenderer::FRAME_FORMAT);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     renderer = SDL_CreateSoftwareRenderer(surface);
@@ -46,7 +47,7 @@ struct Output {
     drawer = std::make_unique<SdlRenderer>(renderer, world.resources());
     drawer->setLogTimes(false);
     drawer->setPartialRedraw(partial);
-    drawer->setOutputSurface(surface);
+    if (blendOwn) drawer->setOutputSurface(surface);
   }
   void close() {
     drawer.reset();
@@ -193,6 +194,55 @@ TEST_F(PartialRedrawTest, MovingTurningScalingFadingAndBurstingPicturesLookTheSa
     ASSERT_TRUE(frame()) << "frame " << f;
   }
   EXPECT_GT(partialFrames, 100);
+  fs::remove_all(root);
+}
+
+// The drawer blends faded pictures into the frame itself; they must look exactly as SDL's own
+// blend draws them, at every opacity, over dark, light and see-through-edged pictures.
+TEST_F(PartialRedrawTest, FadedPicturesLookAsSdlBlendsThem) {
+  const fs::path root = fs::temp_directory_path() / ("spa-faded-" + std::to_string(getpid()));
+  fs::create_directories(root / "sprites");
+  std::ofstream(root / "sprites/Soft.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="60" viewBox="0 0 80 60">)"
+         R"(<defs><radialGradient id="g"><stop offset="0" stop-color="#ff8fb1"/>)"
+         R"(<stop offset="1" stop-color="#5b3a5e" stop-opacity="0"/></radialGradient></defs>)"
+         R"svg(<rect width="80" height="60" rx="18" fill="url(#g)"/><circle cx="20" cy="20" r="9" fill="#ffffff"/></svg>)svg";
+  std::ofstream(root / "sprites/Back.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)"
+         R"(<rect width="640" height="720" fill="#102030"/><rect x="640" width="640" height="720" fill="#f8f0e8"/></svg>)";
+  openWorld(root);
+  GameObject& cam = world->createObject("Main Camera");
+  cam.transform().setLocalPosition({0, 0, -10});
+  cam.addComponent<Camera>();
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto image = [&](const char* sprite, Vec2 at, Vec2 size, float alpha) {
+    GameObject& o = world->createObject(sprite, &canvas);
+    o.transform().setSize(size);
+    o.transform().setLocalPosition({at.x, at.y, 0});
+    Image& i = o.addComponent<Image>();
+    i.sprite = world->resources().sprite(sprite);
+    i.color.a = alpha;
+  };
+  image("Back", {0, 0}, {1280, 720}, 1);
+  // Opacities from one step above none to one below full, across the dark and light halves;
+  // some overlapping, some drawn smaller than their picture (from a scaled copy).
+  const float alphas[] = {1 / 255.0f, 0.1f, 0.33f, 0.5f, 0.66f, 0.9f, 254 / 255.0f};
+  for (int i = 0; i < 7; ++i)
+    for (int side = 0; side < 2; ++side) {
+      const float x = (side ? 100.0f : -600.0f) + i * 70.0f;
+      image("Soft", {x, 150}, {80, 60}, alphas[i]);
+      image("Soft", {x + 30, 170}, {80, 60}, alphas[6 - i]);
+      image("Soft", {x, -150}, {56, 42}, alphas[i]);
+    }
+  partial.open(*world, false, true);
+  whole.open(*world, false, false);
+  ASSERT_TRUE(partial.drawer->prepare(*world, 2));
+  ASSERT_TRUE(whole.drawer->prepare(*world, 2));
+  world->frame(FRAME);
+  partial.draw(*world);
+  whole.draw(*world);
+  EXPECT_TRUE(samePixels(partial, whole));
   fs::remove_all(root);
 }
 

@@ -364,3 +364,62 @@ TEST_F(ScreenPicturesTest, WithoutACacheOrWhenItCannotStoreEveryPictureStaysInMe
     fs::remove_all(cacheFolder);
   }
 }
+
+// The rasteriser keeps a picture's shape, so at some sizes it makes a picture a few pixels off
+// the size asked (280 x 108 at 0.8: asked 224 x 86, made 223 x 86). Read back when their screen
+// comes again, such pictures must come from the cache, not the rasteriser, and a second start
+// must find them there too.
+TEST_F(ScreenPicturesTest, APictureMadeOffTheSizeAskedIsReadBackFromTheCache) {
+  const fs::path odd = fs::temp_directory_path() / ("spa-odd-pictures-" + std::to_string(getpid()));
+  const std::pair<int, int> sizes[] = {{280, 108}, {400, 44}, {1680, 64}, {100, 100}};
+  std::vector<std::string> names;
+  for (auto [w, h] : sizes) {
+    names.push_back("Odd" + std::to_string(w) + "x" + std::to_string(h));
+    writeFile(odd / "sprites" / (names.back() + ".svg"),
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(w) + R"(" height=")" +
+                  std::to_string(h) + R"(" viewBox="0 0 )" + std::to_string(w) + " " + std::to_string(h) +
+                  R"("><rect width="100%" height="100%" fill="#ff0000"/></svg>)");
+  }
+  auto start = [&] {
+    drawer.reset();
+    WorldConfig config;
+    config.assetRoot = odd;
+    world = std::make_unique<World>(config);
+    GameObject& cam = world->createObject("Main Camera");
+    cam.transform().setLocalPosition({0, 0, -10});
+    cam.addComponent<Camera>();
+    canvas = &world->createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    drawer->setLogTimes(false);
+    drawer->setViewport({128, 72, 1024, 576});  // a view at 0.8 of the reference
+  };
+  auto show = [&]() -> GameObject& {
+    GameObject& group = world->createObject("Screen", canvas);
+    for (const std::string& name : names) {
+      GameObject& o = world->createObject(name, &group);
+      o.transform().setSize({100, 100});
+      o.addComponent<Image>().sprite = world->resources().sprite(name);
+    }
+    return group;
+  };
+  start();
+  GameObject* shown = &show();
+  loadWithCache(cacheFolder);
+  renderFrame();
+  for (int visit = 0; visit < 2; ++visit) {  // away to an empty screen and back, twice
+    world->destroy(*shown);
+    world->frame(1.0f / 60);
+    renderFrame();
+    shown = &show();
+    world->frame(1.0f / 60);
+    renderFrame();
+  }
+  EXPECT_EQ(drawer->picturesReadDuringPlay(), 8);
+  EXPECT_EQ(drawer->rasterisedAfterLoading(), 0);
+  start();  // a second start with the same cache
+  show();
+  loadWithCache(cacheFolder);
+  EXPECT_EQ(drawer->cacheHits(), 4);
+  fs::remove_all(odd);
+}

@@ -88,6 +88,45 @@ TEST_F(SdlAudioTest, LoopingSourcePlaysUntilStoppedWhileAPlainOneEnds) {
   EXPECT_FALSE(Mix_Playing(channel));
 }
 
+// A tune decoded ahead on the worker: played before it lands it counts as playing at once and
+// sounds from the frame it lands on; stopped before that, it never sounds; one played after it
+// landed, or never asked ahead, sounds at once.
+TEST_F(SdlAudioTest, ClipsDecodedAheadSoundOnceTheyLandAndAStopBeforeHolds) {
+  const std::filesystem::path music = std::filesystem::path(SPA_SOURCE_DIR) / "assets/sounds/Music";
+  AudioClip tune = *readOggInfo(music / "SpaTune.ogg");
+  tune.path = "Music/SpaTune";
+  tune.file = music / "SpaTune.ogg";
+  AudioClip calm = *readOggInfo(music / "SpaTuneCalm.ogg");
+  calm.path = "Music/SpaTuneCalm";
+  calm.file = music / "SpaTuneCalm.ogg";
+  auto audio = open(4, 2);
+  audio->decodeAhead({tune, calm});
+  const auto first = audio->createSource(), second = audio->createSource(), plain = audio->createSource();
+  audio->play(first, tune, true, 0.5f);
+  audio->play(second, calm, true, 0.5f);
+  audio->play(plain, cheer, false, 1);
+  EXPECT_TRUE(audio->isPlaying(first));
+  EXPECT_TRUE(audio->isPlaying(plain));
+  EXPECT_GE(audio->channelOf(plain), 0);
+  audio->stop(second);
+  EXPECT_FALSE(audio->isPlaying(second));
+  ASSERT_TRUE(within(30, [&] {
+    audio->advance(0.016);
+    return audio->channelOf(first) >= 0;
+  })) << "the tune should sound once decoded";
+  EXPECT_TRUE(Mix_Playing(audio->channelOf(first)));
+  EXPECT_EQ(Mix_Volume(audio->channelOf(first), -1), MIX_MAX_VOLUME / 2);
+  SDL_Delay(100);
+  audio->advance(0.016);
+  EXPECT_FALSE(audio->isPlaying(second)) << "stopped before it landed";
+  audio->play(second, calm, true, 1);
+  ASSERT_TRUE(within(30, [&] {
+    audio->advance(0.016);
+    return audio->channelOf(second) >= 0;
+  }));
+  EXPECT_TRUE(audio->isPlaying(second));
+}
+
 TEST_F(SdlAudioTest, OneShotsOverlapOnTheirOwnChannelsAndTheSurplusIsDropped) {
   auto audio = open(2, 2);
   audio->playOneShot(cheer, 1);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -276,8 +277,20 @@ bool PictureCache::readFile(const std::string& svgBytes, int width, int height, 
 SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int height) const {
   std::string bytes;
   std::filesystem::path file;
-  if (!readFile(svgBytes, width, height, bytes, file)) return nullptr;
-  return decode(bytes.data(), bytes.size(), width, height);
+  int madeW = 0, madeH = 0;
+  if (!readFile(svgBytes, width, height, bytes, file) || !pictureSize(bytes.data(), bytes.size(), madeW, madeH) ||
+      !closeTo(madeW, madeH, width, height))
+    return nullptr;
+  return decode(bytes.data(), bytes.size(), madeW, madeH);
+}
+
+bool PictureCache::pictureSize(const void* data, size_t size, int& width, int& height) {
+  if (size < sizeof(Header)) return false;
+  Header header{};
+  std::memcpy(&header, data, sizeof header);
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
+  return width > 0 && height > 0;
 }
 
 bool PictureCache::loadInto(const std::string& svgBytes, int width, int height, void* pixels, int pitch) const {
@@ -287,6 +300,12 @@ bool PictureCache::loadInto(const std::string& svgBytes, int width, int height, 
          decodeInto(bytes.data(), bytes.size(), width, height, pixels, pitch);
 }
 
+bool PictureCache::closeTo(int madeW, int madeH, int width, int height) {
+  // The rasteriser's rounding of the shape: within a pixel and a half per cent.
+  auto near = [](int made, int asked) { return made >= 1 && std::abs(made - asked) <= 1 + asked / 200; };
+  return near(madeW, width) && near(madeH, height);
+}
+
 bool PictureCache::has(const std::string& svgBytes, int width, int height) const {
   if (!sizeOk(width, height)) return false;
   const std::filesystem::path file = fileFor(svgBytes, width, height);
@@ -294,20 +313,23 @@ bool PictureCache::has(const std::string& svgBytes, int width, int height) const
   const auto size = std::filesystem::file_size(file, ec);
   std::ifstream in(file, std::ios::binary);
   Header header{};
-  if (ec || !readHeader(in, header) || header.width != width || header.height != height ||
+  if (ec || !readHeader(in, header) ||
+      !closeTo(static_cast<int>(header.width), static_cast<int>(header.height), width, height) ||
       size != sizeof(Header) + header.packedSize)
     return false;
   touched(file);
   return true;
 }
 
-bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface) const {
+bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth, int askedHeight) const {
   if (!surface || surface->w < 1 || surface->h < 1) return false;
+  if (askedWidth < 1 || askedHeight < 1) askedWidth = surface->w, askedHeight = surface->h;
+  if (!closeTo(surface->w, surface->h, askedWidth, askedHeight)) return false;
   SDL_Surface* rgba = surface->format->format == FORMAT ? surface : SDL_ConvertSurfaceFormat(surface, FORMAT, 0);
   if (!rgba) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  const std::filesystem::path file = fileFor(svgBytes, surface->w, surface->h);
+  const std::filesystem::path file = fileFor(svgBytes, askedWidth, askedHeight);
   std::filesystem::path temporary = file;
   temporary += ".tmp" + std::to_string(getpid()) + "-" + std::to_string(temporaryCounter++);
   const std::string bytes = encode(rgba->pixels, rgba->pitch, rgba->w, rgba->h);

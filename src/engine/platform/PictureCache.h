@@ -27,7 +27,8 @@ class PictureCache {
   explicit PictureCache(std::filesystem::path folder);
   const std::filesystem::path& folder() const { return folder_; }
 
-  // The picture of `svgBytes` at width x height in FORMAT, or null on a miss (the caller owns it).
+  // The picture of `svgBytes` asked at width x height in FORMAT, or null on a miss (the caller
+  // owns it). It may be a few pixels off the size asked, as the rasteriser made it.
   SDL_Surface* load(const std::string& svgBytes, int width, int height) const;
   // The same picture straight into memory of the caller's (rows `pitch` bytes apart, a texture's
   // own pixels): no second copy of it in hand. False on a miss.
@@ -39,8 +40,15 @@ class PictureCache {
   // Whether the picture is there, whole, without reading its pixels (a damaged one is still
   // caught by load). Counts as used for prune().
   bool has(const std::string& svgBytes, int width, int height) const;
-  // Keeps a copy of the surface in FORMAT; false (and nothing on disk) if it could not.
-  bool store(const std::string& svgBytes, SDL_Surface* surface) const;
+  // Keeps a copy of the surface in FORMAT under the size it was asked at (0: its own size); the
+  // rasteriser keeps a picture's shape and so may make it a pixel or a few off the size asked,
+  // and the next start asks the same size again. False (and nothing on disk) if it could not.
+  bool store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth = 0, int askedHeight = 0) const;
+  // Whether a picture made at madeW x madeH may stand for one asked at width x height.
+  static bool closeTo(int madeW, int madeH, int width, int height);
+  // The size of the picture in a file's bytes (as made, which closeTo the size asked); false
+  // when the bytes are too short to say.
+  static bool pictureSize(const void* data, size_t size, int& width, int& height);
 
   // Removes the files this object neither read nor wrote (pictures of an older version of the
   // game, or of another view height): the folder holds one set, not every set ever made.

@@ -83,6 +83,15 @@ SdlAudio::SdlAudio(int reserved, int oneShotChannels, std::string driver)
 }
 
 SdlAudio::~SdlAudio() {
+  if (ahead_) {
+    {
+      std::lock_guard lock(ahead_->mutex);
+      ahead_->stopping = true;
+    }
+    if (ahead_->worker.joinable()) ahead_->worker.join();
+    for (auto& [path, chunk] : ahead_->done)
+      if (chunk) Mix_FreeChunk(chunk);
+  }
   Mix_HaltChannel(-1);
   for (auto& [path, chunk] : chunks_)
     if (chunk) Mix_FreeChunk(chunk);
@@ -143,8 +152,48 @@ void SdlAudio::destroySource(SourceId id) {
   sources_.erase(it);
 }
 
+void SdlAudio::decodeAhead(std::vector<AudioClip> clips) {
+  if (ahead_ || clips.empty()) return;  // asked once, at start
+  ahead_ = std::make_unique<Ahead>();
+  for (AudioClip& clip : clips)
+    if (!chunks_.count(clip.path)) ahead_->queue.push_back(std::move(clip));
+  // The worker starts with the first play of one of them, not now: at start the pictures'
+  // workers want every core, and the first tune is not asked for before loading has ended.
+}
+
+void SdlAudio::decodeAheadWorker() {
+  Ahead& a = *ahead_;
+  std::unique_lock lock(a.mutex);
+  while (!a.stopping && a.next < a.queue.size()) {
+    const AudioClip& clip = a.queue[a.next++];
+    if (a.taken.count(clip.path)) continue;
+    a.at = clip.path;
+    lock.unlock();
+    Mix_Chunk* c = decode(clip.file);
+    lock.lock();
+    a.done[a.at] = c;
+    a.at.clear();
+    a.decoded.notify_all();
+  }
+  a.at.clear();
+  a.next = a.queue.size();
+  a.decoded.notify_all();
+}
+
 Mix_Chunk* SdlAudio::chunk(const AudioClip& clip) {
   if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
+  if (ahead_) {
+    std::unique_lock lock(ahead_->mutex);
+    ahead_->decoded.wait(lock, [&] { return ahead_->at != clip.path; });
+    if (auto it = ahead_->done.find(clip.path); it != ahead_->done.end()) {
+      Mix_Chunk* c = it->second;
+      ahead_->done.erase(it);
+      if (!c) Log::warning("cannot decode the sound " + clip.path + " (" + clip.file.string() + ")");
+      chunks_[clip.path] = c;
+      return c;
+    }
+    ahead_->taken.insert(clip.path);  // not begun: decoded here, the worker passes it by
+  }
   Mix_Chunk* c = decode(clip.file);
   if (!c) Log::warning("cannot decode the sound " + clip.path + " (" + clip.file.string() + "): " + Mix_GetError());
   chunks_[clip.path] = c;
@@ -156,6 +205,15 @@ void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume)
   if (it == sources_.end()) return;
   Source& s = it->second;
   s.volume = clamp01(volume);
+  s.pending.reset();
+  if (!chunks_.count(clip.path) && decodingAhead(clip.path)) {
+    // Not waited for on this frame: it sounds from the frame it lands on (advance).
+    if (holds(id, s.channel)) Mix_HaltChannel(s.channel);
+    s.pending = clip;
+    s.pendingLoop = loop;
+    if (!ahead_->worker.joinable()) ahead_->worker = std::thread([this] { decodeAheadWorker(); });
+    return;
+  }
   Mix_Chunk* c = chunk(clip);
   if (!c) {
     stop(id);
@@ -176,13 +234,40 @@ void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume)
 
 void SdlAudio::stop(SourceId id) {
   auto it = sources_.find(id);
+  if (it != sources_.end()) it->second.pending.reset();
   if (it != sources_.end() && holds(id, it->second.channel)) Mix_HaltChannel(it->second.channel);
 }
 
 bool SdlAudio::isPlaying(SourceId id) const {
   auto it = sources_.find(id);
+  if (it != sources_.end() && it->second.pending) return true;  // sounds as soon as it lands
   // A paused channel still counts as playing: the app in the background has not stopped it.
   return it != sources_.end() && holds(id, it->second.channel) && Mix_Playing(it->second.channel) != 0;
+}
+
+bool SdlAudio::decodingAhead(const std::string& path) {
+  if (!ahead_) return false;
+  std::lock_guard lock(ahead_->mutex);
+  if (ahead_->taken.count(path) || ahead_->done.count(path)) return false;
+  if (ahead_->at == path) return true;
+  for (size_t i = ahead_->next; i < ahead_->queue.size(); ++i)
+    if (ahead_->queue[i].path == path) return true;
+  return false;
+}
+
+void SdlAudio::advance(double /*seconds*/) {
+  if (!ahead_) return;
+  {
+    // The mixer holds its lock while it decodes a compressed clip, and starting a channel takes
+    // that lock: a tune started while the worker decodes the next one waited for all of it.
+    std::lock_guard lock(ahead_->mutex);
+    if (!ahead_->at.empty() || ahead_->next < ahead_->queue.size()) return;
+  }
+  for (auto& [id, s] : sources_)
+    if (s.pending && !decodingAhead(s.pending->path)) {
+      const AudioClip clip = *s.pending;
+      play(id, clip, s.pendingLoop, s.volume);  // takes the landed chunk
+    }
 }
 
 void SdlAudio::setSourceVolume(SourceId id, float volume) {

@@ -7,13 +7,19 @@
 // the mixer's master volume. Everything here runs on the main thread; nothing is hooked into
 // the mixer's audio thread, so game state is never touched from there.
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/resources/Resources.h"
 
 struct Mix_Chunk;
 
@@ -54,6 +60,8 @@ class SdlAudio : public AudioBackend {
   void setMasterVolume(float volume) override;
   float masterVolume() const override { return master_; }
   void pauseAll(bool paused) override;
+  // Starts the sources whose clips have landed from decoding ahead.
+  void advance(double seconds) override;
 
   // The channel a source sounds on, -1 when it has none.
   int channelOf(SourceId id) const;
@@ -62,7 +70,14 @@ class SdlAudio : public AudioBackend {
   // One-shots that found every one-shot channel busy.
   int droppedOneShots() const { return dropped_; }
   // The decoded clip, loaded on first use and kept; null (one warning) if it cannot be read.
+  // One being decoded ahead is waited for; one not yet begun is decoded here.
   Mix_Chunk* chunk(const AudioClip& clip);
+  // Decodes these clips on a worker thread, in this order, from the first play of one of them
+  // on: a source asked to play one sounds from the frame the worker has decoded them all (the
+  // mixer is locked while it decodes). A compressed tune takes a hundred milliseconds and more
+  // to decode, which on the main thread was a frame the child saw stall (the game scene's first
+  // frame plays one).
+  void decodeAhead(std::vector<AudioClip> clips);
   // The audio driver in use ("dummy" after a fallback).
   const std::string& driver() const { return driver_; }
 
@@ -71,6 +86,9 @@ class SdlAudio : public AudioBackend {
   struct Source {
     int channel = -1;
     float volume = 1;
+    // Asked to play a clip still being decoded ahead: it starts when the clip lands.
+    std::optional<AudioClip> pending;
+    bool pendingLoop = false;
   };
   int freeReservedChannel();
   void growReserved();
@@ -87,6 +105,23 @@ class SdlAudio : public AudioBackend {
   std::unordered_map<SourceId, Source> sources_;
   std::vector<SourceId> channelOwner_;  // per reserved channel: the source holding it, 0 if none
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by clip path; null marks a failed load
+
+  // Decoding ahead, all under mutex but the worker's decoding.
+  struct Ahead {
+    std::mutex mutex;
+    std::condition_variable decoded;  // one more in done, or the worker finished
+    std::vector<AudioClip> queue;
+    size_t next = 0;
+    std::string at;                              // the path the worker decodes now
+    std::unordered_set<std::string> taken;       // asked for before the worker began them
+    std::unordered_map<std::string, Mix_Chunk*> done;
+    bool stopping = false;
+    std::thread worker;
+  };
+  void decodeAheadWorker();
+  // Whether the worker has this clip still to decode, or is at it.
+  bool decodingAhead(const std::string& path);
+  std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace engine::platform

@@ -202,7 +202,7 @@ SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int heigh
     // In the cache's format (the frame's) before it is stored: one copy of the pixels, not one
     // for the cache and another for drawing.
     surface = inCanvasFormat(surface);
-    if (surface) inCache = cache_->store(bytes, surface);
+    if (surface) inCache = cache_->store(bytes, surface, width, height);
     rasterised = true;
   }
   if (rasterised && surface && loadingDone_) ++rasterisedLate_;
@@ -604,13 +604,18 @@ bool SdlRenderer::readIntoTexture(Job& job) {
 }
 
 SDL_Texture* SdlRenderer::unpackedTexture(const Job& job) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, job.width, job.height);
+  // At the size the rasteriser made it, which may be a pixel or a few off the size asked.
+  int w = 0, h = 0;
+  if (!PictureCache::pictureSize(job.packed.data(), job.packed.size(), w, h) ||
+      !PictureCache::closeTo(w, h, job.width, job.height))
+    return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!texture) return nullptr;
   void* pixels = nullptr;
   int pitch = 0;
   bool ok = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
   if (ok) {
-    ok = PictureCache::decodeInto(job.packed.data(), job.packed.size(), job.width, job.height, pixels, pitch);
+    ok = PictureCache::decodeInto(job.packed.data(), job.packed.size(), w, h, pixels, pitch);
     SDL_UnlockTexture(texture);
   }
   if (!ok) {
@@ -1007,6 +1012,7 @@ void SdlRenderer::collectItems() {
   const auto& items = list_.items();
   itemTextures_.resize(items.size());
   damageItems_.resize(items.size());
+  damageParts_.clear();
   const PixelRect view{viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h};
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
@@ -1073,6 +1079,30 @@ void SdlRenderer::collectItems() {
                                    static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
                              .clipped(view)
                        : PixelRect{};
+    // An item of many upright quads (a burst of hearts) changes quad by quad: each is its own
+    // part of the damage, or hearts flying apart over the screen would make one box over all of
+    // them and redraw the whole view frame after frame. Turned ones (confetti) stay one box: the
+    // software renderer rasterises a turned quad whole in every region it is drawn in, which
+    // cost more than the pixels the regions saved.
+    bool upright = item.kind == DrawKind::Quads && texture && item.count > 4 && !d.whole;
+    for (size_t q = 0; upright && q + 4 <= item.count; q += 4) {
+      const DrawVertex* c = &list_.vertices()[item.first + q];
+      upright = std::fabs(c[0].y - c[1].y) < 1e-3f && std::fabs(c[1].x - c[2].x) < 1e-3f;
+    }
+    if (upright) {
+      const DrawVertex* v = &list_.vertices()[item.first];
+      for (size_t q = 0; q + 4 <= item.count; q += 4) {
+        bound(&v[q].x, 4, sizeof(DrawVertex));
+        DamageItem part;
+        part.key = hashBytes(v + q, 4 * sizeof(DrawVertex), hashBytes(&texture, sizeof texture, 2));
+        part.bounds = PixelRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                                static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
+                          .clipped(view);
+        damageParts_.push_back(part);
+      }
+    } else {
+      damageParts_.push_back(d);
+    }
   }
 }
 
@@ -1082,7 +1112,7 @@ void SdlRenderer::drawItems(const PixelRect* region) {
     if (!itemTextures_[i]) continue;
     if (region && !region->intersects(damageItems_[i].bounds)) continue;
     if (items[i].kind == DrawKind::Quads)
-      drawQuads(items[i], itemTextures_[i]);
+      drawQuads(items[i], itemTextures_[i], region);
     else
       drawText(list_.texts()[items[i].first]);
   }
@@ -1119,7 +1149,7 @@ void SdlRenderer::render(World& world) {
   lastBackground_ = bg;
   const PixelRect view{viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h};
   if (!kept || !partialRedraw_) damage_.reset();
-  const std::vector<PixelRect>& regions = damage_.update(damageItems_, view);
+  const std::vector<PixelRect>& regions = damage_.update(damageParts_, view);
   lastRedrawShare_ = 0;
   for (const PixelRect& r : regions) lastRedrawShare_ += static_cast<double>(r.area()) / std::max(1LL, view.area());
 
@@ -1174,7 +1204,7 @@ void SdlRenderer::render(World& world) {
   }
 }
 
-void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
+void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const PixelRect* region) {
   if (!texture || item.count < 4) return;
   const int quads = static_cast<int>(item.count / 4);
   // Two triangles per quad, corners in the list's order (0 1 2, 0 2 3).
@@ -1200,10 +1230,29 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture) {
   int run = 0;
   DrawVertex snapped[4];
   for (int q = 0; q < quads; ++q) {
+    if (region && quads > 1) {
+      // A burst drawn into one of several regions: only its particles there (a turned one is
+      // rasterised whole, whatever the clip, once for every region it is drawn in).
+      const DrawVertex* c = v + q * 4;
+      float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, c[k].x);
+        x1 = std::max(x1, c[k].x);
+        y0 = std::min(y0, c[k].y);
+        y1 = std::max(y1, c[k].y);
+      }
+      const PixelRect quad{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                           static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+      if (!region->intersects(quad)) {
+        geometry(run, q);
+        run = q + 1;
+        continue;
+      }
+    }
     if (pixelPlaced(texture, v + q * 4, snapped)) {
       geometry(run, q);
       if (isScaled(texture, snapped))
-        drawScaled(texture, snapped, quads == 1);
+        drawScaled(texture, snapped);
       else if (snapped[0].a == 255 || !output_ || !blendFaded(texture, snapped, clip_))
         SDL_RenderGeometryRaw(renderer_, texture, &snapped[0].x, sizeof(DrawVertex),
                               reinterpret_cast<const SDL_Color*>(&snapped[0].r), sizeof(DrawVertex), &snapped[0].u,

@@ -250,8 +250,9 @@ class SdlRenderer : public PictureLoader {
   static bool isScaled(SDL_Texture* texture, const DrawVertex* corners);
   // The whole-pixel corners an upright picture is drawn at on the software renderer.
   bool pixelPlaced(SDL_Texture* texture, const DrawVertex* corners, DrawVertex out[4]) const;
-  // keep: the copy is kept for later frames (a single picture, not one of many particles).
-  void drawScaled(SDL_Texture* texture, const DrawVertex* corners, bool keep);
+  // The copy is kept for later frames, by size: a pulsing light, and particles growing or
+  // shrinking over their lives, come back to the same few sizes again and again.
+  void drawScaled(SDL_Texture* texture, const DrawVertex* corners);
   // The copies not drawn for SCALED_IDLE_FRAMES, or every one.
   void dropScaledCopies(bool all);
   // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
@@ -262,7 +263,8 @@ class SdlRenderer : public PictureLoader {
   // The frame's items with their textures, bounds and keys for the damage regions.
   void collectItems();
   void drawItems(const PixelRect* region);
-  void drawQuads(const DrawItem& item, SDL_Texture* texture);
+  // region: the damage region being drawn, if not the whole view.
+  void drawQuads(const DrawItem& item, SDL_Texture* texture, const PixelRect* region = nullptr);
   // The canvas the frames are kept in, at the output's size; null where targets fail.
   SDL_Texture* canvas(int outW, int outH);
   static bool isMirroredRect(const DrawVertex* corners);
@@ -314,6 +316,8 @@ class SdlRenderer : public PictureLoader {
   // Per item of list_: what it draws with this frame.
   std::vector<SDL_Texture*> itemTextures_;
   std::vector<DamageItem> damageItems_;
+  // What the damage regions compare: the items, an item of many quads split into its quads.
+  std::vector<DamageItem> damageParts_;
   DamageRegions damage_;
   bool partialRedraw_ = true;
   SDL_Texture* canvas_ = nullptr;

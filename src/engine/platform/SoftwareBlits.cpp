@@ -58,9 +58,17 @@ bool SdlRenderer::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SD
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
   SDL_RenderFlush(renderer_);  // what came before lands first
   if (SDL_MUSTLOCK(output_)) SDL_LockSurface(output_);
-  // The software blitter's own arithmetic, so it looks the same; one pass the compiler can
-  // vectorise instead of the blitter's general loop.
-  const uint32_t mod = alpha;
+  // The software blitter's own arithmetic (every product divided by 255, rounding down), so it
+  // looks the same, the four channels of a pixel at once, each in 16 bits of one word:
+  // x / 255 == (x + (x >> 8) + 1) >> 8 for every product of two bytes, and such products side
+  // by side never carry into each other. A third of a busy frame's pictures are faded; this is
+  // their whole cost.
+  const uint64_t mod = alpha;
+  constexpr uint64_t LANES = 0x00ff00ff00ff00ffull, ONES = 0x0001000100010001ull, ALPHA = 0xffull << 48;
+  auto spread = [](uint32_t p) {  // 0xAARRGGBB -> 0x00AA00GG00RR00BB
+    return static_cast<uint64_t>(p & 0x00ff00ffu) | (static_cast<uint64_t>((p >> 8) & 0x00ff00ffu) << 32);
+  };
+  auto div255 = [&](uint64_t x) { return ((x + ((x >> 8) & LANES) + ONES) >> 8) & LANES; };
   for (int y = 0; y < drawn.h; ++y) {
     const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
                                                           static_cast<size_t>(srcY + drawn.y - dstY + y) * pitch) +
@@ -69,15 +77,12 @@ bool SdlRenderer::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SD
                                             static_cast<size_t>(drawn.y + y) * output_->pitch) +
                 drawn.x;
     for (int x = 0; x < drawn.w; ++x) {
-      const uint32_t s = src[x], d = dst[x];
-      const uint32_t a = ((s >> 24) * mod) / 255;
+      const uint32_t s = src[x];
+      const uint64_t a = ((s >> 24) * mod + ((s >> 24) * mod >> 8) + 1) >> 8;
       if (a == 0) continue;
-      const uint32_t inv = 255 - a;
-      const uint32_t sr = (((s >> 16) & 0xff) * a) / 255, sg = (((s >> 8) & 0xff) * a) / 255,
-                     sb = ((s & 0xff) * a) / 255;
-      const uint32_t dr = sr + (inv * ((d >> 16) & 0xff)) / 255, dg = sg + (inv * ((d >> 8) & 0xff)) / 255,
-                     db = sb + (inv * (d & 0xff)) / 255, da = a + (inv * (d >> 24)) / 255;
-      dst[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+      // The source's colours times its alpha, its alpha as it is; the frame's times the rest.
+      const uint64_t sum = ((div255(spread(s) * a) & ~ALPHA) | (a << 48)) + div255(spread(dst[x]) * (255 - a));
+      dst[x] = static_cast<uint32_t>(sum) | (static_cast<uint32_t>(sum >> 32) << 8);
     }
   }
   if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
@@ -148,7 +153,7 @@ bool SdlRenderer::isScaled(SDL_Texture* texture, const DrawVertex* v) {
   return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 || std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
 }
 
-void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool keep) {
+void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const QuadRect r = outputRect(v);
@@ -161,9 +166,9 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool kee
   // other: a scaled copy is kept while it is in use (a button drawn smaller than its picture
   // every frame), and one for a size that changes every frame (a pulsing light) costs what the
   // blitter's own scaling would.
-  // Kept by size too: a pulsing light comes back to the same few sizes again and again. A
-  // particle's copy is not kept: its size changes every frame and it would only crowd the
-  // kept ones out.
+  // Kept by size too: a pulsing light comes back to the same few sizes again and again, and so
+  // do particles growing or shrinking over their lives (a copy made for each particle on each
+  // frame cost a burst of confetti 50 ms a frame at 2560 x 1600).
   auto makeCopy = [&]() -> SDL_Texture* {
     void* pixels = nullptr;
     int pitch = 0;
@@ -178,36 +183,43 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool kee
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
     if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    // An opaque picture scaled is still opaque (the filter mixes opaque pixels only): copied,
+    // not blended, like its picture.
+    if (made && opaqueTextures_.count(texture)) opaqueTextures_.insert(made);
     return made;
   };
   SDL_Texture* scaledTexture = nullptr;
-  SDL_Texture* once = nullptr;  // a copy drawn once and dropped
-  if (keep) {
+  {
     const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
     ScaledCopy& copy = scaled_[key];
     copy.lastUsed = frame_;
     if (!copy.texture) {
-      copy.texture = makeCopy();
-      if (!copy.texture) {
-        scaled_.erase(key);
-        return;
-      }
-      scaledBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-      // Over the budget: the copies drawn longest ago go (not this frame's).
-      while (scaledBytes_ > SCALED_BYTES) {
+      const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+      // Over the budget: the copies not drawn in this frame or the last go, longest unused
+      // first. Copies drawn every frame stay even beyond it: they are what the screen shows,
+      // each no larger than its place on it, and evicting one of them to make room for another
+      // would remake every copy every frame once they no longer all fit.
+      while (scaledBytes_ + bytes > SCALED_BYTES) {
         auto oldest = scaled_.end();
         for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
-          if (it->second.lastUsed < frame_ &&
+          if (it->second.texture && it->second.lastUsed + 1 < frame_ &&
               (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
             oldest = it;
         if (oldest == scaled_.end()) break;
         dropScaledCopy(oldest);
       }
+      ScaledCopy& kept = scaled_[key];  // the reference above may not survive the drops
+      kept.lastUsed = frame_;
+      kept.texture = makeCopy();
+      if (!kept.texture) {
+        scaled_.erase(key);
+        return;
+      }
+      scaledBytes_ += bytes;
+      scaledTexture = kept.texture;
+    } else {
+      scaledTexture = copy.texture;
     }
-    scaledTexture = copy.texture;
-  } else {
-    scaledTexture = once = makeCopy();
-    if (!once) return;
   }
   DrawVertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = v[i];
@@ -219,16 +231,20 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v, bool kee
   corners[1].u = corners[2].u = 1;
   corners[0].v = corners[1].v = 0;
   corners[2].v = corners[3].v = 1;
+  if (opaqueTextures_.count(scaledTexture))
+    SDL_SetTextureBlendMode(scaledTexture, corners[0].a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (corners[0].a == 255 || !output_ || !blendFaded(scaledTexture, corners, clip_))
     SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
                           reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
                           sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
-  if (once) SDL_DestroyTexture(once);  // SDL draws what it queued with it first
 }
 
 void SdlRenderer::dropScaledCopy(ScaledCopies::iterator it) {
   scaledBytes_ -= static_cast<size_t>(it->first.outW) * static_cast<size_t>(it->first.outH) * 4;
-  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  if (it->second.texture) {
+    opaqueTextures_.erase(it->second.texture);
+    SDL_DestroyTexture(it->second.texture);
+  }
   scaled_.erase(it);
 }
 
