@@ -230,7 +230,10 @@ TEST_F(StoredSettingsTest, EachKindOfChangeIsOnDiskOnceTheBatchSecondIsOver) {
     int writes = 0;
     StoredSettings settings(file);
     settings.clock = [&now] { return now; };
-    settings.beforeRename = [&writes] { return ++writes, true; };
+    settings.beforeRename = [&writes] {
+      ++writes;
+      return true;
+    };
     ASSERT_TRUE(settings.load());
 
     // The first change after a quiet while is written at once...
@@ -263,7 +266,10 @@ TEST_F(StoredSettingsTest, ABurstOfChangesIsOneWriteASecondAndSaveWritesTheRestA
   int writes = 0;
   StoredSettings settings(file);
   settings.clock = [&now] { return now; };
-  settings.beforeRename = [&writes] { return ++writes, true; };
+  settings.beforeRename = [&writes] {
+    ++writes;
+    return true;
+  };
   // A child tapping through the hats for three seconds, a pick every 30 ms.
   int pick = 0;
   for (; pick < 100; ++pick) {
