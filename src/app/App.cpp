@@ -233,6 +233,7 @@ bool App::frame() {
     ++frames_;
     monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart - pictureWait) / double(frequency),
                         double(pictureWait) / double(frequency));
+    saveChangedSettings();
     if (monkey_->takeRestart()) {
       world_->settings().save();
       if (!startWorld()) return false;
@@ -255,6 +256,8 @@ bool App::frame() {
   SDL_RenderPresent(renderer_);
   if (stats_) notePresented(frames_ + 1);
   if (++frames_ == 1) engine::Log::info("app: first frame presented");
+  // What the frame changed is on disk within a second, after the frame is shown.
+  saveChangedSettings();
 
   if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames_ >= options_.frames)) return false;
   if (!options_.headless && !vsync_ && !pacedOutside_) {
@@ -265,7 +268,7 @@ bool App::frame() {
 }
 
 void App::saveChangedSettings() {
-  if (world_ && world_->settings().dirty()) world_->settings().save();
+  if (world_) world_->settings().saveIfDue();
 }
 
 int App::finish() {

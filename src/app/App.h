@@ -79,8 +79,9 @@ class App {
   std::optional<int> start();
   bool frame();
   int finish();
-  // Saves the stored settings if a value changed since the last save. The browser's loop calls
-  // it after every frame: a closed tab gets no quit and no reliable last moment to save in.
+  // Saves the stored settings if a value changed, at most once a second (the batched save:
+  // StoredSettings::saveIfDue). Every frame calls it, so a process killed or a tab closed
+  // without a quit loses at most the last second's changes.
   void saveChangedSettings();
   // The loop's owner paces the frames (the browser's animation frames): never sleep in one.
   void setPacedOutside(bool paced) { pacedOutside_ = paced; }

@@ -6,8 +6,10 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -192,6 +194,100 @@ TEST_F(StoredSettingsTest, FailedSaveLogsOneErrorAndKeepsOldFile) {
   EXPECT_TRUE(log.contains(file.string()));
   EXPECT_EQ(readFile(file), "{\n  \"stars\": 1\n}\n");
   EXPECT_TRUE(fs::is_directory(dir_ / "settings.json.tmp"));
+}
+
+// The batched save on a clock of the test's own: what is on disk after each kind of change the
+// game makes, within the second after a write and once that second is over.
+TEST_F(StoredSettingsTest, EachKindOfChangeIsOnDiskOnceTheBatchSecondIsOver) {
+  struct Case {
+    const char* what;
+    std::function<void(StoredSettings&)> change;
+    const char* key;
+    int onDisk;  // the key's value on disk after the change; -1: no key
+    bool writes;
+  };
+  const std::vector<Case> cases{
+      {"outfit pick", [](StoredSettings& s) { s.setInt("Hat", 3); }, "Hat", 3, true},
+      {"character", [](StoredSettings& s) { s.setInt("Character", 4); }, "Character", 4, true},
+      {"consent", [](StoredSettings& s) { s.setInt("isGDPRInit", 1); }, "isGDPRInit", 1, true},
+      {"language", [](StoredSettings& s) { s.setInt("language", 2); }, "language", 2, true},
+      {"ads-free", [](StoredSettings& s) { s.setInt("AdsManager_IsAdsFree", 1); }, "AdsManager_IsAdsFree", 1, true},
+      {"a key taken away", [](StoredSettings& s) { s.deleteKey("Hat"); }, "Hat", -1, true},
+      {"everything cleared", [](StoredSettings& s) { s.deleteAll(); }, "Character", -1, true},
+      {"the same pick again", [](StoredSettings& s) { s.setInt("Hat", 0); }, "Hat", 0, false},
+      {"a key that is not there taken away", [](StoredSettings& s) { s.deleteKey("Glasses"); }, "Glasses", -1, false},
+  };
+  const fs::path file = dir_ / "settings.json";
+  auto onDisk = [&](const char* key) {
+    StoredSettings disk(file);
+    EXPECT_TRUE(disk.load());
+    return disk.hasKey(key) ? disk.getInt(key) : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(file, "{\"Character\": 1, \"Hat\": 0, \"isGDPRInit\": 0, \"language\": 0, \"AdsManager_IsAdsFree\": 0}");
+    double now = 100;
+    int writes = 0;
+    StoredSettings settings(file);
+    settings.clock = [&now] { return now; };
+    settings.beforeRename = [&writes] {
+      ++writes;
+      return true;
+    };
+    ASSERT_TRUE(settings.load());
+
+    // The first change after a quiet while is written at once...
+    settings.setInt("Stars", 1);
+    EXPECT_TRUE(settings.saveIfDue());
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(onDisk("Stars"), 1);
+    // ...the next one waits for the rest of that second, through as many frames as it takes.
+    const int before = onDisk(c.key);
+    now = 100.4;
+    c.change(settings);
+    for (now = 100.4; now < 100.99; now += 0.1) EXPECT_TRUE(settings.saveIfDue());
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(onDisk(c.key), before);
+    now = 101.0;
+    EXPECT_TRUE(settings.saveIfDue());
+    EXPECT_EQ(writes, c.writes ? 2 : 1);
+    EXPECT_EQ(onDisk(c.key), c.onDisk);
+    EXPECT_FALSE(settings.dirty());
+    // Nothing more changed: nothing more is written.
+    now = 105;
+    EXPECT_TRUE(settings.saveIfDue());
+    EXPECT_EQ(writes, c.writes ? 2 : 1);
+  }
+}
+
+TEST_F(StoredSettingsTest, ABurstOfChangesIsOneWriteASecondAndSaveWritesTheRestAtOnce) {
+  const fs::path file = dir_ / "settings.json";
+  double now = 0;
+  int writes = 0;
+  StoredSettings settings(file);
+  settings.clock = [&now] { return now; };
+  settings.beforeRename = [&writes] {
+    ++writes;
+    return true;
+  };
+  // A child tapping through the hats for three seconds, a pick every 30 ms.
+  int pick = 0;
+  for (; pick < 100; ++pick) {
+    now = pick * 0.03;
+    settings.setInt("Hat", pick);
+    settings.saveIfDue();
+    StoredSettings disk(file);
+    ASSERT_TRUE(disk.load());
+    // What is on disk is never more than a second behind.
+    EXPECT_GE(disk.getInt("Hat", -1), int((now - 1.0) / 0.03)) << "at " << now;
+  }
+  EXPECT_EQ(writes, 3);  // at 0, 1.02 and 2.04 s
+  EXPECT_TRUE(settings.dirty());
+  // Quitting or going to the background writes the rest there and then.
+  EXPECT_TRUE(settings.save());
+  StoredSettings disk(file);
+  ASSERT_TRUE(disk.load());
+  EXPECT_EQ(disk.getInt("Hat"), 99);
 }
 
 }  // namespace

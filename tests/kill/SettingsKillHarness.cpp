@@ -2,7 +2,7 @@
 // every kill that the file holds the old settings or the new ones, whole: never a torn file,
 // never one lost.
 //
-//   settings_kill_harness RUNS [--seed S] [--folder DIR] [--write-in-place]
+//   settings_kill_harness RUNS [--seed S] [--folder DIR] [--write-in-place | --batched [--unsaved]]
 //
 // --write-in-place saves by rewriting the file where it is, as a naive save would: the harness
 // must then find torn files (its own check that it can see one).
@@ -12,10 +12,19 @@
 // generation it is about to save and which one it has saved. The parent kills it after a
 // random few milliseconds, then reads the file: it must load without a warning, all its values
 // must be one generation, no older than the last one saved, no newer than the one being saved.
+//
+// --batched plays the game's way instead: the child runs frames (a few milliseconds each),
+// changes its settings now and then (every change a new generation, told to the parent with
+// its time) and leaves the writing to the batched save at the end of each frame. The parent
+// kills it up to a few seconds in; the file must be whole and hold every change made more than
+// the batch interval (and a little for a frame and a write) before the kill.
+// --unsaved is the batched child without its batched save, as a game that writes only when it
+// is left: the harness must then find lost changes.
 // Exit 0 when every run passed; the figures go to stdout.
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,11 +47,22 @@ namespace {
 
 constexpr int KEYS = 200;       // a file of a few kilobytes: a write takes a while
 constexpr int MAX_KILL_US = 12000;
+// Batched: frames of 4 ms, a change in one frame of 8 on average, kills from 0.2 s to 2.5 s.
+constexpr int FRAME_US = 4000;
+constexpr int MIN_BATCHED_KILL_US = 200000, MAX_BATCHED_KILL_US = 2500000;
+constexpr double SLACK = 0.4;  // seconds past the interval: a frame, a write, a busy machine
 
 struct Message {
-  char kind;  // 'a': about to save, 'd': saved
+  char kind;  // 'a': about to save, 'd': saved; batched: 'c': changed at `time`
   int generation;
+  double time = 0;
 };
+
+double monotonicSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);  // the clock the settings' own steady clock reads
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 std::string key(int i) {
   char name[16];
@@ -75,6 +95,24 @@ bool writeInPlace(const fs::path& file, int generation) {
     if (!(inPlace ? writeInPlace(file, generation) : settings.save())) std::_Exit(4);
     Message done{'d', generation};
     if (::write(pipeOut, &done, sizeof done) != sizeof done) std::_Exit(3);
+  }
+}
+
+// The game's way: a change now and then, written by the batched save at the end of a frame.
+[[noreturn]] void playForever(const fs::path& file, int from, int pipeOut, uint64_t seed, bool unsaved) {
+  engine::Log::setEcho(false);
+  engine::StoredSettings settings(file);
+  settings.load();
+  engine::Random random(seed);
+  for (int generation = from + 1;; ::usleep(FRAME_US)) {
+    if (random.range(0, 7) == 0) {
+      Message changed{'c', generation, monotonicSeconds()};
+      if (::write(pipeOut, &changed, sizeof changed) != sizeof changed) std::_Exit(3);
+      for (int i = 0; i < KEYS; ++i) settings.setInt(key(i), generation);
+      settings.setInt("generation", generation);
+      ++generation;
+    }
+    if (!unsaved && !settings.saveIfDue()) std::_Exit(4);
   }
 }
 
@@ -115,20 +153,24 @@ int main(int argc, char** argv) {
   long runs = 0;
   uint64_t seed = 1;
   fs::path folder;
-  bool inPlace = false;
+  bool inPlace = false, batched = false, unsaved = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--seed" && i + 1 < argc)
       seed = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--write-in-place")
       inPlace = true;
+    else if (a == "--batched")
+      batched = true;
+    else if (a == "--unsaved")
+      unsaved = true;
     else if (a == "--folder" && i + 1 < argc)
       folder = argv[++i];
     else
       runs = std::strtol(argv[i], nullptr, 10);
   }
   if (runs <= 0) {
-    std::fprintf(stderr, "usage: settings_kill_harness RUNS [--seed S] [--folder DIR]\n");
+    std::fprintf(stderr, "usage: settings_kill_harness RUNS [--seed S] [--folder DIR] [--write-in-place | --batched [--unsaved]]\n");
     return 2;
   }
   const bool ownFolder = folder.empty();
@@ -146,7 +188,7 @@ int main(int argc, char** argv) {
     if (!first.save()) return 1;
   }
 
-  long torn = 0, lost = 0, midSave = 0, savesDone = 0, warnings = 0;
+  long torn = 0, lost = 0, midSave = 0, savesDone = 0, warnings = 0, changes = 0, checkedChanges = 0;
   for (long run = 0; run < runs; ++run) {
     int fds[2];
     if (::pipe(fds) != 0) return 1;
@@ -154,10 +196,12 @@ int main(int argc, char** argv) {
     if (child < 0) return 1;
     if (child == 0) {
       ::close(fds[0]);
+      if (batched) playForever(file, last, fds[1], seed * 1000 + uint64_t(run), unsaved);
       saveForever(file, last, fds[1], inPlace);
     }
     ::close(fds[1]);
-    ::usleep(useconds_t(random.range(0, MAX_KILL_US)));
+    ::usleep(useconds_t(batched ? random.range(MIN_BATCHED_KILL_US, MAX_BATCHED_KILL_US) : random.range(0, MAX_KILL_US)));
+    const double killedAt = monotonicSeconds();
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -165,6 +209,15 @@ int main(int argc, char** argv) {
     int about = last, done = last;
     Message m;
     while (::read(fds[0], &m, sizeof m) == sizeof m) {
+      if (m.kind == 'c') {
+        // Made long enough before the kill: it must be on disk.
+        ++changes;
+        about = m.generation;
+        if (m.time < killedAt - engine::StoredSettings::SAVE_INTERVAL - SLACK) {
+          done = m.generation;
+          ++checkedChanges;
+        }
+      }
       if (m.kind == 'a') about = m.generation;
       if (m.kind == 'd') {
         done = m.generation;
@@ -194,9 +247,14 @@ int main(int argc, char** argv) {
     }
     if (found >= 0) last = found;
   }
-  std::printf("settings kill: %ld runs, %ld killed in the middle of a save, %ld saves completed, %ld torn, %ld lost or "
-              "wrong, %ld loads with a warning\n",
-              runs, midSave, savesDone, torn, lost, warnings);
+  if (batched)
+    std::printf("settings kill, batched: %ld runs, %ld changes, %ld of them made more than %.1f s before the kill, %ld "
+                "torn, %ld lost or wrong, %ld loads with a warning\n",
+                runs, changes, checkedChanges, engine::StoredSettings::SAVE_INTERVAL + SLACK, torn, lost, warnings);
+  else
+    std::printf("settings kill: %ld runs, %ld killed in the middle of a save, %ld saves completed, %ld torn, %ld lost or "
+                "wrong, %ld loads with a warning\n",
+                runs, midSave, savesDone, torn, lost, warnings);
   if (ownFolder) fs::remove_all(folder);
   return torn == 0 && lost == 0 && warnings == 0 ? 0 : 1;
 }

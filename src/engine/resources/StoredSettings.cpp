@@ -1,16 +1,17 @@
 #include "engine/resources/StoredSettings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -39,23 +40,6 @@ std::optional<int> asInt32(const nlohmann::json& value) {
   return std::nullopt;
 }
 
-// Writes and syncs the whole text; false (errno kept) on any failure.
-bool writeSynced(const std::filesystem::path& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = ok && std::fflush(f) == 0;
-  ok = ok && ::fsync(::fileno(f)) == 0;
-  int err = errno;
-  // fclose can report a deferred write error, so it counts too.
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  errno = err;
-  return ok;
-}
-
 // Makes the rename itself durable. Filesystems that cannot sync a folder say
 // EINVAL; the rename is then as durable as that filesystem allows.
 bool syncFolder(const std::filesystem::path& folder) {
@@ -67,6 +51,34 @@ bool syncFolder(const std::filesystem::path& folder) {
   ::close(fd);
   errno = err;
   return ok;
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The whole file, or nothing with the reason. `fd` is a regular file that fstat found no
+// bigger than MAX_FILE_BYTES, but it may grow while it is read: no more than one byte past the
+// cap is ever read.
+std::optional<std::string> readCapped(int fd, std::string& why) {
+  constexpr size_t CAP = StoredSettings::MAX_FILE_BYTES;
+  std::string text;
+  char chunk[16384];
+  for (;;) {
+    const size_t want = std::min(sizeof chunk, CAP + 1 - text.size());
+    const ssize_t n = ::read(fd, chunk, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = " is unreadable (" + errnoText(errno) + "); using defaults";
+      return std::nullopt;
+    }
+    if (n == 0) return text;
+    text.append(chunk, static_cast<size_t>(n));
+    if (text.size() > CAP) {
+      why = " is bigger than " + std::to_string(CAP) + " bytes; using defaults";
+      return std::nullopt;
+    }
+  }
 }
 
 }  // namespace
@@ -83,13 +95,22 @@ bool StoredSettings::load() {
   values_.clear();
   dirty_ = false;
 
-  std::error_code ec;
-  auto status = std::filesystem::status(file_, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (file_.empty()) return true;
 
-  // One warning for a bad file, which is moved aside first (a folder in the way is left alone).
-  const bool regular = !ec && std::filesystem::is_regular_file(status);
+  // Opened before it is looked at, so that what is checked is what is read; O_NONBLOCK: a pipe
+  // put there never holds up the start.
+  int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int openErr = fd < 0 ? errno : 0;
+  if (fd < 0 && (openErr == ENOENT || openErr == ENOTDIR)) return true;  // a first run
+  struct stat st {};
+  const bool known = fd >= 0 ? ::fstat(fd, &st) == 0 : ::stat(file_.c_str(), &st) == 0;
+  const bool regular = known && S_ISREG(st.st_mode);
+
+  // One warning for a bad file, which is moved aside first (a folder, a pipe or a device in
+  // the way is left alone).
   auto bad = [&](const std::string& why) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
     std::string kept;
     if (regular) {
       const std::filesystem::path aside = corruptFile();
@@ -102,16 +123,17 @@ bool StoredSettings::load() {
     return false;
   };
 
-  std::string text;
-  bool readOk = false;
-  if (regular) {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    readOk = in.good() || in.eof();
-    text = std::move(buffer).str();
-  }
-  if (!readOk) return bad(" is unreadable; using defaults");
+  if (fd < 0) return bad(" is unreadable (" + errnoText(openErr) + "); using defaults");
+  if (!regular) return bad(" is not a regular file; using defaults");
+  if (static_cast<std::uintmax_t>(st.st_size) > MAX_FILE_BYTES)
+    return bad(" is " + std::to_string(st.st_size) + " bytes, bigger than " + std::to_string(MAX_FILE_BYTES) +
+               "; using defaults");
+  std::string why;
+  std::optional<std::string> read = readCapped(fd, why);
+  if (!read) return bad(why);
+  ::close(fd);
+  fd = -1;
+  const std::string text = std::move(*read);
 
   nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) return bad(" is not valid JSON; using defaults");
@@ -142,10 +164,12 @@ void StoredSettings::setInt(std::string_view key, int value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), value);
+  } else if (it->second == value) {
+    return;
   } else {
     it->second = value;
   }
-  dirty_ = true;
+  changed();
 }
 
 bool StoredSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -154,22 +178,36 @@ void StoredSettings::deleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  dirty_ = true;
+  changed();
 }
 
 void StoredSettings::deleteAll() {
   if (values_.empty()) return;
   values_.clear();
-  dirty_ = true;
+  changed();
 }
 
+void StoredSettings::changed() {
+  dirty_ = true;
+  waitForChange_ = false;
+}
+
+double StoredSettings::now() const { return clock ? clock() : steadySeconds(); }
+
 bool StoredSettings::save() {
+  attempted_ = true;
+  lastAttempt_ = now();
+  if (file_.empty()) {  // kept in memory only
+    dirty_ = false;
+    return true;
+  }
   const std::filesystem::path folder = file_.parent_path();
   std::filesystem::path tmp = file_;
   tmp += ".tmp";
   auto fail = [&](const std::string& why) {
     if (!failing_) Log::error("could not save settings file " + quoted(file_) + ": " + why);
     failing_ = true;
+    waitForChange_ = true;
     return false;
   };
 
@@ -189,10 +227,9 @@ bool StoredSettings::save() {
     return fail(e.what());
   }
 
-  if (!writeSynced(tmp, text)) {
-    int err = errno;
+  if (const std::string why = writeSynced(tmp, text); !why.empty()) {
     ::unlink(tmp.c_str());  // unlink, not remove: never delete a folder in the way
-    return fail("cannot write " + quoted(tmp) + " (" + errnoText(err) + ")");
+    return fail("cannot write " + quoted(tmp) + " (" + why + ")");
   }
   if (beforeRename && !beforeRename()) return fail("stopped before replacing the old file");
   if (std::rename(tmp.c_str(), file_.c_str()) != 0) {
@@ -206,6 +243,40 @@ bool StoredSettings::save() {
   if (failing_) Log::info("settings file " + quoted(file_) + " saved again");
   failing_ = false;
   return true;
+}
+
+bool StoredSettings::saveIfDue() {
+  if (!dirty_ || file_.empty() || waitForChange_) return true;
+  if (attempted_ && now() - lastAttempt_ < saveInterval) return true;
+  return save();
+}
+
+std::string StoredSettings::writeSynced(const std::filesystem::path& path, const std::string& text) const {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errnoText(errno);
+  std::string why;
+  size_t at = 0;
+  while (why.empty() && at < text.size()) {
+    const size_t left = text.size() - at;
+    const ssize_t n = writeBytes ? writeBytes(fd, text.data() + at, left) : ::write(fd, text.data() + at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      why = errnoText(errno);
+    else if (n == 0 || static_cast<size_t>(n) > left)
+      why = "the write stopped after " + std::to_string(at) + " of " + std::to_string(text.size()) + " bytes";
+    else
+      at += static_cast<size_t>(n);
+  }
+  if (why.empty() && ::fsync(fd) != 0) why = errnoText(errno);
+  // What the file holds, not what the writes said: a disk that cuts a write short and calls
+  // it done is caught here.
+  struct stat st {};
+  if (why.empty() && ::fstat(fd, &st) != 0) why = errnoText(errno);
+  if (why.empty() && static_cast<std::uintmax_t>(st.st_size) != text.size())
+    why = "it holds " + std::to_string(st.st_size) + " of the " + std::to_string(text.size()) + " bytes written";
+  // close can report a deferred write error, so it counts too.
+  if (::close(fd) != 0 && why.empty()) why = errnoText(errno);
+  return why;
 }
 
 bool StoredSettings::dirty() const { return dirty_; }
