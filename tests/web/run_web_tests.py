@@ -166,7 +166,7 @@ STORE_SEED = """(function(){
       c.onsuccess = function () {
         var cur = c.result;
         if (!cur) return;
-        var v = cur.value, entry = {dir: !v.contents};
+        var v = cur.value, entry = {dir: !v.contents, t: v.timestamp && v.timestamp.getTime()};
         if (v.contents) {
           var b = new Uint8Array(v.contents), sum = 0;
           for (var i = 0; i < b.length; i++) sum = (sum * 31 + b[i]) >>> 0;
@@ -316,6 +316,7 @@ def run(args):
         b.pump(1.0)
         r.matches_desktop("consent")
         r.check(b.eval("window.crossOriginIsolated") is True, "the page is cross-origin isolated (wasm threads)")
+        r.check(r.wait_log("store: lasting storage", 5), "the store asks the browser to keep it (navigator.storage.persist)")
         r.tap(640, 585)  # OK
         b.pump(2.0)
         r.check(b.eval("document.fullscreenElement !== null"), "the first touch asks for full screen")
@@ -418,6 +419,7 @@ def run(args):
         b.pump(0.3)
         r.check(r.log_has("app: back in the foreground"), "and it resumes when shown")
         r.no_console_error("on the first visit")
+        r.check(not r.log_has("syncfs"), "no write-back while the store is read (no 'FS.syncfs operations in flight')")
 
         # A later visit: the consent remembered, the settings kept.
         r.wait_log("", 0)
@@ -428,6 +430,8 @@ def run(args):
                 "the settings are kept")
         r.matches_desktop("menu")  # straight to the main menu: no consent popup
         r.no_console_error("after the reload")
+        r.check(not r.log_has("syncfs") and not r.log_has("store: lasting storage"),
+                "no write-back while the store is read, and the keep-it question is not asked again")
 
         # A damaged store: the settings file in IndexedDB no longer JSON. The game takes the
         # defaults (the consent asked again) and keeps the bad file aside, as on the desktop.
@@ -642,6 +646,28 @@ def kills_at_start(site, desktop, out, desktop_dir):
                 failures.append(f"{how} at {at} s: {', '.join(gone)}")
         r.check(not failures, f"{len(moments)} kills in the first {end:.1f} s of a start: every photo and setting kept"
                 + "".join("\n       lost after a " + f for f in failures))
+
+        # The saves as the page is hidden and as it closes: in IndexedDB before the tab is gone.
+        hide = ("Object.defineProperty(document, 'visibilityState', {get: function () { return 'hidden'; }, configurable: true});"
+                "Object.defineProperty(document, 'hidden', {get: function () { return true; }, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange')); 1")
+        for how in ("hidden, then its renderer crashed", "closed"):
+            b.eval(f"spaSeedStore({json.dumps(entries)})")
+            tab = b.open_tab(url)
+            deadline = time.time() + 90
+            while time.time() < deadline and not b.tab_eval(tab, "window.spaStarted === true"):
+                time.sleep(0.2)
+            time.sleep(1.5)  # its start-up writes have landed
+            before = (b.eval("spaListStore()") or {}).get("/data/settings.json", {}).get("t")
+            if how == "closed":
+                b.close_tab(tab)
+            else:
+                b.tab_eval(tab, hide)
+                b.crash_tab(tab)
+            time.sleep(0.5)
+            after = (b.eval("spaListStore()") or {}).get("/data/settings.json", {}).get("t")
+            r.check(before is not None and after is not None and after > before and not lost(),
+                    f"a tab {how}: its save is in IndexedDB (settings entry of {before} then {after})")
     finally:
         b.close()
         server.terminate()

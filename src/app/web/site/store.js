@@ -87,9 +87,6 @@ Module["preRun"].push(function () {
       failed(paths, e);
       return;
     }
-    tx.oncomplete = function () {
-      if (Module["spaStoreWritten"]) Module["spaStoreWritten"](paths.length);
-    };
     tx.onabort = function () { failed(paths, tx.error); };
   }
   function failed(paths, e) {
