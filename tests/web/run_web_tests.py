@@ -519,8 +519,9 @@ def host_without_isolation(site, out, desktop_dir):
 
 def without_shared_memory(site, out, desktop_dir):
     """A browser without shared memory (here: SharedArrayBuffer removed before the page runs;
-    and a page that cannot be isolated at all): the page never starts the game, and shows the
-    cover with its one line instead of a loading bar that never ends."""
+    posting shared memory refused; a page that cannot be isolated at all): the page never loads
+    the game, and shows the cover with its one line instead of a loading bar that never ends. A
+    load that fails later (the wasm refused) shows the cover too, with its own line."""
     checks = []
     cases = [
         # (The browser puts SharedArrayBuffer on an isolated page after the init script runs:
@@ -533,8 +534,13 @@ def without_shared_memory(site, out, desktop_dir):
          " self.crossOriginIsolated', 'DataCloneError'); return post.apply(this, arguments); }; })();", "DataCloneError"),
         ("never isolated (no isolation headers, no service worker)", False,
          "delete Navigator.prototype.serviceWorker;", "not cross-origin isolated"),
+        # A load that fails after the check (here the wasm refused): the same cover, its own line.
+        ("the wasm refused", True,
+         "WebAssembly.instantiateStreaming = WebAssembly.instantiate = function () {"
+         " return Promise.reject(new Error('refused by the test')); };", "refused by the test"),
     ]
     for name, isolation, script, why in cases:
+        line = "Sparkle Spa could not start." if name == "the wasm refused" else "This browser cannot play Sparkle Spa."
         port = free_port()
         server = start_server(site, port, isolation=isolation)
         r = Run(f"http://127.0.0.1:{port}/", out, desktop_dir)
@@ -557,9 +563,13 @@ def without_shared_memory(site, out, desktop_dir):
                            "game: !!document.querySelector('script[src=\"sparkle-spa.js\"]')})")
             st = json.loads(state)
             r.check(shown and why in (st["why"] or "") and st["cover"] == "flex" and st["bar"] == "none"
-                    and st["line"] == "This browser cannot play Sparkle Spa." and st["picture"] and not st["game"],
-                    f"{name}: the cover with its picture and line, no loading bar, the game never loaded ({state})")
-            r.no_console_error(f"({name})")
+                    and st["line"] == line and st["picture"] and st["game"] == (name == "the wasm refused"),
+                    f"{name}: the cover with its picture and line, no loading bar ({state})")
+            if name == "the wasm refused":
+                errors = r.console_errors()
+                r.check(any("the game could not start" in e for e in errors), f"({name}) the reason in the console ({errors[:3]})")
+            else:
+                r.no_console_error(f"({name})")
         finally:
             b.close()
             server.terminate()

@@ -25,6 +25,8 @@ var Module = {
   },
   spaGameStarted: function () {
     document.getElementById("loading").style.display = "none";
+    // An error reported while loading that did not stop the game after all: the game shows.
+    document.getElementById("cannot").style.display = "none";
     window.spaStarted = true;
     // After SDL's own beforeunload listener, which has the game save its settings.
     window.addEventListener("beforeunload", flushStore);
