@@ -184,6 +184,45 @@ class Browser:
             self.pump(step)
         raise TimeoutError(f"waited {timeout} s for {expression}")
 
+    def add_init_script(self, source):
+        """Runs source in every document of this page before its own scripts."""
+        self.send("Page.addScriptToEvaluateOnNewDocument", source=source)
+
+    def open_tab(self, url):
+        """Another tab of the same browser; returns its target (id, webSocketDebuggerUrl)."""
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?{url}", method="PUT")
+        return json.load(urllib.request.urlopen(request))
+
+    def close_tab(self, target):
+        """Closes a tab as its cross would (Target.closeTarget)."""
+        urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{target['id']}").read()
+
+    def crash_tab(self, target):
+        """The tab's renderer dies at once: no unload, no event."""
+        ws = WebSocket(target["webSocketDebuggerUrl"])
+        ws.send(json.dumps({"id": 1, "method": "Page.crash", "params": {}}))
+        try:
+            ws.recv(5)
+        except (ConnectionError, OSError):
+            pass
+        ws.sock.close()
+        self.close_tab(target)
+
+    def tab_eval(self, target, expression, timeout=10):
+        """An expression's value in another tab."""
+        ws = WebSocket(target["webSocketDebuggerUrl"])
+        try:
+            ws.send(json.dumps({"id": 1, "method": "Runtime.evaluate",
+                                "params": {"expression": expression, "returnByValue": True}}))
+            deadline = time.time() + timeout
+            while time.time() < deadline:
+                message = json.loads(ws.recv(deadline - time.time()))
+                if message.get("id") == 1:
+                    return message.get("result", {}).get("result", {}).get("value")
+            raise TimeoutError(expression)
+        finally:
+            ws.sock.close()
+
     def goto(self, url):
         self.send("Page.navigate", url=url)
 

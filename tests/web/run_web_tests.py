@@ -126,6 +126,63 @@ STORE_HELPERS = """(function(){
 })()"""
 DAMAGED_SETTINGS = '{"isGDPRInit": 1, broken'
 
+# Puts entries into the store as the game's store keeps them (folders with their mode only),
+# and lists it: every path with its kind, size and a checksum of its contents.
+STORE_SEED = """(function(){
+  function open(fn) {
+    return new Promise(function (ok, fail) {
+      var q = indexedDB.open('/data', 21);
+      q.onupgradeneeded = function () {
+        var s = q.result.createObjectStore('FILE_DATA');
+        s.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      q.onerror = function () { fail(String(q.error)); };
+      q.onsuccess = function () {
+        var db = q.result, out = {};
+        var tx = db.transaction(['FILE_DATA'], 'readwrite');
+        fn(tx.objectStore('FILE_DATA'), out);
+        tx.oncomplete = function () { db.close(); ok(out.value === undefined ? null : out.value); };
+        tx.onerror = function () { db.close(); fail(String(tx.error)); };
+      };
+    });
+  }
+  window.spaSeedStore = function (entries) {
+    return open(function (store) {
+      store.clear();
+      var when = new Date(Date.now() - 60000);
+      entries.forEach(function (e) {
+        if (e.dir) { store.put({timestamp: when, mode: 16877}, e.path); return; }
+        var bytes = e.text !== undefined ? new TextEncoder().encode(e.text)
+                                         : Uint8Array.from(atob(e.base64), function (c) { return c.charCodeAt(0); });
+        store.put({timestamp: when, mode: 33188, contents: bytes}, e.path);
+      });
+    });
+  };
+  window.spaListStore = function () {
+    return open(function (store, out) {
+      var list = {};
+      out.value = list;
+      var c = store.openCursor();
+      c.onsuccess = function () {
+        var cur = c.result;
+        if (!cur) return;
+        var v = cur.value, entry = {dir: !v.contents, t: v.timestamp && v.timestamp.getTime()};
+        if (v.contents) {
+          var b = new Uint8Array(v.contents), sum = 0;
+          for (var i = 0; i < b.length; i++) sum = (sum * 31 + b[i]) >>> 0;
+          entry.size = b.length;
+          entry.sum = sum;
+          if (/\.json$/.test(cur.key)) entry.text = new TextDecoder().decode(b);
+        }
+        list[cur.key] = entry;
+        cur.continue();
+      };
+    });
+  };
+  return 1;
+})()"""
+PHOTOS_STORED = 8
+
 
 class Failure(Exception):
     pass
@@ -259,6 +316,7 @@ def run(args):
         b.pump(1.0)
         r.matches_desktop("consent")
         r.check(b.eval("window.crossOriginIsolated") is True, "the page is cross-origin isolated (wasm threads)")
+        r.check(r.wait_log("store: lasting storage", 5), "the store asks the browser to keep it (navigator.storage.persist)")
         r.tap(640, 585)  # OK
         b.pump(2.0)
         r.check(b.eval("document.fullscreenElement !== null"), "the first touch asks for full screen")
@@ -361,6 +419,7 @@ def run(args):
         b.pump(0.3)
         r.check(r.log_has("app: back in the foreground"), "and it resumes when shown")
         r.no_console_error("on the first visit")
+        r.check(not r.log_has("syncfs"), "no write-back while the store is read (no 'FS.syncfs operations in flight')")
 
         # A later visit: the consent remembered, the settings kept.
         r.wait_log("", 0)
@@ -371,6 +430,8 @@ def run(args):
                 "the settings are kept")
         r.matches_desktop("menu")  # straight to the main menu: no consent popup
         r.no_console_error("after the reload")
+        r.check(not r.log_has("syncfs") and not r.log_has("store: lasting storage"),
+                "no write-back while the store is read, and the keep-it question is not asked again")
 
         # A damaged store: the settings file in IndexedDB no longer JSON. The game takes the
         # defaults (the consent asked again) and keeps the bad file aside, as on the desktop.
@@ -391,8 +452,8 @@ def run(args):
             b.pump(0.25)
         r.check(last is not None and '"isGDPRInit"' in json.loads(last)["text"],
                 "the settings are in IndexedDB once the game's page is gone")
-        landed = before is not None and last is not None and json.loads(before)["t"] != json.loads(last)["t"]
-        print(f"     (the game's save as its page closed {'landed' if landed else 'did not land'} in IndexedDB)")
+        landed = before is not None and last is not None and json.loads(last)["t"] > json.loads(before)["t"]
+        r.check(landed, "the game's save as its page closed is in IndexedDB (a newer entry than before it left)")
         b.eval(f"spaDamageEntry('/data/settings.json', {DAMAGED_SETTINGS!r})")
         b.pump(1.0)
         entry = b.eval("spaStoredEntry('/data/settings.json')")
@@ -416,6 +477,8 @@ def run(args):
             server.terminate()
             server.wait(10)
     r.checks += host_without_isolation(args.site, out, desktop_dir)
+    r.checks += without_shared_memory(args.site, out, desktop_dir)
+    r.checks += kills_at_start(args.site, args.desktop, out, desktop_dir)
     failed = [w for ok, w in r.checks if not ok]
     print(f"web tests: {len(r.checks) - len(failed)} of {len(r.checks)} checks passed; screenshots in {out}")
     return 1 if failed else 0
@@ -434,9 +497,187 @@ def host_without_isolation(site, out, desktop_dir):
         r.check(b.eval("sessionStorage.getItem('spaIsolating')") == "1", "after one reload")
         b.pump(1.0)
         r.matches_desktop("consent")
+        # The back button after that reload: the game's back key, on the same page (the reload
+        # replaced its history entry, so no page from before it is behind the guard).
+        b.eval("window.spaSamePage = 1")
+        for press in (1, 2):
+            b.eval("history.back()")
+            b.pump(1.5)
+            same = b.eval("window.spaSamePage === 1 && window.spaStarted === true && window.crossOriginIsolated === true")
+            r.check(same is True, f"the back button after the reload stays on the game (press {press})")
+        r.check(b.eval("history.length") <= 3, f"the reload added no history entry ({b.eval('history.length')} entries: "
+                "the blank tab, the game, its guard)")
         r.no_console_error("on a host without the isolation headers")
     except Failure as e:
         r.check(False, str(e))
+    finally:
+        b.close()
+        server.terminate()
+        server.wait(10)
+    return r.checks
+
+
+def without_shared_memory(site, out, desktop_dir):
+    """A browser without shared memory (here: SharedArrayBuffer removed before the page runs;
+    posting shared memory refused; a page that cannot be isolated at all): the page never loads
+    the game, and shows the cover with its one line instead of a loading bar that never ends. A
+    load that fails later (the wasm refused) shows the cover too, with its own line."""
+    checks = []
+    cases = [
+        # (The browser puts SharedArrayBuffer on an isolated page after the init script runs:
+        # a property it cannot replace keeps it away.)
+        ("no SharedArrayBuffer", True, "Object.defineProperty(window, 'SharedArrayBuffer', "
+         "{get: function () { return undefined; }, set: function () {}, configurable: false});", "no SharedArrayBuffer"),
+        ("shared memory not posted to a worker", True,
+         "(function () { var post = Worker.prototype.postMessage; Worker.prototype.postMessage = function (m) {"
+         " if (m instanceof WebAssembly.Memory) throw new DOMException('SharedArrayBuffer transfer requires"
+         " self.crossOriginIsolated', 'DataCloneError'); return post.apply(this, arguments); }; })();", "DataCloneError"),
+        ("never isolated (no isolation headers, no service worker)", False,
+         "delete Navigator.prototype.serviceWorker;", "not cross-origin isolated"),
+        # A load that fails after the check (here the wasm refused): the same cover, its own line.
+        ("the wasm refused", True,
+         "WebAssembly.instantiateStreaming = WebAssembly.instantiate = function () {"
+         " return Promise.reject(new Error('refused by the test')); };", "refused by the test"),
+    ]
+    for name, isolation, script, why in cases:
+        line = "Sparkle Spa could not start." if name == "the wasm refused" else "This browser cannot play Sparkle Spa."
+        port = free_port()
+        server = start_server(site, port, isolation=isolation)
+        r = Run(f"http://127.0.0.1:{port}/", out, desktop_dir)
+        b = r.browser
+        try:
+            b.add_init_script(script)
+            b.goto(r.url)
+            shown = True
+            try:
+                b.wait_for("!!window.spaCannot", 30)
+            except TimeoutError:
+                shown = False
+            b.pump(0.5)
+            r.shot("cannot-" + "-".join(name.split(" ")[:2]).lower())
+            state = b.eval("JSON.stringify({why: window.spaCannot || null, "
+                           "cover: getComputedStyle(document.getElementById('cannot')).display, "
+                           "bar: getComputedStyle(document.getElementById('loading')).display, "
+                           "line: document.getElementById('cannot-line').textContent, "
+                           "picture: document.querySelector('#cannot img').naturalWidth > 0, "
+                           "game: !!document.querySelector('script[src=\"sparkle-spa.js\"]')})")
+            st = json.loads(state)
+            r.check(shown and why in (st["why"] or "") and st["cover"] == "flex" and st["bar"] == "none"
+                    and st["line"] == line and st["picture"] and st["game"] == (name == "the wasm refused"),
+                    f"{name}: the cover with its picture and line, no loading bar ({state})")
+            if name == "the wasm refused":
+                errors = r.console_errors()
+                r.check(any("the game could not start" in e for e in errors), f"({name}) the reason in the console ({errors[:3]})")
+            else:
+                r.no_console_error(f"({name})")
+        finally:
+            b.close()
+            server.terminate()
+            server.wait(10)
+        checks += r.checks
+    return checks
+
+
+def kills_at_start(site, desktop, out, desktop_dir):
+    """The tab killed (closed, or its renderer crashed) at many moments of the first two
+    seconds of a start, with a family's store in IndexedDB (the settings after the consent, 8
+    photos): after each kill every photo and every setting is still there."""
+    with tempfile.TemporaryDirectory() as data:
+        script = os.path.join(data, "consent.txt")
+        with open(script, "w") as f:
+            f.write("at 2 press 640 585\nat 2.1 release 640 585\nat 3 quit\n")
+        subprocess.run([desktop, "--headless", "--no-ads", "--script", script, "--data-dir", data],
+                       capture_output=True, text=True, timeout=300, check=True)
+        with open(os.path.join(data, "settings.json")) as f:
+            settings_text = f.read()
+    settings = json.loads(settings_text)
+    with open(os.path.join(site, "icons", "icon-512.png"), "rb") as f:
+        photo = f.read()
+    import base64
+    photos = {f"/data/Sparkle Spa/Photo{i}.png": photo + bytes([i]) * i for i in range(1, PHOTOS_STORED + 1)}
+    entries = [{"path": "/data/Sparkle Spa", "dir": True}, {"path": "/data/settings.json", "text": settings_text}]
+    entries += [{"path": p, "base64": base64.b64encode(b).decode()} for p, b in photos.items()]
+
+    port = free_port()
+    server = start_server(site, port)
+    url = f"http://127.0.0.1:{port}/"
+    r = Run(url, out, desktop_dir)
+    b = r.browser
+    try:
+        # The checking page: one of the site's on which no game runs.
+        b.goto(url + "icons/icon-192.png")
+        b.wait_for("document.readyState === 'complete'", 30)
+        b.eval(STORE_SEED)
+
+        def lost():
+            listing = b.eval("spaListStore()") or {}
+            missing = []
+            for path, data in photos.items():
+                e = listing.get(path)
+                if not e or e.get("size") != len(data):
+                    missing.append(path.rsplit("/", 1)[1])
+            e = listing.get("/data/settings.json")
+            try:
+                now = json.loads(e["text"]) if e else {}
+            except ValueError:
+                now = {}
+            missing += [f"setting {k}" for k, v in settings.items() if now.get(k) != v]
+            return missing
+
+        # One start left alone: when its store is read (the moments below must cover it).
+        b.eval(f"spaSeedStore({json.dumps(entries)})")
+        tab = b.open_tab(url)
+        deadline = time.time() + 90
+        while time.time() < deadline and not b.tab_eval(tab, "window.spaStarted === true"):
+            time.sleep(0.2)
+        read = b.tab_eval(tab, "JSON.stringify(['spa-store-read', 'spa-store-ready'].map(function (n) {"
+                               " var m = performance.getEntriesByName(n)[0]; return m ? Math.round(m.startTime) : null; }))")
+        b.close_tab(tab)
+        read = json.loads(read or "[null, null]")
+        end = max(2.0, (read[1] or 0) / 1000 + 0.5)
+        moments = [round(end * i / 24, 2) for i in range(1, 25)]
+        if read[0] is not None and read[1] is not None:  # and closer together while it is read
+            first, last = read[0] / 1000 - 0.1, read[1] / 1000 + 0.3
+            moments = sorted(moments + [round(first + (last - first) * i / 7, 2) for i in range(8)])
+        print(f"     (the store is read {read[0]} to {read[1]} ms after a start; kills at {moments[0]} to {moments[-1]} s)")
+        failures = []
+        for i, at in enumerate(moments):
+            b.eval(f"spaSeedStore({json.dumps(entries)})")
+            tab = b.open_tab(url)
+            time.sleep(at)
+            how = "crash" if i % 2 else "close"
+            if how == "crash":
+                b.crash_tab(tab)
+            else:
+                b.close_tab(tab)
+            time.sleep(0.3)
+            gone = lost()
+            if gone:
+                failures.append(f"{how} at {at} s: {', '.join(gone)}")
+        r.check(not failures, f"{len(moments)} kills in the first {end:.1f} s of a start: every photo and setting kept"
+                + "".join("\n       lost after a " + f for f in failures))
+
+        # The saves as the page is hidden and as it closes: in IndexedDB before the tab is gone.
+        hide = ("Object.defineProperty(document, 'visibilityState', {get: function () { return 'hidden'; }, configurable: true});"
+                "Object.defineProperty(document, 'hidden', {get: function () { return true; }, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange')); 1")
+        for how in ("hidden, then its renderer crashed", "closed"):
+            b.eval(f"spaSeedStore({json.dumps(entries)})")
+            tab = b.open_tab(url)
+            deadline = time.time() + 90
+            while time.time() < deadline and not b.tab_eval(tab, "window.spaStarted === true"):
+                time.sleep(0.2)
+            time.sleep(1.5)  # its start-up writes have landed
+            before = (b.eval("spaListStore()") or {}).get("/data/settings.json", {}).get("t")
+            if how == "closed":
+                b.close_tab(tab)
+            else:
+                b.tab_eval(tab, hide)
+                b.crash_tab(tab)
+            time.sleep(0.5)
+            after = (b.eval("spaListStore()") or {}).get("/data/settings.json", {}).get("t")
+            r.check(before is not None and after is not None and after > before and not lost(),
+                    f"a tab {how}: its save is in IndexedDB (settings entry of {before} then {after})")
     finally:
         b.close()
         server.terminate()
@@ -448,8 +689,21 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--site", required=True)
     p.add_argument("--desktop", required=True)
+    p.add_argument("--only", choices=["isolation", "shared-memory", "kills"],
+                   help="one part alone (a quicker loop while working on it)")
     args = p.parse_args()
     try:
+        if args.only:
+            out = os.path.join(ROOT, "build-web", "test-web")
+            os.makedirs(out, exist_ok=True)
+            desktop_dir = os.path.join(out, "desktop")
+            if args.only == "isolation":
+                desktop_shots(args.desktop, desktop_dir)
+            part = {"isolation": lambda: host_without_isolation(args.site, out, desktop_dir),
+                    "shared-memory": lambda: without_shared_memory(args.site, out, desktop_dir),
+                    "kills": lambda: kills_at_start(args.site, args.desktop, out, desktop_dir)}[args.only]
+            checks = part()
+            sys.exit(1 if any(not ok for ok, _ in checks) else 0)
         sys.exit(run(args))
     except Failure as e:
         print("FAIL " + str(e))
