@@ -63,8 +63,9 @@ bool writeAll(int fd, std::string_view bytes, const WriteFunction& writer) {
 // Whether the file holds exactly `bytes`, as read back.
 bool holds(int fd, std::string_view bytes) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) != bytes.size()) {
-    errno = errno ? errno : EIO;
+  if (::fstat(fd, &st) != 0) return false;
+  if (uint64_t(st.st_size) != bytes.size()) {
+    errno = EIO;
     return false;
   }
   char chunk[1 << 16];
