@@ -208,6 +208,7 @@ bool writePicture(SDL_Surface* frame, const std::filesystem::path& file, Capture
 }  // namespace
 
 std::string SdlScreenCapture::encodePng(SDL_Surface* surface) {
+  if (!surface || surface->w < 1 || surface->h < 1) return {};
   MemoryOut out;
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return {};
