@@ -368,8 +368,11 @@ int App::setUp() {
   draw_->setOutputSurface(target_);  // headless: the off-screen surface it draws into
   if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
   draw_->setLogTimes(!options_.headless);
-  if (!settingsFile_.empty() && options_.pictureCache)  // rasterised pictures kept next to the settings
-    draw_->setPictureCache(std::make_unique<engine::PictureCache>(settingsFile_.parent_path() / "pictures"));
+  if (!settingsFile_.empty() && options_.pictureCache) {  // rasterised pictures kept next to the settings
+    auto cache = std::make_unique<engine::PictureCache>(settingsFile_.parent_path() / "pictures");
+    cache->setFreeSpaceFloor(uint64_t(settings.pictureCacheFreeMiB) << 20);
+    draw_->setPictureCache(std::move(cache));
+  }
   if (!startWorld()) return EXIT_FAULT;
   engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
                     std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));

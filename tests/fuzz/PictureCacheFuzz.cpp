@@ -34,6 +34,11 @@ extern "C" int SPA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data + 2), std::streamsize(size - 2));
   }
   const bool whole = cache.has(svg, width, height);
+  // The raw read takes any bytes of a picture's size and nothing larger.
+  std::string bytes;
+  fs::path read;
+  if (cache.readFile(svg, width, height, bytes, read) && bytes.size() > engine::PictureCache::maxFileSize(width, height))
+    std::abort();
   if (SDL_Surface* picture = cache.load(svg, width, height)) {
     if (picture->w != width || picture->h != height || picture->format->format != engine::PictureCache::FORMAT)
       std::abort();

@@ -1,7 +1,11 @@
 // Kills the game's photo writing with SIGKILL, again and again, and checks after every kill
 // that the photo folder holds only whole photos and every photo that was finished, unchanged.
 //
-//   photo_kill_harness RUNS [--seed S] [--folder DIR] [--write-in-place]
+//   photo_kill_harness RUNS [--seed S] [--folder DIR] [--write-in-place] [--cache]
+//
+// --cache kills the picture cache's writer instead: after every kill the next run's cache
+// must find only whole pictures, and no temporary file of a killed writer may outlive the
+// opening of the folder.
 //
 // --write-in-place writes each PNG straight to its name, as a naive save would: the harness
 // must then find torn photos (its own check that it can see one).
@@ -30,6 +34,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/platform/PictureCache.h"
 #include "engine/platform/SdlServices.h"
 #include "game/photos/PhotoAlbum.h"
 
@@ -105,6 +110,49 @@ void paint(SDL_Surface* frame, uint32_t seed) {
   }
 }
 
+// The picture cache's side: pictures of the same noise kept under numbered SVGs, one after
+// another, until killed.
+std::string svgOf(int number) { return "<svg n='" + std::to_string(number) + "'/>"; }
+
+[[noreturn]] void cacheForever(const fs::path& folder, long run, int pipeOut) {
+  engine::Log::setEcho(false);
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, engine::PictureCache::FORMAT);
+  if (!frame) std::_Exit(5);
+  const engine::PictureCache cache(folder);
+  for (int number = 1;; ++number) {
+    paint(frame, seedOf(number, run));
+    Message about{'a', number};
+    if (::write(pipeOut, &about, sizeof about) != sizeof about) std::_Exit(3);
+    if (!cache.store(svgOf(number), frame)) std::_Exit(4);
+    Message done{'d', number};
+    if (::write(pipeOut, &done, sizeof done) != sizeof done) std::_Exit(3);
+  }
+}
+
+// The cache's check after a kill: the folder opened as the next start opens it takes away
+// every killed writer's file, and each picture there is whole. Counts what it found.
+int checkCache(const fs::path& folder, long run, const std::set<int>& finished, long& torn, long& lost) {
+  int leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    leftovers += entry.path().filename().string().find(".pic.tmp") != std::string::npos;
+  const engine::PictureCache cache(folder);
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".pic.tmp") != std::string::npos) {
+      ++torn;
+      std::printf("run %ld: %s outlived the opening of the folder\n", run, entry.path().filename().c_str());
+    }
+  for (int number : finished) {
+    SDL_Surface* picture = cache.load(svgOf(number), WIDTH, HEIGHT);
+    if (!picture) {
+      ++lost;
+      std::printf("run %ld: finished picture %d is not in the cache\n", run, number);
+      continue;
+    }
+    SDL_FreeSurface(picture);
+  }
+  return leftovers;
+}
+
 // Empty when the file is the whole photo of `seed`, else why not.
 std::string check(const fs::path& file, uint32_t seed) {
   SDL_Surface* loaded = IMG_Load(file.c_str());
@@ -134,10 +182,12 @@ int main(int argc, char** argv) {
   long runs = 0;
   uint64_t seed = 1;
   fs::path folder;
-  bool inPlace = false;
+  bool inPlace = false, pictureCache = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--seed" && i + 1 < argc)
+    if (a == "--cache")
+      pictureCache = true;
+    else if (a == "--seed" && i + 1 < argc)
       seed = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--write-in-place")
       inPlace = true;
@@ -147,9 +197,10 @@ int main(int argc, char** argv) {
       runs = std::strtol(argv[i], nullptr, 10);
   }
   if (runs <= 0 || runs >= 4096) {
-    std::fprintf(stderr, "usage: photo_kill_harness RUNS (1 to 4095) [--seed S] [--folder DIR] [--write-in-place]\n");
+    std::fprintf(stderr, "usage: photo_kill_harness RUNS (1 to 4095) [--seed S] [--folder DIR] [--write-in-place] [--cache]\n");
     return 2;
   }
+  if (pictureCache) engine::Log::setEcho(false);  // the next start's lines, one a kill
   const bool ownFolder = folder.empty();
   if (ownFolder) folder = fs::temp_directory_path() / ("spa-photo-kill-" + std::to_string(::getpid()));
 
@@ -170,6 +221,7 @@ int main(int argc, char** argv) {
     if (child < 0) return 1;
     if (child == 0) {
       ::close(fds[0]);
+      if (pictureCache) cacheForever(folder, run, fds[1]);
       photographForever(folder, run, fds[1], inPlace);
     }
     ::close(fds[1]);
@@ -201,6 +253,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (underWay) ++midPhoto;
+    if (pictureCache) {
+      // Each run's pictures are its own (the SVGs are numbered from 1 again): a fresh set.
+      leftovers += checkCache(folder, run, finished, torn, lost) > 0;
+      finished.clear();
+      expected.clear();
+      continue;
+    }
 
     // The folder as the album reads it: every photo there whole, every finished one there.
     std::set<int> present;
@@ -226,9 +285,9 @@ int main(int argc, char** argv) {
         std::printf("run %ld: finished photo %d is gone\n", run, number);
       }
   }
-  std::printf("photo kill: %ld runs, %ld killed in the middle of a photo, %ld photos written, %ld torn, %ld lost, "
+  std::printf("%s kill: %ld runs, %ld killed in the middle of a photo, %ld photos written, %ld torn, %ld lost, "
               "%ld checks found a part-written file under its temporary name\n",
-              runs, midPhoto, photosDone, torn, lost, leftovers);
+              pictureCache ? "picture cache" : "photo", runs, midPhoto, photosDone, torn, lost, leftovers);
   if (ownFolder) fs::remove_all(folder);
   return torn == 0 && lost == 0 ? 0 : 1;
 }

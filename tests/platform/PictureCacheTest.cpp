@@ -2,15 +2,23 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/platform/PictureCache.h"
 
 namespace engine {
@@ -226,6 +234,189 @@ TEST_F(PictureCacheTest, PruningKeepsWhatThisRunReadOrWroteAndRemovesTheRest) {
   EXPECT_TRUE(fs::exists(cache.fileFor("<svg new/>", 8, 8)));
   EXPECT_TRUE(fs::exists(folder / "notes.txt"));
   SDL_FreeSurface(picture);
+}
+
+// Whatever stands under a picture's name, a start reads it as fast as a miss: never waits on a
+// pipe, never asks for the memory a sparse file claims, never reads a folder; what is plainly a
+// damaged file of the cache's own is removed and made again, what is not ours is left alone.
+TEST_F(PictureCacheTest, AnEntryOfAnyKindIsAHitOnlyWhenItIsAWholePicture) {
+  const std::string svg = "<svg entry/>";
+  SDL_Surface* picture = gradient(24, 12);
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // what stands under the picture's name
+    bool hit;
+    bool removed;        // taken away by the read
+    bool storedAfter;    // the picture can then be kept again
+    const char* said;    // a warning naming it, once; null: none
+  };
+  const auto goodFile = [&](const fs::path&) { PictureCache(folder).store(svg, picture); };
+  const Case cases[] = {
+      {"a good one", goodFile, true, false, true, nullptr},
+      {"cut short", [&](const fs::path& f) { goodFile(f); fs::resize_file(f, fs::file_size(f) / 2); }, false, false, true, nullptr},
+      {"shorter than a header", [](const fs::path& f) { std::ofstream(f) << "SPAPIC3"; }, false, true, true, "not a picture of its size"},
+      {"garbage", [](const fs::path& f) { std::ofstream(f) << std::string(5000, '\x5a'); }, false, false, true, nullptr},
+      {"a terabyte, sparse",
+       [](const fs::path& f) {
+         const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0600);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::ftruncate(fd, off_t(1) << 40), 0);
+         ::close(fd);
+       },
+       false, true, true, "not a picture of its size"},
+      {"an empty folder", [](const fs::path& f) { fs::create_directories(f); }, false, true, true, "removed the empty folder"},
+      {"a folder with things in it",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         std::ofstream(f / "keep.txt") << "someone's";
+       },
+       false, false, false, "a folder with things in it"},
+      {"a named pipe nobody writes to", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false, false,
+       false, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = PictureCache(folder).fileFor(svg, 24, 12);
+    c.make(file);
+    LogCapture log;
+    PictureCache cache(folder);
+    const bool has = cache.has(svg, 24, 12);
+    SDL_Surface* got = cache.load(svg, 24, 12);
+    std::vector<Uint8> rows(24 * 4 * 12);
+    const bool into = cache.loadInto(svg, 24, 12, rows.data(), 24 * 4);
+    EXPECT_EQ(has, c.hit);
+    EXPECT_EQ(got != nullptr, c.hit);
+    EXPECT_EQ(into, c.hit);
+    if (got) {
+      EXPECT_TRUE(samePixels(got, picture));
+    }
+    SDL_FreeSurface(got);
+    std::error_code ec;
+    EXPECT_EQ(!fs::exists(fs::symlink_status(file, ec)), c.removed);
+    if (c.said) {
+      size_t lines = 0;
+      for (const std::string& t : log.texts()) lines += t.find(c.said) != std::string::npos;
+      EXPECT_EQ(lines, 1u) << "said once, however often it is read";
+    } else {
+      EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+    }
+    // Rasterised again, it is kept, where the entry was the cache's own to replace.
+    EXPECT_EQ(cache.store(svg, picture), c.storedAfter);
+    EXPECT_EQ(cache.has(svg, 24, 12), c.storedAfter);
+    if (!c.storedAfter) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(file, ec))) << "left where it was";
+    }
+    EXPECT_EQ(cache.prune(), 0) << "nothing else to prune, and what is not a file is not pruned";
+  }
+  SDL_FreeSurface(picture);
+}
+
+TEST_F(PictureCacheTest, WhatAKilledWriterLeftIsRemovedWhenTheFolderIsOpened) {
+  fs::create_directories(folder);
+  SDL_Surface* picture = gradient(8, 8);
+  {
+    PictureCache earlier(folder);
+    ASSERT_TRUE(earlier.store("<svg kept/>", picture));
+  }
+  // A process that has ended (its id is free), this process's own id (an earlier run that had
+  // it), a writer still at work (the parent of this test), and names that only look alike.
+  const pid_t ended = ::fork();
+  if (ended == 0) std::_Exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string base = "0123456789abcdef-8x8.pic.tmp";
+  const std::string gone[] = {base + std::to_string(ended) + "-0", base + std::to_string(::getpid()) + "-7",
+                              "fedcba9876543210-4x4.pic.tmp-x"};
+  const std::string kept[] = {base + std::to_string(::getppid()) + "-3", "notes.tmp1", "0123-8x8.pic"};
+  for (const std::string& name : gone) std::ofstream(folder / name) << "half a picture";
+  for (const std::string& name : kept) std::ofstream(folder / name) << "kept";
+  fs::create_directories(folder / (base + "1-0"));  // a folder is never a writer's leftover
+  LogCapture log;
+  PictureCache cache(folder);
+  for (const std::string& name : gone) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::is_directory(folder / (base + "1-0")));
+  EXPECT_TRUE(log.contains("removed 3 unfinished file(s)"));
+  SDL_Surface* read = cache.load("<svg kept/>", 8, 8);
+  EXPECT_NE(read, nullptr) << "the finished pictures stay";
+  SDL_FreeSurface(read);
+  // A leftover of a writer at work is taken too once it is an hour old.
+  const fs::path old = folder / kept[0];
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  EXPECT_EQ(cache.removeLeftovers(), 1);
+  EXPECT_FALSE(fs::exists(old));
+  SDL_FreeSurface(picture);
+}
+
+// The disk the settings and photos live on is never filled by pictures that can be made again.
+TEST_F(PictureCacheTest, BelowTheFreeSpaceFloorNothingIsWrittenAndThatIsSaidOnce) {
+  SDL_Surface* picture = gradient(16, 16);
+  LogCapture log;
+  PictureCache cache(folder);
+  cache.setFreeSpaceFloor(atomic_file::freeBytes(folder) + (uint64_t(1) << 40));
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(cache.store("<svg n='" + std::to_string(i) + "'/>", picture));
+  EXPECT_FALSE(cache.writing());
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.contains("under the floor"));
+  EXPECT_FALSE(fs::exists(folder) && !fs::is_empty(folder)) << "not a byte written";
+  EXPECT_EQ(cache.load("<svg n='0'/>", 16, 16), nullptr);
+  // With room, the same pictures are kept.
+  PictureCache roomy(folder);
+  roomy.setFreeSpaceFloor(0);
+  EXPECT_TRUE(roomy.store("<svg n='0'/>", picture));
+  EXPECT_EQ(PictureCache::FREE_SPACE_FLOOR, uint64_t(16) << 20) << "the default a build starts from";
+  SDL_FreeSurface(picture);
+}
+
+// A disk that fills up during the first start: the write that fails leaves the picture that
+// was there (or nothing), no temporary file, one line, and the cache stops writing.
+TEST_F(PictureCacheTest, AFullDiskLeavesTheOldPictureAndStopsTheCacheWithOneLine) {
+  SDL_Surface* before = gradient(32, 32);
+  SDL_Surface* after = gradient(32, 32);
+  SDL_FillRect(after, nullptr, SDL_MapRGBA(after->format, 9, 8, 7, 255));
+  const std::string svg = "<svg edited='no'/>";
+  struct Case {
+    const char* what;
+    WriteFunction writer;
+  };
+  const Case cases[] = {
+      {"full after 30 bytes",
+       [left = std::make_shared<size_t>(30)](int fd, const void* data, size_t size) -> ssize_t {
+         if (*left == 0) {
+           errno = ENOSPC;
+           return -1;
+         }
+         const size_t n = std::min(size, *left);
+         *left -= n;
+         return ::write(fd, data, n);
+       }},
+      {"a stream that keeps 20 bytes and says it took all",
+       [kept = std::make_shared<size_t>(20)](int fd, const void* data, size_t size) -> ssize_t {
+         const size_t n = std::min(size, *kept);
+         *kept -= n;
+         if (n && ::write(fd, data, n) < 0) return -1;
+         return ssize_t(size);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    ASSERT_TRUE(PictureCache(folder).store(svg, before));
+    LogCapture log;
+    PictureCache cache(folder);
+    cache.setWriter(c.writer);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(cache.store(svg, after));
+    SDL_Surface* got = cache.load(svg, 32, 32);
+    ASSERT_NE(got, nullptr) << "the old picture is still there";
+    EXPECT_TRUE(samePixels(got, before));
+    SDL_FreeSurface(got);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file";
+    EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+  }
+  SDL_FreeSurface(before);
+  SDL_FreeSurface(after);
 }
 
 }  // namespace

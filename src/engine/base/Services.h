@@ -110,6 +110,10 @@ class ScreenCapture {
   // superSize multiplies the screen size (1 = as shown); the picture is made at the largest
   // multiplier up to superSize whose size fits maxSide().
   virtual bool capture(const std::filesystem::path& file, int superSize = 1) = 0;
+  // What became of the last capture asked into `file`: still being written, written whole, or
+  // failed (nothing new at that name: the disk was full, the folder cannot be written).
+  enum class State { Unknown, Pending, Written, Failed };
+  virtual State state(const std::filesystem::path& /*file*/) const { return State::Unknown; }
 
   int maxSide() const { return maxSide_; }
   void setMaxSide(int side) { maxSide_ = side > 0 ? side : MAX_SIDE; }

@@ -8,10 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
-#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/SystemPhotoExport.h"
@@ -21,17 +18,6 @@ namespace engine::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writeAll(int fd, const std::vector<char>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return ::fsync(fd) == 0;
-}
 
 // Moves `from` to `to` only if `to` does not exist. 0, or the errno (EEXIST: the name is taken).
 int moveIfFree(const fs::path& from, const fs::path& to) {
@@ -71,10 +57,10 @@ bool DesktopPhotoExport::exportPhoto(const fs::path& photo, const std::string& n
     Log::warning("photo: not saved: not a plain file name: " + name);
     return false;
   }
-  std::ifstream in(photo, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) bytes.clear();
-  if (bytes.empty()) {
+  // The game's own photo, but read as any file from outside: a regular file of a photo's size
+  // only (a pipe put in its place never blocks the game).
+  std::string bytes;
+  if (!atomic_file::read(photo, MAX_PHOTO_BYTES, bytes) || bytes.empty()) {
     Log::warning("photo: not saved: cannot read " + photo.string());
     return false;
   }
@@ -85,25 +71,22 @@ bool DesktopPhotoExport::exportPhoto(const fs::path& photo, const std::string& n
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
-  std::string temp = (folder / ("." + name + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    Log::warning("photo: not saved: cannot write in " + folder.string() + ": " + std::strerror(errno));
+  // Written whole beside the copy, flushed and read back before it takes a name: a full disk
+  // leaves nothing in the user's folder.
+  const std::string temp = atomic_file::temporaryFor(folder / ("." + name)).string();
+  AtomicWrite how;
+  how.writer = writer_;
+  const WriteOutcome written = atomic_file::writeChecked(temp, bytes, how);
+  if (!written) {
+    Log::warning("photo: not saved: " + written.fault);
     return false;
   }
-  const bool written = writeAll(fd, bytes);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    ::unlink(temp.c_str());
-    Log::warning("photo: not saved: cannot write in " + folder.string());
-    return false;
-  }
-  ::chmod(temp.c_str(), 0644);  // mkstemp's file is the owner's alone; a picture is not secret
   for (int n = 1; n <= MAX_TRIES; ++n) {
     const fs::path target = folder / numberedName(name, n);
     const int fault = moveIfFree(temp, target);
     if (fault == EEXIST) continue;
     if (fault != 0) break;
+    atomic_file::syncFolder(folder);
     Log::info("photo: saved to " + target.string());
     return true;
   }

@@ -1,18 +1,22 @@
 #include "engine/platform/PictureCache.h"
 
-#include <atomic>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
-
-#include <unistd.h>
 
 #ifdef SPA_HAVE_ZSTD
 #include <zstd.h>
 #endif
 
+#include "engine/base/Log.h"
 #include "engine/render/DamageRegions.h"
 
 namespace engine {
@@ -43,13 +47,14 @@ struct Header {
   uint64_t check;
 };
 
-std::atomic<uint64_t> temporaryCounter{0};
-
 bool sizeOk(int width, int height) { return width >= 1 && height >= 1 && width <= MAX_SIDE && height <= MAX_SIDE; }
 
-bool readHeader(std::ifstream& in, Header& header) {
-  return in.read(reinterpret_cast<char*>(&header), sizeof header) && std::memcmp(header.magic, MAGIC, sizeof MAGIC) == 0;
-}
+// A killed writer's file older than this is removed whoever wrote it (a second instance of the
+// game writes a picture in well under a second).
+constexpr auto LEFTOVER_AGE = std::chrono::hours(1);
+
+// What readFile found instead of a picture's file (atomic_file's faults, and two of its own).
+enum EntryFault : int { TOO_SHORT = 100 };
 
 }  // namespace
 
@@ -224,7 +229,7 @@ bool PictureCache::decodeInto(const void* data, size_t size, int width, int heig
   return packed && unpack(header, packed, static_cast<char*>(pixels), static_cast<size_t>(pitch));
 }
 
-PictureCache::PictureCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+PictureCache::PictureCache(std::filesystem::path folder) : folder_(std::move(folder)) { removeLeftovers(); }
 
 uint64_t PictureCache::hash(const std::string& bytes) {
   uint64_t h = 14695981039346656037ull;
@@ -251,25 +256,101 @@ int PictureCache::prune() const {
   std::vector<std::filesystem::path> stale;
   for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::filesystem::path& p = it->path();
+    std::error_code typeEc;
+    if (p.extension() != ".pic" || !it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;  // not ours to remove
     std::lock_guard<std::mutex> lock(mutex_);
-    if (p.extension() == ".pic" && !used_.count(p.filename().string())) stale.push_back(p);
+    if (!used_.count(p.filename().string())) stale.push_back(p);
   }
   int removed = 0;
   for (const std::filesystem::path& p : stale) removed += std::filesystem::remove(p, ec) ? 1 : 0;
   return removed;
 }
 
+int PictureCache::removeLeftovers() const {
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t at = name.find(".pic.tmp");
+    std::error_code typeEc;
+    if (at == std::string::npos || !it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;
+    // "<picture>.pic.tmp<pid>-<n>": whether its writer may still be at work.
+    const long pid = std::strtol(name.c_str() + at + 8, nullptr, 10);
+    bool gone = pid <= 0 || pid == long(::getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    std::error_code timeEc;
+    const auto written = std::filesystem::last_write_time(it->path(), timeEc);
+    if (!timeEc && now - written > LEFTOVER_AGE) gone = true;
+    if (gone) stale.push_back(it->path());
+  }
+  int removed = 0;
+  for (const std::filesystem::path& p : stale) removed += std::filesystem::remove(p, ec) ? 1 : 0;
+  if (removed > 0) Log::info("picture cache: removed " + std::to_string(removed) + " unfinished file(s) of an earlier run");
+  return removed;
+}
+
+uint64_t PictureCache::maxFileSize(int width, int height) {
+  // The largest picture closeTo the size asked, and zstd's worst case over its pixels (less than
+  // a 128th more, and a frame's few bytes).
+  const uint64_t w = uint64_t(std::max(width, 1)) + 1 + uint64_t(std::max(width, 1)) / 200;
+  const uint64_t h = uint64_t(std::max(height, 1)) + 1 + uint64_t(std::max(height, 1)) / 200;
+  const uint64_t raw = w * h * 4;
+  return sizeof(Header) + raw + raw / 128 + (uint64_t(64) << 10);
+}
+
+void PictureCache::reportOnce(const std::string& key, const std::string& line) const {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!reported_.insert(key).second) return;
+  }
+  Log::warning(line);
+}
+
+void PictureCache::setAside(const std::filesystem::path& file, int fault, uint64_t size) const {
+  using atomic_file::ReadFault;
+  const std::string name = file.filename().string();
+  std::error_code ec;
+  switch (fault) {
+    case int(ReadFault::TooLarge):
+    case TOO_SHORT:
+      // A regular file of ours under a picture's name that cannot be one: made again anyway.
+      std::filesystem::remove(file, ec);
+      reportOnce(name, "picture cache: removed " + name + " (" + std::to_string(size) + " bytes, not a picture of its size)");
+      return;
+    case int(ReadFault::Directory):
+      if (std::filesystem::remove(file, ec)) {  // only an empty one
+        reportOnce(name, "picture cache: removed the empty folder " + name);
+        return;
+      }
+      reportOnce(name, "picture cache: " + name + " is a folder with things in it, not a picture; it is left as it is "
+                       "and the picture is made at every start");
+      return;
+    case int(ReadFault::NotRegular): {
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return;  // a miss; store() replaces the link
+      reportOnce(name, "picture cache: " + name + " is not a regular file (a pipe, a device or a link); it is left as "
+                       "it is and the picture is made at every start");
+      return;
+    }
+    default:
+      return;  // missing (the usual miss), or unreadable this once
+  }
+}
+
 bool PictureCache::readFile(const std::string& svgBytes, int width, int height, std::string& bytes,
                             std::filesystem::path& file) const {
   if (!sizeOk(width, height)) return false;
   file = fileFor(svgBytes, width, height);
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < static_cast<std::streamoff>(sizeof(Header))) return false;
-  bytes.assign(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return false;
+  const atomic_file::ReadOutcome read = atomic_file::read(file, maxFileSize(width, height), bytes, false);
+  if (!read) {
+    setAside(file, int(read.fault), read.size);
+    return false;
+  }
+  if (bytes.size() < sizeof(Header)) {
+    setAside(file, TOO_SHORT, bytes.size());
+    bytes.clear();
+    return false;
+  }
   touched(file);
   return true;
 }
@@ -309,11 +390,32 @@ bool PictureCache::closeTo(int madeW, int madeH, int width, int height) {
 bool PictureCache::has(const std::string& svgBytes, int width, int height) const {
   if (!sizeOk(width, height)) return false;
   const std::filesystem::path file = fileFor(svgBytes, width, height);
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  std::ifstream in(file, std::ios::binary);
+  // Only the header is read: opened as readFile opens (never blocking, never through a link),
+  // and only a regular file of a size a picture can have.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) setAside(file, int(atomic_file::ReadFault::NotRegular), 0);
+    if (errno == EISDIR) setAside(file, int(atomic_file::ReadFault::Directory), 0);
+    return false;
+  }
+  struct stat st {};
   Header header{};
-  if (ec || !readHeader(in, header) ||
+  const bool statted = ::fstat(fd, &st) == 0;
+  const bool regular = statted && S_ISREG(st.st_mode);
+  const uint64_t size = regular ? uint64_t(st.st_size) : 0;
+  const bool fits = regular && size >= sizeof header && size <= maxFileSize(width, height);
+  const bool read = fits && ::pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header);
+  ::close(fd);
+  if (statted && !fits) {
+    setAside(file,
+             S_ISDIR(st.st_mode)        ? int(atomic_file::ReadFault::Directory)
+             : !regular                 ? int(atomic_file::ReadFault::NotRegular)
+             : size < sizeof header     ? int(TOO_SHORT)
+                                        : int(atomic_file::ReadFault::TooLarge),
+             size);
+    return false;
+  }
+  if (!read || std::memcmp(header.magic, MAGIC, sizeof MAGIC) != 0 ||
       !closeTo(static_cast<int>(header.width), static_cast<int>(header.height), width, height) ||
       size != sizeof(Header) + header.packedSize)
     return false;
@@ -321,28 +423,60 @@ bool PictureCache::has(const std::string& svgBytes, int width, int height) const
   return true;
 }
 
+bool PictureCache::writing() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !stopped_;
+}
+
 bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth, int askedHeight) const {
   if (!surface || surface->w < 1 || surface->h < 1) return false;
   if (askedWidth < 1 || askedHeight < 1) askedWidth = surface->w, askedHeight = surface->h;
   if (!closeTo(surface->w, surface->h, askedWidth, askedHeight)) return false;
+  if (!writing()) return false;
   SDL_Surface* rgba = surface->format->format == FORMAT ? surface : SDL_ConvertSurfaceFormat(surface, FORMAT, 0);
   if (!rgba) return false;
+  const std::string bytes = encode(rgba->pixels, rgba->pitch, rgba->w, rgba->h);
+  if (rgba != surface) SDL_FreeSurface(rgba);
+  if (bytes.empty()) return false;
+  // Photos and settings come first: the cache stops short of filling the disk.
+  const uint64_t free = atomic_file::freeBytes(folder_);
+  if (free < floor_ || free - floor_ < bytes.size()) {
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      first = !stopped_;
+      stopped_ = true;
+    }
+    if (first)
+      Log::warning("picture cache: " + std::to_string(free >> 20) + " MiB free on its disk, under the floor of " +
+                   std::to_string(floor_ >> 20) + " MiB: no more pictures are kept this run (they are made again "
+                   "at the next start)");
+    return false;
+  }
+  const std::filesystem::path file = fileFor(svgBytes, askedWidth, askedHeight);
+  // Something under the picture's name that is not a file of ours is not written over.
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    setAside(file, int(S_ISDIR(st.st_mode) ? atomic_file::ReadFault::Directory : atomic_file::ReadFault::NotRegular), 0);
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  const std::filesystem::path file = fileFor(svgBytes, askedWidth, askedHeight);
-  std::filesystem::path temporary = file;
-  temporary += ".tmp" + std::to_string(getpid()) + "-" + std::to_string(temporaryCounter++);
-  const std::string bytes = encode(rgba->pixels, rgba->pitch, rgba->w, rgba->h);
-  bool ok = false;
-  if (!bytes.empty()) {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ok = static_cast<bool>(out.flush());
-  }
-  if (rgba != surface) SDL_FreeSurface(rgba);
-  if (ok) std::filesystem::rename(temporary, file, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temporary, ec);
+  AtomicWrite how;
+  how.durable = false;  // a picture torn by a power cut is a checked miss, and made again
+  how.writer = writer_;
+  const WriteOutcome written = atomic_file::write(file, bytes, how);
+  if (!written) {
+    const bool full = written.error == ENOSPC || written.error == EDQUOT;
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      first = reported_.insert("cannot write").second;
+      if (full) stopped_ = true;
+    }
+    if (first)
+      Log::warning("picture cache: " + written.fault +
+                   (full ? "; no more pictures are kept this run" : "; such pictures are made again at the next start"));
     return false;
   }
   touched(file);

@@ -7,16 +7,31 @@
 // of pixels in FORMAT, the format the renderer draws in, packed with zstd (where the build has
 // it; else as they are, with a checksum): a picture's file is a tenth of its pixels or less, and
 // it unpacks at memory speed. Any fault (another size, cut short, a flipped bit) is a miss.
-// Files are written under a temporary name and renamed, so a reader never sees half a file,
-// even with two instances at once. Safe to use from several threads (but for prune).
+// Files are written under a temporary name, read back and renamed, so a reader never sees half a
+// file, even with two instances at once; what a killed writer left under its temporary name
+// ("*.pic.tmp<pid>-<n>") is removed when the next run opens the folder.
+//
+// The cache gives way to what cannot be made again: below a floor of free space on its disk it
+// stops writing (said once), so the photos and the settings still fit; a write that fails for a
+// full disk stops it for the run too. Nothing but a regular file below the largest size a
+// picture of its size can have is ever read (a directory, a named pipe or a huge sparse file
+// under a picture's name is a miss, never a hang or an allocation of its size). Of such
+// entries the cache removes only what is plainly its own and damaged: a regular file too large
+// or too short, an empty folder; a pipe, a device or a folder with things in it is left where
+// it is (and not written over), said once, and that picture is rasterised at every start.
+//
+// Safe to use from several threads (but for prune).
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
+
+#include "engine/base/AtomicFile.h"
 
 namespace engine {
 
@@ -24,8 +39,19 @@ class PictureCache {
  public:
   static constexpr Uint32 FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+  // Free space below which nothing is written, by default (a build setting may change it).
+  static constexpr uint64_t FREE_SPACE_FLOOR = uint64_t(16) << 20;
+
+  // Removes what a killed writer left in the folder (see removeLeftovers).
   explicit PictureCache(std::filesystem::path folder);
   const std::filesystem::path& folder() const { return folder_; }
+
+  void setFreeSpaceFloor(uint64_t bytes) { floor_ = bytes; }
+  uint64_t freeSpaceFloor() const { return floor_; }
+  // How the bytes of a file reach the disk (tests: a disk that fills up); empty: ::write.
+  void setWriter(WriteFunction writer) { writer_ = std::move(writer); }
+  // Whether store() still writes: false once free space fell below the floor or the disk was full.
+  bool writing() const;
 
   // The picture of `svgBytes` asked at width x height in FORMAT, or null on a miss (the caller
   // owns it). It may be a few pixels off the size asked, as the rasteriser made it.
@@ -54,6 +80,12 @@ class PictureCache {
   // game, or of another view height): the folder holds one set, not every set ever made.
   // Call once every picture is ready. The number of files removed.
   int prune() const;
+  // Removes the temporary files of writers that are gone (killed in the middle of a picture):
+  // those of a process no longer running, of this process's own id (an earlier run that had the
+  // same one), or older than an hour. The number removed.
+  int removeLeftovers() const;
+  // The largest file a picture asked at width x height can have (packed or not, with its header).
+  static uint64_t maxFileSize(int width, int height);
 
   // A file's bytes for width x height pixels in FORMAT (rows `pitch` bytes apart), and back:
   // the pixels, or null when the bytes are not a whole picture of exactly that size (width or
@@ -73,11 +105,17 @@ class PictureCache {
 
  private:
   void touched(const std::filesystem::path& file) const;
-
+  // A picture's entry that cannot be read as one: removed where that is safe, said once.
+  void setAside(const std::filesystem::path& file, int fault, uint64_t size) const;
+  void reportOnce(const std::string& key, const std::string& line) const;
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;
   mutable std::set<std::string> used_;  // file names, under mutex_
+  mutable std::set<std::string> reported_;  // what was said once, under mutex_
+  mutable bool stopped_ = false;           // no more writing this run, under mutex_
+  uint64_t floor_ = FREE_SPACE_FLOOR;
+  WriteFunction writer_;
 };
 
 }  // namespace engine

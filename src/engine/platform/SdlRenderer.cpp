@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -952,12 +953,24 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite* sprite) {
 SDL_Texture* SdlRenderer::lateTexture(const Sprite* sprite) {
   int& tries = lateTries_[sprite];
   if (tries >= LATE_TRIES) return nullptr;
-  SDL_Surface* surface = IMG_Load(sprite->file.string().c_str());
+  // Read as a regular file of a photo's size only (never a pipe that blocks); a photo is written
+  // whole and renamed into place, so one that is there but does not decode will not mend: it is
+  // tried once, not at every frame. Until it is there, it is looked for a few seconds.
+  std::string bytes;
+  const atomic_file::ReadOutcome read = atomic_file::read(sprite->file, LATE_MAX_BYTES, bytes);
+  SDL_Surface* surface = nullptr;
+  if (read) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  }
   SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
   if (surface) SDL_FreeSurface(surface);
   if (!texture) {
+    const bool there = read.fault != atomic_file::ReadFault::Missing;
+    if (there) tries = LATE_TRIES - 1;
     if (++tries == LATE_TRIES)
-      Log::warning("picture \"" + sprite->path + "\" cannot be drawn: " + sprite->file.string() + ": " + IMG_GetError());
+      Log::warning("picture \"" + sprite->path + "\" cannot be drawn: " + sprite->file.string() + ": " +
+                   (read ? std::string(IMG_GetError()) : there ? std::string("not a picture file") : std::string("not there")));
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -305,6 +305,7 @@ class SdlRenderer : public PictureLoader {
   std::unordered_map<const Sprite*, const Sprite*> aliases_;
   std::unordered_set<const Sprite*> warned_;
   static constexpr int LATE_TRIES = 300;  // frames a photo may take to appear on disk
+  static constexpr uint64_t LATE_MAX_BYTES = uint64_t(256) << 20;  // a photo's file, at most
   std::unordered_map<const Sprite*, int> lateTries_;
   std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
   SDL_Texture* placeholder_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Services.h"
 
 namespace engine::platform {
@@ -41,6 +43,11 @@ class SdlAppControl : public AppControl {
 
 // Captures of the game view (without the bars an extreme window shape has) to PNG.
 //
+// A picture is encoded into memory, written beside its file ("<file>.part"), flushed to the
+// disk, checked (the file holds exactly the encoder's bytes: a full disk that takes part of a
+// write and says nothing is caught here) and only then renamed over the file: a failed write
+// leaves the old file as it was, nothing at the name of a new one, and one warning.
+//
 // What the game asks for during a frame is read once that frame is drawn, before it is
 // presented: an accelerated renderer's back buffer is undefined after presenting. Reading the
 // pixels is all the frame pays; scaling, encoding and writing the file happen on a writer
@@ -65,6 +72,12 @@ class SdlScreenCapture : public ScreenCapture {
   size_t pending() const { return queued_.size(); }
   // Blocks until every picture handed to the writer is written (or has failed).
   void waitWritten();
+  State state(const std::filesystem::path& file) const override;
+  // How the writer's bytes reach the disk (tests: a disk that fills up); set before capturing.
+  void setWriter(WriteFunction writer) { writeBytes_ = std::move(writer); }
+
+  // The PNG of a surface, in memory; empty when it cannot be encoded whole.
+  static std::string encodePng(SDL_Surface* surface);
 
  private:
   struct Request {
@@ -78,8 +91,12 @@ class SdlScreenCapture : public ScreenCapture {
   SDL_Rect view_{0, 0, 1280, 720};
   std::vector<Request> queued_;
 
-  std::mutex mutex_;
+  void setState(const std::filesystem::path& file, State state);
+
+  mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
+  std::map<std::filesystem::path, State> states_;  // under mutex_
+  WriteFunction writeBytes_;
   std::deque<std::unique_ptr<Job>> jobs_;
   bool writing_ = false;
   bool stopping_ = false;

@@ -86,6 +86,12 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     else
       engine::Log::warning(file.string() + ": captureMaxSide must be a whole number of pixels from 1 to 65536; the default applies");
   }
+  if (const auto it = j.find("pictureCacheFreeMiB"); it != j.end()) {
+    if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= 1 << 20)
+      s.pictureCacheFreeMiB = it->get<int>();
+    else
+      engine::Log::warning(file.string() + ": pictureCacheFreeMiB must be a whole number of MiB from 0 to 1048576; the default applies");
+  }
   read("storeWebPattern", s.storeWebPattern);
   if (const auto it = j.find("grownUpGate"); it != j.end()) {
     if (it->is_boolean())

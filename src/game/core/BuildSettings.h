@@ -18,6 +18,9 @@ struct BuildSettings {
   std::string screenshotFolder;
   // The longest side of a saved picture in pixels.
   int captureMaxSide = 8192;
+  // The disk cache of rasterised pictures writes nothing while less than this is free on its
+  // disk (MiB): photos and settings come first.
+  int pictureCacheFreeMiB = 16;
   // Where a desktop opens the store page: "{id}" stands for the package identifier.
   std::string storeWebPattern = "https://play.google.com/store/apps/details?id={id}";
   // A grown-up must answer before any link leaves the game; off, links leave at once.

@@ -1,7 +1,11 @@
 #include "game/photos/PhotoAlbum.h"
 
+#include <algorithm>
 #include <cctype>
 #include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/base/Services.h"
 
 namespace game {
 
@@ -43,6 +47,16 @@ const PhotoAlbum::Photo& PhotoAlbum::add(const std::filesystem::path& folder) {
 }
 
 const std::vector<PhotoAlbum::Photo>& PhotoAlbum::photos() { return store(); }
+
+void PhotoAlbum::forgetFailed(const engine::ScreenCapture& capture) {
+  auto& photos = store();
+  const auto failed = std::remove_if(photos.begin(), photos.end(), [&](const Photo& p) {
+    if (capture.state(p.file) != engine::ScreenCapture::State::Failed) return false;
+    engine::Log::info("album: " + p.file.filename().string() + " was not saved; it is left out");
+    return true;
+  });
+  photos.erase(failed, photos.end());
+}
 
 void PhotoAlbum::clear() {
   store().clear();

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class ScreenCapture;
+}
+
 namespace game {
 
 class PhotoAlbum {
@@ -21,6 +25,9 @@ class PhotoAlbum {
   static const std::vector<Photo>& photos();
   // A new run's empty album (and numbering looked up again).
   static void clear();
+  // Takes out the photos whose capture failed (a full disk): the album never shows a frame
+  // without a photo in it. Their numbers are not given again.
+  static void forgetFailed(const engine::ScreenCapture& capture);
 
  private:
   static std::vector<Photo>& store();

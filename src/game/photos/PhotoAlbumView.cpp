@@ -37,6 +37,7 @@ void PhotoAlbumView::OpenAlbum() {
     engine::Log::error(gameObject().path() + ": PhotoAlbumView: no grid set");
     return;
   }
+  if (engine::ScreenCapture* capture = world().services().capture) PhotoAlbum::forgetFailed(*capture);
   const auto& photos = PhotoAlbum::photos();
   const size_t cells = grid->childCount();
   const size_t first = firstShown();

@@ -79,6 +79,10 @@ void PhotoCamera::showPhoto() {
     flash->color = engine::Color(1, 1, 1, 1);
   }
   if (!thumbnail) return;
+  // A photo that could not be saved (a full disk) does not fly into the album.
+  if (engine::ScreenCapture* capture = world().services().capture;
+      capture && capture->state(lastFile_) == engine::ScreenCapture::State::Failed)
+    return;
   engine::GameObject& flying = thumbnail->gameObject();
   thumbnail->sprite = world().resources().registerPicture(lastSprite_, lastFile_);
   engine::tween::stop(flying);

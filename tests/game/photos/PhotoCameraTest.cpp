@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,16 @@ TEST(PhotoAlbumTest, NumbersGoOnFromTheFolderSoNoPhotoIsOverwritten) {
   PhotoAlbum::clear();
 }
 
+// The recording capture, told which photos could not be written (a full disk).
+struct CaptureWithFailures : RecordingScreenCapture {
+  std::set<fs::path> failed;
+  State state(const fs::path& file) const override { return failed.count(file) ? State::Failed : State::Written; }
+};
+
 class PhotoCameraTest : public ::testing::Test {
  protected:
   fs::path folder = freshFolder("camera");
-  RecordingScreenCapture capture;
+  CaptureWithFailures capture;
   LogCapture log;
   std::unique_ptr<World> world;
   HeadlessAudio* audio = nullptr;
@@ -253,6 +260,39 @@ TEST_F(PhotoCameraTest, TheAlbumShowsTheNewestPhotosInItsCellsAndHidesTheRest) {
     press("Album/Panel/Close");
     EXPECT_FALSE(album->activeSelf());
   }
+}
+
+// A photo the disk had no room for: no thumbnail flies into the album for it, and the album
+// shows the photos that were saved and no empty frame for the one that was not.
+TEST_F(PhotoCameraTest, APhotoThatWasNotSavedFliesNowhereAndIsLeftOutOfTheAlbum) {
+  build(false);
+  for (int i = 0; i < 3; ++i) {
+    press("Buttons/Camera Button");
+    if (i == 1) capture.failed.insert(capture.files.back());
+    world->frame(FRAME);
+    EXPECT_EQ(part("Thumbnail")->activeSelf(), i != 1) << "photo " << i + 1;
+    run(*world, game::PhotoCamera::FLIGHT_TIME + 0.2f);
+  }
+  ASSERT_EQ(capture.files.size(), 3u);
+  press("Buttons/Album Button");
+  GameObject* grid = part("Album/Panel/Grid");
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < grid->childCount(); ++i)
+    if (grid->child(i)->activeSelf()) shown.push_back(grid->child(i)->findChild("Image")->getComponent<Image>()->sprite->path);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Photos/Photo1", "Photos/Photo3"}));
+  EXPECT_TRUE(log.contains("Photo2.png was not saved"));
+  // The second cell opens the photo that is in it.
+  world->frame(FRAME);
+  part("Album")->getComponent<game::PhotoAlbumView>()->ShowPhoto(1);
+  const Sprite* big = image("Album/Panel/Photo View/Frame/Image")->sprite;
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->path, "Photos/Photo3");
+  // The next photo takes a new number: a failed one's is not given again.
+  press("Album/Panel/Close");
+  press("Album/Panel/Close");
+  run(*world, 0.5f);
+  press("Buttons/Camera Button");
+  EXPECT_EQ(capture.files.back().filename(), "Photo4.png");
 }
 
 }  // namespace
