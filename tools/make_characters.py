@@ -33,19 +33,20 @@ BAND, BAND_DEEP = "#FF8FB1", "#E8608A"
 # treatment's progress keeps its own colours: only the hair that grows out of the skin follows
 # the character, in a colour that stands out from her skin.
 CHARACTERS = [
-    # n, who, skin, skin shade, hair, hair light, brows, body hair, hair shape, band, band deep
+    # n, who, skin, skin shade, hair, hair light, brows, body hair, hair shape, band, band deep, and
+    # the cheeks' blush, a rose chosen for her skin (the band's colour on a cheek reads as a bruise)
     dict(n=1, who="girl, light skin, long brown hair", skin=SKIN, shade=SKIN_SHADE, hair=HAIR, light=HAIR_LIGHT,
-         brows=HAIR, body=HAIR, style="long", band=BAND, deep=BAND_DEEP),
+         brows=HAIR, body=HAIR, style="long", band=BAND, deep=BAND_DEEP, blush=BAND),
     dict(n=2, who="girl, very light skin, blonde curls", skin="#FFE9DD", shade="#F6C8B4", hair="#F2C14E",
-         light="#FFE27A", brows="#B8863A", body="#A0703A", style="curly", band="#B9A6FF", deep="#8E7BD8"),
+         light="#FFE27A", brows="#B8863A", body="#A0703A", style="curly", band="#B9A6FF", deep="#8E7BD8", blush="#FF9AB0"),
     dict(n=3, who="girl, dark skin, black braids", skin="#9A6440", shade="#7E4E30", hair="#2E1E2A", light="#5E4458",
-         brows="#2E1E2A", body="#1E1218", style="braids", band="#8FE3CF", deep="#4FBFA4"),
+         brows="#2E1E2A", body="#1E1218", style="braids", band="#8FE3CF", deep="#4FBFA4", blush="#D9607E"),
     dict(n=4, who="boy, medium light skin, short red hair", skin="#F0C29A", shade="#DDA277", hair="#C8643C",
-         light="#E88E5E", brows="#A24E2C", body="#8A4026", style="short", band="#9ED8FF", deep="#5FAEE0"),
+         light="#E88E5E", brows="#A24E2C", body="#8A4026", style="short", band="#9ED8FF", deep="#5FAEE0", blush="#F58C8C"),
     dict(n=5, who="girl, medium skin, hair covered by a scarf", skin="#C98E62", shade="#AE744A", hair="#B9A6FF",
-         light="#D8CCFF", brows="#3E2A2A", body="#2E1E1E", style="covered", band="#8E7BD8", deep="#6E5AB8"),
+         light="#D8CCFF", brows="#3E2A2A", body="#2E1E1E", style="covered", band="#8E7BD8", deep="#6E5AB8", blush="#E06A7C"),
     dict(n=6, who="boy, very dark skin, short black curls", skin="#6E452E", shade="#573420", hair="#1E1218",
-         light="#4A3440", brows="#1E1218", body="#0E080C", style="curly-short", band="#FFE27A", deep="#E8B84A"),
+         light="#4A3440", brows="#1E1218", body="#0E080C", style="curly-short", band="#FFE27A", deep="#E8B84A", blush="#C8506A"),
 ]
 
 
@@ -93,7 +94,8 @@ def back_hair(c):
     if style == "long":
         return None  # the drawn girl's own
     if style == "curly":
-        ring = [(280 + 250 * dx, 330 + 270 * dy, 70) for dx, dy in
+        # every curl inside the 560 x 660 viewBox (one past its edge is cut straight there)
+        ring = [(280 + 200 * dx, 330 + 270 * dy, 70) for dx, dy in
                 ((-0.95, 0.75), (-1.0, 0.3), (-0.95, -0.15), (-0.75, -0.55), (-0.4, -0.85), (0, -0.95),
                  (0.4, -0.85), (0.75, -0.55), (0.95, -0.15), (1.0, 0.3), (0.95, 0.75))]
         return blob(ring + [(280, 300, 230)], hair)
@@ -118,9 +120,7 @@ def front_hair(c):
     band = (f'<path d="M98 166Q280 20 462 166" fill="none" stroke="{OUTLINE}" stroke-width="36" stroke-linecap="round"/>'
             f'<path d="M98 166Q280 20 462 166" fill="none" stroke="{c["band"]}" stroke-width="26" stroke-linecap="round"/>'
             f'<path d="M132 132Q280 28 428 132" fill="none" stroke="#FFF8F0" stroke-width="4" stroke-linecap="round" stroke-dasharray="2 14"/>')
-    bow = (f'<g {S}><path d="M396 92L350 60C338 52 326 62 330 76L344 112z" fill="{c["band"]}"/>'
-           f'<path d="M396 92L446 84C460 82 466 96 456 106L420 132z" fill="{c["band"]}"/>'
-           f'<circle cx="398" cy="98" r="15" fill="{c["deep"]}"/></g><circle cx="393" cy="93" r="4" fill="#FFF8F0"/>')
+    # The bow on the band is the drawn girl's own (Character/Face.svg): no other character wears it.
     shine = f'<path d="M150 84C190 62 240 56 280 58" fill="none" stroke="{light}" stroke-width="9" stroke-linecap="round"/>'
     if style == "covered":
         # The scarf frames the face from the forehead to under the chin, over the ears.
@@ -138,7 +138,7 @@ def front_hair(c):
         else:
             # short curls: bumps along the crown behind the short cap, whose fringe keeps the
             # forehead band bare
-            cap = blob([(280 + 218 * dx, 250 - 200 * dy, 50) for dx, dy in
+            cap = blob([(280 + 218 * dx, 250 - 180 * dy, 50) for dx, dy in
                         ((-0.97, 0.2), (-0.9, 0.55), (-0.68, 0.85), (-0.36, 1.02), (0, 1.08), (0.36, 1.02),
                          (0.68, 0.85), (0.9, 0.55), (0.97, 0.2))], hair)
             cap += (f'<path d="M74 300C56 160 140 40 280 40C420 40 504 160 486 300C474 270 466 230 462 190'
@@ -148,12 +148,12 @@ def front_hair(c):
     if style == "curly":
         fringe = blob([(140, 150, 50), (200, 118, 50), (262, 104, 50), (326, 108, 50), (388, 124, 50), (440, 160, 48),
                        (104, 210, 44), (468, 214, 44), (280, 90, 60)], hair)
-        return fringe + band + bow
+        return fringe + band
     if style == "braids":
         front = (f'<path d="M66 300C50 170 134 40 280 40C426 40 510 170 494 300C476 280 466 240 460 186'
                  f'Q380 120 280 132Q180 120 100 186C94 240 84 280 66 300z" fill="{hair}" {S}/>'
                  f'<path d="M280 44V128" stroke="{light}" stroke-width="6" stroke-linecap="round"/>')
-        return front + shine + band + bow
+        return front + shine + band
     raise ValueError(style)
 
 
@@ -166,8 +166,16 @@ def boy(c):
     return c["who"].startswith("boy")
 
 
+CHEEK = re.compile(r'(<ellipse cx="\d+" cy="\d+" rx="\d+" ry="\d+" fill=")#FF8FB1(" opacity="0.45"/>)')
+
+
+def blush(c, text):
+    """Her cheeks in her own blush colour (before the band's colour is swapped in)."""
+    return CHEEK.sub(lambda m: m.group(1) + c["blush"] + m.group(2), text)
+
+
 def face(c, original):
-    text = recolour(original, {**skin_map(c), HAIR_LIGHT: c["light"]})
+    text = recolour(blush(c, original), {**skin_map(c), HAIR_LIGHT: c["light"]})
     if boy(c):
         text = LASHES.sub("", text)
     text = text.replace('stroke="#8C5A3C"', f'stroke="{c["brows"]}"')  # the eyebrows
@@ -177,12 +185,44 @@ def face(c, original):
     return head + "<!-- hair: " + c["style"] + ", drawn by tools/make_characters.py -->\n  " + front_hair(c) + "\n</svg>\n"
 
 
+BODY_LASHES = '\n    <path d="M264 190L258 198M292 190L298 198M328 190L322 198M356 190L362 198" stroke-width="4"/>'
+BODY_CHEEKS = ('<ellipse cx="252" cy="212" rx="18" ry="10" fill="#FF8FB1" opacity="0.45"/>',
+               '<ellipse cx="368" cy="212" rx="18" ry="10" fill="#FF8FB1" opacity="0.45"/>')
+
+
 def body(c, original):
-    text = recolour(original, {**skin_map(c), **hair_map(c)})
+    text = original
+    # the cheeks: her blush, a little in from the face's edge (x 230..390 at their height)
+    for old, x in zip(BODY_CHEEKS, (258, 362)):
+        assert old in text, old
+        text = text.replace(old, f'<ellipse cx="{x}" cy="212" rx="15" ry="9" fill="{c["blush"]}" opacity="0.5"/>')
+    if boy(c):
+        assert BODY_LASHES in text
+        text = text.replace(BODY_LASHES, "")
+    if c["style"] == "covered":
+        # The scarf: the circle behind the head stays (in the scarf's colour), the fringe and the
+        # headband give way to the scarf's edge framing the face.
+        head, rest = text.split("  <!-- fringe and a pink headband -->", 1)
+        _, tail = rest.split("  <!-- relaxed closed eyes", 1)
+        edge = "M234 196C224 124 262 96 310 96C358 96 396 124 386 196"
+        scarf = (f'  <!-- the scarf\'s edge round the face -->\n'
+                 f'  <path d="{edge}" fill="none" stroke="{OUTLINE}" stroke-width="30" stroke-linecap="round"/>\n'
+                 f'  <path d="{edge}" fill="none" stroke="{HAIR}" stroke-width="21" stroke-linecap="round"/>\n'
+                 f'  <path d="M254 112C276 100 296 98 316 98" fill="none" stroke="{HAIR_LIGHT}" stroke-width="6" stroke-linecap="round"/>\n')
+        text = head + scarf + "  <!-- relaxed closed eyes" + tail
+    text = recolour(text, {**skin_map(c), **hair_map(c)})
     if c["style"] in ("short", "curly-short"):
         # Short hair: the hair circle behind the head shrinks to the head's own size.
         text = text.replace('<circle cx="310" cy="164" r="92"', '<circle cx="310" cy="160" r="82"')
     return text
+
+
+def lips(c, original):
+    """A boy's lips: his own lip colour, without the balm's gloss (the face spa shows them as they
+    are; the face treatment's balm is what puts the gloss on)."""
+    natural = mix(c["shade"], "#B04A5A", 0.35)
+    text = recolour(original, {BAND: natural, BAND_DEEP: mix(natural, OUTLINE, 0.35)})
+    return re.sub(r'\s*<path d="M(68 58|60 30)[^>]*stroke="#FFF8F0"[^>]*/>', "", text)
 
 
 def stray_hair(c, original):
@@ -224,6 +264,7 @@ def main():
         "EyeLids": (ROOT / "Character" / "EyeLids.svg",
                     lambda c, t: LASHES.sub("", recolour(t, skin_map(c))) if boy(c) else recolour(t, skin_map(c))),
         "Leg": (ROOT / "LegSpa" / "Leg.svg", lambda c, t: recolour(t, skin_map(c))),
+        "lips": (ROOT / "Character" / "lips.svg", lips),
         "Body": (ROOT / "BodySpa" / "Body.svg", body),
         "Hair": (ROOT / "FaceSpa" / "Hair.svg", stray_hair),
         "LongHair": (ROOT / "LegSpa" / "LongHair.svg", leg_hair),
@@ -236,6 +277,8 @@ def main():
         face_svg = originals["Face"][0].read_text()
         if c["n"] != 1:
             for name, (source, make) in originals.items():
+                if name == "lips" and not boy(c):
+                    continue  # the girls keep the screens' own lips
                 text = make(c, source.read_text())
                 write(folder / f"{name}.svg", text)
                 count += 1
