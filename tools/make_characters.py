@@ -61,6 +61,39 @@ def dark(c):
     return int(c[1:3], 16) * 0.3 + int(c[3:5], 16) * 0.59 + int(c[5:7], 16) * 0.11 < 140
 
 
+# ---- Contrast: every overlay a treatment takes away or puts on must show on her skin -------------
+
+def luminance(c):
+    """Relative luminance of an sRGB colour, 0 (black) to 1 (white)."""
+    def lin(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (int(c[i:i + 2], 16) for i in (1, 3, 5))
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+MARK_RATIO, LINE_RATIO = 1.5, 3.0  # an overlay against her skin; a line that draws a feature
+DARKEST, LIGHTEST = "#1A0E14", "#FFF4EC"
+
+
+def stand_out(colour, skin, ratio, alpha=1.0, dark=DARKEST, light=LIGHTEST):
+    """The colour nearest `colour` (moved towards dark first, else towards light) that, drawn at
+    `alpha` over `skin`, stands out from it by `ratio`; the alpha is raised when no colour is
+    enough at the given one. Returns (colour, alpha)."""
+    for a in [alpha] + [round(alpha + (0.95 - alpha) * i / 6, 3) for i in range(1, 7)]:
+        for towards in [t for t in (dark, light) if t]:
+            for step in range(21):
+                c = mix(colour, towards, step / 20)
+                if contrast(mix(skin, c, a), skin) >= ratio:
+                    return c, a
+    raise ValueError(f"no colour near {colour} stands out on {skin}")
+
+
 def recolour(text, mapping):
     """Swaps whole colour values at once, so that no swapped colour is swapped again."""
     pattern = re.compile("|".join(re.escape(k) for k in mapping), re.IGNORECASE)
@@ -249,6 +282,63 @@ def portrait(c, face_svg):
     return (f'<g transform="translate(18 6) scale(0.39)">{inner}{smile}</g>')
 
 
+def swap(text, old, new):
+    assert old in text, old
+    return text.replace(old, new)
+
+
+def overlay(c, name, text):
+    """Her copy of a treatment's overlay, coloured so that it stands out on her skin."""
+    skin = c["skin"]
+    if name == "DarkCircles":
+        # always darker than her skin (a light ring is no dark circle), the core at least 1.5:1
+        colour, alpha = stand_out("#8E7BA8", skin, MARK_RATIO, 0.44, light=None)
+        text = swap(text, 'fill="#8E7BA8"', f'fill="{colour}"')
+        text = swap(text, 'fill-opacity="0.44"', f'fill-opacity="{alpha:.2f}"')
+        return swap(text, 'fill-opacity="0.32"', f'fill-opacity="{alpha * 0.73:.2f}"')
+    if name == "Wrinkle":
+        return swap(text, 'stroke="#C98E7A"', f'stroke="{stand_out("#C98E7A", skin, MARK_RATIO)[0]}"')
+    if name in ("Rash", "Pimple"):
+        bump = stand_out("#E86A6A", skin, MARK_RATIO, dark="#8E1E34")[0]
+        text = swap(text, 'fill="#E86A6A"', f'fill="{bump}"')
+        return swap(text, 'stroke="#B8475A"', f'stroke="{mix(bump, OUTLINE, 0.4)}"')
+    if name == "BlackHeads":
+        return swap(text, 'fill="#4A3440"', f'fill="{stand_out("#4A3440", skin, MARK_RATIO)[0]}"')
+    if name == "Scar":
+        colour, alpha = stand_out("#C98A7A", skin, MARK_RATIO, 0.55, dark="#5E2A2A")
+        return swap(text, 'fill="#C98A7A" opacity="0.55"', f'fill="{colour}" opacity="{alpha:.2f}"')
+    if name == "Wax":
+        return text.replace('fill="#FFD36A"', f'fill="{stand_out("#FFD36A", skin, MARK_RATIO, dark="#B8700E")[0]}"')
+    raise ValueError(name)
+
+
+def eyelids(c, text):
+    text = recolour(text, skin_map(c))
+    if boy(c):
+        text = LASHES.sub("", text)
+    # the closed-lid line draws a feature: 3:1 against her skin
+    return swap(text, '<g fill="none" stroke="#5B3A5E"', f'<g fill="none" stroke="{stand_out(OUTLINE, c["skin"], LINE_RATIO)[0]}"')
+
+
+# Each beard style's colours that lie on the skin (its highlights lie on the beard and stay).
+BEARD_COLOURS = [[HAIR], [HAIR], [HAIR], [HAIR, HAIR_LIGHT], [dressup.PINK], [dressup.LAVENDER], [HAIR_LIGHT],
+                 [dressup.CREAM], [dressup.MINT, dressup.SKY],
+                 [dressup.PINK, dressup.BUTTER, dressup.MINT, dressup.SKY, dressup.LAVENDER], [dressup.BUTTER],
+                 [dressup.PINK_DEEP], [OUTLINE], [dressup.SKY]]
+
+
+def beard(c, k):
+    """Beard style k as she wears it: the brown ones in her own hair colour, and every colour
+    that lies on her skin moved until it shows there (the game takes CharacterN/beardstyle_k)."""
+    own = {HAIR: c["brows"] if c["style"] == "covered" else c["hair"],
+           HAIR_LIGHT: c["brows"] if c["style"] == "covered" else c["light"]}
+    text = dressup.BEARDS[k - 1]()
+    mapping = {}
+    for colour in BEARD_COLOURS[k - 1]:
+        mapping[colour.upper()] = stand_out(own.get(colour, colour), c["skin"], MARK_RATIO)[0]
+    return recolour(text, mapping)
+
+
 def write(path, text):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(text)
@@ -258,27 +348,38 @@ def svg_head(w, h, comment):
     return f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<!-- {comment} -->\n'
 
 
+# The overlays a treatment takes away or puts on, each copied per character in colours that show
+# on her skin (the screens show her copy through a CharacterLook, as her face).
+OVERLAYS = [("FaceTreatment", "DarkCircles"), ("FaceTreatment", "Wrinkle"), ("FaceTreatment", "Rash"),
+            ("FaceSpa", "Pimple"), ("FaceSpa", "BlackHeads"), ("FaceSpa", "Scar"), ("LegSpa", "Wax")]
+
+
 def main():
+    count = 0
     originals = {
         "Face": (ROOT / "Character" / "Face.svg", face),
-        "EyeLids": (ROOT / "Character" / "EyeLids.svg",
-                    lambda c, t: LASHES.sub("", recolour(t, skin_map(c))) if boy(c) else recolour(t, skin_map(c))),
+        "EyeLids": (ROOT / "Character" / "EyeLids.svg", eyelids),
         "Leg": (ROOT / "LegSpa" / "Leg.svg", lambda c, t: recolour(t, skin_map(c))),
-        "lips": (ROOT / "Character" / "lips.svg", lips),
+        "lips": (ROOT / "Character" / "lips.svg", lambda c, t: lips(c, t) if boy(c) else t),
         "Body": (ROOT / "BodySpa" / "Body.svg", body),
         "Hair": (ROOT / "FaceSpa" / "Hair.svg", stray_hair),
         "LongHair": (ROOT / "LegSpa" / "LongHair.svg", leg_hair),
         "ShortHair": (ROOT / "LegSpa" / "ShortHair.svg", leg_hair),
     }
+    for folder, name in OVERLAYS:
+        originals[name] = (ROOT / folder / f"{name}.svg", lambda c, t, name=name: overlay(c, name, t))
+    for c in CHARACTERS:
+        for k in range(1, len(dressup.BEARDS) + 1):
+            write(ROOT / f"Character{c['n']}" / f"beardstyle_{k}.svg",
+                  dressup.svg(280, 230, beard(c, k), f"beard style {k} worn by Character{c['n']}, in colours that show "
+                              "on her skin; drawn by tools/make_characters.py"))
+            count += 1
     tiles = [dressup.PINK, dressup.LAVENDER, dressup.MINT, dressup.BUTTER, dressup.SKY]
-    count = 0
     for c in CHARACTERS:
         folder = ROOT / f"Character{c['n']}"
         face_svg = originals["Face"][0].read_text()
         if c["n"] != 1:
             for name, (source, make) in originals.items():
-                if name == "lips" and not boy(c):
-                    continue  # the girls keep the screens' own lips
                 text = make(c, source.read_text())
                 write(folder / f"{name}.svg", text)
                 count += 1

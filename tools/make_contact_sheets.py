@@ -34,7 +34,7 @@ HATS, GLASSES, BEARDS = 9, 9, 14
 THUMB = (320, 180)
 COLUMNS = 8
 LABEL = 22
-BODY_HEAD = (370, 50, 630, 270)  # the body spa's head at 16:9
+BODY_HEAD = (360, 40, 660, 310)  # the body spa's head at 16:9
 BUST = (120, 0, 700, 720)  # the character screen's bust, down to the rug
 
 

@@ -1,6 +1,7 @@
 #include "game/dressup/WornOutfit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -21,6 +22,13 @@ void WornOutfit::describe(engine::Describe<WornOutfit>& d) {
   d.field("beardOffFor", &WornOutfit::beardOffFor);
 }
 
+std::string WornOutfit::characterBeard(engine::World& world, int character, const std::string& picture) {
+  const size_t slash = picture.find('/');
+  if (slash == std::string::npos) return picture;
+  const std::string own = "Character" + std::to_string(character) + "/" + picture.substr(slash + 1);
+  return world.resources().hasSprite(own) ? own : picture;
+}
+
 void WornOutfit::start() {
   const Outfit outfit = Outfit::load(world());
   auto wear = [this](engine::Image* image, const std::string& picture) {
@@ -30,7 +38,9 @@ void WornOutfit::start() {
   };
   wear(hat, Outfit::hatPicture(outfit.hat));
   wear(glasses, Outfit::glassesPicture(outfit.glasses));
-  wear(beardStyle, Outfit::beardPicture(outfit.beardStyle));
+  // A beard is drawn per character in colours that show on her skin ("Character3/beardstyle_2"),
+  // else the catalogue's own.
+  wear(beardStyle, characterBeard(world(), outfit.character, Outfit::beardPicture(outfit.beardStyle)));
   update();
 }
 

@@ -13,6 +13,7 @@ namespace engine {
 template <class T>
 class Describe;
 class Image;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -28,6 +29,9 @@ class WornOutfit : public engine::Component {
   std::vector<std::string> beardOffFor;
 
   static void describe(engine::Describe<WornOutfit>& d);
+  // The character's own copy of a worn beard ("BeardStyle/beardstyle_2" is "Character3/beardstyle_2"
+  // for Character3, drawn in colours that show on her skin), else `picture` itself.
+  static std::string characterBeard(engine::World& world, int character, const std::string& picture);
 
  protected:
   void start() override;
