@@ -14,6 +14,7 @@ pictures, see tools/make_dressup_art.py).
 
 The output is committed; the game does not need this script to run.
 """
+import json
 import pathlib
 import re
 
@@ -339,6 +340,39 @@ def beard(c, k):
     return recolour(text, mapping)
 
 
+# ---- Where worn items sit on each head ---------------------------------------------------------
+# In the close-up face's layout units (Face.svg's 560 x 660, origin at its centre (280, 330), y up),
+# the point each worn picture is hung by and its size: a hat's brim centre on the hair just above
+# the forehead, as wide as her hair there; the glasses' lens centres on the eyes; a beard's top
+# edge at the mouth line, a moustache's above the lips. WornOutfit reads assets/worn.json.
+
+# hair shape: (the brim's height in Face.svg, the hair's width there)
+HAT_SEAT = {"long": (150, 470), "curly": (140, 520), "braids": (150, 470), "short": (150, 440),
+            "covered": (140, 500), "curly-short": (140, 470)}
+MOUSTACHES = (2, 6, 12)  # drawn as a moustache alone: hung above the lips, not at the mouth line
+
+
+def svg_to_layout(x, y):
+    return [round(x - 280, 1), round(330 - y, 1)]
+
+
+def worn_anchors(c):
+    brim, width = HAT_SEAT[c["style"]]
+    return {
+        # the hat picture's brim centre is at (150, 190) of 300 x 210
+        "hat": {"anchor": svg_to_layout(280, brim), "size": [round(width, 1), round(210 * width / 300, 1)],
+                "pivot": [0.5, 190 / 210]},
+        # the glasses' lens centres (85, 60) and (215, 60) of 300 x 120 on the eyes at x 190 and 370
+        "glasses": {"anchor": svg_to_layout(280, 338), "size": [round(300 * 180 / 130, 1), round(120 * 180 / 130, 1)],
+                    "pivot": [0.5, 0.5]},
+        # a beard's top edge (y 30 of 230 is the mouth line) at the lips' middle
+        "beard": {"anchor": svg_to_layout(280, 512), "size": [280 * 0.92, round(230 * 0.92, 1)], "pivot": [0.5, 30 / 230]},
+        # a moustache (its strokes at y 20..55) between the nose and the lips
+        "moustache": {"anchor": svg_to_layout(280, 462), "size": [280 * 0.92, round(230 * 0.92, 1)],
+                      "pivot": [0.5, 30 / 230], "styles": list(MOUSTACHES)},
+    }
+
+
 def write(path, text):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(text)
@@ -403,7 +437,13 @@ def main():
         write(ROOT / "DressUp" / f"{name}.svg", svg_head(200, 200, f"{what}; drawn by tools/make_characters.py")
               + dressup.round_button(fill, drawing, w, h) + "\n</svg>\n")
         count += 1
-    print(f"make_characters: {count} pictures")
+    anchors = {f"Character{c['n']}": worn_anchors(c) for c in CHARACTERS}
+    (ROOT.parent / "worn.json").write_text(
+        json.dumps({"about": "where the worn hat, glasses and beard sit on each character's close-up face: the "
+                             "picture's pivot (0..1 across from the left, down from the top) at the anchor (face layout "
+                             "units, origin at the face's centre, y up), at this size; written by tools/make_characters.py",
+                    "characters": anchors}, indent=1) + "\n")
+    print(f"make_characters: {count} pictures, assets/worn.json")
 
 
 if __name__ == "__main__":

@@ -95,6 +95,7 @@ void GridPopup::OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem
       outfit.character = character;
       outfit.store(world());
       CharacterLook::showEverywhere(world(), character);
+      WornOutfit::placeEverywhere(world(), character);
       // a worn beard in her own colours
       if (beardStyle && beardStyle->sprite && outfit.beardStyle > 0)
         if (const engine::Sprite* own = world().resources().sprite(
