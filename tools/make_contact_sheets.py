@@ -136,7 +136,8 @@ def sheet(tiles, title, out):
             draw.rectangle([x, y, x + w, y + h], outline="#E86A6A", width=3)
         draw.text((x + 2, y + h + 3), label, fill="#5B3A5E", font=f)
     out.parent.mkdir(parents=True, exist_ok=True)
-    picture.save(out, optimize=True)
+    # 256 colours: the flat cartoon colours survive, and the committed sheets stay small
+    picture.quantize(colors=256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE).save(out, optimize=True)
     print(f"make_contact_sheets: {out.relative_to(ROOT) if out.is_relative_to(ROOT) else out}")
 
 
