@@ -9,6 +9,7 @@
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/dressup/CharacterLook.h"
+#include "game/dressup/WornOutfit.h"
 #include "game/dressup/DataProvider.h"
 #include "game/dressup/Outfit.h"
 
@@ -94,9 +95,18 @@ void GridPopup::OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem
       outfit.character = character;
       outfit.store(world());
       CharacterLook::showEverywhere(world(), character);
+      WornOutfit::placeEverywhere(world(), character);
+      // a worn beard in her own colours
+      if (beardStyle && beardStyle->sprite && outfit.beardStyle > 0)
+        if (const engine::Sprite* own = world().resources().sprite(
+                WornOutfit::characterBeard(world(), character, Outfit::beardPicture(outfit.beardStyle))))
+          beardStyle->sprite = own;
     }
     if (wearer) {
-      const engine::Sprite* picture = world().resources().sprite(selectedItem->getInGameImageName());
+      const std::string path = wearer == beardStyle
+                                   ? WornOutfit::characterBeard(world(), outfit.character, selectedItem->getInGameImageName())
+                                   : selectedItem->getInGameImageName();
+      const engine::Sprite* picture = world().resources().sprite(path);
       // The item worn already comes off again: a second pick undoes the first.
       const bool takeOff = wearer->gameObject().activeSelf() && picture && wearer->sprite == picture;
       wearer->sprite = takeOff ? nullptr : picture;

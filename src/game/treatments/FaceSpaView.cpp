@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Services.h"
@@ -13,6 +14,8 @@
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"
 #include "game/core/GameManager.h"
+#include "game/dressup/CharacterLook.h"
+#include "game/dressup/Outfit.h"
 #include "game/fx/ActionManager.h"
 #include "game/tools/TargetPick.h"
 
@@ -257,6 +260,9 @@ void FaceSpaView::setMouth(const char* path) {
   const engine::Sprite* sprite = world().resources().sprite(path);
   if (!sprite) return;  // the resources have logged it
   lips->sprite = sprite;
+  // the plain mouth is the character's own (a boy's lips have no gloss)
+  if (std::string_view(path) == PLAIN_MOUTH)
+    if (CharacterLook* look = lips->gameObject().getComponent<CharacterLook>()) look->show(Outfit::load(world()).character);
   lips->setNativeSize();
 }
 

@@ -197,7 +197,7 @@ TEST_F(GridPopupTest, RefillingReplacesEachCellsHandler) {
   popup->SetScrollViewItems(game::toCatalogueList(DataProvider::GetBeardStylesDataList()));
   click(4);
   EXPECT_EQ(cheers(), 1) << "one click, one selection";
-  EXPECT_EQ(popup->beardStyle->sprite->path, "BeardStyle/beardstyle_5");
+  EXPECT_EQ(popup->beardStyle->sprite->path, "Character1/beardstyle_5") << "in her own colours";
   EXPECT_FALSE(popup->glasses->gameObject().activeSelf()) << "the glasses' handlers are gone";
 }
 
