@@ -38,7 +38,12 @@ class Loading : public engine::Component {
   // To the game scene now if every picture is ready, else as soon as they are.
   void leaveWhenReady();
   float pictureProgress() const;
+  // Whether the game scene and every screen it names read without a fault; if not, logs them
+  // and ends the run as failed.
+  bool gameSceneLoads();
   bool leaving_ = false;
+  bool sceneChecked_ = false;
+  bool stopped_ = false;  // the game scene is broken: nothing more happens here
 };
 
 }  // namespace game
