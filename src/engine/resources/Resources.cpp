@@ -317,7 +317,12 @@ bool svgComplete(const fs::path& file) {
   const uint64_t start = size > SVG_TAIL ? size - SVG_TAIL : 0;
   std::string tail(static_cast<size_t>(size - start), '\0');
   if (!in || !readAt(in, start, tail.data(), tail.size())) return false;
-  return tail.find("</svg") != std::string::npos;
+  if (tail.find("</svg") != std::string::npos) return true;
+  // Or the root is all there is, closed in itself: <svg viewBox="..."/>.
+  while (!tail.empty() && isSpace(tail.back())) tail.pop_back();
+  const size_t lastTag = tail.rfind('<');
+  return tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "/>") == 0 && lastTag != std::string::npos &&
+         tail.compare(lastTag, 4, "<svg") == 0;
 }
 
 bool xmlWellFormed(std::string_view text, std::string* why) {

@@ -100,8 +100,8 @@ class Resources {
 // From viewBox (width, height), else the width/height attributes (plain
 // numbers or px). The <svg element must start within the first 4 KB.
 std::optional<std::pair<float, float>> svgNaturalSize(std::string_view svgText);
-// Whether an SVG file ends as one does: its closing </svg> within the last 4 KB (a file cut
-// short has none). Cheap: only the tail is read.
+// Whether an SVG file ends as one does: its closing </svg> within the last 4 KB, or a root
+// closed in itself (<svg .../>) last (a file cut short has neither). Cheap: only the tail is read.
 bool svgComplete(const std::filesystem::path& file);
 // Whether the text is well-formed XML as far as drawing needs: tags balanced and closed,
 // attributes quoted, comments and CDATA closed, one root. The first fault in *why.
