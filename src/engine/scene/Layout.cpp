@@ -460,7 +460,8 @@ std::vector<std::string> Layouts::allLayoutPaths() const {
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-    const std::string rel = std::filesystem::relative(it->path(), root_).generic_string();
+    // The path inside the folder as listed: relative() would follow a linked file out of it.
+    const std::string rel = it->path().lexically_relative(root_).generic_string();
     if (rel != "build.json") out.push_back(rel);
   }
   std::sort(out.begin(), out.end());
