@@ -1,6 +1,7 @@
 // The game started on a copy of its assets with one file damaged (emptied, cut to half its
 // length, or replaced by noise), one kind of file at a time. A picture draws as the
-// placeholder, a sound is silent, a text shows its key; the game plays on to the menu. A layout
+// placeholder, a sound is silent, a text shows its key, a font gives way to the fallback; the
+// game plays on to the menu. A layout
 // the game cannot build stops the start with exit status 1 and one last line naming the file,
 // before the loading screen ends.
 
@@ -27,6 +28,9 @@ struct Kind {
   const char* line;
   bool stops;            // a layout: exit 1 before the menu
   bool placeholder;      // the menu shows the placeholder where the play button was
+  // Not in the assets but named by this flag (the font: a system file by default): the damaged
+  // copy is written beside the run and passed with it.
+  const char* flag = nullptr;
 };
 
 // The play button's pixels in the menu's screenshot: where the placeholder is looked for.
@@ -43,6 +47,9 @@ const Kind KINDS[] = {
      false},
     {"scene", "layouts/scenes/Game.json", nullptr, "[error] cannot start: scenes/Game.json: ", true, false},
     {"first scene", "layouts/scenes/Loading.json", nullptr, "[error] cannot start: ", true, false},
+    // The game's own font (SdlRenderer::DEFAULT_FONT).
+    {"font", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", nullptr, "cannot be opened", false, false,
+     "--font"},
 };
 
 // A real PNG, 240 x 240 and noisy enough that half of it is well short of its pixels.
@@ -113,16 +120,23 @@ TEST_P(BrokenAssetRunTest, TheGameStartsOrStopsWithOneLine) {
   const fs::path source = fs::path(SPA_SOURCE_DIR) / "assets";
   const fs::path assets = dir / "assets";
   linkCopy(source, assets);
-  std::string whole = kind.replaces ? pngFile(dir / "whole.png") : readFile(source / kind.file);
+  const std::string whole = kind.replaces ? pngFile(dir / "whole.png") : readFile(kind.flag ? fs::path(kind.file) : source / kind.file);
   ASSERT_GT(whole.size(), 100u) << kind.file;
-  if (kind.replaces) fs::remove(assets / kind.replaces);
-  fs::remove(assets / kind.file);
-  writeFile(assets / kind.file, damaged(whole, damage));
+  std::vector<std::string> flags{"--headless", "--assets", assets.string(), "--data-dir", (dir / "data").string(),
+                                 "--script", (dir / "menu.txt").string(), "--screenshots", dir.string()};
+  if (kind.flag) {
+    const fs::path copy = dir / ("damaged" + fs::path(kind.file).extension().string());
+    writeFile(copy, damaged(whole, damage));
+    flags.insert(flags.end(), {kind.flag, copy.string()});
+  } else {
+    if (kind.replaces) fs::remove(assets / kind.replaces);
+    fs::remove(assets / kind.file);
+    writeFile(assets / kind.file, damaged(whole, damage));
+  }
 
   writeFile(dir / "data/settings.json", "{\"isGDPRInit\": 1}\n");  // straight on to the menu
   writeFile(dir / "menu.txt", "at 2 screenshot menu\nat 2.1 quit\n");
-  const Outcome r = run({"--headless", "--assets", assets.string(), "--data-dir", (dir / "data").string(), "--script",
-                         (dir / "menu.txt").string(), "--screenshots", dir.string()});
+  const Outcome r = run(flags);
 
   if (kind.stops) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
