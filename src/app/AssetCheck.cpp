@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -77,6 +78,21 @@ std::optional<std::string> checkSpriteFile(const std::string& path, const engine
 // Every page of an Ogg file (the game reads only its first and last): a file cut short or
 // damaged on the way plays wrongly or stops early.
 std::optional<std::string> checkClipFile(const std::string& path, const engine::AudioClip& clip) {
+  if (clip.file.extension() == ".wav") {
+    // The game plays what a WAV cut short still has; its RIFF header says how long it was.
+    std::ifstream in(clip.file, std::ios::binary);
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const uint64_t declared = uint64_t{head[4]} | (uint64_t{head[5]} << 8U) | (uint64_t{head[6]} << 16U) |
+                              (uint64_t{head[7]} << 24U);
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(clip.file, ec);
+    // 0 and the maximum are what writers that stream leave there: no length to hold it to.
+    if (!ec && declared != 0 && declared != 0xffffffffU && declared + 8 > size)
+      return "clip " + path + ": " + clip.file.string() + " is cut short: its header says " +
+             std::to_string(declared + 8) + " bytes, the file has " + std::to_string(size);
+    return std::nullopt;
+  }
   if (clip.file.extension() != ".ogg") return std::nullopt;
   std::string why;
   if (!engine::oggIntact(clip.file, &why)) return "clip " + path + ": " + clip.file.string() + " is damaged: " + why;

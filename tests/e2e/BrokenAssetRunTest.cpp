@@ -178,12 +178,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BrokenAssetRunTest, testing::ValuesIn(allCases()
                          });
 
 // --check reads every file whole: a picture or a sound cut to half its length is a fault of
-// that file, where it used to pass.
+// that file, where it used to pass (each one line naming it).
 TEST_F(GameRunTest, CheckFindsAPictureAndASoundCutShort) {
   const fs::path source = fs::path(SPA_SOURCE_DIR) / "assets";
   const fs::path assets = dir / "assets";
   linkCopy(source, assets);
-  for (const char* file : {"sprites/Shell/ButtonPlay.svg", "sounds/Voices/en/GreatVoice.ogg"}) {
+  for (const char* file :
+       {"sprites/Shell/ButtonPlay.svg", "sounds/Voices/en/GreatVoice.ogg", "sounds/Game/ButtonClick.wav"}) {
     const std::string whole = readFile(source / file);
     fs::remove(assets / file);
     writeFile(assets / file, whole.substr(0, whole.size() / 2));
@@ -193,7 +194,8 @@ TEST_F(GameRunTest, CheckFindsAPictureAndASoundCutShort) {
   const std::string all = r.out + r.err;
   EXPECT_NE(all.find("Shell/ButtonPlay"), std::string::npos) << all;
   EXPECT_NE(all.find("Voices/en/GreatVoice"), std::string::npos) << all;
-  EXPECT_NE(all.find(", 2 faults"), std::string::npos) << all;
+  EXPECT_NE(all.find("Game/ButtonClick"), std::string::npos) << all;
+  EXPECT_NE(all.find(", 3 faults"), std::string::npos) << all;
 }
 
 }  // namespace
