@@ -399,7 +399,7 @@ TEST_F(ResourcesTest, DamagedPicturesAreBrokenSprites) {
       {"half an svg", "Half.svg", svg.substr(0, svg.size() / 2), true},
       {"svg cut inside its root tag", "Cut.svg", svg.substr(0, 60), true},
       {"svg cut after a child closed in itself", "Child.svg", svg.substr(0, svg.find("/>") + 2), true},
-      {"garbage svg", "Garbage.svg", std::string("\x01\xff\x13 not xml at all \x80\x90", 23), true},
+      {"garbage svg", "Garbage.svg", std::string("\x01\xff\x13 not xml at all \x80\x90"), true},
       {"empty png", "Empty.png", "", true},
       {"png cut inside its header", "Cut.png", png.substr(0, 20), true},
       {"garbage png", "Garbage.png", "GIF89a and more", true},
