@@ -283,8 +283,9 @@ int App::finish() {
     return EXIT_FAULT;
   }
   if (monkey_) return finishMonkey();
+  const bool faulted = control_ && control_->faulted();  // the game stopped itself (logged)
   tearDown();
-  return EXIT_OK;
+  return faulted ? EXIT_FAULT : EXIT_OK;
 }
 
 int App::finishMonkey() {

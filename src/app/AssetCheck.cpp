@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +55,50 @@ void findUnpressableButtons(const nlohmann::json& object, const std::string& fil
     for (const auto& child : *ch) findUnpressableButtons(child, file, path, out);
 }
 
+std::string readLayoutText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The whole file, beyond what the game reads at start (the root tag and the tail): a picture
+// damaged in its middle draws wrongly or not at all, and the rasteriser says nothing.
+std::optional<std::string> checkSpriteFile(const std::string& path, const engine::Sprite& sprite) {
+  if (!sprite.svg || sprite.broken) return std::nullopt;  // a broken one is reported as loaded
+  std::ifstream in(sprite.file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string why;
+  if (!engine::xmlWellFormed(text.str(), &why))
+    return "sprite " + path + ": " + sprite.file.string() + " is not well-formed XML: " + why;
+  return std::nullopt;
+}
+
+// Every page of an Ogg file (the game reads only its first and last): a file cut short or
+// damaged on the way plays wrongly or stops early.
+std::optional<std::string> checkClipFile(const std::string& path, const engine::AudioClip& clip) {
+  if (clip.file.extension() == ".wav") {
+    // The game plays what a WAV cut short still has; its RIFF header says how long it was.
+    std::ifstream in(clip.file, std::ios::binary);
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const uint64_t declared = uint64_t{head[4]} | (uint64_t{head[5]} << 8U) | (uint64_t{head[6]} << 16U) |
+                              (uint64_t{head[7]} << 24U);
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(clip.file, ec);
+    // 0 and the maximum are what writers that stream leave there: no length to hold it to.
+    if (!ec && declared != 0 && declared != 0xffffffffU && declared + 8 > size)
+      return "clip " + path + ": " + clip.file.string() + " is cut short: its header says " +
+             std::to_string(declared + 8) + " bytes, the file has " + std::to_string(size);
+    return std::nullopt;
+  }
+  if (clip.file.extension() != ".ogg") return std::nullopt;
+  std::string why;
+  if (!engine::oggIntact(clip.file, &why)) return "clip " + path + ": " + clip.file.string() + " is damaged: " + why;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string AssetCheckReport::summary() const {
@@ -87,8 +134,10 @@ std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot, co
   if (fs::is_directory(layoutRoot, ec))
     for (fs::recursive_directory_iterator it(layoutRoot, ec), end; !ec && it != end; it.increment(ec))
       if (it->path().extension() == ".json") {
-        std::ifstream in(it->path(), std::ios::binary);
-        collectNames(nlohmann::json::parse(in, nullptr, false), used, voices);
+        // Too deep a file is the layout check's fault to report; walking it here would not return.
+        const std::string text = readLayoutText(it->path());
+        if (engine::jsonNestingWithin(text, engine::MAX_LAYOUT_NESTING))
+          collectNames(nlohmann::json::parse(text, nullptr, false), used, voices);
       }
 
   engine::LogCapture quiet;  // the tables' own warnings become the lines below
@@ -148,8 +197,9 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
     std::vector<std::string> errors;
     layouts.load(path, errors);
     for (auto& e : errors) fault(e);
-    std::ifstream in(layouts.root() / path, std::ios::binary);
-    const nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
+    const std::string text = readLayoutText(layouts.root() / path);
+    if (!engine::jsonNestingWithin(text, engine::MAX_LAYOUT_NESTING)) continue;  // reported by load()
+    const nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
     for (auto& e : game::checkAdEntries(tree, path)) fault(e);
     std::vector<std::string> unpressable;
     if (tree.is_object())
@@ -161,11 +211,12 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
   for (const std::string& path : resources.allSpritePaths()) {
     ++report.sprites;
     const engine::Sprite* sprite = resources.sprite(path);
-    if (!sprite) continue;  // logged
+    if (!sprite || sprite->broken) continue;  // logged
     // Decoded in full: a file with a good header can still be one the loader cannot draw.
     SDL_Surface* s = IMG_Load(sprite->file.string().c_str());
     if (!s) fault("sprite " + path + ": cannot decode " + sprite->file.string() + ": " + IMG_GetError());
     SDL_FreeSurface(s);
+    if (auto line = checkSpriteFile(path, *sprite)) fault(std::move(*line));
   }
 
   for (const std::string& path : resources.allClipPaths()) {
@@ -181,6 +232,7 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
         fault("clip " + path + ": cannot decode " + clip->file.string() + ": " + SDL_GetError());
       SDL_FreeWAV(data);
     }
+    if (auto line = checkClipFile(path, *clip)) fault(std::move(*line));
   }
 
   for (std::string& line : checkStrings(assetRoot, game::codeStringKeys())) fault(std::move(line));

@@ -275,3 +275,41 @@ TEST_F(LayoutTest, LoadsFromTheLayoutFolderWithTemplatesAndResourceChecks) {
             (std::vector<std::string>{"Main.json", "Self.json", "screens/Bad.json", "screens/Popup.json"}));
   std::filesystem::remove_all(dir);
 }
+
+namespace {
+
+// Objects nested `depth` deep, each the only child of the one above.
+std::string nestedObjects(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "O", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
+}  // namespace
+
+// Every reader of a layout walks it by recursion: a file nested too deep is refused with one
+// line before anything walks it, at 30,000 levels as at one past the limit; up to the limit
+// it reads and builds.
+TEST_F(LayoutTest, NestingDeeperThanTheLimitIsRefusedWithOneLine) {
+  const std::string tooDeep =
+      "screen.json: (file): (json): nested deeper than " + std::to_string(MAX_LAYOUT_NESTING) +
+      " levels (objects within children, lists within lists): flatten it";
+  // The document's own object and "objects" list are two levels; each object two more.
+  const int deepest = (MAX_LAYOUT_NESTING - 2) / 2;
+  auto deep = parse(nestedObjects(deepest));
+  ASSERT_TRUE(deep) << (errors.empty() ? "" : errors.front());
+  EXPECT_EQ(deep->objectCount, static_cast<size_t>(deepest));
+
+  for (const std::string& text : {nestedObjects(deepest + 1), nestedObjects(30000),
+                                  R"({"objects": [{"name": "P", "components": [{"type": "Image", "color": )" +
+                                      std::string(40000, '[') + std::string(40000, ']') + "}]}]}"}) {
+    EXPECT_FALSE(parse(text));
+    EXPECT_EQ(errors, std::vector<std::string>{tooDeep});
+  }
+  // Brackets inside texts are not nesting.
+  EXPECT_TRUE(parse(R"({"objects": [{"name": ")" + std::string(500, '[') + R"(\"{"}]})"))
+      << (errors.empty() ? "" : errors.front());
+  EXPECT_TRUE(jsonNestingWithin("[[]]", 2));
+  EXPECT_FALSE(jsonNestingWithin("[[[]]]", 2));
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +230,57 @@ TEST_F(ResourcesTest, OggInfoFromFirstAndLastPage) {
   EXPECT_FALSE(readOggInfo(dir_ / "wav.ogg"));
 }
 
+// An Ogg file cut short has a good first page, and its last page is either cut off or not
+// the end of the stream: both are refused, as is a file that stops after a whole page.
+TEST_F(ResourcesTest, OggCutShortIsRefused) {
+  const std::string whole = vorbisOgg(2, 44100, 66150);
+  const size_t lastPage = whole.rfind("OggS");
+  const size_t thirdPage = whole.rfind("OggS", lastPage - 1);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"whole", whole, true},
+      {"cut inside the last page", whole.substr(0, whole.size() - 1), false},
+      {"cut after a page that is not the last", whole.substr(0, lastPage), false},
+      {"cut inside a middle page", whole.substr(0, thirdPage + 40), false},
+      {"first page only", whole.substr(0, whole.find("OggS", 4)), false},
+      {"empty", "", false},
+      {"garbage", std::string(5000, '\x5a'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir_ / "clip.ogg", c.bytes);
+    EXPECT_EQ(readOggInfo(dir_ / "clip.ogg").has_value(), c.readable);
+  }
+}
+
+// --check reads every page: a real clip of ours, whole, cut at many points and with one
+// byte changed in its middle.
+TEST_F(ResourcesTest, OggIntactReadsEveryPage) {
+  const fs::path real = fs::path(SPA_SOURCE_DIR) / "assets" / "sounds" / "Voices" / "en" / "GreatVoice.ogg";
+  std::ifstream in(real, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 4000u);
+  std::string why;
+  EXPECT_TRUE(oggIntact(real, &why)) << why;
+  EXPECT_TRUE(readOggInfo(real));
+  for (const size_t cut : {size_t{0}, size_t{20}, size_t{100}, whole.size() / 3, whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    writeFile(dir_ / "cut.ogg", whole.substr(0, cut));
+    EXPECT_FALSE(oggIntact(dir_ / "cut.ogg", &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(readOggInfo(dir_ / "cut.ogg"));
+  }
+  std::string changed = whole;
+  changed[whole.size() / 2] ^= 0x10;
+  writeFile(dir_ / "changed.ogg", changed);
+  EXPECT_FALSE(oggIntact(dir_ / "changed.ogg", &why));
+  EXPECT_NE(why.find("checksum"), std::string::npos) << why;
+}
+
 TEST(ResourcesSpriteTest, LoadsOnceAndCaches) {
   Resources resources(FIXTURE_ROOT);
   LogCapture log;
@@ -255,17 +307,23 @@ TEST(ResourcesSpriteTest, MissingOrUnreadableWarnsOncePerPath) {
   EXPECT_FALSE(resources.hasSprite("Nope"));
   EXPECT_TRUE(resources.hasSprite("NoSize"));
   EXPECT_TRUE(log.lines().empty());  // has* only looks
+  const Sprite* noSize = resources.sprite("NoSize");
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(resources.sprite("Nope"), nullptr);
-    EXPECT_EQ(resources.sprite("NoSize"), nullptr);
+    // There but unreadable: a sprite all the same, which draws as the placeholder.
+    EXPECT_EQ(resources.sprite("NoSize"), noSize);
     EXPECT_EQ(resources.clip("Nope"), nullptr);
   }
+  ASSERT_NE(noSize, nullptr);
+  EXPECT_TRUE(noSize->broken);
+  EXPECT_EQ(noSize->width, Sprite::PLACEHOLDER_SIZE);
   EXPECT_EQ(log.lines().size(), 3u);
   EXPECT_EQ(log.count(LogLevel::Warning), 3u);
   EXPECT_TRUE(log.contains("missing sprite \"Nope\""));
   EXPECT_TRUE(log.contains("NoSize"));
+  EXPECT_TRUE(log.contains("placeholder"));
   EXPECT_TRUE(log.contains("missing clip \"Nope\""));
-  EXPECT_TRUE(resources.loadedSprites().empty());
+  EXPECT_EQ(resources.loadedSprites(), (std::vector<const Sprite*>{noSize}));
 }
 
 TEST(ResourcesSpriteTest, RefusesPathsThatLeaveTheRoot) {
@@ -313,8 +371,86 @@ TEST_F(ResourcesTest, PngSpritesAndSvgPreference) {
   ASSERT_NE(both, nullptr);
   EXPECT_TRUE(both->svg);
   EXPECT_EQ(both->width, 90.0f);
-  EXPECT_EQ(resources.sprite("Fake"), nullptr);
+  const Sprite* fake = resources.sprite("Fake");
+  ASSERT_NE(fake, nullptr);
+  EXPECT_TRUE(fake->broken);
+  EXPECT_FALSE(towel->broken);
+  EXPECT_FALSE(both->broken);
   EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+}
+
+// Every way a picture file can be damaged on disk: each is a sprite marked broken (drawn as the
+// placeholder, with one warning), never nullptr and never a size read from half a file.
+TEST_F(ResourcesTest, DamagedPicturesAreBrokenSprites) {
+  const std::string svg =
+      "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 100\">\n" +
+      std::string(40, ' ') + "<rect x=\"1\" y=\"2\" width=\"30\" height=\"40\" fill=\"#f0c\"/>\n</svg>\n";
+  const std::string png = pngBytes(64, 32);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"whole svg", "Whole.svg", svg, false},
+      {"root closed in itself", "Closed.svg", "<svg viewBox='0 0 9 9'/>\n", false},
+      {"empty svg", "Empty.svg", "", true},
+      {"half an svg", "Half.svg", svg.substr(0, svg.size() / 2), true},
+      {"svg cut inside its root tag", "Cut.svg", svg.substr(0, 60), true},
+      {"svg cut after a child closed in itself", "Child.svg", svg.substr(0, svg.find("/>") + 2), true},
+      {"garbage svg", "Garbage.svg", std::string("\x01\xff\x13 not xml at all \x80\x90"), true},
+      {"empty png", "Empty.png", "", true},
+      {"png cut inside its header", "Cut.png", png.substr(0, 20), true},
+      {"garbage png", "Garbage.png", "GIF89a and more", true},
+  };
+  // One Resources per case, so that Empty.svg and Empty.png are each the file asked for.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir_ / "one" / c.name;
+    writeFile(root / "sprites" / c.file, c.bytes);
+    Resources one(root);
+    LogCapture log;
+    const Sprite* sprite = one.sprite(fs::path(c.file).stem().string());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->broken, c.broken);
+    EXPECT_EQ(log.count(LogLevel::Warning), c.broken ? 1u : 0u);
+    if (c.broken) {
+      EXPECT_EQ(sprite->width, Sprite::PLACEHOLDER_SIZE);
+      EXPECT_TRUE(log.contains("it draws as a placeholder"));
+    }
+  }
+}
+
+TEST(ResourcesSvgTest, WellFormedXml) {
+  struct Case {
+    std::string text;
+    bool ok;
+    const char* why;  // part of the fault
+  };
+  const Case cases[] = {
+      {"<svg viewBox='0 0 1 1'><g><path d=\"M0 0\"/></g></svg>", true, ""},
+      {"<?xml version='1.0'?><!-- a > b --><!DOCTYPE svg [<!ENTITY x 'y'>]><svg><style><![CDATA[a<b]]></style></svg>\n",
+       true, ""},
+      {"<svg><g></svg>", false, "</svg> closes <g>"},
+      {"<svg><g>", false, "<g> is not closed"},
+      {"<svg><path d=\"M0 0", false, "not closed"},
+      {"<svg><path d=M0/></svg>", false, "without quotes"},
+      {"<svg><path d></svg>", false, "without a value"},
+      {"<svg></svg><svg></svg>", false, "after the root"},
+      {"<svg><!-- cut", false, "comment is not closed"},
+      {"<svg></sv", false, "cut off"},
+      {"", false, "no element"},
+      {"\x89PNG\r\n", false, "no element"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string why;
+    EXPECT_EQ(xmlWellFormed(c.text, &why), c.ok) << why;
+    if (!c.ok) {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+  }
 }
 
 TEST_F(ResourcesTest, ClipsLoadAndCache) {

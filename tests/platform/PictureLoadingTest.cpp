@@ -423,3 +423,59 @@ TEST_F(ScreenPicturesTest, APictureMadeOffTheSizeAskedIsReadBackFromTheCache) {
   EXPECT_EQ(drawer->cacheHits(), 4);
   fs::remove_all(odd);
 }
+
+// A picture whose file is empty, cut short or noise draws as the placeholder (magenta and
+// white squares) in its place, read ahead or not, with the cache or without; loading still
+// finishes, and a whole picture beside them draws as it is.
+TEST_F(ScreenPicturesTest, ABrokenPictureDrawsAsThePlaceholderAndLoadingFinishes) {
+  const std::string whole = QUARTERS;
+  const fs::path brokenRoot = cacheFolder.parent_path() / ("spa-broken-pictures-" + std::to_string(getpid()));
+  fs::remove_all(brokenRoot);
+  writeFile(brokenRoot / "sprites/Whole.svg", whole);
+  writeFile(brokenRoot / "sprites/Empty.svg", "");
+  writeFile(brokenRoot / "sprites/Half.svg", whole.substr(0, whole.size() / 2));
+  writeFile(brokenRoot / "sprites/Noise.svg", "\x13\x7f garbage \x01\x02 not a picture");
+  writeFile(brokenRoot / "sprites/Noise.png", "\x89PNG\r\n");
+  const char* const broken[] = {"Empty", "Half", "Noise"};
+  for (const bool withCache : {false, true}) {
+    SCOPED_TRACE(withCache ? "with the cache" : "without the cache");
+    drawer.reset();
+    WorldConfig config;
+    config.assetRoot = brokenRoot;
+    world = std::make_unique<World>(config);
+    GameObject& cam = world->createObject("Main Camera");
+    cam.transform().setLocalPosition({0, 0, -10});
+    cam.addComponent<Camera>().background = Color::white();
+    canvas = &world->createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    LogCapture log;
+    float x = -450;
+    for (const char* name : broken) {
+      Image& image = addImage(name);
+      image.gameObject().transform().setLocalPosition({x, 0, 0});
+      ASSERT_NE(image.sprite, nullptr) << name;
+      EXPECT_TRUE(image.sprite->broken) << name;
+      x += 300;
+    }
+    addImage("Whole").gameObject().transform().setLocalPosition({450, 0, 0});
+    if (withCache) drawer->setPictureCache(std::make_unique<PictureCache>(cacheFolder));
+    EXPECT_FALSE(drawer->prepareInBackground(*world, 2));  // pictures of the world failed (logged)
+    drawer->finishPreparing();
+    EXPECT_TRUE(drawer->allPicturesReady());
+    drawer->prefetch({"Empty", "Half", "Noise", "Whole"});  // read ahead, as a loading screen asks
+    drawer->waitForPrefetch();
+    renderFrame();
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(broken[i]);
+      const float left = -450.0f + 300.0f * static_cast<float>(i) - 50;
+      // The placeholder's 4 x 4 squares over the 100-pixel image: magenta in the top left.
+      EXPECT_TRUE(near(at(left + 10, 40), {255, 0, 255}));
+      EXPECT_TRUE(near(at(left + 35, 40), {255, 255, 255}));
+    }
+    EXPECT_TRUE(near(at(450 - 25, 25), {255, 0, 0}));
+    EXPECT_TRUE(log.contains("it draws as a placeholder"));
+    fs::remove_all(cacheFolder);
+  }
+  fs::remove_all(brokenRoot);
+}

@@ -80,6 +80,9 @@ class AppControl {
   virtual ~AppControl() = default;
   virtual void quit() = 0;
   virtual bool quitRequested() const = 0;
+  // Quits, and the run ends as failed (exit status 1): the game cannot go on (a broken layout).
+  virtual void quitWithFault() { quit(); }
+  virtual bool faulted() const { return false; }
 };
 
 // Pictures being made ready for drawing while the loading screen shows. The loading screen
@@ -165,8 +168,14 @@ class RecordingUrlOpener : public UrlOpener {
 class RecordingAppControl : public AppControl {
  public:
   int quitCalls = 0;
+  bool fault = false;
   void quit() override { ++quitCalls; }
   bool quitRequested() const override { return quitCalls > 0; }
+  void quitWithFault() override {
+    fault = true;
+    quit();
+  }
+  bool faulted() const override { return fault; }
 };
 
 class RecordingScreenCapture : public ScreenCapture {

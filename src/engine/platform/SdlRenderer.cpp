@@ -40,6 +40,10 @@ constexpr size_t BACKGROUND_PIXEL_BUDGET = size_t(16) << 20;
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 SDL_Surface* rasteriseFile(const Sprite& sprite, int width, int height) {
+  if (sprite.broken) {  // found unreadable as it was loaded: the placeholder, not a partial picture
+    SDL_SetError("the file is broken");
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromFile(sprite.file.string().c_str(), "rb");
   if (!rw) return nullptr;
   SDL_Surface* surface = sprite.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
@@ -190,7 +194,7 @@ SDL_Surface* SdlRenderer::loadSurface(const Sprite& sprite, int width, int heigh
   bool inCache = !sprite.svg;  // a PNG is read from the assets again whenever it is needed
   bool rasterised = false;
   std::string bytes;
-  if (!cache_ || !sprite.svg || !readWhole(sprite.file, bytes)) {
+  if (!cache_ || !sprite.svg || sprite.broken || !readWhole(sprite.file, bytes)) {
     surface = rasteriseFile(sprite, width, height);
     rasterised = sprite.svg;
   } else if ((surface = cache_->load(bytes, width, height))) {
@@ -916,6 +920,7 @@ SDL_Texture* SdlRenderer::placeholder() {
 }
 
 const Sprite* SdlRenderer::ownSprite(const Sprite* sprite) {
+  if (!sprite) return nullptr;  // refused by the resources (logged there)
   auto own = aliases_.find(sprite);
   if (own == aliases_.end())
     // A sprite of another Resources object: the same picture if the path is the same.

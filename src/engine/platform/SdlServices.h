@@ -36,9 +36,12 @@ class SdlAppControl : public AppControl {
  public:
   void quit() override { quit_ = true; }
   bool quitRequested() const override { return quit_; }
+  void quitWithFault() override { quit_ = fault_ = true; }
+  bool faulted() const override { return fault_; }
 
  private:
   bool quit_ = false;
+  bool fault_ = false;
 };
 
 // Captures of the game view (without the bars an extreme window shape has) to PNG.

@@ -207,6 +207,29 @@ std::optional<SvgRootAttributes> readAttributes(std::string_view text, size_t po
   }
 }
 
+constexpr unsigned char OGG_END_OF_STREAM = 0x04;
+
+// Where the page at `at` ends, if its header is all there.
+std::optional<size_t> oggPageEnd(std::string_view data, size_t at) {
+  if (at + 27 > data.size() || data.substr(at, 4) != "OggS" || data[at + 4] != 0) return std::nullopt;
+  const auto* page = reinterpret_cast<const unsigned char*>(data.data() + at);
+  const size_t segments = page[26];
+  if (at + 27 + segments > data.size()) return std::nullopt;
+  size_t body = 0;
+  for (size_t s = 0; s < segments; ++s) body += page[27 + s];
+  return at + 27 + segments + body;
+}
+
+// Whether the bytes end with a whole page marked as the stream's end.
+bool oggEndsWhole(std::string_view tail) {
+  for (size_t at = tail.rfind("OggS"); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : tail.rfind("OggS", at - 1)) {
+    const auto end = oggPageEnd(tail, at);
+    if (end && *end == tail.size()) return (static_cast<unsigned char>(tail[at + 5]) & OGG_END_OF_STREAM) != 0;
+  }
+  return false;
+}
+
 std::optional<AudioClip> readOggPages(std::ifstream& in, uint64_t fileSize) {
   // The first page holds the codec's identification packet.
   std::array<unsigned char, 27 + 255> header{};
@@ -247,7 +270,10 @@ std::optional<AudioClip> readOggPages(std::ifstream& in, uint64_t fileSize) {
   // The last page of our stream that ends a packet carries the total length.
   uint64_t tailStart = fileSize > OGG_TAIL ? fileSize - OGG_TAIL : 0;
   std::string tail(static_cast<size_t>(fileSize - tailStart), '\0');
-  if (!readAt(in, tailStart, tail.data(), tail.size())) return clip;
+  if (!readAt(in, tailStart, tail.data(), tail.size())) return std::nullopt;
+  // A whole stream ends with a whole page that says it is the end; a file cut short ends in
+  // the middle of a page, or after a page that is not the last.
+  if (!oggEndsWhole(tail)) return std::nullopt;
   for (size_t at = tail.rfind("OggS"); at != std::string::npos; at = at == 0 ? std::string::npos : tail.rfind("OggS", at - 1)) {
     if (at + 27 > tail.size()) continue;
     const auto* page = reinterpret_cast<const unsigned char*>(tail.data() + at);
@@ -259,7 +285,184 @@ std::optional<AudioClip> readOggPages(std::ifstream& in, uint64_t fileSize) {
   return clip;
 }
 
+constexpr size_t SVG_TAIL = 4096;
+
+uint32_t oggCrc(const unsigned char* data, size_t size) {
+  static const std::array<uint32_t, 256> TABLE = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24U;
+      for (int b = 0; b < 8; ++b) r = (r & 0x80000000U) ? (r << 1U) ^ 0x04c11db7U : r << 1U;
+      t[i] = r;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) crc = (crc << 8U) ^ TABLE[((crc >> 24U) ^ data[i]) & 0xffU];
+  return crc;
+}
+
+bool nameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+         c == '-' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
+}
+
 }  // namespace
+
+bool svgComplete(const fs::path& file) {
+  std::error_code ec;
+  const uint64_t size = fs::file_size(file, ec);
+  if (ec) return false;
+  std::ifstream in(file, std::ios::binary);
+  const uint64_t start = size > SVG_TAIL ? size - SVG_TAIL : 0;
+  std::string tail(static_cast<size_t>(size - start), '\0');
+  if (!in || !readAt(in, start, tail.data(), tail.size())) return false;
+  if (tail.find("</svg") != std::string::npos) return true;
+  // Or the root is all there is, closed in itself: <svg viewBox="..."/>.
+  while (!tail.empty() && isSpace(tail.back())) tail.pop_back();
+  const size_t lastTag = tail.rfind('<');
+  return tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "/>") == 0 && lastTag != std::string::npos &&
+         tail.compare(lastTag, 4, "<svg") == 0;
+}
+
+bool xmlWellFormed(std::string_view text, std::string* why) {
+  auto fail = [&](size_t at, const std::string& what) {
+    if (why) *why = what + " at byte " + std::to_string(at);
+    return false;
+  };
+  std::vector<std::string_view> open;  // the elements not yet closed, innermost last
+  bool rootSeen = false;
+  size_t pos = 0;
+  while (true) {
+    const size_t lt = text.find('<', pos);
+    if (lt == std::string_view::npos) break;
+    if (open.empty() && rootSeen) {
+      // After the root only comments, processing instructions and space.
+      if (text.substr(lt, 4) != "<!--" && text.substr(lt, 2) != "<?") return fail(lt, "markup after the root element");
+    }
+    const std::string_view rest = text.substr(lt);
+    auto skipTo = [&](std::string_view end, const char* what) {
+      const size_t close = text.find(end, lt + 2);
+      if (close == std::string_view::npos) return fail(lt, std::string(what) + " is not closed");
+      pos = close + end.size();
+      return true;
+    };
+    if (rest.substr(0, 4) == "<!--") {
+      if (!skipTo("-->", "a comment")) return false;
+    } else if (rest.substr(0, 9) == "<![CDATA[") {
+      if (open.empty()) return fail(lt, "CDATA outside the root element");
+      if (!skipTo("]]>", "a CDATA section")) return false;
+    } else if (rest.substr(0, 2) == "<?") {
+      if (!skipTo("?>", "a processing instruction")) return false;
+    } else if (rest.substr(0, 2) == "<!") {
+      if (rootSeen) return fail(lt, "a declaration inside the document");
+      // <!DOCTYPE ...> with an optional [internal subset]
+      size_t i = lt + 2;
+      int brackets = 0;
+      while (i < text.size() && (text[i] != '>' || brackets > 0)) {
+        if (text[i] == '[') ++brackets;
+        if (text[i] == ']') --brackets;
+        ++i;
+      }
+      if (i >= text.size()) return fail(lt, "a declaration is not closed");
+      pos = i + 1;
+    } else if (rest.substr(0, 2) == "</") {
+      size_t i = lt + 2;
+      while (i < text.size() && nameChar(text[i])) ++i;
+      const std::string_view name = text.substr(lt + 2, i - lt - 2);
+      while (i < text.size() && isSpace(text[i])) ++i;
+      if (i >= text.size() || text[i] != '>') return fail(lt, "a closing tag is cut off");
+      if (open.empty() || open.back() != name)
+        return fail(lt, "</" + std::string(name) + "> closes " + (open.empty() ? std::string("nothing") : "<" + std::string(open.back()) + ">"));
+      open.pop_back();
+      pos = i + 1;
+    } else {
+      size_t i = lt + 1;
+      while (i < text.size() && nameChar(text[i])) ++i;
+      const std::string_view name = text.substr(lt + 1, i - lt - 1);
+      if (name.empty()) return fail(lt, "a '<' that starts no tag");
+      if (open.empty() && rootSeen) return fail(lt, "a second root element");
+      // Attributes: name = "value" or 'value', to the end of the tag.
+      bool selfClosing = false;
+      while (true) {
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size()) return fail(lt, "the tag <" + std::string(name) + "> is cut off");
+        if (text[i] == '>') break;
+        if (text[i] == '/') {
+          if (i + 1 >= text.size() || text[i + 1] != '>') return fail(i, "a stray '/' in a tag");
+          selfClosing = true;
+          ++i;
+          break;
+        }
+        const size_t nameStart = i;
+        while (i < text.size() && nameChar(text[i])) ++i;
+        if (i == nameStart) return fail(i, "a bad character in the tag <" + std::string(name) + ">");
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size() || text[i] != '=') return fail(i, "an attribute without a value");
+        ++i;
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return fail(i, "an attribute value without quotes");
+        const size_t end = text.find(text[i], i + 1);
+        if (end == std::string_view::npos) return fail(i, "an attribute value is not closed");
+        if (text.substr(i + 1, end - i - 1).find('<') != std::string_view::npos) return fail(i, "a '<' in an attribute value");
+        i = end + 1;
+      }
+      rootSeen = true;
+      if (!selfClosing) open.push_back(name);
+      pos = i + 1;
+    }
+  }
+  if (!open.empty()) return fail(text.size(), "<" + std::string(open.back()) + "> is not closed (the file ends first)");
+  if (!rootSeen) return fail(0, "no element");
+  return true;
+}
+
+bool oggIntact(const fs::path& file, std::string* why) {
+  auto fail = [&](uint64_t at, const std::string& what) {
+    if (why) *why = what + " at byte " + std::to_string(at);
+    return false;
+  };
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail(0, "cannot read the file");
+  std::map<uint32_t, uint32_t> nextSequence;  // by stream serial
+  std::set<uint32_t> ended;
+  std::array<unsigned char, 27 + 255> header{};
+  std::vector<unsigned char> page;
+  uint64_t at = 0;
+  bool last = false;
+  while (true) {
+    in.read(reinterpret_cast<char*>(header.data()), 27);
+    const auto got = static_cast<size_t>(in.gcount());
+    if (got == 0) break;
+    if (got < 27) return fail(at, "a page header is cut off");
+    if (std::string_view(reinterpret_cast<const char*>(header.data()), 4) != "OggS" || header[4] != 0)
+      return fail(at, "no Ogg page");
+    const size_t segments = header[26];
+    in.read(reinterpret_cast<char*>(&header[27]), static_cast<std::streamsize>(segments));
+    if (static_cast<size_t>(in.gcount()) != segments) return fail(at, "a page header is cut off");
+    size_t body = 0;
+    for (size_t s = 0; s < segments; ++s) body += header[27 + s];
+    page.assign(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(27 + segments));
+    page.resize(27 + segments + body);
+    in.read(reinterpret_cast<char*>(page.data() + 27 + segments), static_cast<std::streamsize>(body));
+    if (static_cast<size_t>(in.gcount()) != body) return fail(at, "a page is cut off");
+    const uint32_t stored = le32(&page[22]);
+    page[22] = page[23] = page[24] = page[25] = 0;
+    if (oggCrc(page.data(), page.size()) != stored) return fail(at, "a page's checksum is wrong");
+    const uint32_t serial = le32(&page[14]);
+    const uint32_t sequence = le32(&page[18]);
+    if (ended.count(serial)) return fail(at, "a page after the end of its stream");
+    if (auto it = nextSequence.find(serial); it != nextSequence.end() && it->second != sequence)
+      return fail(at, "a page is missing before this one");
+    nextSequence[serial] = sequence + 1;
+    last = (page[5] & OGG_END_OF_STREAM) != 0;
+    if (last) ended.insert(serial);
+    at += page.size();
+  }
+  if (at == 0) return fail(0, "the file is empty");
+  if (!last) return fail(at, "the stream ends without its last page (the file is cut short)");
+  return true;
+}
 
 std::optional<std::pair<float, float>> svgNaturalSize(std::string_view svgText) {
   size_t pos = 0;
@@ -379,6 +582,16 @@ Resources::Resources(fs::path assetRoot) : root_(std::move(assetRoot)), strings_
 
 const fs::path& Resources::root() const { return root_; }
 
+namespace {
+
+void markBroken(Sprite& sprite, const std::string& why) {
+  Log::warning("unreadable sprite \"" + printable(sprite.path) + "\": " + why + "; it draws as a placeholder");
+  sprite.broken = true;
+  sprite.width = sprite.height = Sprite::PLACEHOLDER_SIZE;
+}
+
+}  // namespace
+
 const Sprite* Resources::sprite(std::string_view path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second.get();
   std::unique_ptr<Sprite>& slot = sprites_[std::string(path)];
@@ -395,20 +608,21 @@ const Sprite* Resources::sprite(std::string_view path) {
     sprite->svg = true;
     auto size = svgNaturalSize(readPrefix(svg, SVG_READ_LIMIT));
     if (!size) {
-      Log::warning("unreadable sprite \"" + printable(path) + "\": no size in " + svg.string());
-      return nullptr;
+      markBroken(*sprite, "no size in " + svg.string());
+    } else if (!svgComplete(svg)) {
+      markBroken(*sprite, svg.string() + " is cut short (no closing </svg>)");
+    } else {
+      sprite->width = size->first;
+      sprite->height = size->second;
     }
-    sprite->width = size->first;
-    sprite->height = size->second;
   } else if (fs::path png = withExtension(folder, path, ".png"); isRegularFile(png)) {
     sprite->file = png;
-    auto size = pngSize(png);
-    if (!size) {
-      Log::warning("unreadable sprite \"" + printable(path) + "\": not a PNG " + png.string());
-      return nullptr;
+    if (auto size = pngSize(png)) {
+      sprite->width = static_cast<float>(size->first);
+      sprite->height = static_cast<float>(size->second);
+    } else {
+      markBroken(*sprite, "not a PNG " + png.string());
     }
-    sprite->width = static_cast<float>(size->first);
-    sprite->height = static_cast<float>(size->second);
   } else {
     Log::warning("missing sprite \"" + printable(path) + "\"");
     return nullptr;
@@ -478,7 +692,8 @@ const AudioClip* Resources::clip(std::string_view asked) {
     return nullptr;
   }
   if (!info) {
-    Log::warning("unreadable clip \"" + printable(path) + "\": " + file.string());
+    Log::warning("unreadable clip \"" + printable(path) + "\": " + file.string() +
+                 " (empty, cut short or not a sound); it is silent");
     return nullptr;
   }
   info->path = std::string(path);

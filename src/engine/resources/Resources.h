@@ -22,6 +22,10 @@ struct Sprite {
   // Registered during play from a PNG outside the assets (a photo): the renderer loads it when
   // it is first drawn, not with the assets at start.
   bool late = false;
+  // The file is there but cannot be read (empty, cut short, not an SVG or PNG): it draws as the
+  // placeholder, at PLACEHOLDER_SIZE.
+  bool broken = false;
+  static constexpr float PLACEHOLDER_SIZE = 64;
 };
 
 struct AudioClip {
@@ -44,10 +48,12 @@ class Resources {
   const std::filesystem::path& root() const;
 
   // <root>/sprites/<path>.svg, else .png. The same pointer every time, valid
-  // for this object's life. Missing, unreadable or refused: one warning per
-  // path, then nullptr silently.
+  // for this object's life. Missing or refused: one warning per path, then nullptr silently.
+  // There but unreadable (no size, an SVG without its closing tag, a PNG without its header):
+  // one warning, and a sprite marked broken, which draws as the placeholder.
   const Sprite* sprite(std::string_view path);
-  // <root>/sounds/<path>.wav, else .ogg (Vorbis or Opus). Same rules as sprite(). A
+  // <root>/sounds/<path>.wav, else .ogg (Vorbis or Opus). Same rules as sprite(), but an
+  // unreadable clip (no header, an Ogg stream cut short) is nullptr: it is silent. A
   // "{language}" in the path stands for the current language (English where that language
   // has no such clip), so a voice is named once for every language.
   const AudioClip* clip(std::string_view path);
@@ -94,11 +100,22 @@ class Resources {
 // From viewBox (width, height), else the width/height attributes (plain
 // numbers or px). The <svg element must start within the first 4 KB.
 std::optional<std::pair<float, float>> svgNaturalSize(std::string_view svgText);
+// Whether an SVG file ends as one does: its closing </svg> within the last 4 KB, or a root
+// closed in itself (<svg .../>) last (a file cut short has neither). Cheap: only the tail is read.
+bool svgComplete(const std::filesystem::path& file);
+// Whether the text is well-formed XML as far as drawing needs: tags balanced and closed,
+// attributes quoted, comments and CDATA closed, one root. The first fault in *why.
+bool xmlWellFormed(std::string_view text, std::string* why = nullptr);
 // From the IHDR chunk.
 std::optional<std::pair<int, int>> pngSize(const std::filesystem::path& file);
 // Format and length from a RIFF/WAVE header; path is left empty.
 std::optional<AudioClip> readWavInfo(const std::filesystem::path& file);
-// Format and length from an Ogg Vorbis or Ogg Opus stream; path is left empty.
+// Format and length from an Ogg Vorbis or Ogg Opus stream; path is left empty. A stream whose
+// last page is cut off or is not its end (a file cut short) is refused.
 std::optional<AudioClip> readOggInfo(const std::filesystem::path& file);
+
+// Every page of an Ogg stream, read in full: the capture pattern, each page's CRC, page
+// sequence numbers without a gap, and the end-of-stream page last. The first fault in *why.
+bool oggIntact(const std::filesystem::path& file, std::string* why = nullptr);
 
 }  // namespace engine

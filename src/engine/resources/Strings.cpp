@@ -48,7 +48,10 @@ std::map<std::string, std::string, std::less<>> Strings::readTable(const fs::pat
   std::ifstream in(file, std::ios::binary);
   const nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
   if (!doc.is_object()) {
-    if (error) *error = file.string() + (in ? " is not a JSON object" : " cannot be read");
+    if (error)
+      *error = file.string() + (!in                  ? " cannot be read"
+                                : doc.is_discarded() ? " is not JSON (empty, cut short or damaged)"
+                                                     : " is not a JSON object");
     return table;
   }
   for (const auto& [key, value] : doc.items()) {

@@ -343,8 +343,35 @@ std::shared_ptr<const LayoutFile> Layouts::load(const std::string& path, std::ve
   return file;
 }
 
+bool jsonNestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 std::shared_ptr<const LayoutFile> Layouts::parse(const std::string& name, std::string_view text,
                                                  std::vector<std::string>& errors) {
+  if (!jsonNestingWithin(text, MAX_LAYOUT_NESTING)) {
+    errors.push_back(name + ": (file): (json): nested deeper than " + std::to_string(MAX_LAYOUT_NESTING) +
+                     " levels (objects within children, lists within lists): flatten it");
+    return nullptr;
+  }
   Json doc;
   try {
     doc = Json::parse(text.begin(), text.end());
@@ -433,7 +460,8 @@ std::vector<std::string> Layouts::allLayoutPaths() const {
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-    const std::string rel = std::filesystem::relative(it->path(), root_).generic_string();
+    // The path inside the folder as listed: relative() would follow a linked file out of it.
+    const std::string rel = it->path().lexically_relative(root_).generic_string();
     if (rel != "build.json") out.push_back(rel);
   }
   std::sort(out.begin(), out.end());

@@ -33,6 +33,14 @@ class World;
 class GameObject;
 class Resources;
 
+// How deep a layout file may nest, in JSON levels (an object with children is two: the object
+// and its list). The deepest of ours is 15. A deeper file is refused before it is parsed, so
+// nothing that walks a tree (the reader, the builder, the checks) can run out of stack.
+constexpr int MAX_LAYOUT_NESTING = 128;
+// Whether JSON text nests no deeper than `limit` levels of [ and { (those in strings do not
+// count). One pass, no recursion; text that is not JSON at all passes, for the parser to refuse.
+bool jsonNestingWithin(std::string_view text, int limit);
+
 struct ComponentDef {
   const TypeInfo* type = nullptr;
   bool enabled = true;

@@ -1,6 +1,7 @@
 #include "game/screens/Loading.h"
 
 #include "engine/base/Links.h"
+#include "engine/base/Log.h"
 #include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/GameObject.h"
@@ -50,9 +51,37 @@ float Loading::pictureProgress() const {
   return pictures ? pictures->pictureProgress() : 1.0f;
 }
 
+bool Loading::gameSceneLoads() {
+  engine::Layouts& layouts = world().layouts();
+  std::string error;
+  const std::string file = layouts.sceneFile(GAME_SCENE_INDEX, &error);
+  std::vector<std::string> faults;
+  if (file.empty())
+    faults.push_back(error);
+  else if (layouts.load(file, faults))  // read ahead by now: this only takes what was read
+    return true;
+  // A screen the game cannot build is a broken install, not something to play around: every
+  // fault is logged, the last (the file at the bottom of it) once more as the reason, and the
+  // run ends as failed rather than leaving a full bar up for ever.
+  for (size_t i = 0; i + 1 < faults.size(); ++i) engine::Log::error(faults[i]);
+  engine::Log::error("cannot start: " + (faults.empty() ? "the game scene " + file + " does not load" : faults.back()));
+  if (engine::AppControl* app = world().services().app) app->quitWithFault();
+  return false;
+}
+
 void Loading::update() {
+  if (stopped_) return;
   const float progress = pictureProgress();
   if (progressBar) progressBar->fillAmount = progress;
+  // Checked as soon as the pictures are ready (the layouts were read meanwhile), so a broken
+  // screen stops the start before the consent is asked, not after.
+  if (progress >= 1.0f && !sceneChecked_) {
+    sceneChecked_ = true;
+    if (!gameSceneLoads()) {
+      stopped_ = true;
+      return;
+    }
+  }
   if (leaving_ && progress >= 1.0f) {
     leaving_ = false;
     world().loadScene(GAME_SCENE_INDEX);

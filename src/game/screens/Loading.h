@@ -1,7 +1,9 @@
 #pragma once
 // The first scene: a privacy consent popup on the first run, straight on to the game scene on
 // every run after consent was given. Either way it leaves only once every picture of the game
-// is ready for drawing, its bar showing how far that is.
+// is ready for drawing, its bar showing how far that is. When the bar is full it checks that the
+// game scene and every screen it names read: if one does not, the run ends as failed (exit
+// status 1) with the file's fault as its last line, rather than a full bar up for ever.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
@@ -38,7 +40,12 @@ class Loading : public engine::Component {
   // To the game scene now if every picture is ready, else as soon as they are.
   void leaveWhenReady();
   float pictureProgress() const;
+  // Whether the game scene and every screen it names read without a fault; if not, logs them
+  // and ends the run as failed.
+  bool gameSceneLoads();
   bool leaving_ = false;
+  bool sceneChecked_ = false;
+  bool stopped_ = false;  // the game scene is broken: nothing more happens here
 };
 
 }  // namespace game
