@@ -102,31 +102,20 @@ class ToolLoopsTest : public ::testing::Test {
       if (s.rfind("Game/", 0) == 0) out.push_back(s);
     return out;
   }
-  // The area the tool works on, its first live one in the screen.
-  engine::GameObject* areaFor(engine::GameObject& screen, const std::string& tag) {
+  // The area the tool works on: the first live collider of the screen that bears the tag the
+  // tool reacts to (the towel wipes the body mask), the tool itself aside.
+  static engine::GameObject* areaFor(engine::GameObject& screen, const std::string& tag) {
     const std::string wanted = tag == "Towel" ? "BodyMask" : tag;
-    engine::GameObject* found = nullptr;
     std::vector<engine::GameObject*> open{&screen};
-    while (!open.empty() && !found) {
+    while (!open.empty()) {
       engine::GameObject* o = open.back();
       open.pop_back();
-      if (o->tag() == wanted && !o->getComponent<engine::Image>() && o->activeInHierarchy() &&
-          o->getComponent<engine::BoxCollider>() && !o->getComponent<ApplicatorListener>())
-        found = o;
+      if (o->tag() == wanted && o->activeInHierarchy() && o->getComponent<engine::BoxCollider>() &&
+          !o->getComponent<ApplicatorListener>())
+        return o;
       for (engine::GameObject* c : o->children()) open.push_back(c);
     }
-    if (!found) {  // areas that are pictures too
-      open = {&screen};
-      while (!open.empty() && !found) {
-        engine::GameObject* o = open.back();
-        open.pop_back();
-        if (o->tag() == wanted && o->activeInHierarchy() && o->getComponent<engine::BoxCollider>() &&
-            !o->getComponent<ApplicatorListener>())
-          found = o;
-        for (engine::GameObject* c : o->children()) open.push_back(c);
-      }
-    }
-    return found;
+    return nullptr;
   }
 
   std::unique_ptr<game::testing::ShellWorld> shell;

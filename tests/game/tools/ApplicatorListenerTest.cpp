@@ -813,9 +813,18 @@ TEST_F(ApplicatorListenerTest, RazorStartSoundPlaysWhileMovingUntilItTouchesALeg
   EXPECT_FALSE(sound->razorSoundStart->isPlaying());
   EXPECT_TRUE(sound->razorSoundOnHair->isPlaying());
   EXPECT_TRUE(sparklesOf(razor)->isEmitting());
+  moveTo({640, 600});
+  EXPECT_FALSE(sound->razorSoundStart->isPlaying()) << "on the leg, the moves ask for no hum";
   release();
   EXPECT_FALSE(sound->razorSoundOnHair->isPlaying());
   EXPECT_FALSE(sparklesOf(razor)->isEmitting());
+
+  // Let go before it reaches a leg: the hum ends with the drag, and the next drag hums again.
+  press(screenOf(SLOT, screen));
+  moveTo({600, 600});
+  EXPECT_TRUE(sound->razorSoundStart->isPlaying());
+  release();
+  EXPECT_FALSE(sound->razorSoundStart->isPlaying());
 }
 
 TEST_F(ApplicatorListenerTest, TouchedStoneIsRecordedAfterTheEnterListenersRan) {
