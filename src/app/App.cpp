@@ -341,9 +341,13 @@ int App::setUp() {
   }
   if (!audio_) {
     auto headless = std::make_unique<engine::HeadlessAudio>();
-    headless->setRecording(!monkey_);  // nobody reads a million events' sound calls
+    // Nobody in the app reads the calls or the ledger's entries: kept, they grew with the run.
+    headless->setRecording(false);
+    headless->ledger().keep(0);
     audio_ = std::move(headless);
   }
+  if (options_.soundLog)
+    audio_->ledger().setPrinter([](std::string_view line) { engine::Log::info("sound: " + std::string(line)); });
   // A headless run opens nothing: the link service's log lines show what would have opened.
   if (options_.headless)
     url_ = std::make_unique<engine::RecordingUrlOpener>();

@@ -79,6 +79,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
   const std::map<std::string, bool*> switches = {
       {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds}, {"--ad-log", &o.adLog},
       {"--developer", &o.developer},
+      {"--sound-log", &o.soundLog},
       {"--help", &o.help},       {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -139,6 +140,7 @@ std::string usage() {
          "  --check             check every layout, sprite and sound, then exit\n"
          "  --no-ads            no adverts this run (the stored ads-free setting is left alone)\n"
          "  --ad-log            write the advert layer's debug lines (off in the shipped scene)\n"
+         "  --sound-log         write every sound's start and stop as it happens (\"sound: ...\")\n"
          "  --stats             time every frame; print p50/p95/p99/max and more at exit\n"
          "  --stats-json FILE   the same figures written to FILE as JSON\n"
          "  --help              this text\n"

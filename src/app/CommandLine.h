@@ -30,6 +30,7 @@ struct Options {
   bool noAds = false;                        // ads-free for this run only (a parent's demo)
   bool developer = false;                    // the developer's tools (--developer, --screenshots)
   bool adLog = false;                        // the advert layer's debug lines, this run only
+  bool soundLog = false;                     // every sound's start and stop, written as it happens
   bool stats = false;                        // frame statistics printed at exit
   std::filesystem::path statsJson;           // and/or written here as JSON (empty: not)
   bool help = false;

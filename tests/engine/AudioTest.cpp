@@ -215,5 +215,80 @@ TEST_F(AudioTest, LayoutNamesItsFieldsAndOperations) {
   EXPECT_FALSE(source.isPlaying());
 }
 
+// ---- The ledger ---------------------------------------------------------------------------
+
+// Every start and every stop of a sounding source by clip and object name, the one-shots and
+// the pauses; a stop of a silent source, or a clip that ended by itself, writes nothing.
+TEST_F(AudioTest, TheLedgerWritesEachStartAndStopByClipAndSourceName) {
+  std::vector<std::string> printed;
+  audio.ledger().setPrinter([&](std::string_view line) { printed.emplace_back(line); });
+  audio.ledger().clear();
+  source.clip = &music;
+  source.loop = true;
+  AudioSource& blip = world.createObject("Blip").addComponent<AudioSource>();
+  blip.clip = &click;
+
+  source.play();
+  source.play();  // a restart is a start again
+  blip.play();
+  run(0.5f);      // the click ended by itself
+  blip.stop();    // silent already: no line
+  source.playOneShot(&click);
+  audio.pauseAll(true);
+  source.playOneShot(&click);  // dropped under the pause
+  audio.pauseAll(false);
+  source.stop();
+  source.stop();
+  source.play();
+  world.destroy(object);  // a sounding source that goes is stopped
+  run(FRAME);
+  const std::vector<std::string> lines{"start Demo/Loop on Speaker", "start Demo/Loop on Speaker",
+                                       "start Demo/Click on Blip",   "once Demo/Click",
+                                       "pause",                      "drop Demo/Click",
+                                       "resume",                     "stop Demo/Loop on Speaker",
+                                       "start Demo/Loop on Speaker", "stop Demo/Loop on Speaker"};
+  EXPECT_EQ(audio.ledger().lines(), lines);
+  EXPECT_EQ(printed, lines) << "the printer sees each line as it is written";
+}
+
+TEST_F(AudioTest, TheLedgerKeepsABoundedTailAndNothingWhenOff) {
+  source.clip = &music;
+  struct Case {
+    size_t keep;
+    int plays;
+    size_t kept, forgotten;
+  };
+  for (const Case& c : {Case{0, 10, 0, 0}, Case{4, 3, 3, 0}, Case{4, 10, 4, 6}}) {
+    SCOPED_TRACE(testing::Message() << "keep " << c.keep << ", " << c.plays << " plays");
+    audio.ledger().clear();
+    audio.ledger().keep(c.keep);
+    for (int i = 0; i < c.plays; ++i) source.play();
+    EXPECT_EQ(audio.ledger().entries().size(), c.kept);
+    EXPECT_EQ(audio.ledger().forgotten(), c.forgotten);
+  }
+  // The headless backend keeps a tail of its own unless told otherwise.
+  EXPECT_EQ(HeadlessAudio().ledger().entries().size(), 0u);
+  HeadlessAudio fresh;
+  fresh.ledger().started(fresh.createSource(), "Demo/Loop");
+  EXPECT_EQ(fresh.ledger().lines(), std::vector<std::string>{"start Demo/Loop on source 1"});
+}
+
+// A pause holds the sources where they are; the one-shots that sound end with it and those
+// asked for under it are dropped, so none of them waits to burst out when it ends.
+TEST_F(AudioTest, APauseHoldsSourcesButLetsNoOneShotWaitForItsEnd) {
+  source.clip = &music;
+  source.loop = true;
+  source.play();
+  source.playOneShot(&click);
+  audio.pauseAll(true);
+  EXPECT_EQ(audio.activeOneShots(), 0u);
+  source.playOneShot(&click);
+  EXPECT_EQ(audio.activeOneShots(), 0u);
+  EXPECT_EQ(audio.sounding(), std::vector<std::string>{"Demo/Loop on Speaker"}) << "held, not stopped";
+  audio.pauseAll(false);
+  EXPECT_EQ(audio.activeOneShots(), 0u);
+  EXPECT_TRUE(source.isPlaying());
+}
+
 }  // namespace
 }  // namespace engine

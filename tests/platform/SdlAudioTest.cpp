@@ -180,21 +180,35 @@ TEST_F(SdlAudioTest, ListenerVolumeIsTheMasterVolume) {
   EXPECT_EQ(Mix_MasterVolume(-1), 0);
 }
 
-TEST_F(SdlAudioTest, PausingHoldsEverySoundWhichStillCountsAsPlaying) {
+// Sources keep their place through a pause; a one-shot belongs to its moment: the one sounding
+// fades out, one asked for is dropped, so that nothing fired under an advert bursts out at its end.
+TEST_F(SdlAudioTest, PausingHoldsTheSourcesAndLetsNoOneShotWaitForTheEnd) {
   auto audio = open();
-  const auto source = audio->createSource();
+  audio->ledger().keep(16);
+  const auto source = audio->createSource(), later = audio->createSource();
   audio->play(source, click, false, 1);
   audio->playOneShot(cheer, 1);
   audio->pauseAll(true);
-  SDL_Delay(250);  // longer than the click
+  SDL_Delay(250);  // longer than the click, and than the cheer's fade
   EXPECT_TRUE(audio->isPlaying(source));
   EXPECT_TRUE(Mix_Paused(audio->channelOf(source)));
-  // Started while paused: held too.
+  EXPECT_EQ(Mix_Playing(-1), 1) << "the cheer faded out";
+  // Asked for while paused: the one-shot is dropped, the source waits for the resume unstarted.
   audio->playOneShot(click, 1);
-  EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+  audio->play(later, click, true, 1);
+  EXPECT_TRUE(audio->isPlaying(later));
+  EXPECT_EQ(audio->channelOf(later), -1);
+  audio->advance(0.016);
+  EXPECT_EQ(audio->channelOf(later), -1) << "nothing starts under the pause";
+  EXPECT_EQ(Mix_Playing(-1), 1);
   audio->pauseAll(false);
+  audio->advance(0.016);
   EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_GE(audio->channelOf(later), 0);
   EXPECT_TRUE(within(10, [&] { return !audio->isPlaying(source); }));
+  const std::vector<std::string> lines{"start Demo/Click on source 1", "once Demo/Cheer", "pause", "drop Demo/Click",
+                                       "start Demo/Click on source 2", "resume"};
+  EXPECT_EQ(audio->ledger().lines(), lines);
 }
 
 TEST_F(SdlAudioTest, AClipThatCannotBeDecodedWarnsOnceAndPlaysNothing) {

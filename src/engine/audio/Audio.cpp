@@ -38,6 +38,8 @@ AudioBackend::SourceId HeadlessAudio::createSource() {
 
 void HeadlessAudio::destroySource(SourceId id) {
   record("destroy " + idText(id));
+  if (isPlaying(id)) ledger_.stopped(id);
+  ledger_.forgetSource(id);
   sources_.erase(id);
 }
 
@@ -50,16 +52,29 @@ void HeadlessAudio::play(SourceId id, const AudioClip& clip, bool loop, float vo
   v.volume = clamp01(volume);
   v.remaining = clip.length;
   v.playing = loop || clip.length > 0;
+  v.clip = clip.path;
+  if (v.playing) ledger_.started(id, clip.path);
 }
 
 void HeadlessAudio::stop(SourceId id) {
   record("stop " + idText(id));
-  if (auto it = sources_.find(id); it != sources_.end()) it->second.playing = false;
+  if (auto it = sources_.find(id); it != sources_.end() && it->second.playing) {
+    it->second.playing = false;
+    ledger_.stopped(id);
+  }
 }
 
 bool HeadlessAudio::isPlaying(SourceId id) const {
   auto it = sources_.find(id);
   return it != sources_.end() && it->second.playing;
+}
+
+std::vector<std::string> HeadlessAudio::sounding() const {
+  std::vector<std::string> out;
+  for (const auto& [id, v] : sources_)
+    if (v.playing) out.push_back(v.clip + " on " + ledger_.nameOf(id));
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void HeadlessAudio::setSourceVolume(SourceId id, float volume) {
@@ -74,6 +89,11 @@ float HeadlessAudio::sourceVolume(SourceId id) const {
 
 void HeadlessAudio::playOneShot(const AudioClip& clip, float volume) {
   record("oneshot " + clip.path + " " + number(clamp01(volume)));
+  if (paused_) {
+    ledger_.droppedOneShot(clip.path);
+    return;
+  }
+  ledger_.oneShot(clip.path);
   if (clip.length > 0) oneShots_.push_back(clip.length);
 }
 
@@ -83,6 +103,8 @@ void HeadlessAudio::setMasterVolume(float volume) {
 }
 
 void HeadlessAudio::pauseAll(bool paused) {
+  if (paused && !paused_) oneShots_.clear();  // faded out on a real mixer
+  if (paused != paused_) ledger_.paused(paused);
   paused_ = paused;
   record(paused ? "pause" : "resume");
 }
@@ -109,7 +131,10 @@ void AudioSource::describe(Describe<AudioSource>& d) {
   d.operation("Stop", &AudioSource::stop);
 }
 
-void AudioSource::awake() { id_ = world().audio().createSource(); }
+void AudioSource::awake() {
+  id_ = world().audio().createSource();
+  world().audio().nameSource(id_, gameObject().name());
+}
 
 void AudioSource::onEnable() {
   if (!playOnAwake) return;

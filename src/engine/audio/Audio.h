@@ -7,6 +7,10 @@
 // The backend is shaped for a mixer with channels: a source owns a reserved channel (so a loop
 // can be stopped or re-volumed later), one-shots take any free channel, and the listener
 // volume is the mixer's master volume. All volumes are 0..1.
+//
+// While paused (the app in the background, a full-screen advert), sources keep their place and
+// come back on resume; a one-shot that sounds is let fade and one asked for is dropped, so that
+// nothing fired under the pause bursts out at once when it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/SoundLedger.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -46,15 +51,28 @@ class AudioBackend {
   virtual void pauseAll(bool paused) = 0;
   // Game time passing; only a headless backend needs it, a real one follows the sound card.
   virtual void advance(double /*seconds*/) {}
+
+  // The name a source's ledger lines carry (its object's name).
+  void nameSource(SourceId id, std::string name) { ledger_.nameSource(id, std::move(name)); }
+  // Every start and stop by clip and source; keeps and prints nothing unless asked.
+  SoundLedger& ledger() { return ledger_; }
+  const SoundLedger& ledger() const { return ledger_; }
+
+ protected:
+  SoundLedger ledger_;
 };
 
 // Plays nothing, but records every call as a readable line and keeps time with advance():
 //   "create 1", "play 1 Demo/Loop loop", "play 1 Demo/Click", "volume 1 0.5", "stop 1",
 //   "destroy 1", "oneshot Demo/Click 1", "master 0", "pause", "resume".
 // A non-looping source plays until its clip's length has passed; a looping one until stopped.
-// While paused, time stands still.
+// While paused, time stands still for the sources; the one-shots that sound end (a real mixer
+// fades them out) and those asked for are dropped. Its ledger keeps the last LEDGER_ENTRIES.
 class HeadlessAudio : public AudioBackend {
  public:
+  static constexpr size_t LEDGER_ENTRIES = 4096;
+  HeadlessAudio() { ledger_.keep(LEDGER_ENTRIES); }
+
   std::vector<std::string> calls;  // every call, for tests to read
   // Off: `calls` stays empty (a long headless run would otherwise grow it without end).
   void setRecording(bool on) { recording_ = on; }
@@ -77,6 +95,8 @@ class HeadlessAudio : public AudioBackend {
   float sourceVolume(SourceId id) const;
   size_t sourceCount() const { return sources_.size(); }
   bool paused() const { return paused_; }
+  // Every source that sounds now (or would, but for a pause), as "Game/RazorStart on RazorStart".
+  std::vector<std::string> sounding() const;
 
  private:
   struct Voice {
@@ -84,6 +104,7 @@ class HeadlessAudio : public AudioBackend {
     bool playing = false;
     bool loop = false;
     float volume = 1;
+    std::string clip;
   };
   std::unordered_map<SourceId, Voice> sources_;
   std::vector<double> oneShots_;  // seconds left of each one-shot

@@ -19,6 +19,9 @@ namespace {
 constexpr int ONE_SHOT_GROUP = 1;
 constexpr int GROW_BY = 8;
 constexpr int CHUNK_SAMPLES = 1024;  // ~23 ms at 44.1 kHz: low latency for taps
+// A one-shot that sounds as the sound is held is faded out over this long rather than paused:
+// held, it came back with the pause's end, on top of whatever started then; cut, it clicks.
+constexpr int ONE_SHOT_FADE_MS = 40;
 
 // NaN counts as silence, so a broken slider can never blast.
 float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
@@ -145,6 +148,8 @@ AudioBackend::SourceId SdlAudio::createSource() {
 void SdlAudio::destroySource(SourceId id) {
   auto it = sources_.find(id);
   if (it == sources_.end()) return;
+  if (isPlaying(id)) ledger_.stopped(id);
+  ledger_.forgetSource(id);
   if (holds(id, it->second.channel)) {
     Mix_HaltChannel(it->second.channel);
     channelOwner_[it->second.channel] = 0;
@@ -205,13 +210,17 @@ void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume)
   if (it == sources_.end()) return;
   Source& s = it->second;
   s.volume = clamp01(volume);
+  const bool wasPending = s.pending.has_value();
   s.pending.reset();
-  if (!chunks_.count(clip.path) && decodingAhead(clip.path)) {
-    // Not waited for on this frame: it sounds from the frame it lands on (advance).
+  const bool decoding = !chunks_.count(clip.path) && decodingAhead(clip.path);
+  if (decoding || paused_) {
+    // Not waited for on this frame: it sounds from the frame it lands on (advance), or once
+    // the pause is over. A channel started and paused at once could let a buffer through.
     if (holds(id, s.channel)) Mix_HaltChannel(s.channel);
     s.pending = clip;
     s.pendingLoop = loop;
-    if (!ahead_->worker.joinable()) ahead_->worker = std::thread([this] { decodeAheadWorker(); });
+    if (!wasPending) ledger_.started(id, clip.path);
+    if (decoding && !ahead_->worker.joinable()) ahead_->worker = std::thread([this] { decodeAheadWorker(); });
     return;
   }
   Mix_Chunk* c = chunk(clip);
@@ -229,13 +238,15 @@ void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume)
     Log::warning("cannot play " + clip.path + ": " + Mix_GetError());
     return;
   }
-  if (paused_) Mix_Pause(s.channel);
+  if (!wasPending) ledger_.started(id, clip.path);  // a pending one was written when asked
 }
 
 void SdlAudio::stop(SourceId id) {
   auto it = sources_.find(id);
-  if (it != sources_.end()) it->second.pending.reset();
-  if (it != sources_.end() && holds(id, it->second.channel)) Mix_HaltChannel(it->second.channel);
+  if (it == sources_.end()) return;
+  if (isPlaying(id)) ledger_.stopped(id);
+  it->second.pending.reset();
+  if (holds(id, it->second.channel)) Mix_HaltChannel(it->second.channel);
 }
 
 bool SdlAudio::isPlaying(SourceId id) const {
@@ -256,8 +267,8 @@ bool SdlAudio::decodingAhead(const std::string& path) {
 }
 
 void SdlAudio::advance(double /*seconds*/) {
-  if (!ahead_) return;
-  {
+  if (paused_) return;
+  if (ahead_) {
     // The mixer holds its lock while it decodes a compressed clip, and starting a channel takes
     // that lock: a tune started while the worker decodes the next one waited for all of it.
     std::lock_guard lock(ahead_->mutex);
@@ -283,6 +294,12 @@ int SdlAudio::channelOf(SourceId id) const {
 }
 
 void SdlAudio::playOneShot(const AudioClip& clip, float volume) {
+  if (paused_) {
+    // Asked for under an advert or in the background: kept, it burst out with every other one
+    // on the pause's end (a cheer and a click on top of each other clipped).
+    ledger_.droppedOneShot(clip.path);
+    return;
+  }
   Mix_Chunk* c = chunk(clip);
   if (!c) return;
   const int ch = Mix_GroupAvailable(ONE_SHOT_GROUP);
@@ -292,7 +309,7 @@ void SdlAudio::playOneShot(const AudioClip& clip, float volume) {
   }
   Mix_Volume(ch, mixVolume(volume));
   if (Mix_PlayChannel(ch, c, 0) < 0) return;
-  if (paused_) Mix_Pause(ch);
+  ledger_.oneShot(clip.path);
 }
 
 void SdlAudio::setMasterVolume(float volume) {
@@ -301,14 +318,22 @@ void SdlAudio::setMasterVolume(float volume) {
 }
 
 void SdlAudio::pauseAll(bool paused) {
+  if (paused == paused_) return;
   paused_ = paused;
+  ledger_.paused(paused);
   // The mixer stores the pause as the tick count, so a pause within SDL's first millisecond
   // would not take.
   if (paused && SDL_GetTicks64() == 0) SDL_Delay(1);
-  if (paused)
-    Mix_Pause(-1);
-  else
-    Mix_Resume(-1);
+  // Only the sources' channels pause and resume: a one-shot belongs to its moment and fades
+  // out instead (see ONE_SHOT_FADE_MS). Sources asked to play meanwhile start on the next
+  // advance.
+  for (int ch = 0; ch < reserved_; ++ch) {
+    if (paused)
+      Mix_Pause(ch);
+    else
+      Mix_Resume(ch);
+  }
+  if (paused) Mix_FadeOutGroup(ONE_SHOT_GROUP, ONE_SHOT_FADE_MS);
 }
 
 }  // namespace engine::platform

@@ -130,9 +130,12 @@ void SoundManager::StopSoundIfPlaying() {
     AudioSource* source;
     const char* field;
   };
-  const std::array<Named, 5> longSounds{{{iceRashSound, "iceRashSound"},
+  // The razor's start hum among them: left out, one that outlived its drag hummed on through
+  // every screen after.
+  const std::array<Named, 6> longSounds{{{iceRashSound, "iceRashSound"},
                                          {waxSound, "waxSound"},
                                          {razorSoundOnHair, "razorSoundOnHair"},
+                                         {razorSoundStart, "razorSoundStart"},
                                          {towelSound, "towelSound"},
                                          {oilSound, "oilSound"}}};
   bool anyPlaying = false;

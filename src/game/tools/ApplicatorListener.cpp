@@ -1,5 +1,6 @@
 #include "game/tools/ApplicatorListener.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -231,6 +232,12 @@ void ApplicatorListener::bounce() {
 
 void ApplicatorListener::update() {
   const float dt = world().deltaTime();
+  // An advert come over it, or its step done under the finger: the loops end now, not at the
+  // release (which may come after the advert, or never on this screen).
+  if (!loops_.empty()) {
+    loopsFor_ += dt;
+    if (!heldInView() || (!maySound() && loopsFor_ >= LOOP_HEARD_AT_LEAST)) stopLoops();
+  }
   if (shakeLeft_ > 0) {
     shakeLeft_ -= dt;
     if (shakeLeft_ <= 0 || held_) {
@@ -323,13 +330,48 @@ void ApplicatorListener::onDrag(const engine::PointerEvent&) {
   const engine::Vec2 pointer = world().input().pointerPosition();
   // The tool's centre jumps to the pointer, unclamped: the drag end brings it back anyway.
   transform().setPosition(world().mainCameraView().screenToWorld({pointer.x, pointer.y, POINTER_DEPTH}));
-  if (toolOf(gameObject().tag()) == Tool::Razor)
-    if (SoundManager* sound = SoundManager::instance()) sound->RazorStartSoundPlay(true);
+  // Every move asks for the hum (a playing one goes on), until the razor is on a leg: then its
+  // on-hair sound has taken over for the rest of the drag.
+  if (toolOf(gameObject().tag()) == Tool::Razor && !onHair_) startLoop(&SoundManager::RazorStartSoundPlay);
+}
+
+// ---- The tool's own loops ---------------------------------------------------------------------
+
+bool ApplicatorListener::heldInView() const { return held_ && world().modalReaches(gameObject()); }
+
+bool ApplicatorListener::maySound() const {
+  if (!heldInView()) return false;
+  const GameManager* gm = GameManager::instance();
+  return gm && gm->selectedTreatmentMode && *gm->selectedTreatmentMode == gameObject().tag();
+}
+
+void ApplicatorListener::startLoop(Loop loop) {
+  if (!maySound()) return;
+  SoundManager* sound = SoundManager::instance();
+  if (!sound) return;
+  (sound->*loop)(true);
+  if (loops_.empty()) loopsFor_ = 0;
+  if (std::find(loops_.begin(), loops_.end(), loop) == loops_.end()) loops_.push_back(loop);
+}
+
+void ApplicatorListener::stopLoop(Loop loop) {
+  std::erase(loops_, loop);
+  if (SoundManager* sound = SoundManager::instance()) (sound->*loop)(false);
+}
+
+void ApplicatorListener::stopLoops() {
+  if (loops_.empty()) return;
+  const std::vector<Loop> started = std::move(loops_);
+  loops_.clear();
+  if (SoundManager* sound = SoundManager::instance())
+    for (Loop loop : started) (sound->*loop)(false);
 }
 
 void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
   const bool wasHeld = held_;
   held_ = false;
+  onHair_ = false;
+  stopLoops();  // the razor's start hum among them, which the table below leaves alone
   transform().setLocalPosition(startPosition_);
   transform().setEulerAngles(startRotation_);
   SoundManager* sound = SoundManager::instance();
@@ -407,8 +449,14 @@ void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
   }
 }
 
+void ApplicatorListener::onDisable() {
+  if (held_) stopHeldLoops();
+  stopLoops();
+}
+
 void ApplicatorListener::onDestroy() {
   if (held_) stopHeldLoops();
+  stopLoops();
 }
 
 void ApplicatorListener::stopHeldLoops() {
@@ -476,23 +524,23 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
   switch (tool) {
     case Tool::LipBam:
     case Tool::DarkCircleStick:
-      if (sound) sound->LipBamSoundPlay(true);
+      startLoop(&SoundManager::LipBamSoundPlay);
       break;
     case Tool::WrinkleCream:
-      if (sound) sound->WrinkleCreamSoundPlay(true);
+      startLoop(&SoundManager::WrinkleCreamSoundPlay);
       break;
     case Tool::RashIce:
-      if (sound) sound->IceRashSoundPlay(true);
+      startLoop(&SoundManager::IceRashSoundPlay);
       break;
     case Tool::Tweezer:
-      if (sound) sound->TweezerSoundPlay(true);
+      startLoop(&SoundManager::TweezerSoundPlay);
       break;
     case Tool::PimpleRemover:
-      if (sound) sound->PimpleSuckerSoundPlay(true);
+      startLoop(&SoundManager::PimpleSuckerSoundPlay);
       break;
     case Tool::MaskBrush:
     case Tool::BodyMask:
-      if (sound) sound->MaskSoundPlay(true);
+      startLoop(&SoundManager::MaskSoundPlay);
       break;
     case Tool::BlackHead:
       if (sound) sound->PlayBlackHeadSound();
@@ -500,14 +548,13 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
     case Tool::Razor:
       OnRazorModeParticle();
       setWhichLeg(areaName);
-      if (sound) {
-        sound->RazorStartSoundPlay(false);
-        sound->RazorOnHairSoundPlay(true);
-      }
+      onHair_ = held_;
+      stopLoop(&SoundManager::RazorStartSoundPlay);
+      startLoop(&SoundManager::RazorOnHairSoundPlay);
       break;
     case Tool::Wax:
       setWhichLeg(areaName);
-      if (sound) sound->WaxOnHairSoundPlay(true);
+      startLoop(&SoundManager::WaxOnHairSoundPlay);
       break;
     case Tool::Strip:
       setWhichLeg(areaName);
@@ -515,10 +562,10 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
       break;
     case Tool::Cream:
       setWhichLeg(areaName);
-      if (sound) sound->CreamSoundPlay(true);
+      startLoop(&SoundManager::CreamSoundPlay);
       break;
     case Tool::Towel:
-      if (sound) sound->TowelSoundPlay(true);
+      startLoop(&SoundManager::TowelSoundPlay);
       break;
     case Tool::Stone:
       // After the event list: its listeners still read the stone touched before.
@@ -529,7 +576,7 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
     case Tool::Oil:
       setSprite("BodySpa/Bottle", true);
       playParticle();
-      if (sound) sound->OilSoundPlay(true);
+      startLoop(&SoundManager::OilSoundPlay);
       break;
     case Tool::Other:
       break;

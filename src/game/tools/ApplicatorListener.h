@@ -5,6 +5,12 @@
 // mode fires the event lists that the layout binds to the screen's mode operation, and plays
 // the tool's own sound. The wiggle made at creation stays paused until the screen resumes it.
 //
+// A tool's looping sounds are its own: they start only while it is held in its step, and stop
+// when it is let go, when its step is done under the finger (once they have sounded for
+// LOOP_HEARD_AT_LEAST: the oil's step is done by its first touch), when a popup (an advert) comes
+// over it, and when its screen hides or goes. The razor hums while it moves towards a leg and
+// stops humming for the drag's rest once it touches one.
+//
 // The tool's tag is its mode name; every decision here is an exact comparison of tags.
 
 #include <string>
@@ -16,6 +22,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/EventList.h"
 #include "engine/ui/PointerDispatch.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/GameScene.h"
 
 namespace engine {
@@ -80,6 +87,7 @@ class ApplicatorListener : public engine::Component,
   void shake();
   void bounce();
   static constexpr float SHAKE_TIME = 0.35f;
+  static constexpr float LOOP_HEARD_AT_LEAST = 1.0f;  // seconds, before a finished step stops it
   static constexpr float BOUNCE_TIME = 0.45f;
 
   static void describe(engine::Describe<ApplicatorListener>& d);
@@ -89,7 +97,8 @@ class ApplicatorListener : public engine::Component,
   void awake() override;
   void update() override;
   // A tool that goes away while held (the back key mid-drag rebuilds the screen) stops the loops
-  // its drag started, which its release would have stopped.
+  // its drag started, which its release would have stopped; one that hides stops them too.
+  void onDisable() override;
   void onDestroy() override;
 
  private:
@@ -104,6 +113,15 @@ class ApplicatorListener : public engine::Component,
   void setWhichLeg(const std::string& legAreaName);
   void removeStrips();
   void stopHeldLoops();
+  // A looping tool sound, by its SoundManager operation.
+  using Loop = void (SoundManager::*)(bool);
+  // Starts the loop (unless it plays) if the tool may sound now, and keeps it as the tool's.
+  void startLoop(Loop loop);
+  void stopLoop(Loop loop);
+  void stopLoops();
+  // Held out of its slot, with no popup over it; and in its own step.
+  bool heldInView() const;
+  bool maySound() const;
   // Writes the touched leg or stone spot for the screen's operations to read.
   void recordTarget(const std::string& areaName);
 
@@ -119,6 +137,9 @@ class ApplicatorListener : public engine::Component,
   engine::Vec3 startPosition_;
   engine::Vec3 startRotation_;
   bool held_ = false;  // out of its slot under the finger, between drag start and release
+  std::vector<Loop> loops_;  // started by this tool and not stopped since
+  float loopsFor_ = 0;       // seconds since the first of them started
+  bool onHair_ = false;      // the razor touched a leg in this drag: no more start hum
 };
 
 }  // namespace game

@@ -39,6 +39,7 @@ void Drag::onColliderHeld() {
     if (SoundManager* sound = SoundManager::instance()) {
       sound->OilSoundPlay(true);  // nothing while it plays
       rubbing_ = true;
+      heldThisFrame_ = true;
     }
     return;
   }
@@ -51,6 +52,15 @@ void Drag::onColliderHeld() {
 }
 
 void Drag::onColliderUp() { stopRubbingSound(); }
+
+void Drag::update() {
+  // The held press comes before the updates, every frame: a frame without it is a hold that
+  // ended, whether or not a release was told (a popup over the hands sends none).
+  if (rubbing_ && !heldThisFrame_) stopRubbingSound();
+  heldThisFrame_ = false;
+}
+
+void Drag::onDisable() { stopRubbingSound(); }
 
 void Drag::onDestroy() { stopRubbingSound(); }
 

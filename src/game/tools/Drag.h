@@ -4,8 +4,9 @@
 // (250 frames from empty), the oil fades by as much and the hands follow the pointer's height
 // only; the frame that fills the bar hides the bar and the hands and shows Next. Everything it
 // reads and writes belongs to the body spa screen found on the object or above it; elsewhere it
-// does nothing. While the hands rub, the oil's smooth gliding loop plays; it stops when they are
-// let go, at the finish and when the screen goes.
+// does nothing. While the hands rub, the oil's smooth gliding loop plays; it stops on the first
+// frame without a held press (let go, a popup over the hands), at the finish, and when the hands
+// hide or the screen goes.
 
 #include "engine/scene/Component.h"
 
@@ -27,6 +28,8 @@ class Drag : public engine::Component {
   static void describe(engine::Describe<Drag>& d);
 
  protected:
+  void update() override;
+  void onDisable() override;
   void onDestroy() override;
 
  private:
@@ -34,6 +37,7 @@ class Drag : public engine::Component {
 
   bool reported_ = false;
   bool rubbing_ = false;  // the rubbing loop was started by this hold
+  bool heldThisFrame_ = false;
 };
 
 }  // namespace game

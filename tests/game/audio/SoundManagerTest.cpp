@@ -143,30 +143,36 @@ TEST_F(SoundManagerTest, ToolSoundStartsOnceNeverRestartsAndStopsOnFalse) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-TEST_F(SoundManagerTest, StopSoundIfPlayingStopsTheFiveLongSoundsOnlyWhenOneOfThemPlays) {
-  const std::vector<std::string> fiveInOrder{"stop " + id(manager->iceRashSound), "stop " + id(manager->waxSound),
-                                             "stop " + id(manager->razorSoundOnHair),
-                                             "stop " + id(manager->towelSound), "stop " + id(manager->oilSound)};
+// The razor's start hum is among them: left out, a hum that outlived its drag went on over every
+// screen after.
+TEST_F(SoundManagerTest, StopSoundIfPlayingStopsTheSixLongSoundsOnlyWhenOneOfThemPlays) {
+  const std::vector<std::string> sixInOrder{"stop " + id(manager->iceRashSound), "stop " + id(manager->waxSound),
+                                            "stop " + id(manager->razorSoundOnHair),
+                                            "stop " + id(manager->razorSoundStart),
+                                            "stop " + id(manager->towelSound), "stop " + id(manager->oilSound)};
   struct Case {
     const char* name;
     std::vector<AudioSource*> playing;
-    bool stopsFive;
+    bool stopsSix;
   };
   const std::vector<Case> cases{
       {"nothing plays", {}, false},
       {"only the lip balm", {manager->lipBamSound}, false},
-      {"the other tools", {manager->lipBamSound, manager->razorSoundStart, manager->maskSound}, false},
-      {"the oil, last in the order", {manager->oilSound, manager->lipBamSound, manager->razorSoundStart}, true},
+      {"the other tools", {manager->lipBamSound, manager->maskSound, manager->tweezerSound}, false},
+      {"the oil, last in the order", {manager->oilSound, manager->lipBamSound}, true},
       {"the razor on hair", {manager->razorSoundOnHair}, true},
+      {"the razor's start hum", {manager->razorSoundStart, manager->maskSound}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (AudioSource* s : c.playing) s->play();
     const size_t from = audio.calls.size();
     manager->StopSoundIfPlaying();
-    EXPECT_EQ(callsFrom(from, "stop "), c.stopsFive ? fiveInOrder : std::vector<std::string>{});
-    for (AudioSource* s : {manager->lipBamSound, manager->razorSoundStart, manager->maskSound})
-      EXPECT_EQ(s->isPlaying(), std::find(c.playing.begin(), c.playing.end(), s) != c.playing.end());
+    EXPECT_EQ(callsFrom(from, "stop "), c.stopsSix ? sixInOrder : std::vector<std::string>{});
+    EXPECT_EQ(manager->razorSoundStart->isPlaying(), false);
+    for (AudioSource* s : {manager->lipBamSound, manager->maskSound, manager->tweezerSound})
+      EXPECT_EQ(s->isPlaying(), std::find(c.playing.begin(), c.playing.end(), s) != c.playing.end())
+          << "the other tools' sounds are left alone";
     for (AudioSource* s : c.playing) s->stop();
   }
 }

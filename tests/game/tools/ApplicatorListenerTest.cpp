@@ -463,6 +463,8 @@ TEST_F(ApplicatorListenerTest, HeldAndTrayLooksPerToolWithTheSoundAndSparklesSto
     EXPECT_EQ(t.localPosition(), SLOT);
     std::vector<SourceField> stillPlaying = ALL_SOURCES;
     std::erase(stillPlaying, l.stopped);
+    // The razor's moves asked for its hum, which is then its own: the release ends it too.
+    if (l.tag == std::string("Razor")) std::erase(stillPlaying, &SoundManager::razorSoundStart);
     EXPECT_EQ(playingSources(), stillPlaying) << "only the tool's own sound stops";
     EXPECT_EQ(sparklesOf(tool)->isEmitting(), !l.sparklesStop);
     EXPECT_EQ(screen.view->stripRemovals, l.tag == std::string("Strip") ? 1 : 0);
@@ -574,6 +576,10 @@ TEST_F(ApplicatorListenerTest, ContactBeginsFiresTheEnterListThenTheToolsOwnSoun
     ApplicatorListener& tool = makeTool(screen, p.tool, true);
     bindAll(tool);
     BoxCollider& area = makeArea(screen, p.area);
+    // Held in its own step: a tool sounds only then.
+    gm->selectedTreatmentMode = p.tool;
+    tool.onBeginDrag({});
+    const std::string heldSprite = spriteOf(tool);
     sound->razorSoundStart->play();  // the razor's drag sound, which its contact ends
     const int entersBefore = recorder->enters;
     const size_t callsBefore = audio->calls.size();
@@ -592,7 +598,7 @@ TEST_F(ApplicatorListenerTest, ContactBeginsFiresTheEnterListThenTheToolsOwnSoun
       EXPECT_EQ(oneShotsOf(*p.oneShot), 1u);
     }
     EXPECT_EQ(sparklesOf(tool)->isEmitting(), p.sparkles);
-    EXPECT_EQ(spriteOf(tool), p.tool == std::string("Oil") && reacts ? "BodySpa/Bottle" : TRAY_SPRITE);
+    EXPECT_EQ(spriteOf(tool), p.tool == std::string("Oil") && reacts ? "BodySpa/Bottle" : heldSprite);
 
     for (SourceField f : ALL_SOURCES) (sound->*f)->stop();
     audio->calls.clear();
@@ -807,9 +813,18 @@ TEST_F(ApplicatorListenerTest, RazorStartSoundPlaysWhileMovingUntilItTouchesALeg
   EXPECT_FALSE(sound->razorSoundStart->isPlaying());
   EXPECT_TRUE(sound->razorSoundOnHair->isPlaying());
   EXPECT_TRUE(sparklesOf(razor)->isEmitting());
+  moveTo({640, 600});
+  EXPECT_FALSE(sound->razorSoundStart->isPlaying()) << "on the leg, the moves ask for no hum";
   release();
   EXPECT_FALSE(sound->razorSoundOnHair->isPlaying());
   EXPECT_FALSE(sparklesOf(razor)->isEmitting());
+
+  // Let go before it reaches a leg: the hum ends with the drag, and the next drag hums again.
+  press(screenOf(SLOT, screen));
+  moveTo({600, 600});
+  EXPECT_TRUE(sound->razorSoundStart->isPlaying());
+  release();
+  EXPECT_FALSE(sound->razorSoundStart->isPlaying());
 }
 
 TEST_F(ApplicatorListenerTest, TouchedStoneIsRecordedAfterTheEnterListenersRan) {

@@ -171,9 +171,13 @@ TEST_F(DragTest, OutsideABodySpaTheHandsDoNothing) {
 
 // The rubbing plays the oil's gliding loop, which every way of ending the hold stops.
 TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds) {
-  enum class End { LetGo, BarFull, ScreenLeft };
-  for (const End end : {End::LetGo, End::BarFull, End::ScreenLeft}) {
-    SCOPED_TRACE(end == End::LetGo ? "let go" : end == End::BarFull ? "bar full" : "screen left");
+  enum class End { LetGo, BarFull, ScreenLeft, Popup };
+  GameObject& popup = world->createObject("Popup");  // an advert over the hands: no release comes
+  for (const End end : {End::LetGo, End::BarFull, End::ScreenLeft, End::Popup}) {
+    SCOPED_TRACE(end == End::LetGo      ? "let go"
+                 : end == End::BarFull  ? "bar full"
+                 : end == End::Popup    ? "a popup over the hands"
+                                        : "screen left");
     openScreen();
     engine::AudioSource* rubbing = game::SoundManager::instance()->oilSound;
     ASSERT_TRUE(rubbing);
@@ -185,8 +189,10 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
     if (end == End::LetGo) world->input().pushPointerUp(at);
     if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
     if (end == End::ScreenLeft) NavigationManager::instance()->ReplaceScene(GameScene::CHARACTER);
+    if (end == End::Popup) world->setModal(popup, true, nullptr);
     hold(2);
     EXPECT_FALSE(rubbing->isPlaying());
+    world->setModal(popup, false, nullptr);
     world->input().pushPointerUp(at);
     hold(1);
   }
