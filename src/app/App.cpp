@@ -147,7 +147,7 @@ std::optional<int> App::start() {
 
   if (options_.monkey > 0) {
     options_.headless = true;
-    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, REFERENCE_WIDTH, REFERENCE_HEIGHT);
+    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, options_.width, options_.height);
   }
   if (const int code = setUp(); code != EXIT_OK) return code;
   started_ = true;
@@ -517,6 +517,7 @@ void App::updateGeometry() {
   draw_->setViewport(view);
   if (resized && lifecycle_) draw_->onViewResized();  // after prepare: pictures at the new size
   input_->setGeometry(winW, winH, outW, outH, view);
+  if (monkey_) monkey_->setGeometry(winW, winH, outW, outH, view);
   capture_->setView(view);
   world_->setScreenSize(view.w, view.h);
 }
