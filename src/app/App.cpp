@@ -421,6 +421,7 @@ bool App::startWorld() {
   if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
     world_->links().refuseStoreLinks();
 #endif
+  for (auto& [url, why] : game::BuildSettings::current().refusedLinks()) world_->links().refuse(url, why);
   // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
   // runs (the monkey's included), so that their pictures and logs replay.
   const bool replayed = options_.headless || script_ || monkey_;
