@@ -82,7 +82,7 @@ TEST(LinksTest, ADesktopOpensTheStoresWebPageForAMarketLink) {
   }
 }
 
-// Every byte outside printable ASCII, and the space: the C0 controls, DEL, every C1 control
+// Every byte outside printable ASCII: the C0 controls, DEL, every C1 control
 // (raw, and as UTF-8, U+0085 the next line among them), letters of other scripts that can make
 // one address look like another, and the marks that turn text around.
 TEST(LinksTest, EveryControlCharacterAndEveryCharacterOutsidePrintableAsciiIsRefusedWhereverItStands) {
@@ -96,7 +96,6 @@ TEST(LinksTest, EveryControlCharacterAndEveryCharacterOutsidePrintableAsciiIsRef
     return std::string("0x") + HEX[b >> 4] + HEX[b & 15];
   };
   for (int c = 0x00; c <= 0x1f; ++c) inserts.push_back({std::string(1, char(c)), "C0 " + hex(c)});
-  inserts.push_back({" ", "a space"});
   inserts.push_back({"\x7f", "DEL"});
   for (int c = 0x80; c <= 0x9f; ++c) {
     inserts.push_back({std::string(1, char(c)), "raw C1 " + hex(c)});
@@ -110,7 +109,7 @@ TEST(LinksTest, EveryControlCharacterAndEveryCharacterOutsidePrintableAsciiIsRef
   inserts.push_back({"\xe2\x80\xae", "a right-to-left override"});
   inserts.push_back({"\xef\xbb\xbf", "a byte order mark"});
   inserts.push_back({"\xf0\x9f\x98\x80", "an emoji"});
-  ASSERT_EQ(inserts.size(), 32u + 2 + 64 + 96 + 7);
+  ASSERT_EQ(inserts.size(), 32u + 1 + 64 + 96 + 7);
 
   for (const std::string& base : {std::string("https://x.example/page"), std::string("market://details?id=a.b")}) {
     for (const Insert& in : inserts) {
@@ -125,16 +124,16 @@ TEST(LinksTest, EveryControlCharacterAndEveryCharacterOutsidePrintableAsciiIsRef
         LogCapture log;
         EXPECT_FALSE(links.open(url));
         EXPECT_TRUE(opener.opened.empty());
-        EXPECT_TRUE(log.contains("link: refused a link with a control character, a space or a character outside "
-                                 "printable ASCII: only http, https and market links leave the game"));
+        EXPECT_TRUE(log.contains("link: refused a link with a control character or a character outside printable "
+                                 "ASCII: only http, https and market links leave the game"));
         // The refusal never echoes the link: the log line stays one line of plain text.
         EXPECT_FALSE(log.contains(url));
       }
     }
   }
-  // Every printable ASCII byte but the space is a link's.
+  // Every printable ASCII byte is a link's (a space too: the opener gets the link as one argument).
   std::string printable;
-  for (int c = 0x21; c <= 0x7e; ++c) printable += char(c);
+  for (int c = 0x20; c <= 0x7e; ++c) printable += char(c);
   EXPECT_FALSE(Links::hasForbiddenCharacter(printable));
   RecordingUrlOpener opener;
   Links links(&opener);

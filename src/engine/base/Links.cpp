@@ -29,7 +29,7 @@ bool Links::allowedScheme(std::string_view url) {
 bool Links::hasForbiddenCharacter(std::string_view text) {
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b >= 0x7f) return true;
+    if (b < 0x20 || b >= 0x7f) return true;
   }
   return false;
 }
@@ -72,7 +72,7 @@ bool Links::open(std::string_view url) {
   // character outside printable ASCII can make one address look like another: none is echoed.
   if (hasForbiddenCharacter(text)) {
     Log::warning(
-        "link: refused a link with a control character, a space or a character outside printable ASCII: "
+        "link: refused a link with a control character or a character outside printable ASCII: "
         "only http, https and market links leave the game");
     return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Links out of the game: every web or store page the game opens goes through here. Only
-// http, https and market links of printable ASCII without a space leave; anything else is
-// refused with a log line. On a desktop
+// http, https and market links of printable ASCII leave; anything else is refused with a log
+// line. On a desktop
 // a market link becomes the store's web page for the same app. A gate (when one is set) stands
 // before every link: the link leaves only once the gate lets it through. Every link that leaves
 // is logged ("link: open ..."), so scripted runs and tests see it without a browser.
@@ -45,8 +45,8 @@ class Links {
   // Whatever replaces "{id}", the result is http or https: the scheme is the pattern's own,
   // before any "{id}", and every character of it may stand in a link.
   static bool storeWebPatternAllowed(std::string_view pattern);
-  // A byte that has no business in a link: the C0 controls (0x00 to 0x1F), the space, DEL and
-  // every byte from 0x80 up, so every C1 control (U+0080 to U+009F, U+0085 among them) and
+  // A byte that has no business in a link: the C0 controls (0x00 to 0x1F), DEL and every byte
+  // from 0x80 up, so every C1 control (U+0080 to U+009F, U+0085 among them) and
   // every other character outside printable ASCII, however it is encoded. A link that needs one
   // writes it percent-encoded.
   static bool hasForbiddenCharacter(std::string_view text);

@@ -105,7 +105,8 @@ bool isNamePart(std::string_view part) {
   });
 }
 
-// http or https, "://", then a host of letters, digits, '-' and '.'; no spaces anywhere.
+// http or https, "://", then a host of letters, digits, '-' and '.'; printable ASCII with no
+// space anywhere.
 bool isWebAddress(std::string_view url) {
   std::string_view rest;
   if (url.substr(0, 7) == "http://")
@@ -120,7 +121,8 @@ bool isWebAddress(std::string_view url) {
   const bool hostOk = std::all_of(host.begin(), host.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
   });
-  return hostOk && !engine::Links::hasForbiddenCharacter(url);
+  // No space either: a setting's address is written as it leaves, percent-encoded.
+  return hostOk && url.find(' ') == std::string_view::npos && !engine::Links::hasForbiddenCharacter(url);
 }
 
 // A value as a fault line shows it: printable ASCII as it is, every other byte (a NUL, a line
