@@ -147,7 +147,7 @@ std::optional<int> App::start() {
 
   if (options_.monkey > 0) {
     options_.headless = true;
-    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, REFERENCE_WIDTH, REFERENCE_HEIGHT);
+    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, options_.width, options_.height);
   }
   if (const int code = setUp(); code != EXIT_OK) return code;
   started_ = true;
@@ -432,6 +432,7 @@ bool App::startWorld() {
   if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
     world_->links().refuseStoreLinks();
 #endif
+  for (auto& [url, why] : game::BuildSettings::current().refusedLinks()) world_->links().refuse(url, why);
   // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
   // runs (the monkey's included), so that their pictures and logs replay.
   const bool replayed = options_.headless || script_ || monkey_;
@@ -528,6 +529,7 @@ void App::updateGeometry() {
   draw_->setViewport(view);
   if (resized && lifecycle_) draw_->onViewResized();  // after prepare: pictures at the new size
   input_->setGeometry(winW, winH, outW, outH, view);
+  if (monkey_) monkey_->setGeometry(winW, winH, outW, outH, view);
   capture_->setView(view);
   world_->setScreenSize(view.w, view.h);
 }

@@ -163,6 +163,36 @@ std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot, co
   return faults;
 }
 
+namespace {
+// A fault as one whole printed line: a NUL would cut it short, a line break or a C1 control
+// (U+0080 to U+009F, UTF-8 C2 80 to C2 9F) would break it. Each is written \xNN (a C1 control as
+// its two bytes); other text, letters of any language included, stays as it is.
+std::string oneLine(const std::string& line) {
+  static const char* HEX = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(line.size());
+  auto escape = [&](unsigned char b) {
+    out += "\\x";
+    out += HEX[b >> 4];
+    out += HEX[b & 15];
+  };
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    const bool c1 = b == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(line[i + 1]) <= 0x9F;
+    if (c1) {
+      escape(b);
+      escape(static_cast<unsigned char>(line[++i]));
+    } else if (b < 0x20 || b == 0x7f) {
+      escape(b);
+    } else {
+      out += char(b);
+    }
+  }
+  return out;
+}
+}  // namespace
+
 AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
   AssetCheckReport report;
   auto fault = [&](std::string line) {
@@ -239,6 +269,7 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
 
   for (const engine::LogLine& line : log.lines())
     if (line.level != engine::LogLevel::Info) fault(line.text);
+  for (std::string& line : report.faults) line = oneLine(line);
   return report;
 }
 

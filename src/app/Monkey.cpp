@@ -57,13 +57,22 @@ class Monkey::ErrorCounter : public engine::LogSink {
   std::vector<std::string> fresh_;
 };
 
-Monkey::Monkey(uint64_t seed, long long events, int fps, int viewWidth, int viewHeight)
-    : random_(seed ^ 0x6d6f6e6b6579ULL),
-      eventsWanted_(events),
-      viewWidth_(std::max(1, viewWidth)),
-      viewHeight_(std::max(1, viewHeight)),
-      errors_(std::make_unique<ErrorCounter>()) {
+Monkey::Monkey(uint64_t seed, long long events, int fps, int windowWidth, int windowHeight)
+    : random_(seed ^ 0x6d6f6e6b6579ULL), eventsWanted_(events), errors_(std::make_unique<ErrorCounter>()) {
   fps_ = std::max(1, fps);
+  windowWidth = std::max(1, windowWidth);
+  windowHeight = std::max(1, windowHeight);
+  setGeometry(windowWidth, windowHeight, windowWidth, windowHeight, SDL_Rect{0, 0, windowWidth, windowHeight});
+}
+
+void Monkey::setGeometry(int windowWidth, int windowHeight, int outputWidth, int outputHeight, SDL_Rect view) {
+  windowWidth_ = std::max(1, windowWidth);
+  windowHeight_ = std::max(1, windowHeight);
+  outputWidth_ = std::max(1, outputWidth);
+  outputHeight_ = std::max(1, outputHeight);
+  view.w = std::max(1, view.w);
+  view.h = std::max(1, view.h);
+  view_ = view;
 }
 
 Monkey::~Monkey() = default;
@@ -96,14 +105,18 @@ std::string Monkey::currentScreen() const {
 std::vector<Monkey::Target> Monkey::targets() const {
   std::vector<Target> found;
   const engine::CameraView view = world_->mainCameraView();
-  auto toWindow = [&](engine::Vec3 worldPoint) {
+  // The camera's screen is the view: its pixels with a bottom-left origin.
+  const float left = float(view_.x), top = float(view_.y), height = float(view_.h);
+  auto toOutput = [&](engine::Vec3 worldPoint) {
     const engine::Vec3 s = view.worldToScreen(worldPoint);
-    return engine::Vec2{s.x, float(viewHeight_) - s.y};
+    return engine::Vec2{left + s.x, top + height - s.y};
   };
-  auto onScreen = [&](engine::Vec2 w) { return w.x >= 0 && w.y >= 0 && w.x < viewWidth_ && w.y < viewHeight_; };
+  auto onScreen = [&](engine::Vec2 p) {
+    return p.x >= left && p.y >= top && p.x < left + float(view_.w) && p.y < top + height;
+  };
   // A button or a tool counts when a press on its centre reaches it (no popup covers it).
-  auto reachable = [&](const engine::GameObject& o, engine::Vec2 w) {
-    const engine::GameObject* hit = world_->pointer().raycast({w.x, float(viewHeight_) - w.y});
+  auto reachable = [&](const engine::GameObject& o, engine::Vec2 p) {
+    const engine::GameObject* hit = world_->pointer().raycast({p.x - left, height - (p.y - top)});
     return hit && isAncestorOrSelf(&o, hit);
   };
   world_->forEachInTreeOrder([&](engine::GameObject& o) {
@@ -117,26 +130,27 @@ std::vector<Monkey::Target> Monkey::targets() const {
       if (auto* box = dynamic_cast<engine::BoxCollider*>(c.get()); box && box->isTrigger) area = box;
     }
     if (button || tool) {
-      const engine::Vec2 w = toWindow(o.transform().position());
+      const engine::Vec2 w = toOutput(o.transform().position());
       if (onScreen(w) && reachable(o, w)) found.push_back({w, button ? Target::Kind::Button : Target::Kind::Tool});
     }
     if (area && !tool) {
       engine::Vec2 centre{0, 0};
       for (engine::Vec2 corner : area->worldCorners()) centre = centre + corner * 0.25f;
-      const engine::Vec2 w = toWindow({centre.x, centre.y, o.transform().position().z});
+      const engine::Vec2 w = toOutput({centre.x, centre.y, o.transform().position().z});
       if (onScreen(w)) found.push_back({w, Target::Kind::Area});
     }
   });
   return found;
 }
 
+// Anywhere on the window: the bars beside a view of another shape are pressed too.
 engine::Vec2 Monkey::anywhere() {
-  return {random_.range(0.0f, float(viewWidth_ - 1)), random_.range(0.0f, float(viewHeight_ - 1))};
+  return {random_.range(0.0f, float(outputWidth_ - 1)), random_.range(0.0f, float(outputHeight_ - 1))};
 }
 
 engine::Vec2 Monkey::jitter(engine::Vec2 p, float radius) {
-  p.x = std::clamp(p.x + random_.range(-radius, radius), 0.0f, float(viewWidth_ - 1));
-  p.y = std::clamp(p.y + random_.range(-radius, radius), 0.0f, float(viewHeight_ - 1));
+  p.x = std::clamp(p.x + random_.range(-radius, radius), 0.0f, float(outputWidth_ - 1));
+  p.y = std::clamp(p.y + random_.range(-radius, radius), 0.0f, float(outputHeight_ - 1));
   return p;
 }
 
@@ -150,7 +164,7 @@ engine::Vec2 Monkey::pick(const std::vector<Target>& all, Target::Kind kind, boo
   if (ofKind.empty())
     for (const Target& t : all) ofKind.push_back(&t);
   found = true;
-  return jitter(ofKind[size_t(random_.range(0, int(ofKind.size())))]->window, 6);
+  return jitter(ofKind[size_t(random_.range(0, int(ofKind.size())))]->output, 6);
 }
 
 // ---- SDL events -----------------------------------------------------------------------
@@ -160,14 +174,17 @@ SDL_Event Monkey::finger(Uint32 type, SDL_FingerID id, engine::Vec2 p) const {
   e.type = type;
   e.tfinger.touchId = MONKEY_TOUCH;
   e.tfinger.fingerId = id;
-  e.tfinger.x = p.x / float(viewWidth_);
-  e.tfinger.y = p.y / float(viewHeight_);
+  // Fractions of the window, as SDL gives them; the same fractions of the output.
+  e.tfinger.x = p.x / float(outputWidth_);
+  e.tfinger.y = p.y / float(outputHeight_);
   e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
   return e;
 }
 
 // The mouse event SDL makes from a finger when its hint lets it: it must not act again.
 SDL_Event Monkey::mouse(Uint32 type, engine::Vec2 p) const {
+  // Mouse positions are the window's own pixels.
+  p = {p.x * float(windowWidth_) / float(outputWidth_), p.y * float(windowHeight_) / float(outputHeight_)};
   SDL_Event e{};
   e.type = type;
   if (type == SDL_MOUSEMOTION) {

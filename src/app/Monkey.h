@@ -44,11 +44,16 @@ class Monkey {
   static constexpr double NO_WAY_OUT_SECONDS = 30.0;
   static constexpr long long DRAW_EVERY_FRAMES = 240;
 
-  // viewWidth/viewHeight: the game view in window pixels (headless: the off-screen target).
-  // fps: loop passes per second of game time.
-  Monkey(uint64_t seed, long long events, int fps, int viewWidth, int viewHeight);
+  // windowWidth/windowHeight: the window (headless: the off-screen target, --size), until
+  // setGeometry says where the view lies in it. fps: loop passes per second of game time.
+  Monkey(uint64_t seed, long long events, int fps, int windowWidth, int windowHeight);
   ~Monkey();
   Monkey(const Monkey&) = delete;
+  // Where the game's view lies in the window, as the input reads it (SdlInput::setGeometry):
+  // the window in its own pixels, the renderer's output in pixels, the view in output pixels.
+  // Targets are read in view pixels and sent as the window's fractions and pixels, so a press
+  // lands on what it aims at at every size and shape.
+  void setGeometry(int windowWidth, int windowHeight, int outputWidth, int outputHeight, SDL_Rect view);
   // The world to read targets from (again after each restart).
   void attach(engine::World& world, engine::Layouts* layouts);
   // True once after the game asked to quit (the child left it from its menu): the app then
@@ -85,7 +90,7 @@ class Monkey {
     SDL_Event event;
   };
   struct Target {
-    engine::Vec2 window;  // window pixels, top-left origin
+    engine::Vec2 output;  // the renderer's output pixels, top-left origin
     enum class Kind { Button, Tool, Area } kind;
   };
   struct ScreenTime {
@@ -124,7 +129,9 @@ class Monkey {
   engine::Random random_;
   long long eventsWanted_;
   long long eventsRun_ = 0;
-  int viewWidth_, viewHeight_;
+  // The monkey plans in output pixels (top-left origin); the view lies inside the output.
+  int windowWidth_, windowHeight_, outputWidth_, outputHeight_;
+  SDL_Rect view_;
   long long tick_ = 0;
   std::deque<Due> pending_;
   std::map<std::string, long long> kinds_;

@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sstream>
 
 #include "engine/ui/Ui.h"
@@ -215,14 +219,42 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& fi
 }
 
 std::optional<Script> Script::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Opened without blocking, so a named pipe with no writer cannot hold the start; what it is
+  // and how big is asked of the open file itself, so nothing can change between look and read.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     error = file.string() + ": cannot read the script";
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), file.string(), error);
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = file.string() + ": cannot read the script";
+  } else if (!S_ISREG(st.st_mode)) {
+    error = file.string() + ": not a script file (a folder, a device or a pipe)";
+  } else if (st.st_size > MAX_FILE_BYTES) {
+    error = file.string() + ": the script is " + std::to_string(st.st_size) + " bytes, more than the " +
+            std::to_string(MAX_FILE_BYTES) + " a script may have";
+  } else {
+    // Read up to one byte past the cap: a file that grew since fstat is refused, not cut.
+    text.resize(size_t(MAX_FILE_BYTES) + 1);
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) error = file.string() + ": cannot read the script";
+        break;
+      }
+      got += size_t(n);
+    }
+    text.resize(got);
+    if (error.empty() && got > size_t(MAX_FILE_BYTES))
+      error = file.string() + ": the script grew past the " + std::to_string(MAX_FILE_BYTES) + " bytes a script may have";
+  }
+  ::close(fd);
+  if (!error.empty()) return std::nullopt;
+  return parse(text, file.string(), error);
 }
 
 std::vector<ScriptEvent> Script::take(double time) {

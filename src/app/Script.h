@@ -47,7 +47,11 @@ class Script {
  public:
   // Null with "file:line: message" in error on the first bad line.
   static std::optional<Script> parse(std::string_view text, const std::string& fileName, std::string& error);
+  // Only a regular file of at most MAX_FILE_BYTES is read: a folder, a device (/dev/zero), a
+  // pipe or a larger file is refused with one line naming it.
   static std::optional<Script> load(const std::filesystem::path& file, std::string& error);
+  // Sixty times the longest script the game ships (its tour, 35 KB).
+  static constexpr long long MAX_FILE_BYTES = 2 * 1024 * 1024;
 
   const std::vector<ScriptEvent>& events() const { return events_; }
   // The events due by time (each given once), in script order.

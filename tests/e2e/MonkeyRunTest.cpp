@@ -1,5 +1,8 @@
 // The monkey on the built game: it reaches the screens, replays itself from its seed, and
-// fails the run on a fault (here an error line from a settings panel missing an anchor).
+// fails the run on a fault (here an error line from a settings panel missing an anchor). It aims
+// in the view's pixels at every window size and shape: aimed in the 1280 x 720 reference instead,
+// a 2560 x 1600 run pressed only the top-left quarter and reported screens with "no way out", and
+// a wide window's view between bars was never reached past the loading screen.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -85,6 +88,20 @@ TEST_F(MonkeyRunTest, AnErrorLineFailsTheRunAndIsReported) {
   EXPECT_NE(r.out.find(" faults"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("error line on "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("MySettingScript: a button or anchor is not set"), std::string::npos) << r.out;
+}
+
+TEST_F(MonkeyRunTest, AimsInTheViewsPixelsAtEverySizeAndShape) {
+  // A large 16:10 window (about 5 s of wall time), and a wide one whose 21:9 view stands between
+  // bars (under a second).
+  for (const char* size : {"2560x1600", "1600x400"}) {
+    SCOPED_TRACE(size);
+    const Outcome r = run({"--monkey", "1000", "--seed", "1", "--size", size, "--data-dir", (dir / size).string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err.substr(0, 2000);
+    EXPECT_NE(r.out.find("monkey: no faults"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("no way out"), std::string::npos) << r.out;
+    for (const char* screen : {"> MainMenu:", "> Character:", "> Selection:", "> FaceTreatment:"})
+      EXPECT_NE(r.out.find(screen), std::string::npos) << screen << " not reached:\n" << r.out;
+  }
 }
 
 }  // namespace

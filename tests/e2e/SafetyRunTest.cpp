@@ -1,10 +1,13 @@
 // The game as a child gets it, end to end: the first start's privacy link waits at the
 // grown-ups' gate, whose digits replay from --seed in a scripted run; a plain run has no
-// developer's screenshot tool; a bad store pattern is refused at start.
+// developer's screenshot tool; a bad store pattern is refused at start; --check refuses settings
+// outside the children's rules, and a bad privacy address stays closed; a --script that is not a
+// regular file of a script's size stops the start.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,6 +197,64 @@ TEST_F(SafetyRunTest, CheckFindsAButtonThatNothingCanPress) {
             std::string::npos)
       << check.out;
   EXPECT_NE(check.out.find("1 fault"), std::string::npos) << check.out;
+}
+
+TEST_F(SafetyRunTest, CheckRefusesSettingsOutsideTheChildrensRulesUnlessTheBuildIsNotForChildren) {
+  const fs::path copy = dir / "assets";
+  fs::copy(SOURCE / "assets", copy, fs::copy_options::recursive);
+  const std::string outside = R"("childDirectedTreatment": false, "underAgeOfConsent": false, "nonPersonalizedAds": false,
+      "maxAdContentRating": "MA", "grownUpGate": false)";
+  writeFile(copy / "settings.json", "{" + outside + R"(, "privacyPolicyUrl": "https://x.example/\u0000evil"})");
+  const Outcome check = run({"--check", "--assets", copy.string()});
+  EXPECT_EQ(check.exitCode, 1) << check.out;
+  for (const char* line :
+       {"settings.json: privacyPolicyUrl \"https://x.example/\\x00evil\" is not an http or https address",
+        "settings.json: maxAdContentRating \"MA\" is above G", "settings.json: childDirectedTreatment is false",
+        "settings.json: underAgeOfConsent is false", "settings.json: nonPersonalizedAds is false",
+        "settings.json: grownUpGate is false"})
+    EXPECT_NE(check.out.find(line), std::string::npos) << line << "\n" << check.out;
+  EXPECT_EQ(check.out.find('\0'), std::string::npos) << "a NUL cut a line short";
+  EXPECT_NE(check.out.find("6 faults"), std::string::npos) << check.out;
+
+  writeFile(copy / "settings.json", "{" + outside + R"(, "notForChildren": true})");
+  const Outcome adults = run({"--check", "--assets", copy.string()});
+  EXPECT_EQ(adults.exitCode, 0) << adults.out;
+  EXPECT_NE(adults.out.find("no faults"), std::string::npos) << adults.out;
+}
+
+TEST_F(SafetyRunTest, ABadPrivacyAddressIsRefusedAtStartAndItsLinkStaysClosed) {
+  const fs::path copy = dir / "assets";
+  fs::copy(SOURCE / "assets", copy, fs::copy_options::recursive);
+  writeFile(copy / "settings.json", R"({"privacyPolicyUrl": "https:evil"})");
+  writeFile(dir / "privacy.txt", tap(1, PRIVACY_X, PRIVACY_Y) + "at 2 quit\n");
+  const Outcome r = run({"--headless", "--no-ads", "--assets", copy.string(), "--data-dir", (dir / "data").string(),
+                         "--script", (dir / "privacy.txt").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  expectInOrder(r.err, {"settings.json: privacyPolicyUrl \"https:evil\" is not an http or https address; refused",
+                        "link: refused \"https:evil\": settings.json's privacyPolicyUrl is not an http or https address"});
+  EXPECT_EQ(r.err.find("gate: shown"), std::string::npos) << "a refused link never reaches the gate";
+  EXPECT_EQ(r.err.find("link: open"), std::string::npos) << r.err;
+}
+
+TEST_F(SafetyRunTest, AScriptThatIsNotARegularFileOfAScriptsSizeStopsTheStart) {
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "big.txt").close();
+  fs::resize_file(dir / "big.txt", uintmax_t(1) << 30);  // sparse
+  struct Case {
+    fs::path script;
+    std::string line;
+  };
+  const Case cases[] = {
+      {dir / "folder", (dir / "folder").string() + ": not a script file (a folder, a device or a pipe)"},
+      {"/dev/zero", "/dev/zero: not a script file (a folder, a device or a pipe)"},
+      {dir / "big.txt", (dir / "big.txt").string() + ": the script is 1073741824 bytes, more than the 2097152"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.string());
+    const Outcome r = run({"--headless", "--script", c.script.string(), "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

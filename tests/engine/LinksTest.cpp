@@ -82,27 +82,66 @@ TEST(LinksTest, ADesktopOpensTheStoresWebPageForAMarketLink) {
   }
 }
 
-TEST(LinksTest, EveryControlCharacterIsRefusedWhereverItStands) {
-  std::vector<char> controls;
-  for (int c = 0x00; c <= 0x1f; ++c) controls.push_back(char(c));
-  controls.push_back(char(0x7f));
-  ASSERT_EQ(controls.size(), 33u);
+// Every byte outside printable ASCII: the C0 controls, DEL, every C1 control
+// (raw, and as UTF-8, U+0085 the next line among them), letters of other scripts that can make
+// one address look like another, and the marks that turn text around.
+TEST(LinksTest, EveryControlCharacterAndEveryCharacterOutsidePrintableAsciiIsRefusedWhereverItStands) {
+  struct Insert {
+    std::string bytes;
+    std::string what;
+  };
+  std::vector<Insert> inserts;
+  auto hex = [](int b) {
+    static const char* HEX = "0123456789ABCDEF";
+    return std::string("0x") + HEX[b >> 4] + HEX[b & 15];
+  };
+  for (int c = 0x00; c <= 0x1f; ++c) inserts.push_back({std::string(1, char(c)), "C0 " + hex(c)});
+  inserts.push_back({"\x7f", "DEL"});
+  for (int c = 0x80; c <= 0x9f; ++c) {
+    inserts.push_back({std::string(1, char(c)), "raw C1 " + hex(c)});
+    inserts.push_back({std::string("\xc2") + char(c), "C1 U+00" + hex(c).substr(2) + " as UTF-8"});
+  }
+  for (int c = 0xa0; c <= 0xff; ++c) inserts.push_back({std::string(1, char(c)), "byte " + hex(c)});
+  inserts.push_back({"\xc3\xa9", "an e with an accent"});
+  inserts.push_back({"\xd0\xb0", "a Cyrillic a"});
+  inserts.push_back({"\xef\xbd\x8f", "a fullwidth o"});
+  inserts.push_back({"\xe2\x80\x8b", "a zero-width space"});
+  inserts.push_back({"\xe2\x80\xae", "a right-to-left override"});
+  inserts.push_back({"\xef\xbb\xbf", "a byte order mark"});
+  inserts.push_back({"\xf0\x9f\x98\x80", "an emoji"});
+  ASSERT_EQ(inserts.size(), 32u + 1 + 64 + 96 + 7);
+
   for (const std::string& base : {std::string("https://x.example/page"), std::string("market://details?id=a.b")}) {
-    for (char c : controls) {
-      // At the end, in the middle, and in the identifier that a store pattern would carry on.
-      for (size_t at : {base.size(), base.size() / 2, base.find('/') + 1}) {
+    for (const Insert& in : inserts) {
+      // At the end, in the middle, in the host and in the identifier a store pattern would carry on.
+      for (size_t at : {base.size(), base.size() / 2, base.find('/') + 2}) {
         std::string url = base;
-        url.insert(at, 1, c);
-        SCOPED_TRACE(base + " with 0x" + std::to_string(int(static_cast<unsigned char>(c))) + " at " + std::to_string(at));
+        url.insert(at, in.bytes);
+        SCOPED_TRACE(base + " with " + in.what + " at " + std::to_string(at));
         RecordingUrlOpener opener;
         Links links(&opener);
         links.setStoreWebPattern(WEB_PATTERN);
         LogCapture log;
         EXPECT_FALSE(links.open(url));
         EXPECT_TRUE(opener.opened.empty());
-        EXPECT_TRUE(log.contains("link: refused a link with a control character: only http, https and market links leave the game"));
+        EXPECT_TRUE(log.contains("link: refused a link with a control character or a character outside printable "
+                                 "ASCII: only http, https and market links leave the game"));
+        // The refusal never echoes the link: the log line stays one line of plain text.
+        EXPECT_FALSE(log.contains(url));
       }
     }
+  }
+  // Every printable ASCII byte is a link's (a space too: the opener gets the link as one argument).
+  std::string printable;
+  for (int c = 0x20; c <= 0x7e; ++c) printable += char(c);
+  EXPECT_FALSE(Links::hasForbiddenCharacter(printable));
+  RecordingUrlOpener opener;
+  Links links(&opener);
+  EXPECT_TRUE(links.open("https://x.example/a%20b%C3%A9?q=~!*'();:@&=+$,/?#[]"));
+  // A store pattern with any of them cannot be set.
+  for (const Insert& in : inserts) {
+    SCOPED_TRACE("a pattern with " + in.what);
+    EXPECT_FALSE(links.setStoreWebPattern("https://s.example/" + in.bytes + "{id}"));
   }
 }
 
@@ -174,6 +213,27 @@ TEST(LinksTest, AGateHoldsEveryLinkUntilItLetsItThroughAndRefusedLinksNeverReach
   links.setGate(nullptr);
   links.open("https://sparklespa.example/privacy");
   EXPECT_EQ(opener.opened.size(), 2u) << "without a gate a link leaves at once";
+}
+
+// A build setting found bad at start: its exact link stays closed with why; others still leave.
+TEST(LinksTest, AnAddressRefusedAtStartStaysClosedEvenPastTheGate) {
+  RecordingUrlOpener opener;
+  Links links(&opener);
+  links.setStoreWebPattern(WEB_PATTERN);
+  auto gate = std::make_unique<HeldGate>();
+  HeldGate* held = gate.get();
+  links.setGate(std::move(gate));
+  links.refuse("https:evil", "settings.json's privacyPolicyUrl is not an http or https address");
+  links.refuse("market://details?id=com.spa&referrer=x", "settings.json's packageIdentifier is not a package identifier");
+  LogCapture log;
+  EXPECT_FALSE(links.open("https:evil"));
+  EXPECT_TRUE(log.contains("link: refused \"https:evil\": settings.json's privacyPolicyUrl is not an http or https address"));
+  EXPECT_FALSE(links.open("market://details?id=com.spa&referrer=x"));
+  EXPECT_TRUE(log.contains("packageIdentifier is not a package identifier"));
+  EXPECT_TRUE(held->asked.empty()) << "the gate never sees a refused link";
+  EXPECT_TRUE(links.open("https://sparklespa.example/privacy"));
+  held->pass();
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"https://sparklespa.example/privacy"});
 }
 
 }  // namespace

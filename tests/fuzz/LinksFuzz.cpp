@@ -1,7 +1,7 @@
 // The link service: any text as a link, on a phone (market links go out as they are) and on a
 // desktop (they become the store's web page), with and without a gate that lets everything
 // through. Whatever comes in, nothing but an http, https or market address reaches the opener,
-// and never one with a control character in it.
+// and never one with a control character or any byte outside printable ASCII in it.
 
 #include <cctype>
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace {
 // Worked out here on its own, not with the service's own scheme reader.
 bool leavesSafely(const std::string& url) {
   for (char c : url)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
   const size_t colon = url.find(':');
   if (colon == std::string::npos) return false;
   std::string scheme = url.substr(0, colon);

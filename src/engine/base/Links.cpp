@@ -26,16 +26,20 @@ bool Links::allowedScheme(std::string_view url) {
   return s && (*s == "http" || *s == "https" || *s == "market");
 }
 
-bool Links::hasControlCharacter(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+bool Links::hasForbiddenCharacter(std::string_view text) {
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7f) return true;
+  }
   return false;
 }
+
+void Links::refuse(std::string url, std::string why) { refused_.emplace_back(std::move(url), std::move(why)); }
 
 bool Links::storeWebPatternAllowed(std::string_view pattern) {
   // scheme() stops at the first ':' and takes no '{', so "{id}" can never make the scheme.
   const auto s = scheme(pattern);
-  return s && (*s == "http" || *s == "https") && !hasControlCharacter(pattern);
+  return s && (*s == "http" || *s == "https") && !hasForbiddenCharacter(pattern);
 }
 
 bool Links::setStoreWebPattern(std::string pattern) {
@@ -64,11 +68,19 @@ std::optional<std::string> Links::destination(std::string_view url) const {
 
 bool Links::open(std::string_view url) {
   const std::string text(url);
-  // Control characters have no business in a link, and a log line must stay one line.
-  if (hasControlCharacter(text)) {
-    Log::warning("link: refused a link with a control character: only http, https and market links leave the game");
+  // Control characters have no business in a link, a log line must stay one line, and a
+  // character outside printable ASCII can make one address look like another: none is echoed.
+  if (hasForbiddenCharacter(text)) {
+    Log::warning(
+        "link: refused a link with a control character or a character outside printable ASCII: "
+        "only http, https and market links leave the game");
     return false;
   }
+  for (const auto& [address, why] : refused_)
+    if (text == address) {
+      Log::warning("link: refused \"" + text + "\": " + why);
+      return false;
+    }
   if (!allowedScheme(text)) {
     Log::warning("link: refused \"" + text + "\": only http, https and market links leave the game");
     return false;
@@ -83,7 +95,7 @@ bool Links::open(std::string_view url) {
   const bool rewritten = *target != text;
   const auto finalScheme = scheme(*target);
   const bool web = finalScheme == "http" || finalScheme == "https";
-  if (hasControlCharacter(*target) || !allowedScheme(*target) || (rewritten && !web)) {
+  if (hasForbiddenCharacter(*target) || !allowedScheme(*target) || (rewritten && !web)) {
     Log::warning("link: refused \"" + text + "\": its store web page is not an http or https address");
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Links out of the game: every web or store page the game opens goes through here. Only
-// http, https and market links leave; anything else is refused with a log line. On a desktop
+// http, https and market links of printable ASCII leave; anything else is refused with a log
+// line. On a desktop
 // a market link becomes the store's web page for the same app. A gate (when one is set) stands
 // before every link: the link leaves only once the gate lets it through. Every link that leaves
 // is logged ("link: open ..."), so scripted runs and tests see it without a browser.
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -40,10 +43,17 @@ class Links {
   void refuseStoreLinks();
   const std::string& storeWebPattern() const { return storeWebPattern_; }
   // Whatever replaces "{id}", the result is http or https: the scheme is the pattern's own,
-  // before any "{id}", and nothing in it is a control character.
+  // before any "{id}", and every character of it may stand in a link.
   static bool storeWebPatternAllowed(std::string_view pattern);
-  // A character that has no business in a link (0x00 to 0x1F and 0x7F).
-  static bool hasControlCharacter(std::string_view text);
+  // A byte that has no business in a link: the C0 controls (0x00 to 0x1F), DEL and every byte
+  // from 0x80 up, so every C1 control (U+0080 to U+009F, U+0085 among them) and
+  // every other character outside printable ASCII, however it is encoded. A link that needs one
+  // writes it percent-encoded.
+  static bool hasForbiddenCharacter(std::string_view text);
+
+  // A build setting's address that was found bad at start (a privacy page that is not a web
+  // page, a store link of a bad package): a link to exactly it stays closed, logged with why.
+  void refuse(std::string url, std::string why);
 
   void setGate(std::unique_ptr<LinkGate> gate) { gate_ = std::move(gate); }
   LinkGate* gate() const { return gate_.get(); }
@@ -66,6 +76,7 @@ class Links {
   UrlOpener* opener_;
   std::string storeWebPattern_;
   bool storeLinksRefused_ = false;
+  std::vector<std::pair<std::string, std::string>> refused_;  // address, why
   std::unique_ptr<LinkGate> gate_;
 };
 

@@ -99,6 +99,7 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     else
       engine::Log::warning(file.string() + ": grownUpGate must be true or false; the default applies");
   }
+  readFlag("notForChildren", s.notForChildren);
   return s;
 }
 
@@ -110,7 +111,8 @@ bool isNamePart(std::string_view part) {
   });
 }
 
-// http or https, "://", then a host of letters, digits, '-' and '.'; no spaces anywhere.
+// http or https, "://", then a host of letters, digits, '-' and '.'; printable ASCII with no
+// space anywhere.
 bool isWebAddress(std::string_view url) {
   std::string_view rest;
   if (url.substr(0, 7) == "http://")
@@ -125,32 +127,92 @@ bool isWebAddress(std::string_view url) {
   const bool hostOk = std::all_of(host.begin(), host.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
   });
-  const bool printable = std::all_of(url.begin(), url.end(), [](char c) {
-    return static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
-  });
-  return hostOk && printable;
+  // No space either: a setting's address is written as it leaves, percent-encoded.
+  return hostOk && url.find(' ') == std::string_view::npos && !engine::Links::hasForbiddenCharacter(url);
 }
+
+// A value as a fault line shows it: printable ASCII as it is, every other byte (a NUL, a line
+// break, a C1 control, a byte of a non-ASCII letter) as \xNN.
+std::string shownValue(std::string_view value) {
+  static const char* HEX = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (char c : value) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7f && c != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += HEX[b >> 4];
+      out += HEX[b & 15];
+    }
+  }
+  return out + "\"";
+}
+
+constexpr const char* NOT_FOR_CHILDREN_HINT = " (only a build with \"notForChildren\": true may)";
 }  // namespace
+
+bool BuildSettings::packageIdentifierOk() const {
+  bool ok = !packageIdentifier.empty();
+  size_t parts = 0;
+  for (size_t from = 0; ok && from <= packageIdentifier.size(); ++parts) {
+    const size_t dot = std::min(packageIdentifier.find('.', from), packageIdentifier.size());
+    ok = isNamePart(std::string_view(packageIdentifier).substr(from, dot - from));
+    from = dot + 1;
+  }
+  return ok && parts >= 2;
+}
+
+bool BuildSettings::privacyPolicyUrlOk() const { return isWebAddress(privacyPolicyUrl); }
 
 std::vector<std::string> BuildSettings::faults() const {
   std::vector<std::string> out;
-  bool packageOk = !packageIdentifier.empty();
-  size_t parts = 0;
-  for (size_t from = 0; packageOk && from <= packageIdentifier.size(); ++parts) {
-    const size_t dot = std::min(packageIdentifier.find('.', from), packageIdentifier.size());
-    packageOk = isNamePart(std::string_view(packageIdentifier).substr(from, dot - from));
-    from = dot + 1;
-  }
-  if (!packageOk || parts < 2)
-    out.push_back("packageIdentifier \"" + packageIdentifier +
-                  "\" is not a package identifier (names of letters, digits and _ joined by dots, "
-                  "each starting with a letter, as com.example.game)");
-  if (!isWebAddress(privacyPolicyUrl))
-    out.push_back("privacyPolicyUrl \"" + privacyPolicyUrl + "\" is not an http or https address");
+  if (!packageIdentifierOk())
+    out.push_back("packageIdentifier " + shownValue(packageIdentifier) +
+                  " is not a package identifier (names of letters, digits and _ joined by dots, "
+                  "each starting with a letter, as com.example.game); refused, so the store link opens nothing");
+  if (!privacyPolicyUrlOk())
+    out.push_back("privacyPolicyUrl " + shownValue(privacyPolicyUrl) +
+                  " is not an http or https address; refused, so the privacy link opens nothing");
   if (!storeWebPatternOk())
-    out.push_back("storeWebPattern \"" + storeWebPattern +
-                  "\" must be an http or https address with {id} where the package identifier goes; "
+    out.push_back("storeWebPattern " + shownValue(storeWebPattern) +
+                  " must be an http or https address with {id} where the package identifier goes; "
                   "refused, so a market link opens nothing on a desktop");
+  for (std::string& line : childFaults()) out.push_back(std::move(line));
+  return out;
+}
+
+std::vector<std::string> BuildSettings::childFaults() const {
+  std::vector<std::string> out;
+  const bool knownRating = ads.maxAdContentRating == "G" || ads.maxAdContentRating == "PG" ||
+                           ads.maxAdContentRating == "T" || ads.maxAdContentRating == "MA";
+  if (!knownRating)
+    out.push_back("maxAdContentRating " + shownValue(ads.maxAdContentRating) + " is not a rating (G, PG, T or MA)");
+  if (notForChildren) return out;
+  if (knownRating && ads.maxAdContentRating != "G")
+    out.push_back("maxAdContentRating " + shownValue(ads.maxAdContentRating) +
+                  " is above G: a children's game asks for adverts for everyone" + NOT_FOR_CHILDREN_HINT);
+  const std::pair<const char*, bool> flags[] = {
+      {"childDirectedTreatment", ads.childDirectedTreatment},
+      {"underAgeOfConsent", ads.underAgeOfConsent},
+      {"nonPersonalizedAds", ads.nonPersonalizedAds},
+  };
+  for (const auto& [name, on] : flags)
+    if (!on)
+      out.push_back(std::string(name) + " is false: a children's game tells the advert networks so" +
+                    NOT_FOR_CHILDREN_HINT);
+  if (!grownUpGate)
+    out.push_back(std::string("grownUpGate is false: in a children's game a grown-up answers before a link leaves") +
+                  NOT_FOR_CHILDREN_HINT);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> BuildSettings::refusedLinks() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!privacyPolicyUrlOk())
+    out.emplace_back(privacyPolicyUrl, "settings.json's privacyPolicyUrl is not an http or https address");
+  if (!packageIdentifierOk())
+    out.emplace_back(storeUrl(), "settings.json's packageIdentifier is not a package identifier");
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -25,6 +26,10 @@ struct BuildSettings {
   std::string storeWebPattern = "https://play.google.com/store/apps/details?id={id}";
   // A grown-up must answer before any link leaves the game; off, links leave at once.
   bool grownUpGate = true;
+  // A developer's switch, false in every build for children: true says this build is not for
+  // children, and only then may the advert flags below, the rating and the gate leave the
+  // children's rules (--check refuses them otherwise).
+  bool notForChildren = false;
 
   // The advertising networks: credentials (the networks' test IDs by default; a release build
   // sets its own here, never in code or in the log), what the game tells them about its
@@ -61,9 +66,20 @@ struct BuildSettings {
   // What is wrong with the values, one line each: a package identifier that is not
   // dot-separated names of letters, digits and '_' each starting with a letter (two at least),
   // a privacy address that is not http(s) with a host, a store pattern without "{id}" or whose
-  // address for the package would not be http(s) with a host.
+  // address for the package would not be http(s) with a host; and, unless notForChildren, every
+  // value that takes the game out of the children's rules (childFaults). A value is quoted with
+  // every byte outside printable ASCII written \xNN, so a line stays one whole line.
   std::vector<std::string> faults() const;
+  // The children's rules: child-directed treatment, under the age of consent and
+  // non-personalised adverts on, the advert rating "G", the grown-ups' gate on. A rating that
+  // is not one of G, PG, T and MA is a fault even in a build not for children.
+  std::vector<std::string> childFaults() const;
   bool storeWebPatternOk() const;
+  bool packageIdentifierOk() const;
+  bool privacyPolicyUrlOk() const;
+  // The links of a bad address above, each with why: the app refuses them at start, so a
+  // press on them opens nothing (Links::refuse).
+  std::vector<std::pair<std::string, std::string>> refusedLinks() const;
 
   // Defaults overlaid with the file's values; a missing file is not a fault, a file that is not a
   // JSON object or a value of the wrong type is one warning naming the file.
