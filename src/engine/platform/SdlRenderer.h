@@ -47,8 +47,8 @@ class SdlRenderer : public PictureLoader {
   // headless one) is drawn on without any conversion.
   static constexpr Uint32 FRAME_FORMAT = PictureCache::FORMAT;
   // Every text in every language is drawn in this one face, shipped with the game under the
-  // asset root: Andika, made for beginning readers (a single-storey a and g, an l with a tail,
-  // I with bars, so that no two letters look alike), with proper Cyrillic and Turkish letters.
+  // asset root: Andika, made for beginning readers (a single-storey a and g, a capital I, a small
+  // l and a 1 that do not look alike), with proper Cyrillic and Turkish letters.
   static constexpr const char* FONT_FILE = "fonts/Andika-Bold.ttf";
 
   SdlRenderer(SDL_Renderer* renderer, Resources& resources);
