@@ -1,6 +1,7 @@
-// Every language on screen and in the ears: each table complete and used, each text fitting its
-// box at the game's font size in the font it is drawn in, each voice and the tune decoding, and
-// the tune's loop point joining without a jump.
+// Every language on screen and in the ears: each table complete and used, every letter in the
+// one font the game ships, each text fitting its box at the game's font size and keeping clear
+// of its popup's rim, each voice and the tune decoding, and the tune's loop point joining
+// without a jump.
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1362,8 +1362,9 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int wra
   return lines;
 }
 
-// The lines stacked `pitch` apart with `above` and `below` their first and last baselines, each aligned in the widest one's width, white on a
-// transparent white (so that the glyphs' soft edges stay white where lines overlap).
+// The lines stacked `pitch` apart, with `above` over the first baseline and `below` under the
+// last, each aligned in the widest one's width: white on a transparent white, so that the
+// glyphs' soft edges stay white where two lines' surfaces overlap.
 SDL_Surface* renderLines(TTF_Font* f, const std::vector<std::string>& lines, int above, int below, int pitch,
                          TextAlign align) {
   std::vector<SDL_Surface*> rendered;
@@ -1384,7 +1385,9 @@ SDL_Surface* renderLines(TTF_Font* f, const std::vector<std::string>& lines, int
     for (size_t i = 0; i < rendered.size(); ++i) {
       if (!rendered[i]) continue;
       SDL_SetSurfaceBlendMode(rendered[i], SDL_BLENDMODE_BLEND);
-      const int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - rendered[i]->w : (width - rendered[i]->w) / 2;
+      const int x = align == TextAlign::Left    ? 0
+                    : align == TextAlign::Right ? width - rendered[i]->w
+                                                : (width - rendered[i]->w) / 2;
       SDL_Rect to{x, static_cast<int>(i) * pitch + above - baselineInLine, rendered[i]->w, rendered[i]->h};
       SDL_BlitSurface(rendered[i], nullptr, out, &to);
     }
