@@ -45,7 +45,7 @@ CHEERS = {
     "fr": ["Super !", "Génial !", "Bravo !", "Bien joué !", "Tu as réussi !", "Waouh !"],
     "de": ["Schön!", "Toll!", "Super!", "Gut gemacht!", "Du hast es geschafft!", "Wow!"],
     "pt-BR": ["Legal!", "Incrível!", "Ótimo!", "Muito bem!", "Você conseguiu!", "Uau!"],
-    "it": ["Bello!", "Fantastico!", "Ottimo!", "Ben fatto!", "Ce l'hai fatta!", "Wow!"],
+    "it": ["Molto bene!", "Fantastico!", "Ottimo!", "Ben fatto!", "Ce l'hai fatta!", "Wow!"],
     "nl": ["Mooi!", "Geweldig!", "Super!", "Goed gedaan!", "Het is je gelukt!", "Wauw!"],
     "pl": ["Ładnie!", "Wspaniale!", "Super!", "Dobra robota!", "Udało ci się!", "Łał!"],
     "tr": ["Güzel!", "Harika!", "Süper!", "Aferin!", "Başardın!", "Vay!"],

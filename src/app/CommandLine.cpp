@@ -133,7 +133,7 @@ std::string usage() {
          "  --size WxH          the window's size, or the view's when headless (default 1280x720)\n"
          "  --scene N           start in the scene of build index N (default 0; the demo is 2)\n"
          "  --assets DIR        the asset folder (default: the source tree's assets/)\n"
-         "  --font FILE         the font for texts (default Comic Neue, else DejaVu Sans)\n"
+         "  --font FILE         the font for texts (default: the shipped assets/fonts/Andika-Bold.ttf)\n"
          "  --language TAG      the game's language (en, es, fr, de, pt-BR, it, nl, pl, tr, ru);\n"
          "                      default: the stored choice, else the device's (English headless)\n"
          "  --monkey N          play N random events headless, then report (see docs/reliability.md)\n"

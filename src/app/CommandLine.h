@@ -23,7 +23,7 @@ struct Options {
   int height = 720;
   int scene = 0;                             // build index of the first scene
   std::filesystem::path assets;              // empty: the source tree's, else next to the binary
-  std::filesystem::path font;                // empty: Comic Neue, else DejaVu Sans
+  std::filesystem::path font;                // empty: the one shipped in the assets
   std::string language;                      // empty: the stored choice, else the device's
   long long monkey = 0;                      // random events to play headless; 0: none
   bool check = false;

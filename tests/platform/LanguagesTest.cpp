@@ -1,6 +1,7 @@
-// Every language on screen and in the ears: each table complete and used, each text fitting its
-// box at the game's font size in the font it is drawn in, each voice and the tune decoding, and
-// the tune's loop point joining without a jump.
+// Every language on screen and in the ears: each table complete and used, every letter in the
+// one font the game ships, each text fitting its box at the game's font size and keeping clear
+// of its popup's rim, each voice and the tune decoding, and the tune's loop point joining
+// without a jump.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "app/AssetCheck.h"
@@ -16,6 +18,7 @@
 #include "engine/resources/Resources.h"
 #include "game/core/StringKeys.h"
 #include "game/screens/GrownUpGate.h"
+#include "game/screens/Loading.h"
 
 namespace {
 
@@ -28,33 +31,95 @@ TEST(LanguagesTest, EveryLanguageHasEveryTextAndNoneUnused) {
   EXPECT_GE(engine::Strings(ASSETS / "strings").languages().size(), 10u);
 }
 
+// The face of the panel, card or button a text is drawn on, in layout units (y up): the frame's
+// rectangle less the rim its picture draws, that is the innermost opaque <rect> of the SVG that
+// spans most of it (the cream face inside the popups' coloured rims). A picture without one (a
+// round key) is all face.
+struct Face {
+  float left = 0, right = 0, bottom = 0, top = 0;
+};
+
+Face faceOf(const std::string& sprite, float cx, float cy, float w, float h) {
+  Face face{cx - w / 2, cx + w / 2, cy - h / 2, cy + h / 2};
+  std::ifstream in(ASSETS / "sprites" / (sprite + ".svg"));
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto number = [](const std::string& tag, const std::string& name) {
+    const size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? -1.0f : std::stof(tag.substr(at + name.size() + 3));
+  };
+  const size_t open = svg.find("<svg");
+  if (open == std::string::npos) return face;
+  const std::string root = svg.substr(open, svg.find('>', open) - open);
+  const float sw = number(root, "width"), sh = number(root, "height");
+  if (sw <= 0 || sh <= 0) return face;
+  float best = -1;
+  for (size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
+    const std::string tag = svg.substr(at, svg.find('>', at) - at);
+    const float x = number(tag, "x"), y = number(tag, "y"), rw = number(tag, "width"), rh = number(tag, "height");
+    // Shadows and outlines are no face; nor is a thin strip drawn across it.
+    if (rw < sw * 0.8f || rh < sh * 0.6f || x <= best || tag.find("fill=\"none\"") != std::string::npos ||
+        tag.find("opacity=") != std::string::npos)
+      continue;
+    best = x;
+    face = {cx - w / 2 + x * w / sw, cx - w / 2 + (x + rw) * w / sw, cy + h / 2 - (y + rh) * h / sh, cy + h / 2 - y * h / sh};
+  }
+  return face;
+}
+
 struct Box {
   std::string where, key;
   float width = 0, height = 0, fontSize = 48;
+  float x = 0, y = 0;  // the box's centre on its canvas
+  bool framed = false;
+  Face face;  // of the panel it is drawn on, when framed
 };
 
-// Every text a layout names by key, with its box and font size.
-void collect(const nlohmann::json& object, const std::string& path, std::vector<Box>& out) {
+// Every text a layout names by key, with its box, font size and the face it is drawn on: that of
+// the nearest object above it with a picture, or of a sibling "Panel" (the gate's).
+void collect(const nlohmann::json& object, const std::string& path, float px, float py, const Face* frame,
+             std::vector<Box>& out) {
   const std::string here = path + "/" + object.value("name", "");
+  const float x = px + (object.contains("position") ? object["position"][0].get<float>() : 0.0f);
+  const float y = py + (object.contains("position") ? object["position"][1].get<float>() : 0.0f);
+  const float w = object.contains("size") ? object["size"][0].get<float>() : 0.0f;
+  const float h = object.contains("size") ? object["size"][1].get<float>() : 0.0f;
+  Face own;
   if (object.contains("components"))
-    for (const auto& c : object["components"])
+    for (const auto& c : object["components"]) {
+      if (c.value("type", "") == "Image" && c.contains("sprite") && w > 0 && h > 0) {
+        own = faceOf(c["sprite"], x, y, w, h);
+        frame = &own;
+      }
       if (c.value("type", "") == "Text") {
         Box b;
         b.where = here;
         b.key = c.value("key", "");
         b.fontSize = c.value("fontSize", 48.0f);
-        if (object.contains("size")) b.width = object["size"][0], b.height = object["size"][1];
+        b.width = w, b.height = h, b.x = x, b.y = y;
+        if (frame) b.framed = true, b.face = *frame;
         out.push_back(b);
       }
-  if (object.contains("children"))
-    for (const auto& child : object["children"]) collect(child, here, out);
+    }
+  Face panel;
+  if (object.contains("children")) {
+    for (const auto& child : object["children"])
+      if (child.value("name", "") == "Panel" && child.contains("components") && child.contains("size"))
+        for (const auto& c : child["components"])
+          if (c.value("type", "") == "Image" && c.contains("sprite")) {
+            const float cx = x + child["position"][0].get<float>(), cy = y + child["position"][1].get<float>();
+            panel = faceOf(c["sprite"], cx, cy, child["size"][0], child["size"][1]);
+            frame = &panel;
+          }
+    for (const auto& child : object["children"]) collect(child, here, x, y, frame, out);
+  }
 }
 
 std::vector<Box> layoutTexts(const std::string& file) {
   std::ifstream in(ASSETS / "layouts" / file);
   const nlohmann::json doc = nlohmann::json::parse(in);
   std::vector<Box> out;
-  for (const auto& o : doc.is_array() ? doc : doc.value("objects", nlohmann::json::array({doc}))) collect(o, file, out);
+  for (const auto& o : doc.is_array() ? doc : doc.value("objects", nlohmann::json::array({doc})))
+    collect(o, file, 0, 0, nullptr, out);
   return out;
 }
 
@@ -100,8 +165,13 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguageAtNearlyItsOwnSize) {
             b.where.rfind(f.file, 0) == 0)
           b.key = f.key;
       if (!b.key.empty()) boxes.push_back(b);
+      if (b.key == "consent.body") {  // the same box shows the words of a run without adverts
+        b.key = game::Loading::NO_ADS_BODY_KEY;
+        boxes.push_back(b);
+      }
     }
   ASSERT_GE(boxes.size(), 8u);
+  ASSERT_GE(std::count_if(boxes.begin(), boxes.end(), [](const Box& b) { return b.framed; }), 8);
 
   for (const std::string& tag : resources.strings().languages()) {
     resources.setLanguage(tag);
@@ -123,17 +193,38 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguageAtNearlyItsOwnSize) {
       EXPECT_LE(fit.width, b.width) << what;
       EXPECT_LE(fit.height, b.height) << what;
       EXPECT_GE(fit.pixels, b.fontSize * 0.75f) << what << ": drawn at " << fit.pixels << " of " << b.fontSize;
+      // On a popup, card or button the lines keep clear of the rim: a third of their size at
+      // least on either side, and within the face top to bottom (centred in their box).
+      if (b.framed) {
+        const float margin = fit.pixels * 0.3f;
+        EXPECT_GE(b.x - fit.width / 2.0f, b.face.left + margin) << what << ": touches the left rim";
+        EXPECT_LE(b.x + fit.width / 2.0f, b.face.right - margin) << what << ": touches the right rim";
+        EXPECT_LE(b.y + fit.height / 2.0f, b.face.top) << what << ": over the top of its face";
+        EXPECT_GE(b.y - fit.height / 2.0f, b.face.bottom) << what << ": below the bottom of its face";
+      }
     }
   }
 }
 
-TEST_F(TextFitTest, LettersTheMainFontLacksAreDrawnInTheRoundedOne) {
-  EXPECT_TRUE(drawer->mainFontCovers("Grown-ups: tap seven", 32));
-  EXPECT_TRUE(drawer->mainFontCovers("Dorośli: naciśnijcie pięć, Ünlü ş ı", 32));
-  EXPECT_FALSE(drawer->mainFontCovers("Взрослые", 32));
-  EXPECT_FALSE(drawer->mainFontCovers("kullandığımızı", 32));
-  // The Russian gate draws at full size in the rounded font, not as empty boxes.
+TEST_F(TextFitTest, OneShippedFontHasEveryLetterOfEveryLanguage) {
+  // Every text of every table, in the one face every language is drawn in: no letter shows as
+  // a box, whatever its script (Polish ę, Turkish ğ and İ, Cyrillic, the no-break space).
+  for (const std::string& tag : resources.strings().languages()) {
+    resources.setLanguage(tag);
+    std::ifstream in(ASSETS / "strings" / (tag + ".json"));
+    const std::map<std::string, std::string> table = nlohmann::json::parse(in);
+    for (const auto& [key, value] : table)
+      EXPECT_TRUE(drawer->fontCovers(value, 32)) << tag << " " << key << ": a letter the font lacks";
+  }
+  EXPECT_FALSE(drawer->fontCovers("\xE4\xB8\xAD", 32)) << "a CJK letter should be missing: the check checks nothing";
   EXPECT_GT(drawer->measureText("Взрослые", 32, 0, 0).width, 100);
+}
+
+TEST(FontFileTest, TheGameDrawsInTheFontItShipsAndReadsNoSystemFolder) {
+  // The face is a file under the assets (the browser build packs them), licensed to ship.
+  EXPECT_TRUE(fs::is_regular_file(ASSETS / engine::SdlRenderer::FONT_FILE));
+  EXPECT_TRUE(fs::is_regular_file(ASSETS / "fonts" / "OFL.txt"));
+  EXPECT_EQ(std::string(engine::SdlRenderer::FONT_FILE).find("/usr/"), std::string::npos);
 }
 
 // Decoded as the game's mixer would, into 16-bit mono at the file's own 22.05 kHz, so the

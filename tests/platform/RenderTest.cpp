@@ -85,6 +85,8 @@ class RenderTest : public ::testing::Test {
     canvas = &world->createObject("Canvas");
     canvas->addComponent<Canvas>();
     drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    // These assets are made up for the test: the texts are drawn in the game's own font.
+    drawer->setFontPath((fs::path(SPA_SOURCE_DIR) / "assets" / SdlRenderer::FONT_FILE).string());
     ASSERT_TRUE(drawer->prepare(*world));
   }
 

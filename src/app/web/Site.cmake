@@ -1,7 +1,6 @@
-# The browser build of sparkle-spa: sparkle-spa.js, .wasm and .data (the packed assets and
-# fonts), put together into the site by tools/web/make_site.py.
+# The browser build of sparkle-spa: sparkle-spa.js, .wasm and .data (the packed assets, the
+# game's font among them), put together into the site by tools/web/make_site.py.
 option(SPA_WEB_ADS "Play the simulated advert networks in the browser build (testing only)" OFF)
-set(SPA_WEB_FONT_DIR /usr/share/fonts CACHE PATH "Where the fonts the game names are found")
 set(SPA_WEB_STORE "${CMAKE_CURRENT_SOURCE_DIR}/web/site/store.js")
 set(SPA_WEB_LIBRARY "${CMAKE_CURRENT_SOURCE_DIR}/web/site/library.js")
 target_compile_definitions(app PRIVATE SPA_WEB_ADS=$<BOOL:${SPA_WEB_ADS}>)
@@ -25,8 +24,6 @@ target_link_options(sparkle-spa PRIVATE
   "SHELL:--js-library ${SPA_WEB_LIBRARY}"
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${SPA_WEB_FONT_DIR}/opentype/comic-neue/ComicNeue-Bold.otf@/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
-  "SHELL:--preload-file ${SPA_WEB_FONT_DIR}/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   --use-preload-cache=0
 )
 set_target_properties(sparkle-spa PROPERTIES SUFFIX ".js" LINK_DEPENDS "${SPA_WEB_STORE};${SPA_WEB_LIBRARY}")

@@ -173,12 +173,8 @@ void SdlRenderer::closeFonts() {
   fonts_.clear();
   fontInUse_.clear();
   fontFailed_ = false;
-  for (auto& [size, f] : glyphFonts_)
-    if (f) TTF_CloseFont(f);
-  glyphFonts_.clear();
   fitted_.clear();
-  glyphFontInUse_.clear();
-  glyphFontFailed_ = false;
+  lineExtents_.clear();
 }
 
 void SdlRenderer::clearTexts() {
@@ -1297,8 +1293,12 @@ TTF_Font* SdlRenderer::font(int pixels) {
   TTF_Font* f = nullptr;
   if (ttfReady_ && !fontFailed_) {
     if (fontInUse_.empty()) {
-      // Settle which file is used once, with one warning if it is the fallback.
-      for (const std::string& path : {fontPath_, std::string(FALLBACK_FONT)}) {
+      // Settle which file is used once, with one warning if a file given instead of the shipped
+      // one cannot be opened. Nothing is looked for outside the assets.
+      std::vector<std::string> paths;
+      if (!fontPath_.empty()) paths.push_back(fontPath_);
+      paths.push_back((resources_.root() / FONT_FILE).string());
+      for (const std::string& path : paths) {
         f = TTF_OpenFont(path.c_str(), pixels);
         if (f) {
           fontInUse_ = path;
@@ -1315,29 +1315,6 @@ TTF_Font* SdlRenderer::font(int pixels) {
     }
   }
   fonts_[pixels] = f;
-  return f;
-}
-
-TTF_Font* SdlRenderer::glyphFont(int pixels) {
-  auto found = glyphFonts_.find(pixels);
-  if (found != glyphFonts_.end()) return found->second;
-  TTF_Font* f = nullptr;
-  if (ttfReady_ && !glyphFontFailed_) {
-    if (glyphFontInUse_.empty()) {
-      for (const std::string& path : {std::string(GLYPH_FONT), std::string(FALLBACK_FONT)}) {
-        f = TTF_OpenFont(path.c_str(), pixels);
-        if (f) {
-          glyphFontInUse_ = path;
-          break;
-        }
-        Log::warning("font \"" + path + "\" cannot be opened: " + TTF_GetError());
-      }
-      glyphFontFailed_ = f == nullptr;
-    } else {
-      f = TTF_OpenFont(glyphFontInUse_.c_str(), pixels);
-    }
-  }
-  glyphFonts_[pixels] = f;
   return f;
 }
 
@@ -1362,21 +1339,112 @@ std::vector<Uint32> codePoints(const std::string& text) {
   return out;
 }
 
+int lineWidth(TTF_Font* f, const std::string& line) {
+  int w = 0, h = 0;
+  return line.empty() || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0 ? 0 : w;
+}
+
+// The lines `text` is drawn in: its own line breaks, and words wrapped at `wrap` pixels (0: no
+// wrapping). A word wider than `wrap` stands alone on its line (fittedPixels makes the text
+// smaller before that happens).
+std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int wrap) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string paragraph = text.substr(start, end - start);
+    if (wrap <= 0) {
+      lines.push_back(paragraph);
+    } else {
+      std::string line;
+      size_t w = 0;
+      while (w <= paragraph.size()) {
+        const size_t next = std::min(paragraph.find(' ', w), paragraph.size());
+        const std::string word = paragraph.substr(w, next - w);
+        if (!word.empty()) {
+          const std::string longer = line.empty() ? word : line + ' ' + word;
+          if (!line.empty() && lineWidth(f, longer) > wrap) {
+            lines.push_back(line);
+            line = word;
+          } else {
+            line = longer;
+          }
+        }
+        w = next + 1;
+      }
+      lines.push_back(line);
+    }
+    if (end >= text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The lines stacked `pitch` apart, with `above` over the first baseline and `below` under the
+// last, each aligned in the widest one's width: white on a transparent white, so that the
+// glyphs' soft edges stay white where two lines' surfaces overlap.
+SDL_Surface* renderLines(TTF_Font* f, const std::vector<std::string>& lines, int above, int below, int pitch,
+                         TextAlign align) {
+  std::vector<SDL_Surface*> rendered;
+  int width = 0;
+  for (const std::string& line : lines) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s) width = std::max(width, s->w);
+    rendered.push_back(s);
+  }
+  SDL_Surface* out = nullptr;
+  if (width > 0) {
+    const int height = static_cast<int>(lines.size() - 1) * pitch + above + below;
+    out = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  if (out) {
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    const int baselineInLine = TTF_FontAscent(f);
+    for (size_t i = 0; i < rendered.size(); ++i) {
+      if (!rendered[i]) continue;
+      SDL_SetSurfaceBlendMode(rendered[i], SDL_BLENDMODE_BLEND);
+      const int x = align == TextAlign::Left    ? 0
+                    : align == TextAlign::Right ? width - rendered[i]->w
+                                                : (width - rendered[i]->w) / 2;
+      SDL_Rect to{x, static_cast<int>(i) * pitch + above - baselineInLine, rendered[i]->w, rendered[i]->h};
+      SDL_BlitSurface(rendered[i], nullptr, out, &to);
+    }
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  return out;
+}
+
 }  // namespace
 
-bool SdlRenderer::mainFontCovers(const std::string& text, int pixels) {
+SdlRenderer::LineExtent SdlRenderer::lineExtent(TTF_Font* f, int pixels) {
+  if (auto found = lineExtents_.find(pixels); found != lineExtents_.end()) return found->second;
+  // The tallest and the deepest letters the string tables use; a letter the font lacks is left out.
+  static const std::vector<Uint32> tall = codePoints("ÁÂÄÅÇÉÊÍÓÔÖÚÜĆŁŚŹŻİĞŞЁЙbdfhklt0123456789!?");
+  static const std::vector<Uint32> deep = codePoints("gjpqyąęçşţ,;ДЦЩдрцщу");
+  LineExtent e;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  for (Uint32 cp : tall)
+    if (TTF_GlyphIsProvided32(f, cp) && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+      e.above = std::max(e.above, maxy);
+  for (Uint32 cp : deep)
+    if (TTF_GlyphIsProvided32(f, cp) && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+      e.below = std::max(e.below, -miny);
+  // A font without those letters, or with odd metrics: its own ascent and descent.
+  if (e.above <= 0 || e.above > TTF_FontAscent(f)) e.above = TTF_FontAscent(f);
+  if (e.below <= 0 || e.below > -TTF_FontDescent(f)) e.below = -TTF_FontDescent(f);
+  // Lines 1.2 times the size apart (more if the letters would touch), as body text is set.
+  e.pitch = std::max(static_cast<int>(std::lround(pixels * 1.2)), e.above + e.below);
+  lineExtents_[pixels] = e;
+  return e;
+}
+
+bool SdlRenderer::fontCovers(const std::string& text, int pixels) {
   TTF_Font* f = font(pixels);
   if (!f) return false;
   for (Uint32 cp : codePoints(text))
-    if (cp > 0x20 && cp != 0xA0 && !TTF_GlyphIsProvided32(f, cp)) return false;
+    if (cp > 0x20 && !TTF_GlyphIsProvided32(f, cp)) return false;
   return true;
-}
-
-TTF_Font* SdlRenderer::fontFor(const std::string& text, int pixels) {
-  TTF_Font* f = font(pixels);
-  if (f && !mainFontCovers(text, pixels))
-    if (TTF_Font* g = glyphFont(pixels)) f = g;
-  return f;
 }
 
 int SdlRenderer::fittedPixels(const std::string& text, int pixels, int wrap, int boxHeight, TextAlign align) {
@@ -1388,7 +1456,7 @@ int SdlRenderer::fittedPixels(const std::string& text, int pixels, int wrap, int
   int fit = pixels;
   for (int p = pixels; p >= std::max(1, pixels / 2); p = std::min(p - 1, p * 15 / 16)) {
     fit = p;
-    TTF_Font* f = fontFor(text, p);
+    TTF_Font* f = font(p);
     if (!f) break;
     bool wordsFit = true;
     if (wrap > 0) {
@@ -1431,13 +1499,10 @@ const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& text
 
   TextTexture entry;
   entry.lastUsed = frame_;
-  if (TTF_Font* f = fontFor(text, pixels)) {
-    TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                               : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                           : TTF_WRAPPED_ALIGN_CENTER);
+  if (TTF_Font* f = font(pixels)) {
     // White glyphs, tinted when drawn: a fading or recoloured text reuses its texture.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          static_cast<Uint32>(std::max(wrap, 0)));
+    const LineExtent e = lineExtent(f, pixels);
+    SDL_Surface* surface = renderLines(f, wrapLines(f, text, wrap), e.above, e.below, e.pitch, align);
     if (surface) {
       entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       entry.width = surface->w;

@@ -43,22 +43,21 @@ struct Sprite;
 
 class SdlRenderer : public PictureLoader {
  public:
-  static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
   // The format pictures are kept and frames are drawn in; an output surface in it (the app's
   // headless one) is drawn on without any conversion.
   static constexpr Uint32 FRAME_FORMAT = PictureCache::FORMAT;
-  static constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  // For a text with letters the main font lacks (Comic Neue has no Cyrillic and no ğ): a
-  // rounded, friendly face that has them, the whole text drawn in it so that one word never
-  // mixes two hands. DejaVu stands in when it is missing.
-  static constexpr const char* GLYPH_FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+  // Every text in every language is drawn in this one face, shipped with the game under the
+  // asset root: Andika, made for beginning readers (a single-storey a and g, a capital I, a small
+  // l and a 1 that do not look alike), with proper Cyrillic and Turkish letters.
+  static constexpr const char* FONT_FILE = "fonts/Andika-Bold.ttf";
 
   SdlRenderer(SDL_Renderer* renderer, Resources& resources);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // A font file that SDL2_ttf opens; if it cannot, the DejaVu fallback is used with a warning.
+  // A font file to draw in instead of the shipped one; if SDL2_ttf cannot open it, the shipped
+  // one is used, with a warning.
   void setFontPath(std::string path);
   // How `text` is drawn in a box of boxWidth x boxHeight reference pixels (lines wrap at its
   // width) asked at `fontSize`, at scale 1: the font size it is drawn at (smaller than asked
@@ -67,8 +66,8 @@ class SdlRenderer : public PictureLoader {
     int pixels = 0, width = 0, height = 0;
   };
   TextFit measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight);
-  // Whether the main font has a glyph for every letter of `text`.
-  bool mainFontCovers(const std::string& text, int pixels);
+  // Whether the font has a glyph for every letter of `text` (else those letters show as boxes).
+  bool fontCovers(const std::string& text, int pixels);
   // The game view in output pixels. Default: the whole output; the app gives less (with bars)
   // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
@@ -275,8 +274,14 @@ class SdlRenderer : public PictureLoader {
   const TextTexture* textFor(const TextDraw& text);
   const TextTexture* textTexture(const std::string& text, int pixels, int wrap, TextAlign align);
   TTF_Font* font(int pixels);
-  TTF_Font* glyphFont(int pixels);
-  TTF_Font* fontFor(const std::string& text, int pixels);
+  // How far above and below its baseline a line's letters reach at `pixels`: the tallest
+  // accented capital and the deepest descender of the game's languages. Lines are stacked and
+  // centred by this, not by the font's own line height (Andika's leaves room for stacked
+  // diacritics that none of our languages use: 1.6 times the size).
+  struct LineExtent {
+    int above = 0, below = 0, pitch = 0;
+  };
+  LineExtent lineExtent(TTF_Font* font, int pixels);
   // The largest size from `pixels` down to half of it at which the wrapped text fits `boxHeight`
   // and no word is wider than `wrap` (a word SDL_ttf would have to break); 0 box: no limit.
   int fittedPixels(const std::string& text, int pixels, int wrap, int boxHeight, TextAlign align);
@@ -288,14 +293,12 @@ class SdlRenderer : public PictureLoader {
   bool software_ = false;  // SDL's software renderer (blits mirrored quads)
   Resources& resources_;
   bool ttfReady_ = false;
-  std::string fontPath_ = DEFAULT_FONT;
+  std::string fontPath_;    // empty: the shipped FONT_FILE
   std::string fontInUse_;  // resolved on first use
   bool fontFailed_ = false;
   std::map<int, TTF_Font*> fonts_;
-  std::map<int, TTF_Font*> glyphFonts_;
   std::unordered_map<std::string, int> fitted_;  // by text, size, wrap and box height
-  std::string glyphFontInUse_;
-  bool glyphFontFailed_ = false;
+  std::map<int, LineExtent> lineExtents_;         // by size
   SDL_Rect viewport_{0, 0, 1280, 720};
   int threads_ = 8;
   bool logTimes_ = true;

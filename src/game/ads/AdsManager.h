@@ -86,6 +86,7 @@ class AdsManager : public engine::Component {
   int rewardedVideosCompleted() const { return rewardedVideosCompleted_; }
   // Ads-free for this run whatever is stored (a parent's demo: --no-ads); nothing is written.
   static void SetAdsFreeForThisRun(bool on) { adsFreeForThisRun_ = on; }
+  static bool AdsFreeForThisRun() { return adsFreeForThisRun_; }
   // The debug log on for this run whatever the scene says (--ad-log, and tests that read it).
   static void SetDebugLogsForThisRun(bool on) { debugLogsForThisRun_ = on; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The string-table keys that code, not a layout, puts on screen (the gate's question, the
-// test adverts' changing captions). The asset check counts them as used.
+// test adverts' changing captions, the consent of a run without adverts). The asset check
+// counts them as used.
 
 #include <string>
 #include <vector>

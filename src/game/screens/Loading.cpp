@@ -3,12 +3,14 @@
 #include "engine/base/Links.h"
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 
 namespace game {
@@ -33,6 +35,13 @@ void Loading::start() {
   }
   // The popup is part of the layout and simply waits.
   if (!settings.hasKey(CONSENT_KEY)) settings.setInt(CONSENT_KEY, 0);
+  // A run that shows no adverts (the browser build always, --no-ads) does not speak of them.
+  if (AdsManager::AdsFreeForThisRun() && consentPopup)
+    if (engine::GameObject* body = consentPopup->findChild("Body"))
+      if (auto* text = body->getComponent<engine::Text>()) {
+        text->key = NO_ADS_BODY_KEY;
+        text->text = world().resources().strings().get(NO_ADS_BODY_KEY);
+      }
 }
 
 void Loading::OnOkClicked() {

@@ -21,6 +21,8 @@ class Loading : public engine::Component {
  public:
   static constexpr const char* CONSENT_KEY = "isGDPRInit";
   static constexpr int GAME_SCENE_INDEX = 1;
+  // The consent's words when the run shows no adverts (the layout's are for a run with them).
+  static constexpr const char* NO_ADS_BODY_KEY = "consent.bodyNoAds";
 
   engine::GameObject* consentPopup = nullptr;  // hidden once consent is given
   engine::Image* progressBar = nullptr;        // filled as pictures get ready

@@ -12,7 +12,10 @@
 #include "engine/base/Services.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/GameObject.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
@@ -133,6 +136,24 @@ TEST_F(LoadingTest, OkRecordsConsentAndOpensTheGameThePrivacyLinkLeavesThePopup)
   EXPECT_EQ(world->activeSceneIndex(), 1);
   ASSERT_NE(NavigationManager::instance(), nullptr);
   EXPECT_EQ(NavigationManager::instance()->runningScene()->name(), "MainMenu");
+}
+
+TEST_F(LoadingTest, TheConsentSpeaksOfAdvertsOnlyInARunThatShowsThem) {
+  // The browser build (and --no-ads) runs without adverts: its consent does not mention them.
+  for (const bool adsFree : {false, true}) {
+    SCOPED_TRACE(adsFree ? "without adverts" : "with adverts");
+    fs::remove_all(file.parent_path());
+    AdsManager::SetAdsFreeForThisRun(adsFree);
+    auto world = start(std::nullopt);
+    AdsManager::SetAdsFreeForThisRun(false);
+    engine::GameObject* body = world->findByName("Body");
+    ASSERT_NE(body, nullptr);
+    const engine::Text* text = body->getComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    const engine::Strings& strings = world->resources().strings();
+    EXPECT_EQ(text->text, strings.get(adsFree ? Loading::NO_ADS_BODY_KEY : "consent.body"));
+    EXPECT_EQ(text->text.find(" ads") != std::string::npos, !adsFree) << text->text;
+  }
 }
 
 TEST(BuildSettingsTest, DefaultsFillWhatTheFileLacksAndABadFileWarns) {
