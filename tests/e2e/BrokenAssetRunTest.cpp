@@ -47,9 +47,8 @@ const Kind KINDS[] = {
      false},
     {"scene", "layouts/scenes/Game.json", nullptr, "[error] cannot start: scenes/Game.json: ", true, false},
     {"first scene", "layouts/scenes/Loading.json", nullptr, "[error] cannot start: ", true, false},
-    // The game's own font (SdlRenderer::DEFAULT_FONT).
-    {"font", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", nullptr, "cannot be opened", false, false,
-     "--font"},
+    // The game's own font, shipped in the assets (SdlRenderer::FONT_FILE).
+    {"font", "fonts/Andika-Bold.ttf", nullptr, "cannot be opened", false, false},
 };
 
 // A real PNG, 240 x 240 and noisy enough that half of it is well short of its pixels.
