@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 const fs::path SPRITES = fs::path(SPA_SOURCE_DIR) / "assets" / "sprites";
 constexpr int CHARACTERS = 6;
-constexpr const char* OUTLINE = "#5B3A5E";
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
