@@ -4,7 +4,7 @@
 // CHARACTER_COUNT) and the numbers of the worn hat, glasses and beard style (0 for none).
 //
 // Every picture that shows the character's skin or hair has a copy per character under
-// "CharacterN/" with the original's file name (made by tools/make_characters.py); Character1 is
+// "CharacterN/" with the original's file name (made by tools/art/make_characters.py); Character1 is
 // the drawn girl, whose pictures are the screens' own.
 
 #include <string>

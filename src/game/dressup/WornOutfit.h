@@ -5,7 +5,7 @@
 // changed on the screen (the wardrobe) is shown as it is.
 //
 // Each item is hung on the character's head where assets/worn.json says for her (written by
-// tools/make_characters.py: a hat's brim on her hair, a moustache above the lips), and shrinks
+// tools/art/make_characters.py: a hat's brim on her hair, a moustache above the lips), and shrinks
 // about that point, every frame, as far as it must to stay inside the view and clear of the
 // objects in keepClearOf (the progress bar, the tray): nothing worn is cut at any screen shape.
 

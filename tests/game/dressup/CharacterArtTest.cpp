@@ -1,4 +1,4 @@
-// The six characters' pictures as tools/make_characters.py draws them: each one whole (no part of
+// The six characters' pictures as tools/art/make_characters.py draws them: each one whole (no part of
 // the drawn girl's own, no hair past the picture's edge) and every overlay a treatment takes away
 // or puts on, and every beard, showing on her skin. Read from the committed SVG files: the colours
 // of each shape, with the opacities of its groups, laid over her skin.

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Writes tests/e2e/tour.txt: one scripted run of the whole game by the pointer, from the
 consent popup and the main menu through every treatment and back to the character screen,
-with a screenshot every half second (tour-NNN.png) for tools/make_tour_gif.sh. It is played
+with a screenshot every half second (tour-NNN.png) for tools/docs/make_tour_gif.sh. It is played
 with --no-ads, so that no advert stands in the way.
 
 Positions are reference pixels of the 1280 x 720 view, origin top left, read off screenshots;
 the tray's tools, which hold to the right edge, are pressed from that edge ("right-170") so that
 the same tour plays at every screen shape.
-Run it again whenever a screen's layout changes:  python3 tools/make_tour_script.py
+Run it again whenever a screen's layout changes:  python3 tools/docs/make_tour_script.py
 """
 import pathlib
 
@@ -45,7 +45,7 @@ def rub(start, tool, spots, seconds, stroke=0):
     return now
 
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
 def is_stand_in(screen):
@@ -147,7 +147,7 @@ at(end, "quit")
 
 lines = [
     "# The whole game by the pointer, from the first start to the character screen again.",
-    "# Written by tools/make_tour_script.py; tools/make_tour_gif.sh turns its screenshots into docs/tour.gif.",
+    "# Written by tools/docs/make_tour_script.py; tools/docs/make_tour_gif.sh turns its screenshots into docs/tour.gif.",
 ]
 for time, _, action in sorted(events):
     lines.append(f"at {time:g} {action}")

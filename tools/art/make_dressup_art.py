@@ -2,7 +2,7 @@
 """Draws the dress-up catalogue's pictures as SVG: every item twice, as it is worn and as its
 grid cell (the worn picture on a rounded tile).
 
-    tools/make_dressup_art.py      # writes assets/sprites/{Hat,Glasses,BeardStyle,...} and GridItems/
+    tools/art/make_dressup_art.py      # writes assets/sprites/{Hat,Glasses,BeardStyle,...} and GridItems/
 
 The output is committed; the game does not need this script to run. Worn pictures are drawn
 on fixed viewBoxes so that the character screen can place every hat on one spot of the head,
@@ -17,7 +17,7 @@ Everything keeps to the palette of the art direction: one dark outline colour, p
 """
 import pathlib
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites"
+ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "sprites"
 OUTLINE = "#5B3A5E"
 SKIN, SKIN_SHADE = "#FFD9C2", "#F2B9A0"
 HAIR, HAIR_LIGHT = "#8C5A3C", "#B07A55"
@@ -365,7 +365,7 @@ def write_ui():
         "Flash": (64, 64, '<rect x="0" y="0" width="64" height="64" fill="#FFFFFF"/>', "the camera's white flash"),
     }
     for name, (w, h, body, what) in pictures.items():
-        write(ui / f"{name}.svg", svg(w, h, body, f"{what}; drawn by tools/make_dressup_art.py"))
+        write(ui / f"{name}.svg", svg(w, h, body, f"{what}; drawn by tools/art/make_dressup_art.py"))
     return len(pictures)
 
 
@@ -382,19 +382,19 @@ def main():
         for n, draw in enumerate(drawings, start=1):
             body = draw()
             name = f"{prefix}{n}"
-            write(ROOT / folder / f"{name}.svg", svg(w, h, body, f"{what}; drawn by tools/make_dressup_art.py"))
+            write(ROOT / folder / f"{name}.svg", svg(w, h, body, f"{what}; drawn by tools/art/make_dressup_art.py"))
             write(ROOT / "GridItems" / folder / f"{name}.svg",
                   svg(CELL, CELL, cell(w, h, body, tiles[(n + shift) % len(tiles)]),
-                      f"grid cell of {folder}/{name}; drawn by tools/make_dressup_art.py"))
+                      f"grid cell of {folder}/{name}; drawn by tools/art/make_dressup_art.py"))
             count += 2
-    # The characters' portraits come from tools/make_characters.py, made from the close-up face.
+    # The characters' portraits come from tools/art/make_characters.py, made from the close-up face.
     for n, draw in enumerate(STICKERS, start=1):
         body = draw()
         write(ROOT / "Character" / f"character_{n}.svg",
-              svg(240, 240, body, "a sticker; drawn by tools/make_dressup_art.py"))
+              svg(240, 240, body, "a sticker; drawn by tools/art/make_dressup_art.py"))
         write(ROOT / "GridItems" / "Character" / f"character_{n}.svg",
               svg(CELL, CELL, cell(240, 240, body, tiles[(n + 2) % len(tiles)]),
-                  f"grid cell of sticker Character/character_{n}; drawn by tools/make_dressup_art.py"))
+                  f"grid cell of sticker Character/character_{n}; drawn by tools/art/make_dressup_art.py"))
         count += 2
     count += write_ui()
     print(f"make_dressup_art: {count} pictures")

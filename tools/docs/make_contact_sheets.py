@@ -4,9 +4,9 @@ one picture with every screen and every treatment step (the tour, played as her)
 every worn hat, pair of glasses and beard style (the character screen and the face treatment,
 at 16:9, and the tallest and widest items at 4:3 and 21:9).
 
-    tools/make_contact_sheets.py                    # all six, into docs/contact-sheets/
-    tools/make_contact_sheets.py --characters 2 5   # only those
-    tools/make_contact_sheets.py --out /tmp/sheets --game build/sparkle-spa
+    tools/docs/make_contact_sheets.py                    # all six, into docs/contact-sheets/
+    tools/docs/make_contact_sheets.py --characters 2 5   # only those
+    tools/docs/make_contact_sheets.py --out /tmp/sheets --game build/sparkle-spa
 
 It plays the built game headless (SDL_VIDEODRIVER=dummy, --headless --no-ads --script ...
 --screenshots ...) with a data folder whose stored settings choose the character and what she
@@ -28,7 +28,7 @@ try:
 except ImportError:
     sys.exit("make_contact_sheets: Pillow is missing (sudo apt-get install python3-pil; run with /usr/bin/python3)")
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 TOUR = ROOT / "tests" / "e2e" / "tour.txt"
 HATS, GLASSES, BEARDS = 9, 9, 14
 THUMB = (320, 180)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the code's folders and the include arrows between them, from the sources themselves.
 
-    tools/architecture_graph.py          # writes docs/architecture.dot and docs/architecture.png
+    tools/docs/architecture_graph.py          # writes docs/architecture.dot and docs/architecture.png
 
 Needs python3 and graphviz (apt-get install graphviz). Run it after moving files or adding a
 folder, and commit both outputs: docs/architecture.md shows the picture.
@@ -11,7 +11,8 @@ files in A include headers of B, labelled with how many includes. Inside src/eng
 each folder is a box; between those two, the demo and the app, the arrows are summed into one
 per pair, so the picture stays readable. Arrows that run against the
 layer order (engine < game < demo < app, and inside the engine base < resources < scene <
-the subsystems < platform) are drawn red, so that a new one shows at a glance.
+the subsystems < platform) are drawn red, so that a new one shows at a glance. The script exits 1
+when a red arrow is not one of the deliberate exceptions docs/architecture.md names (ALLOWED).
 """
 import collections
 import pathlib
@@ -19,7 +20,7 @@ import re
 import subprocess
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 SRC = ROOT / "src"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -27,6 +28,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ENGINE_ORDER = {"base": 0, "resources": 1, "scene": 2, "time": 3, "physics": 3, "ui": 3,
                 "render": 3, "audio": 3, "platform": 5}
 TOP_ORDER = {"engine": 0, "game": 10, "demo": 10, "app": 20}
+
+# Arrows against the order that are meant (docs/architecture.md): the scene's world wires every
+# engine subsystem together, the registry knows the collider an event may carry, and a
+# component owns its timed sequences.
+ALLOWED = {("engine/scene", f"engine/{sub}") for sub in ("time", "physics", "ui", "render", "audio")}
 
 
 def folder_of(path):
@@ -63,7 +69,7 @@ def main():
             if there != here:
                 edges[(here, there)] += 1
 
-    lines = ["// Made by tools/architecture_graph.py from the includes under src/; do not edit.",
+    lines = ["// Made by tools/docs/architecture_graph.py from the includes under src/; do not edit.",
              "digraph architecture {",
              '  graph [compound=true, rankdir=BT, fontname="DejaVu Sans", fontsize=11, nodesep=0.35, ranksep=0.55];',
              '  node [shape=box, style="rounded,filled", fontname="DejaVu Sans", fontsize=11];',
@@ -114,7 +120,9 @@ def main():
     against = [(a, b) for (a, b) in edges if rank(b) > rank(a)]
     print(f"{len(folders)} folders, {len(edges)} arrows, {len(against)} against the layers:")
     for a, b in sorted(against):
-        print(f"  {a} -> {b} ({edges[(a, b)]})")
+        print(f"  {a} -> {b} ({edges[(a, b)]})" + ("" if (a, b) in ALLOWED else "  <- not an allowed exception"))
+    if any((a, b) not in ALLOWED for (a, b) in against):
+        sys.exit("architecture_graph: an include runs against the layers (see docs/architecture.md)")
 
 
 if __name__ == "__main__":

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Turns the tour's screenshots into docs/tour.gif, the animated picture at the top of the README.
 #
-#   tools/make_tour_gif.sh                 # plays tests/e2e/tour.txt headless, then makes the GIF
-#   tools/make_tour_gif.sh SHOTS [OUT]     # makes the GIF from SHOTS/tour-*.png
+#   tools/docs/make_tour_gif.sh                 # plays tests/e2e/tour.txt headless, then makes the GIF
+#   tools/docs/make_tour_gif.sh SHOTS [OUT]     # makes the GIF from SHOTS/tour-*.png
 #
 # Needs the built game (build/sparkle-spa, from ./spa play or ./spa test) and ffmpeg, which no
 # command of ./spa needs: on Debian or Ubuntu, `sudo apt-get install ffmpeg`.
 # The GIF is 480 px wide, four tour frames a second, one shared palette; it must stay within 3 MB.
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="${2:-$root/docs/tour.gif}"
 max_bytes=$((3 * 1024 * 1024))
 

@@ -5,7 +5,7 @@
 # needs neither tool at run time.
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 OUT="$ROOT/assets/sounds/Demo"
 mkdir -p "$OUT"
 

@@ -8,7 +8,7 @@
 # files stay small). Loops are exactly LOOP_SAMPLES long and repeat without a click.
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 OUT="$ROOT/assets/sounds/Game"
 mkdir -p "$OUT"
 
@@ -179,7 +179,7 @@ shot StonePlace "$WORK/stone.wav" lowpass 3000 pad 0 0.1 reverb 20 50 40 fade t 
 shot CameraShutter "$WORK/shutter.wav" pad 0 0.08 reverb 10 50 20 fade t 0 0.22 0.06
 
 # ---- Voices ------------------------------------------------------------------------------------
-# The cheering voices are made in every language by tools/make_voices.py (assets/sounds/Voices/).
+# The cheering voices are made in every language by tools/sound/make_voices.py (assets/sounds/Voices/).
 
 # ---- Measurements --------------------------------------------------------------------------------
 # Peak (dBFS) and clipped samples from sox stats; for loops also the first and last sample and

@@ -3,14 +3,14 @@
 screens: every picture that shows her skin or hair is copied per character with her skin and
 hair colours swapped in, and the face's hair is swapped for the character's hair shape.
 
-    tools/make_characters.py      # writes assets/sprites/Character2..6/ and the six portraits
+    tools/art/make_characters.py      # writes assets/sprites/Character2..6/ and the six portraits
 
 Character1 is the drawn girl herself: the screens' own pictures are hers, so she needs no copies.
 Each other character N gets, under the resource folder "CharacterN/", the same file names as the
 originals (Face, EyeLids, Leg, Body, and the hair that the face spa plucks and the leg spa
 shaves), on the same viewBoxes, so that every overlay still lines up. Each of the six also gets a
 240 x 240 portrait "CharacterN/character_N" and its grid cell (as the dress-up catalogue's other
-pictures, see tools/make_dressup_art.py).
+pictures, see tools/art/make_dressup_art.py).
 
 The output is committed; the game does not need this script to run.
 """
@@ -20,7 +20,7 @@ import re
 
 import make_dressup_art as dressup
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites"
+ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "sprites"
 OUTLINE = dressup.OUTLINE
 
 # The drawn girl's colours, as the original pictures hold them.
@@ -216,7 +216,7 @@ def face(c, original):
     back = back_hair(c)
     text = re.sub(r'<path d="M280 40C430 40 522 140[^>]*/>', lambda m: back, text, count=1)
     head, _, _ = text.partition("<!-- hair in front")
-    return head + "<!-- hair: " + c["style"] + ", drawn by tools/make_characters.py -->\n  " + front_hair(c) + "\n</svg>\n"
+    return head + "<!-- hair: " + c["style"] + ", drawn by tools/art/make_characters.py -->\n  " + front_hair(c) + "\n</svg>\n"
 
 
 BODY_LASHES = '\n    <path d="M264 190L258 198M292 190L298 198M328 190L322 198M356 190L362 198" stroke-width="4"/>'
@@ -406,7 +406,7 @@ def main():
         for k in range(1, len(dressup.BEARDS) + 1):
             write(ROOT / f"Character{c['n']}" / f"beardstyle_{k}.svg",
                   dressup.svg(280, 230, beard(c, k), f"beard style {k} worn by Character{c['n']}, in colours that show "
-                              "on her skin; drawn by tools/make_characters.py"))
+                              "on her skin; drawn by tools/art/make_characters.py"))
             count += 1
     tiles = [dressup.PINK, dressup.LAVENDER, dressup.MINT, dressup.BUTTER, dressup.SKY]
     for c in CHARACTERS:
@@ -420,10 +420,10 @@ def main():
             face_svg = (folder / "Face.svg").read_text()
         body_svg = portrait(c, face_svg)
         name = f"character_{c['n']}"
-        write(folder / f"{name}.svg", svg_head(240, 240, f"Character{c['n']}: {c['who']}; drawn by tools/make_characters.py")
+        write(folder / f"{name}.svg", svg_head(240, 240, f"Character{c['n']}: {c['who']}; drawn by tools/art/make_characters.py")
               + body_svg + "\n</svg>\n")
         write(ROOT / "GridItems" / f"Character{c['n']}" / f"{name}.svg",
-              svg_head(dressup.CELL, dressup.CELL, f"grid cell of Character{c['n']}/{name}; drawn by tools/make_characters.py")
+              svg_head(dressup.CELL, dressup.CELL, f"grid cell of Character{c['n']}/{name}; drawn by tools/art/make_characters.py")
               + dressup.cell(240, 240, body_svg, tiles[c["n"] % len(tiles)]) + "\n</svg>\n")
         count += 2
     # The wardrobe's buttons that open the characters and the stickers.
@@ -434,14 +434,14 @@ def main():
     buttons = {"ButtonCharacter": (dressup.SKY, pair, 300, 220, "wardrobe button: the characters"),
                "ButtonSticker": (dressup.PINK, dressup.STICKERS[0](), 240, 240, "wardrobe button: the stickers")}
     for name, (fill, drawing, w, h, what) in buttons.items():
-        write(ROOT / "DressUp" / f"{name}.svg", svg_head(200, 200, f"{what}; drawn by tools/make_characters.py")
+        write(ROOT / "DressUp" / f"{name}.svg", svg_head(200, 200, f"{what}; drawn by tools/art/make_characters.py")
               + dressup.round_button(fill, drawing, w, h) + "\n</svg>\n")
         count += 1
     anchors = {f"Character{c['n']}": worn_anchors(c) for c in CHARACTERS}
     (ROOT.parent / "worn.json").write_text(
         json.dumps({"about": "where the worn hat, glasses and beard sit on each character's close-up face: the "
                              "picture's pivot (0..1 across from the left, down from the top) at the anchor (face layout "
-                             "units, origin at the face's centre, y up), at this size; written by tools/make_characters.py",
+                             "units, origin at the face's centre, y up), at this size; written by tools/art/make_characters.py",
                     "characters": anchors}, indent=1) + "\n")
     print(f"make_characters: {count} pictures, assets/worn.json")
 

@@ -6,7 +6,7 @@ the picture cache warm), binary and asset sizes, and the cost tables and plots f
 platform_bench. Prints every figure and rewrites the part of docs/benchmarks.md between the
 "bench:begin" and "bench:end" markers.
 
-    tools/bench_report.py BUILD_DIR [--tour SCRIPT] [--starts N] [--sizes WxH,WxH,...]
+    tools/docs/bench_report.py BUILD_DIR [--tour SCRIPT] [--starts N] [--sizes WxH,WxH,...]
 
 The tour is the end-to-end test's whole-game script, tests/e2e/tour.txt, played from a copy
 without its screenshot lines: a screenshot is the test's tool, not the game's.
@@ -26,7 +26,7 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DOC = os.path.join(ROOT, "docs", "benchmarks.md")
 BEGIN, END = "<!-- bench:begin -->", "<!-- bench:end -->"
 PARTS = ["frame", "update", "components", "sequences", "tweens", "physics", "particles", "drawing", "presenting"]
