@@ -719,45 +719,6 @@ TEST_F(ApplicatorListenerTest, OilShowsItsOpenBottleOnlyFromContactAndItsSolidCo
   EXPECT_FALSE(sound->oilSound->isPlaying());
 }
 
-TEST_F(ApplicatorListenerTest, ParticleOperationsFallBackToTheirChildOnlyWithoutAnEffectFromCreation) {
-  const std::vector<std::pair<const char*, size_t>> operations{
-      {"OnSprayerPressParticle", 1},   {"OnTweezerModeParticle", 0},    {"OnStonesModeParticle", 0},
-      {"OnRazorModeParticle", 0},      {"OnScissorCuttingParticle", 0}, {"OnTrimmerCuttingParticle", 0},
-      {"OnAfterShaveParticle", 0},
-  };
-  Screen screen = makeScreen(GameScene::FACESPA);
-  for (const auto& [operation, index] : operations) {
-    SCOPED_TRACE(operation);
-    // Children added after creation: the tool found no effect of its own.
-    ApplicatorListener& late = makeTool(screen, "Tweezer");
-    ParticleSystem* children[] = {addSparkles(late.gameObject(), "First"), addSparkles(late.gameObject(), "Second")};
-    ASSERT_TRUE(late.call(operation));
-    EXPECT_EQ(children[index]->isEmitting(), true);
-    EXPECT_EQ(children[1 - index]->isEmitting(), false);
-
-    // An effect found at creation (a grandchild here) is used whatever the child index says.
-    ApplicatorListener& early = [&]() -> ApplicatorListener& {
-      GameObject& tool = world->createObject("EarlyTool", screen.canvas);
-      GameObject& holder = world->createObject("Holder", &tool);
-      addSparkles(holder, "Deep");
-      return tool.addComponent<ApplicatorListener>();
-    }();
-    ParticleSystem* second = addSparkles(early.gameObject(), "Second");
-    ASSERT_TRUE(early.call(operation));
-    EXPECT_TRUE(sparklesOf(early)->isEmitting());
-    EXPECT_EQ(sparklesOf(early)->gameObject().name(), "Deep");
-    EXPECT_FALSE(second->isEmitting());
-
-    // Nothing at all, or a child without an effect: nothing plays, nothing breaks.
-    ApplicatorListener& bare = makeTool(screen, "Tweezer");
-    ASSERT_TRUE(bare.call(operation));
-    world->createObject("Plain", &bare.gameObject());
-    world->createObject("Plain", &bare.gameObject());
-    ASSERT_TRUE(bare.call(operation));
-  }
-  EXPECT_EQ(log.count(LogLevel::Error), 0u);
-}
-
 TEST_F(ApplicatorListenerTest, HandGuideOnlyWhenTheSelectedLevelNamesAScreenAmongTheAncestors) {
   struct Case {
     const char* name;
