@@ -48,7 +48,6 @@ void ApplicatorListener::describe(engine::Describe<ApplicatorListener>& d) {
   d.field("onEnterCollider", &ApplicatorListener::onEnterCollider);
   d.field("onExitCollider", &ApplicatorListener::onExitCollider);
   d.field("onStayingCollider", &ApplicatorListener::onStayingCollider);
-  d.operation("OnClick", &ApplicatorListener::OnClick);
 }
 
 void ApplicatorListener::awake() {

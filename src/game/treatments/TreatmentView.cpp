@@ -28,8 +28,6 @@ void TreatmentView::describe(engine::Describe<TreatmentView>& d) {
   d.field("handGuide", &TreatmentView::handGuide);
   d.field("nextButton", &TreatmentView::nextButton);
   d.field("heartParticle", &TreatmentView::heartParticle);
-  d.operation("SetCurrentModeIndication", &TreatmentView::SetCurrentModeIndication);
-  d.operation("ShowHandGuide", &TreatmentView::ShowHandGuide);
   d.operation("NextButtonClick", &TreatmentView::NextButtonClick);
   d.operation("StartPlaySound", &TreatmentView::StartPlaySound);
   d.operation("DisappearHand", &TreatmentView::DisappearHand);
