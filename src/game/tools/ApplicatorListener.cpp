@@ -17,7 +17,6 @@
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
-#include "game/treatments/LegSpaView.h"
 #include "game/tools/TargetPick.h"
 #include "game/tools/ToolTable.h"
 #include "game/treatments/TreatmentView.h"
@@ -93,29 +92,9 @@ TreatmentView* ApplicatorListener::screenAmongAncestors(GameScene scene) const {
   return nullptr;
 }
 
-void ApplicatorListener::setWhichLeg(const std::string& legAreaName) {
-  // Only the leg spa has legs; a leg tool anywhere else has no one to tell.
-  if (auto* legSpa = dynamic_cast<LegSpaView*>(screenAmongAncestors(GameScene::LEGSPA))) legSpa->whichLeg = legAreaName;
-}
-
 void ApplicatorListener::removeStrips() {
   // The removal itself finds whether any strip is on.
   if (TreatmentView* legSpa = screenAmongAncestors(GameScene::LEGSPA)) legSpa->startRoutine("RemoveStrips");
-}
-
-void ApplicatorListener::recordTarget(const std::string& areaName) {
-  const ToolRow* row = toolRow(gameObject().tag());
-  if (!row) return;
-  switch (row->target) {
-    case ToolTarget::Leg:
-      setWhichLeg(areaName);
-      break;
-    case ToolTarget::Stone:
-      if (GameManager* gm = GameManager::instance()) gm->whichStone = areaName;
-      break;
-    case ToolTarget::None:
-      break;
-  }
 }
 
 bool ApplicatorListener::treats(const engine::BoxCollider& area) {
@@ -326,11 +305,7 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
   if (!reactsTo(row, area.tag()) || onEnterCollider.absent()) return;
   // Brushing past a neighbour on the way does not make it the one treated.
   if (!treats(other)) return;
-  // Keep the area's name first: a listener may move or destroy it.
-  const std::string areaName = area.name();
   onEnterCollider.invoke();
-  // After the event list: its listeners still read the target touched before.
-  recordTarget(areaName);
   showLook(row->touchLook);
   playSparkles(row->touchSparkles);
   if (row->moveLoop) {
@@ -347,10 +322,9 @@ void ApplicatorListener::onTriggerStay(engine::BoxCollider& other) {
   const ToolRow* row = toolRow(gameObject().tag());
   if (!reactsTo(row, other.gameObject().tag()) || onStayingCollider.absent()) return;
   if (!treats(other)) return;
-  // The area under the tool now, for the operations bound here to read: a tool slid from one
-  // leg or spot to the next treats the next without a new contact.
-  recordTarget(other.gameObject().name());
-  onStayingCollider.invoke();
+  // The area under the tool now goes to the operations bound here: a tool slid from one leg or
+  // spot to the next treats the next without a new contact.
+  onStayingCollider.invoke(&other.gameObject());
   if (row->sparklesWhileStaying) playSparkles(ToolSparkles::OwnOrFirstChild);
 }
 

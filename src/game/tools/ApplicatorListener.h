@@ -48,9 +48,9 @@ class ApplicatorListener : public engine::Component,
  public:
   // Layout data. An absent list (left out of the layout) skips the whole reaction of its
   // contact, sounds included; an empty one fires nothing and lets the rest run.
-  engine::EventList onEnterCollider;    // a matching contact begins
+  engine::EventList onEnterCollider;    // a matching contact begins (fired without the area)
   engine::EventList onExitCollider;     // the oil's solid contact with an oil area ends
-  engine::EventList onStayingCollider;  // every physics step while the contact lasts
+  engine::EventList onStayingCollider;  // every physics step while the contact lasts, with the area
 
   // Shows the hand guide of the selected level's screen, if the tool sits in that screen.
   void OnClick();
@@ -104,8 +104,6 @@ class ApplicatorListener : public engine::Component,
   void setSprite(std::string_view path, bool nativeSize);
   // The nearest screen of that level from this object up; null if there is none.
   TreatmentView* screenAmongAncestors(GameScene scene) const;
-  // Records the touched leg area's object name on the leg spa screen around the tool.
-  void setWhichLeg(const std::string& legAreaName);
   void removeStrips();
   void stopHeldLoops();
   // A looping tool sound, by its SoundManager name: started (unless it plays) if the tool may
@@ -116,8 +114,6 @@ class ApplicatorListener : public engine::Component,
   // Held out of its slot, with no popup over it; and in its own step.
   bool heldInView() const;
   bool maySound() const;
-  // Writes the touched leg or stone spot for the screen's operations to read.
-  void recordTarget(const std::string& areaName);
 
   // The areas of the screen around the tool that it could treat, found at the first contact.
   std::vector<engine::Ref<engine::BoxCollider>> areas_;

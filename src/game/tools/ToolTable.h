@@ -1,6 +1,7 @@
 #pragma once
 // Every tray tool of the game, one row each: how it looks in the tray and in the hand, what it
-// treats, what it sounds and sparkles, and which target it tells its screen about. The one
+// treats, what it sounds and sparkles. The area it touches goes to the screen's operations
+// through its staying list. The one
 // component that reads it is ApplicatorListener; a new tool is a new row here (and its tag in
 // Utils, which the screens compare their steps against).
 
@@ -27,10 +28,6 @@ enum class ToolPose {
 // creation), or its own effect with the first child's as the fallback.
 enum class ToolSparkles { None, Own, OwnOrFirstChild };
 
-// What a touched area is to the screen: nothing, a leg (its object name goes to the leg spa),
-// a stone spot (its object name goes to the game's shared state).
-enum class ToolTarget { None, Leg, Stone };
-
 struct ToolRow {
   const char* tag;     // the tool's tag, which is its mode name
   const char* treats;  // the tag of the areas it reacts to
@@ -48,7 +45,6 @@ struct ToolRow {
   bool sparklesWhileStaying = false;  // own or first child's, at every step of a contact
   bool leaveEnds = false;  // the end of a solid contact fires its exit list and stops the sparkles
   bool releasePeelsStrips = false;  // a release after a drag peels the strips that are on
-  ToolTarget target = ToolTarget::None;
 };
 
 // The row of a tag, compared exactly; null for a tag that is no tool.
