@@ -43,7 +43,7 @@ bool Component::call(std::string_view operation, const OpArg& arg) {
     return false;
   }
   const ArgKind given = argKindOf(arg);
-  if (given != op->arg) {
+  if (given != op->arg && !(op->takesTouched && given == ArgKind::Object)) {
     Log::error("operation \"" + std::string(operation) + "\" of " + std::string(typeName()) + " takes " +
                argKindName(op->arg) + ", was given " + argKindName(given));
     return false;

@@ -1,6 +1,7 @@
 #pragma once
-// An ordered list of (target object, operation, optional fixed argument) set in a layout and
-// fired without arguments. A list that a layout leaves out is absent, "[]" is empty: callers
+// An ordered list of (target object, operation, optional fixed argument) set in a layout. It is
+// fired with an object or without: an operation registered to take the touched area gets the
+// object it was fired with (null without one), every other its fixed argument. A list that a layout leaves out is absent, "[]" is empty: callers
 // treat the two differently.
 //
 // Code may add entries at run time too: a listener is a callable that can carry anything (a
@@ -59,7 +60,7 @@ class EventList {
   // Calls every entry in order; a target that is gone or lacks the operation is logged. The
   // entries are those of the moment of the call: an entry that changes the list (one that
   // replaces the handlers of its own button) does not change what this call runs.
-  void invoke() const;
+  void invoke(GameObject* touched = nullptr) const;
 
  private:
   bool present_ = false;

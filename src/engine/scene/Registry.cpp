@@ -347,7 +347,7 @@ bool parseTemplate(const Json& v, const ParseContext& ctx, Template& out) {
 
 // ---- Event lists ----------------------------------------------------------------------------
 
-void EventList::invoke() const {
+void EventList::invoke(GameObject* touched) const {
   // Runs a copy: any entry may change the list it belongs to (replace its button's handlers).
   const std::vector<EventEntry> snapshot = entries_;
   for (const EventEntry& e : snapshot) {
@@ -373,7 +373,9 @@ void EventList::invoke() const {
       Log::error("event \"" + e.operation + "\": no component of \"" + target->path() + "\" has it");
       continue;
     }
-    receiver->call(e.operation, e.argument);
+    const OperationInfo* op = receiver->typeInfo() ? receiver->typeInfo()->operation(e.operation) : nullptr;
+    if (op && op->takesTouched) receiver->call(e.operation, touched ? OpArg(touched) : OpArg());
+    else receiver->call(e.operation, e.argument);
   }
 }
 

@@ -55,6 +55,9 @@ struct OperationInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
   std::function<void(Component&, const OpArg&)> call;
+  // Takes the object its event list was fired with (a tool's touched area) instead of an
+  // argument from the layout, which names it without one; called otherwise, it gets none.
+  bool takesTouched = false;
 };
 
 struct RoutineInfo {
@@ -347,6 +350,14 @@ class Describe {
   }
   void operation(std::string_view name, void (T::*fn)(GameObject*)) {
     add(name, ArgKind::Object, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<GameObject*>(a)); });
+  }
+  // An operation on the area its event list was fired with; null when fired without one.
+  void touchOperation(std::string_view name, void (T::*fn)(GameObject*)) {
+    add(name, ArgKind::None, [fn](Component& c, const OpArg& a) {
+      GameObject* const* touched = std::get_if<GameObject*>(&a);
+      (static_cast<T&>(c).*fn)(touched ? *touched : nullptr);
+    });
+    info_.operations.back().takesTouched = true;
   }
   void routine(std::string_view name, Routine (T::*fn)()) {
     info_.routines.push_back({std::string(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});

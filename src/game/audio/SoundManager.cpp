@@ -25,6 +25,39 @@ constexpr int CHEER_END = 5;
 // An unset source is a fault of the scene; it is reported instead of taken as silence, so
 // that a missing tool sound shows up in the log.
 void reportMissing(const char* field) { engine::Log::error(std::string("SoundManager: ") + field + " is not set"); }
+
+// The names play() knows: the tool sound sources and the one-shot clips, by their fields.
+struct NamedSource {
+  const char* name;
+  AudioSource* SoundManager::*source;
+};
+constexpr NamedSource SOURCES[] = {
+    {"lipBamSound", &SoundManager::lipBamSound},
+    {"wrinkleCream", &SoundManager::wrinkleCream},
+    {"iceRashSound", &SoundManager::iceRashSound},
+    {"tweezerSound", &SoundManager::tweezerSound},
+    {"pimpleSuckerSound", &SoundManager::pimpleSuckerSound},
+    {"maskSound", &SoundManager::maskSound},
+    {"razorSoundStart", &SoundManager::razorSoundStart},
+    {"razorSoundOnHair", &SoundManager::razorSoundOnHair},
+    {"waxSound", &SoundManager::waxSound},
+    {"towelSound", &SoundManager::towelSound},
+    {"oilSound", &SoundManager::oilSound},
+};
+struct NamedClip {
+  const char* name;
+  const AudioClip* SoundManager::*clip;
+};
+constexpr NamedClip CLIPS[] = {
+    {"buttonClick", &SoundManager::buttonClick},
+    {"noseStrip", &SoundManager::noseStrip},
+    {"stripDrop", &SoundManager::stripDrop},
+    {"stripRemove", &SoundManager::stripRemove},
+    {"stoneSound", &SoundManager::stoneSound},
+    {"youMadeItVoice", &SoundManager::youMadeItVoice},
+    {"endScreenWow", &SoundManager::endScreenWow},
+    {"cameraShutter", &SoundManager::cameraShutter},
+};
 }  // namespace
 
 void SoundManager::describe(engine::Describe<SoundManager>& d) {
@@ -52,28 +85,8 @@ void SoundManager::describe(engine::Describe<SoundManager>& d) {
   d.field("endScreenWow", &SoundManager::endScreenWow);
   d.field("cameraShutter", &SoundManager::cameraShutter);
 
-  d.operation("LipBamSoundPlay", &SoundManager::flagFromLayout<&SoundManager::LipBamSoundPlay>);
-  d.operation("WrinkleCreamSoundPlay", &SoundManager::flagFromLayout<&SoundManager::WrinkleCreamSoundPlay>);
-  d.operation("IceRashSoundPlay", &SoundManager::flagFromLayout<&SoundManager::IceRashSoundPlay>);
-  d.operation("TweezerSoundPlay", &SoundManager::flagFromLayout<&SoundManager::TweezerSoundPlay>);
-  d.operation("PimpleSuckerSoundPlay", &SoundManager::flagFromLayout<&SoundManager::PimpleSuckerSoundPlay>);
-  d.operation("MaskSoundPlay", &SoundManager::flagFromLayout<&SoundManager::MaskSoundPlay>);
-  d.operation("RazorStartSoundPlay", &SoundManager::flagFromLayout<&SoundManager::RazorStartSoundPlay>);
-  d.operation("RazorOnHairSoundPlay", &SoundManager::flagFromLayout<&SoundManager::RazorOnHairSoundPlay>);
-  d.operation("WaxOnHairSoundPlay", &SoundManager::flagFromLayout<&SoundManager::WaxOnHairSoundPlay>);
-  d.operation("CreamSoundPlay", &SoundManager::flagFromLayout<&SoundManager::CreamSoundPlay>);
-  d.operation("TowelSoundPlay", &SoundManager::flagFromLayout<&SoundManager::TowelSoundPlay>);
-  d.operation("OilSoundPlay", &SoundManager::flagFromLayout<&SoundManager::OilSoundPlay>);
-
-  d.operation("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
-  d.operation("PlayBlackHeadSound", &SoundManager::PlayBlackHeadSound);
-  d.operation("StripDropSound", &SoundManager::StripDropSound);
-  d.operation("StripRemoveSound", &SoundManager::StripRemoveSound);
-  d.operation("StonePlaceSound", &SoundManager::StonePlaceSound);
-  d.operation("YouMadeItVoice", &SoundManager::YouMadeItVoice);
-  d.operation("EndScreenWowVoice", &SoundManager::EndScreenWowVoice);
-  d.operation("PlayCameraShutterSound", &SoundManager::PlayCameraShutterSound);
-  d.operation("PlayRandomCheerVoice", &SoundManager::PlayRandomCheerVoice);
+  d.operation("Play", &SoundManager::playFromLayout);
+  d.operation("Stop", &SoundManager::stopFromLayout);
   d.operation("StopSoundIfPlaying", &SoundManager::StopSoundIfPlaying);
 }
 
@@ -83,20 +96,11 @@ void SoundManager::awake() {
   if (!ManagerInstance<SoundManager>::claim(*this)) return;
   // The manager outlives scene loads with its own object tree only: a source elsewhere goes
   // with its scene and would leave this manager pointing at nothing.
-  const std::array<std::pair<AudioSource*, const char*>, 11> sources{{{lipBamSound, "lipBamSound"},
-                                                                       {wrinkleCream, "wrinkleCream"},
-                                                                       {iceRashSound, "iceRashSound"},
-                                                                       {tweezerSound, "tweezerSound"},
-                                                                       {pimpleSuckerSound, "pimpleSuckerSound"},
-                                                                       {maskSound, "maskSound"},
-                                                                       {razorSoundStart, "razorSoundStart"},
-                                                                       {razorSoundOnHair, "razorSoundOnHair"},
-                                                                       {waxSound, "waxSound"},
-                                                                       {towelSound, "towelSound"},
-                                                                       {oilSound, "oilSound"}}};
-  for (const auto& [source, field] : sources)
+  for (const NamedSource& n : SOURCES) {
+    const AudioSource* source = this->*n.source;
     if (source && &source->gameObject() != &gameObject() && !source->gameObject().isDescendantOf(gameObject()))
-      engine::Log::warning(std::string("SoundManager: ") + field + " is outside the manager's object and will not survive a scene load");
+      engine::Log::warning(std::string("SoundManager: ") + n.name + " is outside the manager's object and will not survive a scene load");
+  }
 }
 
 // ---- Tool sounds --------------------------------------------------------------------------
@@ -112,18 +116,20 @@ void SoundManager::toolSound(AudioSource* source, const char* field, bool flag) 
     source->play();
 }
 
-void SoundManager::LipBamSoundPlay(bool flag) { toolSound(lipBamSound, "lipBamSound", flag); }
-void SoundManager::WrinkleCreamSoundPlay(bool flag) { toolSound(wrinkleCream, "wrinkleCream", flag); }
-void SoundManager::IceRashSoundPlay(bool flag) { toolSound(iceRashSound, "iceRashSound", flag); }
-void SoundManager::TweezerSoundPlay(bool flag) { toolSound(tweezerSound, "tweezerSound", flag); }
-void SoundManager::PimpleSuckerSoundPlay(bool flag) { toolSound(pimpleSuckerSound, "pimpleSuckerSound", flag); }
-void SoundManager::MaskSoundPlay(bool flag) { toolSound(maskSound, "maskSound", flag); }
-void SoundManager::RazorStartSoundPlay(bool flag) { toolSound(razorSoundStart, "razorSoundStart", flag); }
-void SoundManager::RazorOnHairSoundPlay(bool flag) { toolSound(razorSoundOnHair, "razorSoundOnHair", flag); }
-void SoundManager::WaxOnHairSoundPlay(bool flag) { toolSound(waxSound, "waxSound", flag); }
-void SoundManager::CreamSoundPlay(bool flag) { toolSound(wrinkleCream, "wrinkleCream", flag); }
-void SoundManager::TowelSoundPlay(bool flag) { toolSound(towelSound, "towelSound", flag); }
-void SoundManager::OilSoundPlay(bool flag) { toolSound(oilSound, "oilSound", flag); }
+void SoundManager::play(std::string_view name, bool on) {
+  for (const NamedSource& n : SOURCES)
+    if (name == n.name) return toolSound(this->*n.source, n.name, on);
+  for (const NamedClip& n : CLIPS)
+    if (name == n.name) {
+      if (on) oneShot(this->*n.clip);
+      return;
+    }
+  if (name == CHEER) {
+    if (on) playRandomCheer();
+    return;
+  }
+  engine::Log::error("SoundManager: no sound named \"" + std::string(name) + "\"");
+}
 
 void SoundManager::StopSoundIfPlaying() {
   struct Named {
@@ -168,16 +174,7 @@ void SoundManager::oneShot(const AudioClip* clip) {
   own->playOneShot(clip);
 }
 
-void SoundManager::PlayButtonClickSound() { oneShot(buttonClick); }
-void SoundManager::PlayBlackHeadSound() { oneShot(noseStrip); }
-void SoundManager::StripDropSound() { oneShot(stripDrop); }
-void SoundManager::StripRemoveSound() { oneShot(stripRemove); }
-void SoundManager::StonePlaceSound() { oneShot(stoneSound); }
-void SoundManager::YouMadeItVoice() { oneShot(youMadeItVoice); }
-void SoundManager::EndScreenWowVoice() { oneShot(endScreenWow); }
-void SoundManager::PlayCameraShutterSound() { oneShot(cameraShutter); }
-
-void SoundManager::PlayRandomCheerVoice() {
+void SoundManager::playRandomCheer() {
   const AudioClip* clip = nullptr;
   switch (world().random().range(CHEER_FIRST, CHEER_END)) {
     case 1: clip = niceVoice; break;

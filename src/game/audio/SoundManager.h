@@ -4,6 +4,9 @@
 // cheering voices are fired once on the manager's own sound source and may overlap. Volume and
 // mute belong to the global listener volume (the settings panel), not here.
 
+#include <string>
+#include <string_view>
+
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -47,32 +50,13 @@ class SoundManager : public engine::Component {
   // The registered manager (or the first live one, which then becomes registered).
   static SoundManager* instance();
 
-  // Tool sounds: true starts the source unless it already plays (never a restart), false
-  // stops it.
-  void LipBamSoundPlay(bool flag);
-  void WrinkleCreamSoundPlay(bool flag);
-  void IceRashSoundPlay(bool flag);
-  void TweezerSoundPlay(bool flag);
-  void PimpleSuckerSoundPlay(bool flag);
-  void MaskSoundPlay(bool flag);
-  void RazorStartSoundPlay(bool flag);
-  void RazorOnHairSoundPlay(bool flag);
-  void WaxOnHairSoundPlay(bool flag);
-  void CreamSoundPlay(bool flag);
-  void TowelSoundPlay(bool flag);
-  void OilSoundPlay(bool flag);
-
-  // One-shots through the manager's own source.
-  void PlayButtonClickSound();
-  void PlayBlackHeadSound();
-  void StripDropSound();
-  void StripRemoveSound();
-  void StonePlaceSound();
-  void YouMadeItVoice();
-  void EndScreenWowVoice();
-  void PlayCameraShutterSound();
-  // One of the four cheers, evenly, from the world's random numbers.
-  void PlayRandomCheerVoice();
+  // Every sound by its field's name, through one call. A tool sound source: on starts it
+  // unless it already plays (never a restart), off stops it. A one-shot clip, or "cheer" (one
+  // of the four cheers, evenly, from the world's random numbers): on plays it through the
+  // manager's own source, where one-shots may overlap; off does nothing. An unknown name is an
+  // error in the log.
+  void play(std::string_view name, bool on = true);
+  static constexpr const char* CHEER = "cheer";
 
   // Stops the long tool sounds that could outlive their screen (the back key's change of
   // screen): if any of rash ice, wax, razor on hair, razor start, towel or oil plays, all six
@@ -85,11 +69,10 @@ class SoundManager : public engine::Component {
   void awake() override;
 
  private:
-  // Layouts pass a flag as a number (0 is false), since event arguments have no booleans.
-  template <void (SoundManager::*Op)(bool)>
-  void flagFromLayout(float value) {
-    (this->*Op)(value != 0);
-  }
+  // Layouts name the sound; "Stop" turns a tool sound off.
+  void playFromLayout(const std::string& name) { play(name, true); }
+  void stopFromLayout(const std::string& name) { play(name, false); }
+  void playRandomCheer();
   void toolSound(engine::AudioSource* source, const char* field, bool flag);
   void oneShot(const engine::AudioClip* clip);
   engine::AudioSource* ownSource();

@@ -21,7 +21,6 @@ class GameManager : public engine::Component {
   bool ShowDebugLogs = false;                         // from the scene
   std::optional<std::string> selectedTreatmentMode;   // unset before the first treatment
   std::optional<std::string> selectedLevel;           // unset until the first level pick
-  std::optional<std::string> whichStone;              // object name of the stone spot
   bool isGamePaused = false;
   bool roundFinished = false;  // the body spa's Next sets it; the character screen's finale takes it
   static inline int counter = 0;                      // character screen builds this run

@@ -31,7 +31,8 @@ std::string_view gameSceneName(GameScene scene);
 std::optional<GameScene> gameSceneNamed(std::string_view name);
 
 // The sixteen treatment mode names, four per treatment screen in step order. Compared exactly
-// and case-sensitively: they are the tags of the tools and of the areas they treat.
+// and case-sensitively: they are the tags of the tools and of the areas they treat. What each
+// tool does is its row in the tool table (game/tools/ToolTable.cpp).
 struct Utils {
   static constexpr const char* FACE_TREATMENT_LIPBAM = "LipBam";
   static constexpr const char* FACE_TREATMENT_DARK_CIRCLE_STICK = "DarkCircleStick";

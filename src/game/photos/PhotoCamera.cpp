@@ -50,7 +50,7 @@ void PhotoCamera::TakePhoto() {
   lastSprite_ = photo.spritePath;
   lastFile_ = photo.file.string();
   engine::Log::info("photo " + lastFile_);
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayCameraShutterSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("cameraShutter");
 }
 
 void PhotoCamera::update() {

@@ -11,14 +11,13 @@
 #include "game/screens/MySettingScript.h"
 #include "game/tools/ApplicatorListener.h"
 #include "game/tools/Drag.h"
-#include "game/tools/UIDragScript.h"
 
 namespace game {
 
 bool leftOutOfPhotos(const engine::GameObject& o) {
   // What a child taps, the game's own panels and popups, and the adverts' overlay.
   return o.getComponent<engine::Button>() || o.getComponent<ApplicatorListener>() || o.getComponent<Drag>() ||
-         o.getComponent<UIDragScript>() || o.getComponent<GridPopup>() || o.getComponent<MySettingScript>() ||
+         o.getComponent<GridPopup>() || o.getComponent<MySettingScript>() ||
          o.getComponent<GrownUpGate>() || o.getComponent<PhotoCamera>() || o.getComponent<PhotoAlbumView>() ||
          o.getComponent<TestAdOverlay>() || o.getComponent<LeftOutOfPhotos>();
 }

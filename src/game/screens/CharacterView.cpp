@@ -34,7 +34,7 @@ void CharacterView::RateUsClicked() { world().links().open(BuildSettings::curren
 
 void CharacterView::PlayButtonClick() {
   AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
   if (NavigationManager* nav = NavigationManager::instance()) nav->ReplaceScene(GameScene::FACETREATMENT);
 }
 

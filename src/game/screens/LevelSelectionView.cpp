@@ -19,7 +19,7 @@ void LevelSelectionView::start() { engine::Log::info("screen: " + gameObject().n
 
 void LevelSelectionView::OnLevelClicked(const std::string& levelName) {
   if (GameManager* gm = GameManager::instance()) gm->selectedLevel = levelName;
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
   engine::Log::info("Lvl name " + levelName);
   NavigationManager* nav = NavigationManager::instance();
   if (!nav) return;

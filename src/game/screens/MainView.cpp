@@ -88,7 +88,7 @@ void MainView::AnimatePlayButton() {
 }
 
 void MainView::PlayButtonClick() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
   if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(GameScene::CHARACTER);
 }
 

@@ -58,7 +58,7 @@ void MySettingScript::foldIn() {
 }
 
 void MySettingScript::SettingsButtonClick() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
   if (!flag) {
     foldIn();
     return;
@@ -74,7 +74,7 @@ void MySettingScript::SettingsButtonClick() {
 void MySettingScript::CloseSettingsPanel() { foldIn(); }
 
 void MySettingScript::SoundOnBtnCallBack() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
   // For this run only: the sound state is not stored.
   engine::AudioListener::setVolume(world(), engine::AudioListener::volume(world()) != 0 ? 0.0f : 1.0f);
   showSoundState();
@@ -82,7 +82,7 @@ void MySettingScript::SoundOnBtnCallBack() {
 }
 
 void MySettingScript::HomeButtonClick() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
   StopMusicIfPlaying();
   if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(GameScene::MAINMENU);
   invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);

@@ -39,7 +39,7 @@ void RoundFinale::start() {
   engine::Log::info("finale: the round is done");
   if (hearts) hearts->play();
   pop();
-  if (SoundManager* sound = SoundManager::instance()) sound->YouMadeItVoice();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("youMadeItVoice");
   // The camera button of the screen, if it has one, swells while the finale lasts.
   const engine::GameObject* screen = gameObject().parent() ? gameObject().parent() : &gameObject();
   if (PhotoCamera* photo = screen->getComponentInChildren<PhotoCamera>(); photo && photo->buttons)

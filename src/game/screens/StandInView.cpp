@@ -24,11 +24,11 @@ void StandInView::start() {
 
 void StandInView::StartPlaySound() {
   invoke("StartPlaySound", TreatmentView::CHEER_EVERY);
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayRandomCheerVoice();
+  if (SoundManager* sound = SoundManager::instance()) sound->play(SoundManager::CHEER);
 }
 
 void StandInView::OnPlayClick() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClickSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
   NavigationManager* nav = NavigationManager::instance();
   if (!nav) return;
   if (replace)

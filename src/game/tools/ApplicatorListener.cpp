@@ -17,8 +17,8 @@
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
-#include "game/treatments/LegSpaView.h"
 #include "game/tools/TargetPick.h"
+#include "game/tools/ToolTable.h"
 #include "game/treatments/TreatmentView.h"
 
 namespace game {
@@ -38,57 +38,8 @@ constexpr float SHAKE_AMOUNT = 12.0f;
 constexpr float SHAKE_SWINGS = 3.0f;
 constexpr float BOUNCE_SWELL = 0.22f;
 
-enum class Tool {
-  LipBam,
-  DarkCircleStick,
-  WrinkleCream,
-  RashIce,
-  Tweezer,
-  PimpleRemover,
-  MaskBrush,
-  BlackHead,
-  Razor,
-  Wax,
-  Strip,
-  Cream,
-  BodyMask,
-  Towel,
-  Stone,
-  Oil,
-  Other,
-};
-
-Tool toolOf(std::string_view tag) {
-  static constexpr std::pair<const char*, Tool> TOOLS[] = {
-      {Utils::FACE_TREATMENT_LIPBAM, Tool::LipBam},
-      {Utils::FACE_TREATMENT_DARK_CIRCLE_STICK, Tool::DarkCircleStick},
-      {Utils::FACE_TREATMENT_WRINKLE_CREAM, Tool::WrinkleCream},
-      {Utils::FACE_TREATMENT_RASH_ICE, Tool::RashIce},
-      {Utils::FACE_SPA_TWEEZER, Tool::Tweezer},
-      {Utils::FACE_SPA_PIMPLE_REMOVER, Tool::PimpleRemover},
-      {Utils::FACE_SPA_MASK_BRUSH, Tool::MaskBrush},
-      {Utils::FACE_SPA_BLACK_HEAD, Tool::BlackHead},
-      {Utils::LEG_SPA_RAZOR, Tool::Razor},
-      {Utils::LEG_SPA_WAX, Tool::Wax},
-      {Utils::LEG_SPA_STRIP, Tool::Strip},
-      {Utils::LEG_SPA_CREAM, Tool::Cream},
-      {Utils::BODY_SPA_MASK, Tool::BodyMask},
-      {Utils::BODY_SPA_TOWEL, Tool::Towel},
-      {Utils::BODY_SPA_STONES, Tool::Stone},
-      {Utils::BODY_SPA_OIL, Tool::Oil},
-  };
-  for (const auto& [name, tool] : TOOLS)
-    if (tag == name) return tool;
-  return Tool::Other;
-}
-
-// Whether a tool reacts to an area with this tag: its own mode, but the towel wipes the body
-// mask off and ignores areas of its own name.
-bool reactsTo(Tool tool, std::string_view toolTag, std::string_view areaTag) {
-  if (tool == Tool::Other) return false;
-  if (tool == Tool::Towel) return areaTag == Utils::BODY_SPA_MASK;
-  return areaTag == toolTag;
-}
+// Whether a tool reacts to an area with this tag; a tag that is no tool reacts to nothing.
+bool reactsTo(const ToolRow* row, std::string_view areaTag) { return row && areaTag == row->treats; }
 
 }  // namespace
 
@@ -96,14 +47,6 @@ void ApplicatorListener::describe(engine::Describe<ApplicatorListener>& d) {
   d.field("onEnterCollider", &ApplicatorListener::onEnterCollider);
   d.field("onExitCollider", &ApplicatorListener::onExitCollider);
   d.field("onStayingCollider", &ApplicatorListener::onStayingCollider);
-  d.operation("OnClick", &ApplicatorListener::OnClick);
-  d.operation("OnSprayerPressParticle", &ApplicatorListener::OnSprayerPressParticle);
-  d.operation("OnTweezerModeParticle", &ApplicatorListener::OnTweezerModeParticle);
-  d.operation("OnStonesModeParticle", &ApplicatorListener::OnStonesModeParticle);
-  d.operation("OnRazorModeParticle", &ApplicatorListener::OnRazorModeParticle);
-  d.operation("OnScissorCuttingParticle", &ApplicatorListener::OnScissorCuttingParticle);
-  d.operation("OnTrimmerCuttingParticle", &ApplicatorListener::OnTrimmerCuttingParticle);
-  d.operation("OnAfterShaveParticle", &ApplicatorListener::OnAfterShaveParticle);
 }
 
 void ApplicatorListener::awake() {
@@ -149,30 +92,9 @@ TreatmentView* ApplicatorListener::screenAmongAncestors(GameScene scene) const {
   return nullptr;
 }
 
-void ApplicatorListener::setWhichLeg(const std::string& legAreaName) {
-  // Only the leg spa has legs; a leg tool anywhere else has no one to tell.
-  if (auto* legSpa = dynamic_cast<LegSpaView*>(screenAmongAncestors(GameScene::LEGSPA))) legSpa->whichLeg = legAreaName;
-}
-
 void ApplicatorListener::removeStrips() {
   // The removal itself finds whether any strip is on.
   if (TreatmentView* legSpa = screenAmongAncestors(GameScene::LEGSPA)) legSpa->startRoutine("RemoveStrips");
-}
-
-void ApplicatorListener::recordTarget(const std::string& areaName) {
-  switch (toolOf(gameObject().tag())) {
-    case Tool::Razor:
-    case Tool::Wax:
-    case Tool::Strip:
-    case Tool::Cream:
-      setWhichLeg(areaName);
-      break;
-    case Tool::Stone:
-      if (GameManager* gm = GameManager::instance()) gm->whichStone = areaName;
-      break;
-    default:
-      break;
-  }
 }
 
 bool ApplicatorListener::treats(const engine::BoxCollider& area) {
@@ -182,13 +104,12 @@ bool ApplicatorListener::treats(const engine::BoxCollider& area) {
     areasFound_ = true;
     const engine::GameObject* root = &gameObject();
     while (root->parent()) root = root->parent();
-    const std::string& tag = gameObject().tag();
-    const Tool tool = toolOf(tag);
+    const ToolRow* row = toolRow(gameObject().tag());
     std::vector<const engine::GameObject*> open{root};
     while (!open.empty()) {
       const engine::GameObject* o = open.back();
       open.pop_back();
-      if (o != &gameObject() && reactsTo(tool, tag, o->tag()))
+      if (o != &gameObject() && reactsTo(row, o->tag()))
         if (auto* box = o->getComponent<engine::BoxCollider>()) areas_.push_back(box->refAs<engine::BoxCollider>());
       for (const engine::GameObject* c : o->children()) open.push_back(c);
     }
@@ -274,55 +195,23 @@ void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
     bounceLeft_ = 0;
     transform().setLocalScale(bounceBaseScale_);
   }
-  switch (toolOf(gameObject().tag())) {
-    case Tool::LipBam:
-      setSprite("FaceTreatment/LipBamStick", true);
-      break;
-    case Tool::DarkCircleStick:
-      setSprite("FaceTreatment/DarkCircleStick", true);
-      break;
-    case Tool::WrinkleCream:
-      setSprite("FaceTreatment/Cream", true);
-      break;
-    case Tool::RashIce:
-      setSprite("FaceTreatment/Ice", false);
+  const ToolRow* row = toolRow(gameObject().tag());
+  if (!row) return;
+  showLook(row->held);
+  switch (row->heldPose) {
+    case ToolPose::Ice:
       transform().setLocalScale(ICE_HELD_SCALE);
       break;
-    case Tool::Tweezer:
-    case Tool::PimpleRemover: {
+    case ToolPose::Picker: {
       const engine::Vec3 e = transform().eulerAngles();
       transform().setEulerAngles({e.x, PICKER_HELD_TURN, e.z});
       transform().setLocalScale(PICKER_HELD_SCALE);
       break;
     }
-    case Tool::MaskBrush:
-    case Tool::BodyMask:  // the body mask is brushed on with the face mask's brush
-      setSprite("FaceSpa/BrushwithMask", true);
-      break;
-    case Tool::Razor:
-      setSprite("LegSpa/Razor", true);
-      break;
-    case Tool::Wax:
-      setSprite("LegSpa/Wax Stick", true);
-      break;
-    case Tool::Strip:
-      setSprite("LegSpa/Wax Strip", true);
-      break;
-    case Tool::Cream:
-      setSprite("LegSpa/Cream", true);
-      break;
-    case Tool::Towel:
-      setSprite("BodySpa/Towel", true);
-      break;
-    case Tool::Stone:
-      setSprite("BodySpa/Stone", true);
-      playParticle();
-      break;
-    case Tool::BlackHead:
-    case Tool::Oil:  // the oil shows its open bottle only once it touches an oil area
-    case Tool::Other:
+    case ToolPose::Plain:
       break;
   }
+  if (row->sparklesWhileHeld) playParticle();
 }
 
 void ApplicatorListener::onDrag(const engine::PointerEvent&) {
@@ -332,7 +221,7 @@ void ApplicatorListener::onDrag(const engine::PointerEvent&) {
   transform().setPosition(world().mainCameraView().screenToWorld({pointer.x, pointer.y, POINTER_DEPTH}));
   // Every move asks for the hum (a playing one goes on), until the razor is on a leg: then its
   // on-hair sound has taken over for the rest of the drag.
-  if (toolOf(gameObject().tag()) == Tool::Razor && !onHair_) startLoop(&SoundManager::RazorStartSoundPlay);
+  if (const ToolRow* row = toolRow(gameObject().tag()); row && row->moveLoop && !onHair_) startLoop(row->moveLoop);
 }
 
 // ---- The tool's own loops ---------------------------------------------------------------------
@@ -345,108 +234,49 @@ bool ApplicatorListener::maySound() const {
   return gm && gm->selectedTreatmentMode && *gm->selectedTreatmentMode == gameObject().tag();
 }
 
-void ApplicatorListener::startLoop(Loop loop) {
+void ApplicatorListener::startLoop(const char* loop) {
   if (!maySound()) return;
   SoundManager* sound = SoundManager::instance();
   if (!sound) return;
-  (sound->*loop)(true);
+  sound->play(loop, true);
   if (loops_.empty()) loopsFor_ = 0;
-  if (std::find(loops_.begin(), loops_.end(), loop) == loops_.end()) loops_.push_back(loop);
+  if (std::find(loops_.begin(), loops_.end(), std::string_view(loop)) == loops_.end()) loops_.push_back(loop);
 }
 
-void ApplicatorListener::stopLoop(Loop loop) {
-  std::erase(loops_, loop);
-  if (SoundManager* sound = SoundManager::instance()) (sound->*loop)(false);
+void ApplicatorListener::stopLoop(const char* loop) {
+  std::erase(loops_, std::string_view(loop));
+  if (SoundManager* sound = SoundManager::instance()) sound->play(loop, false);
 }
 
 void ApplicatorListener::stopLoops() {
   if (loops_.empty()) return;
-  const std::vector<Loop> started = std::move(loops_);
+  const std::vector<std::string_view> started = std::move(loops_);
   loops_.clear();
   if (SoundManager* sound = SoundManager::instance())
-    for (Loop loop : started) (sound->*loop)(false);
+    for (std::string_view loop : started) sound->play(loop, false);
 }
 
 void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
   const bool wasHeld = held_;
   held_ = false;
   onHair_ = false;
-  stopLoops();  // the razor's start hum among them, which the table below leaves alone
+  stopLoops();  // the razor's start hum among them, which the row's loop below is not
   transform().setLocalPosition(startPosition_);
   transform().setEulerAngles(startRotation_);
-  SoundManager* sound = SoundManager::instance();
-  const Tool tool = toolOf(gameObject().tag());
-  switch (tool) {
-    case Tool::LipBam:
-      setSprite("FaceTreatment/Lip Bam", true);
-      if (sound) sound->LipBamSoundPlay(false);
-      break;
-    case Tool::DarkCircleStick:
-      setSprite("FaceTreatment/DarkCircleStickGrid", true);
-      if (sound) sound->LipBamSoundPlay(false);  // it shares the lip balm's sound
-      break;
-    case Tool::WrinkleCream:
-      if (sound) sound->WrinkleCreamSoundPlay(false);
-      setSprite("FaceTreatment/Wrinkles Cream", true);
-      break;
-    case Tool::RashIce:
-      setSprite("FaceTreatment/Ice Bowl", false);
-      transform().setLocalScale(engine::Vec3::one());
-      if (sound) sound->IceRashSoundPlay(false);
-      break;
-    case Tool::Tweezer:
-    case Tool::PimpleRemover: {
-      const engine::Vec3 e = transform().eulerAngles();
-      transform().setEulerAngles({e.x, 0, e.z});
-      transform().setLocalScale(engine::Vec3::one());
-      if (sound) {
-        if (tool == Tool::Tweezer) sound->TweezerSoundPlay(false);
-        else sound->PimpleSuckerSoundPlay(false);
-      }
-      break;
-    }
-    case Tool::MaskBrush:
-    case Tool::BodyMask:
-      setSprite("FaceSpa/Mask Bowl", true);
-      if (sound) sound->MaskSoundPlay(false);
-      break;
-    case Tool::Razor:
-      setSprite("LegSpa/Razor_Grid", true);
-      stopParticle();
-      if (sound) sound->RazorOnHairSoundPlay(false);
-      break;
-    case Tool::Wax:
-      setSprite("LegSpa/Wax Bottle", true);
-      if (sound) sound->WaxOnHairSoundPlay(false);
-      break;
-    case Tool::Strip:
-      // Letting go peels the strips that are on, only once the tool was out of its slot: a
-      // press on it before its turn lays no strip and must pull none.
-      setSprite("LegSpa/Strip", false);
-      if (wasHeld) removeStrips();
-      if (image_) image_->setNativeSize();
-      break;
-    case Tool::Cream:
-      setSprite("LegSpa/CreamGrid", true);
-      if (sound) sound->CreamSoundPlay(false);
-      break;
-    case Tool::Towel:
-      setSprite("BodySpa/TowelGrid", true);
-      if (sound) sound->TowelSoundPlay(false);
-      break;
-    case Tool::Stone:
-      setSprite("BodySpa/StonesGrid", true);
-      stopParticle();
-      break;
-    case Tool::Oil:
-      setSprite("BodySpa/Oil Bottle", true);
-      stopParticle();
-      if (sound) sound->OilSoundPlay(false);
-      break;
-    case Tool::BlackHead:
-    case Tool::Other:
-      break;
+  const ToolRow* row = toolRow(gameObject().tag());
+  if (!row) return;
+  if (row->heldPose == ToolPose::Picker) {
+    const engine::Vec3 e = transform().eulerAngles();
+    transform().setEulerAngles({e.x, 0, e.z});
   }
+  if (row->heldPose != ToolPose::Plain) transform().setLocalScale(engine::Vec3::one());
+  showLook(row->tray);
+  // Letting go peels the strips that are on, only once the tool was out of its slot: a press
+  // on it before its turn lays no strip and must pull none.
+  if (row->releasePeelsStrips && wasHeld) removeStrips();
+  if (row->touchSparkles != ToolSparkles::None) stopParticle();
+  if (row->loop)
+    if (SoundManager* sound = SoundManager::instance()) sound->play(row->loop, false);
 }
 
 void ApplicatorListener::onDisable() {
@@ -461,142 +291,46 @@ void ApplicatorListener::onDestroy() {
 
 void ApplicatorListener::stopHeldLoops() {
   SoundManager* sound = SoundManager::instance();
-  if (!sound) return;
-  switch (toolOf(gameObject().tag())) {
-    case Tool::LipBam:
-    case Tool::DarkCircleStick:
-      sound->LipBamSoundPlay(false);
-      break;
-    case Tool::WrinkleCream:
-      sound->WrinkleCreamSoundPlay(false);
-      break;
-    case Tool::RashIce:
-      sound->IceRashSoundPlay(false);
-      break;
-    case Tool::Tweezer:
-      sound->TweezerSoundPlay(false);
-      break;
-    case Tool::PimpleRemover:
-      sound->PimpleSuckerSoundPlay(false);
-      break;
-    case Tool::MaskBrush:
-    case Tool::BodyMask:
-      sound->MaskSoundPlay(false);
-      break;
-    case Tool::Razor:
-      sound->RazorStartSoundPlay(false);
-      sound->RazorOnHairSoundPlay(false);
-      break;
-    case Tool::Wax:
-      sound->WaxOnHairSoundPlay(false);
-      break;
-    case Tool::Cream:
-      sound->CreamSoundPlay(false);
-      break;
-    case Tool::Towel:
-      sound->TowelSoundPlay(false);
-      break;
-    case Tool::Oil:
-      sound->OilSoundPlay(false);
-      break;
-    case Tool::Strip:
-    case Tool::Stone:
-    case Tool::BlackHead:
-    case Tool::Other:
-      break;  // one-shots only
-  }
+  const ToolRow* row = toolRow(gameObject().tag());
+  if (!sound || !row) return;
+  if (row->moveLoop) sound->play(row->moveLoop, false);
+  if (row->loop) sound->play(row->loop, false);
 }
 
 // ---- Contact -----------------------------------------------------------------------------------
 
 void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
-  const std::string& tag = gameObject().tag();
-  const Tool tool = toolOf(tag);
+  const ToolRow* row = toolRow(gameObject().tag());
   const engine::GameObject& area = other.gameObject();
-  if (!reactsTo(tool, tag, area.tag()) || onEnterCollider.absent()) return;
+  if (!reactsTo(row, area.tag()) || onEnterCollider.absent()) return;
   // Brushing past a neighbour on the way does not make it the one treated.
   if (!treats(other)) return;
-  // Keep the area's name first: a listener may move or destroy it.
-  const std::string areaName = area.name();
   onEnterCollider.invoke();
-  // Looked up after the listeners ran, which may have changed the scene.
-  SoundManager* sound = SoundManager::instance();
-  switch (tool) {
-    case Tool::LipBam:
-    case Tool::DarkCircleStick:
-      startLoop(&SoundManager::LipBamSoundPlay);
-      break;
-    case Tool::WrinkleCream:
-      startLoop(&SoundManager::WrinkleCreamSoundPlay);
-      break;
-    case Tool::RashIce:
-      startLoop(&SoundManager::IceRashSoundPlay);
-      break;
-    case Tool::Tweezer:
-      startLoop(&SoundManager::TweezerSoundPlay);
-      break;
-    case Tool::PimpleRemover:
-      startLoop(&SoundManager::PimpleSuckerSoundPlay);
-      break;
-    case Tool::MaskBrush:
-    case Tool::BodyMask:
-      startLoop(&SoundManager::MaskSoundPlay);
-      break;
-    case Tool::BlackHead:
-      if (sound) sound->PlayBlackHeadSound();
-      break;
-    case Tool::Razor:
-      OnRazorModeParticle();
-      setWhichLeg(areaName);
-      onHair_ = held_;
-      stopLoop(&SoundManager::RazorStartSoundPlay);
-      startLoop(&SoundManager::RazorOnHairSoundPlay);
-      break;
-    case Tool::Wax:
-      setWhichLeg(areaName);
-      startLoop(&SoundManager::WaxOnHairSoundPlay);
-      break;
-    case Tool::Strip:
-      setWhichLeg(areaName);
-      if (sound) sound->StripDropSound();
-      break;
-    case Tool::Cream:
-      setWhichLeg(areaName);
-      startLoop(&SoundManager::CreamSoundPlay);
-      break;
-    case Tool::Towel:
-      startLoop(&SoundManager::TowelSoundPlay);
-      break;
-    case Tool::Stone:
-      // After the event list: its listeners still read the stone touched before.
-      if (GameManager* gm = GameManager::instance()) gm->whichStone = areaName;
-      OnStonesModeParticle();
-      if (sound) sound->StonePlaceSound();
-      break;
-    case Tool::Oil:
-      setSprite("BodySpa/Bottle", true);
-      playParticle();
-      startLoop(&SoundManager::OilSoundPlay);
-      break;
-    case Tool::Other:
-      break;
+  showLook(row->touchLook);
+  playSparkles(row->touchSparkles);
+  if (row->moveLoop) {
+    onHair_ = held_;
+    stopLoop(row->moveLoop);
   }
+  if (row->loop) startLoop(row->loop);
+  // Looked up after the listeners ran, which may have changed the scene.
+  if (row->touchSound)
+    if (SoundManager* sound = SoundManager::instance()) sound->play(row->touchSound);
 }
 
 void ApplicatorListener::onTriggerStay(engine::BoxCollider& other) {
-  const std::string& tag = gameObject().tag();
-  const Tool tool = toolOf(tag);
-  if (!reactsTo(tool, tag, other.gameObject().tag()) || onStayingCollider.absent()) return;
+  const ToolRow* row = toolRow(gameObject().tag());
+  if (!reactsTo(row, other.gameObject().tag()) || onStayingCollider.absent()) return;
   if (!treats(other)) return;
-  // The area under the tool now, for the operations bound here to read: a tool slid from one
-  // leg or spot to the next treats the next without a new contact.
-  recordTarget(other.gameObject().name());
-  onStayingCollider.invoke();
-  if (tool == Tool::Tweezer) OnTweezerModeParticle();
+  // The area under the tool now goes to the operations bound here: a tool slid from one leg or
+  // spot to the next treats the next without a new contact.
+  onStayingCollider.invoke(&other.gameObject());
+  if (row->sparklesWhileStaying) playSparkles(ToolSparkles::OwnOrFirstChild);
 }
 
 void ApplicatorListener::onCollisionExit(engine::GameObject& other) {
-  if (gameObject().tag() != Utils::BODY_SPA_OIL || other.tag() != Utils::BODY_SPA_OIL) return;
+  const ToolRow* row = toolRow(gameObject().tag());
+  if (!row || !row->leaveEnds || other.tag() != row->treats) return;
   if (onExitCollider.absent()) return;
   onExitCollider.invoke();
   stopParticle();
@@ -604,17 +338,10 @@ void ApplicatorListener::onCollisionExit(engine::GameObject& other) {
 
 // ---- Particles ---------------------------------------------------------------------------------
 
-void ApplicatorListener::OnSprayerPressParticle() { playParticleFromChild(1); }
-void ApplicatorListener::OnTweezerModeParticle() { playParticleFromChild(0); }
-void ApplicatorListener::OnStonesModeParticle() { playParticleFromChild(0); }
-void ApplicatorListener::OnRazorModeParticle() { playParticleFromChild(0); }
-void ApplicatorListener::OnScissorCuttingParticle() { playParticleFromChild(0); }
-void ApplicatorListener::OnTrimmerCuttingParticle() { playParticleFromChild(0); }
-void ApplicatorListener::OnAfterShaveParticle() { playParticleFromChild(0); }
-
-void ApplicatorListener::playParticleFromChild(size_t childIndex) {
-  if (!particle_)
-    if (engine::GameObject* child = gameObject().child(childIndex))
+void ApplicatorListener::playSparkles(ToolSparkles from) {
+  if (from == ToolSparkles::None) return;
+  if (from == ToolSparkles::OwnOrFirstChild && !particle_)
+    if (engine::GameObject* child = gameObject().child(0))
       if (auto* effect = child->getComponent<engine::ParticleSystem>())
         particle_ = effect->refAs<engine::ParticleSystem>();
   playParticle();
@@ -629,6 +356,10 @@ void ApplicatorListener::stopParticle() {
 }
 
 // ---- Look --------------------------------------------------------------------------------------
+
+void ApplicatorListener::showLook(const ToolLook& look) {
+  if (look.sprite) setSprite(look.sprite, look.nativeSize);
+}
 
 void ApplicatorListener::setSprite(std::string_view path, bool nativeSize) {
   engine::Image* own = image_.get();

@@ -11,7 +11,8 @@
 // over it, and when its screen hides or goes. The razor hums while it moves towards a leg and
 // stops humming for the drag's rest once it touches one.
 //
-// The tool's tag is its mode name; every decision here is an exact comparison of tags.
+// The tool's tag is its mode name and picks its row of the tool table (ToolTable.h), which
+// holds everything one tool does differently from another.
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include "engine/ui/PointerDispatch.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameScene.h"
+#include "game/tools/ToolTable.h"
 
 namespace engine {
 template <class T>
@@ -46,9 +48,9 @@ class ApplicatorListener : public engine::Component,
  public:
   // Layout data. An absent list (left out of the layout) skips the whole reaction of its
   // contact, sounds included; an empty one fires nothing and lets the rest run.
-  engine::EventList onEnterCollider;    // a matching contact begins
+  engine::EventList onEnterCollider;    // a matching contact begins (fired without the area)
   engine::EventList onExitCollider;     // the oil's solid contact with an oil area ends
-  engine::EventList onStayingCollider;  // every physics step while the contact lasts
+  engine::EventList onStayingCollider;  // every physics step while the contact lasts, with the area
 
   // Shows the hand guide of the selected level's screen, if the tool sits in that screen.
   void OnClick();
@@ -63,16 +65,6 @@ class ApplicatorListener : public engine::Component,
   void onTriggerEnter(engine::BoxCollider& other) override;
   void onTriggerStay(engine::BoxCollider& other) override;
   void onCollisionExit(engine::GameObject& other) override;
-
-  // Start the tool's sparkles unless they play; without an effect found at creation they
-  // take the one of a fixed child (the second for the sprayer, the first for the others).
-  void OnSprayerPressParticle();
-  void OnTweezerModeParticle();
-  void OnStonesModeParticle();
-  void OnRazorModeParticle();
-  void OnScissorCuttingParticle();
-  void OnTrimmerCuttingParticle();
-  void OnAfterShaveParticle();
 
   // The tray slot and rotation taken at creation.
   engine::Vec3 startPosition() const { return startPosition_; }
@@ -102,28 +94,26 @@ class ApplicatorListener : public engine::Component,
   void onDestroy() override;
 
  private:
-  void playParticleFromChild(size_t childIndex);
+  // Starts the sparkles unless they play; without an effect found at creation, the first
+  // child's where the row says so.
+  void playSparkles(ToolSparkles from);
   void playParticle();
   void stopParticle();
+  void showLook(const ToolLook& look);
   // Shows the sprite at a resource path; a missing one is an error and the old picture stays.
   void setSprite(std::string_view path, bool nativeSize);
   // The nearest screen of that level from this object up; null if there is none.
   TreatmentView* screenAmongAncestors(GameScene scene) const;
-  // Records the touched leg area's object name on the leg spa screen around the tool.
-  void setWhichLeg(const std::string& legAreaName);
   void removeStrips();
   void stopHeldLoops();
-  // A looping tool sound, by its SoundManager operation.
-  using Loop = void (SoundManager::*)(bool);
-  // Starts the loop (unless it plays) if the tool may sound now, and keeps it as the tool's.
-  void startLoop(Loop loop);
-  void stopLoop(Loop loop);
+  // A looping tool sound, by its SoundManager name: started (unless it plays) if the tool may
+  // sound now, and kept as the tool's.
+  void startLoop(const char* loop);
+  void stopLoop(const char* loop);
   void stopLoops();
   // Held out of its slot, with no popup over it; and in its own step.
   bool heldInView() const;
   bool maySound() const;
-  // Writes the touched leg or stone spot for the screen's operations to read.
-  void recordTarget(const std::string& areaName);
 
   // The areas of the screen around the tool that it could treat, found at the first contact.
   std::vector<engine::Ref<engine::BoxCollider>> areas_;
@@ -137,7 +127,7 @@ class ApplicatorListener : public engine::Component,
   engine::Vec3 startPosition_;
   engine::Vec3 startRotation_;
   bool held_ = false;  // out of its slot under the finger, between drag start and release
-  std::vector<Loop> loops_;  // started by this tool and not stopped since
+  std::vector<std::string_view> loops_;  // started by this tool and not stopped since
   float loopsFor_ = 0;       // seconds since the first of them started
   bool onHair_ = false;      // the razor touched a leg in this drag: no more start hum
 };

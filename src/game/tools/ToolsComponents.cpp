@@ -3,14 +3,12 @@
 #include "engine/scene/Registry.h"
 #include "game/tools/ApplicatorListener.h"
 #include "game/tools/Drag.h"
-#include "game/tools/UIDragScript.h"
 
 namespace game {
 
 void registerToolsComponents() {
   engine::Registry::global().add<ApplicatorListener>("ApplicatorListener");
   engine::Registry::global().add<Drag>("Drag");
-  engine::Registry::global().add<UIDragScript>("UIDragScript");
 }
 
 }  // namespace game

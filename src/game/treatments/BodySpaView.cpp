@@ -48,7 +48,7 @@ void BodySpaView::describe(engine::Describe<BodySpaView>& d) {
   d.field("oilBodyPos", &BodySpaView::oilBodyPos);
   d.operation("OnBodyMaskMode", &BodySpaView::OnBodyMaskMode);
   d.operation("OnTowelMode", &BodySpaView::OnTowelMode);
-  d.operation("OnStoneMode", &BodySpaView::OnStoneMode);
+  d.touchOperation("OnStoneMode", &BodySpaView::OnStoneMode);
   d.operation("OnOilMode", &BodySpaView::OnOilMode);
   d.operation("RemoveStones", &BodySpaView::RemoveStones);
   d.operation("MassageHands", &BodySpaView::MassageHands);
@@ -102,10 +102,9 @@ bool BodySpaView::allStonesLaid() const {
   return true;
 }
 
-void BodySpaView::OnStoneMode() {
+void BodySpaView::OnStoneMode(engine::GameObject* spot) {
   if (!inStep(Utils::BODY_SPA_STONES)) return;  // done: resting on the area changes nothing
-  const GameManager* gm = GameManager::instance();
-  const std::string touched = gm && gm->whichStone ? *gm->whichStone : std::string();
+  const std::string touched = spot ? spot->name() : std::string();
   for (size_t i = 0; i < 4; ++i) {
     if (touched != STONE_SPOTS[i]) continue;
     engine::Image* laid = stone(i);

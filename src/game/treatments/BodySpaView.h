@@ -39,8 +39,8 @@ class BodySpaView : public TreatmentView {
 
   void OnBodyMaskMode();
   void OnTowelMode();
-  // Lays the stone of the spot the stone tool touched last (GameManager's whichStone).
-  void OnStoneMode();
+  // Lays the stone of the spot the stone tool touches (passed by its staying list).
+  void OnStoneMode(engine::GameObject* spot);
   void OnOilMode();
   void ShowHandGuide() override;
 

@@ -45,7 +45,6 @@ const TreatmentView::ScreenTraits& LegSpaView::traits() const { return TRAITS; }
 
 void LegSpaView::describe(engine::Describe<LegSpaView>& d) {
   d.inherit<TreatmentView>();
-  d.field("whichLeg", &LegSpaView::whichLeg);
   d.field("rightLegLongHair", &LegSpaView::rightLegLongHair);
   d.field("leftLegLongHair", &LegSpaView::leftLegLongHair);
   d.field("rightLegShortHair", &LegSpaView::rightLegShortHair);
@@ -61,27 +60,29 @@ void LegSpaView::describe(engine::Describe<LegSpaView>& d) {
   d.field("waxLegPos", &LegSpaView::waxLegPos);
   d.field("stripLegPos", &LegSpaView::stripLegPos);
   d.field("creamLegPos", &LegSpaView::creamLegPos);
-  d.operation("OnRazorMode", &LegSpaView::OnRazorMode);
-  d.operation("OnWaxMode", &LegSpaView::OnWaxMode);
-  d.operation("OnStripMode", &LegSpaView::OnStripMode);
-  d.operation("OnCreamMode", &LegSpaView::OnCreamMode);
+  d.touchOperation("OnRazorMode", &LegSpaView::OnRazorMode);
+  d.touchOperation("OnWaxMode", &LegSpaView::OnWaxMode);
+  d.touchOperation("OnStripMode", &LegSpaView::OnStripMode);
+  d.touchOperation("OnCreamMode", &LegSpaView::OnCreamMode);
   d.routine("RemoveStrips", &LegSpaView::RemoveStrips);
   d.routine("RemoveCream", &LegSpaView::RemoveCream);
 }
 
-bool LegSpaView::isRightLeg(const engine::Image* rightPicture) const {
-  return rightPicture && whichLeg == rightPicture->gameObject().name();
+bool LegSpaView::isRightLeg(const engine::Image* rightPicture, const engine::GameObject* leg) {
+  return rightPicture && leg && leg->name() == rightPicture->gameObject().name();
 }
+
+std::string LegSpaView::legName(const engine::GameObject* leg) { return leg ? leg->name() : std::string(); }
 
 // ---- Razor: long hair to stubble ---------------------------------------------------------------
 
-void LegSpaView::OnRazorMode() {
+void LegSpaView::OnRazorMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_RAZOR)) return;  // done: resting on the area changes nothing
-  engine::Log::info("Which Leg" + whichLeg);
+  engine::Log::info("Which Leg" + legName(leg));
   if (!need(rightLegLongHair, "rightLegLongHair") || !need(leftLegLongHair, "leftLegLongHair") ||
       !need(rightLegShortHair, "rightLegShortHair") || !need(leftLegShortHair, "leftLegShortHair"))
     return;
-  const bool right = isRightLeg(rightLegLongHair);
+  const bool right = isRightLeg(rightLegLongHair, leg);
   engine::Image& longHair = right ? *rightLegLongHair : *leftLegLongHair;
   engine::Image& stubble = right ? *rightLegShortHair : *leftLegShortHair;
   if (alphaOf(longHair) >= 0) {
@@ -102,12 +103,12 @@ void LegSpaView::OnRazorMode() {
 
 // ---- Wax: over the stubble ---------------------------------------------------------------------
 
-void LegSpaView::OnWaxMode() {
+void LegSpaView::OnWaxMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_WAX)) return;  // done: resting on the area changes nothing
   if (!need(rightLegWax, "rightLegWax") || !need(leftLegWax, "leftLegWax") ||
       !need(rightLegShortHair, "rightLegShortHair") || !need(leftLegShortHair, "leftLegShortHair"))
     return;
-  const bool right = isRightLeg(rightLegWax);
+  const bool right = isRightLeg(rightLegWax, leg);
   engine::Image& wax = right ? *rightLegWax : *leftLegWax;
   engine::Image& stubble = right ? *rightLegShortHair : *leftLegShortHair;
   if (alphaOf(wax) != 1) {
@@ -129,11 +130,11 @@ void LegSpaView::OnWaxMode() {
 
 // ---- Strips: on at a touch, off when the tool is let go ----------------------------------------
 
-void LegSpaView::OnStripMode() {
+void LegSpaView::OnStripMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_STRIP)) return;  // done: resting on the area changes nothing
-  engine::Log::info("Which Leg " + whichLeg);
+  engine::Log::info("Which Leg " + legName(leg));
   if (!need(rightLegStrip, "rightLegStrip") || !need(leftLegStrip, "leftLegStrip")) return;
-  if (isRightLeg(rightLegStrip)) {
+  if (isRightLeg(rightLegStrip, leg)) {
     setAlpha(*rightLegStrip, 1);
     setFill(STRIP_FILL);
   } else {
@@ -161,7 +162,7 @@ bool LegSpaView::pullStrip(engine::Image* strip, bool& pulled, engine::Image* wa
   // A leg without its strip keeps its wax: only a strip takes the wax off.
   if (!isOn(strip, pulled)) return false;
   pulled = true;
-  if (SoundManager* sound = SoundManager::instance()) sound->StripRemoveSound();
+  if (SoundManager* sound = SoundManager::instance()) sound->play("stripRemove");
   engine::tween::moveTo(strip->gameObject(),
                         {{"y", stripGoneY(*strip)}, {"time", STRIP_FLIGHT}, {"easeType", "linear"}});
   if (need(wax, waxField)) setAlpha(*wax, 0);
@@ -185,12 +186,12 @@ engine::Routine LegSpaView::RemoveStrips() {
 
 // ---- Cream: on both legs, then the closing fade ------------------------------------------------
 
-void LegSpaView::OnCreamMode() {
+void LegSpaView::OnCreamMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
     return;
   redDots->gameObject().transform().setLocalScale({1, 1, 1});
-  const bool right = isRightLeg(rightLegCream);
+  const bool right = isRightLeg(rightLegCream, leg);
   engine::Image& cream = right ? *rightLegCream : *leftLegCream;
   if (alphaOf(cream) != 1) {
     engine::Log::info(std::string(right ? "Alpha Right Leg  " : "Alpha Left Leg  ") + engine::floatText(alphaOf(cream)));

@@ -4,9 +4,8 @@
 // and creamed (red dots show while the cream goes on and fade away with it). Every step is
 // done on the right and on the left leg; the mode moves on when both are done.
 //
-// The tools tell the screen which leg they touch: `whichLeg` holds the object name of the leg
-// area touched last. The right leg's areas bear the names of the right leg's pictures; any
-// other name, the empty one included, means the left leg. With the template's opacities the
+// A tool's staying list passes each step's operation the leg area it touches. The right leg's
+// areas bear the names of the right leg's pictures; any other area, or none, means the left leg. With the template's opacities the
 // razor and the wax take 101 calls per leg and the cream 51.
 
 #include <string>
@@ -17,8 +16,6 @@ namespace game {
 
 class LegSpaView : public TreatmentView {
  public:
-  std::string whichLeg;  // written by the leg tools when a contact begins; empty in the template
-
   engine::Image* rightLegLongHair = nullptr;  // opaque
   engine::Image* leftLegLongHair = nullptr;
   engine::Image* rightLegShortHair = nullptr;  // the stubble, transparent
@@ -41,10 +38,11 @@ class LegSpaView : public TreatmentView {
 
   const ScreenTraits& traits() const override;
 
-  void OnRazorMode();
-  void OnWaxMode();
-  void OnStripMode();
-  void OnCreamMode();
+  // Each treats the leg of the touched area (see above).
+  void OnRazorMode(engine::GameObject* leg);
+  void OnWaxMode(engine::GameObject* leg);
+  void OnStripMode(engine::GameObject* leg);
+  void OnCreamMode(engine::GameObject* leg);
   // Pulls off the strips that are on, each with its leg's wax; started by name by the strip tool
   // when it is let go after it was taken out of its slot.
   engine::Routine RemoveStrips();
@@ -59,8 +57,10 @@ class LegSpaView : public TreatmentView {
  private:
   // Fades the creams and the red dots out, then shows the Next button.
   engine::Routine RemoveCream();
-  // Whether `whichLeg` names this right-leg picture (an unset picture names nothing).
-  bool isRightLeg(const engine::Image* rightPicture) const;
+  // Whether the leg area bears this right-leg picture's name (an unset picture names nothing).
+  static bool isRightLeg(const engine::Image* rightPicture, const engine::GameObject* leg);
+  // The area's name for the log; empty for none.
+  static std::string legName(const engine::GameObject* leg);
   // Moves a strip that is on off the screen with its sound and clears the wax of its leg; true
   // when it did. A strip pulled once stays pulled.
   bool pullStrip(engine::Image* strip, bool& pulled, engine::Image* wax, const char* waxField);

@@ -28,8 +28,6 @@ void TreatmentView::describe(engine::Describe<TreatmentView>& d) {
   d.field("handGuide", &TreatmentView::handGuide);
   d.field("nextButton", &TreatmentView::nextButton);
   d.field("heartParticle", &TreatmentView::heartParticle);
-  d.operation("SetCurrentModeIndication", &TreatmentView::SetCurrentModeIndication);
-  d.operation("ShowHandGuide", &TreatmentView::ShowHandGuide);
   d.operation("NextButtonClick", &TreatmentView::NextButtonClick);
   d.operation("StartPlaySound", &TreatmentView::StartPlaySound);
   d.operation("DisappearHand", &TreatmentView::DisappearHand);
@@ -50,7 +48,7 @@ void TreatmentView::update() {
 
 void TreatmentView::StartPlaySound() {
   invoke("StartPlaySound", CHEER_EVERY);  // first, so that a fault in the cheer cannot end the chain
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayRandomCheerVoice();
+  if (SoundManager* sound = SoundManager::instance()) sound->play(SoundManager::CHEER);
 }
 
 void TreatmentView::SetCurrentModeIndication() {
@@ -86,8 +84,8 @@ void TreatmentView::NextButtonClick() {
   const ScreenTraits& t = traits();
   if (t.advertOnNext) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
   if (SoundManager* sound = SoundManager::instance()) {
-    if (t.nextSound == ScreenTraits::NextSound::ButtonClick) sound->PlayButtonClickSound();
-    if (t.nextSound == ScreenTraits::NextSound::Cheer) sound->PlayRandomCheerVoice();
+    if (t.nextSound == ScreenTraits::NextSound::ButtonClick) sound->play("buttonClick");
+    if (t.nextSound == ScreenTraits::NextSound::Cheer) sound->play(SoundManager::CHEER);
   }
   // Leaving the last treatment for the character screen ends the round: it greets her there.
   if (t.next == GameScene::CHARACTER)

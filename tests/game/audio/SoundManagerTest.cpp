@@ -107,38 +107,37 @@ TEST_F(SoundManagerTest, SourceOutsideTheManagersTreeIsReportedOnCreation) {
   EXPECT_EQ(log.count(LogLevel::Warning), 2u);
 }
 
-// Driven through the registered operations, as the tools' event lists call them (1 is true).
+// Driven through the registered operations, as an event list would call them.
 TEST_F(SoundManagerTest, ToolSoundStartsOnceNeverRestartsAndStopsOnFalse) {
   const std::vector<std::pair<std::string, AudioSource*>> table{
-      {"LipBamSoundPlay", manager->lipBamSound},
-      {"WrinkleCreamSoundPlay", manager->wrinkleCream},
-      {"IceRashSoundPlay", manager->iceRashSound},
-      {"TweezerSoundPlay", manager->tweezerSound},
-      {"PimpleSuckerSoundPlay", manager->pimpleSuckerSound},
-      {"MaskSoundPlay", manager->maskSound},
-      {"RazorStartSoundPlay", manager->razorSoundStart},
-      {"RazorOnHairSoundPlay", manager->razorSoundOnHair},
-      {"WaxOnHairSoundPlay", manager->waxSound},
-      {"CreamSoundPlay", manager->wrinkleCream},  // shares the wrinkle cream source
-      {"TowelSoundPlay", manager->towelSound},
-      {"OilSoundPlay", manager->oilSound},
+      {"lipBamSound", manager->lipBamSound},
+      {"wrinkleCream", manager->wrinkleCream},
+      {"iceRashSound", manager->iceRashSound},
+      {"tweezerSound", manager->tweezerSound},
+      {"pimpleSuckerSound", manager->pimpleSuckerSound},
+      {"maskSound", manager->maskSound},
+      {"razorSoundStart", manager->razorSoundStart},
+      {"razorSoundOnHair", manager->razorSoundOnHair},
+      {"waxSound", manager->waxSound},
+            {"towelSound", manager->towelSound},
+      {"oilSound", manager->oilSound},
   };
   for (const auto& [op, source] : table) {
     SCOPED_TRACE(op);
     const std::string play = "play " + id(source) + " Game/Loop loop";
     const int before = count(play);
-    ASSERT_TRUE(manager->call(op, 1.0f));
+    ASSERT_TRUE(manager->call("Play", op));
     world.frame(FRAME);
-    ASSERT_TRUE(manager->call(op, 1.0f));
+    ASSERT_TRUE(manager->call("Play", op));
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(count(play) - before, 1) << "a running sound must not restart";
-    ASSERT_TRUE(manager->call(op, 0.0f));
+    ASSERT_TRUE(manager->call("Stop", op));
     EXPECT_FALSE(source->isPlaying());
   }
 
   // The shared source: the leg cream's false stops the wrinkle cream too.
-  manager->WrinkleCreamSoundPlay(true);
-  manager->CreamSoundPlay(false);
+  manager->play("wrinkleCream", true);
+  manager->play("wrinkleCream", false);
   EXPECT_FALSE(manager->wrinkleCream->isPlaying());
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
@@ -177,9 +176,17 @@ TEST_F(SoundManagerTest, StopSoundIfPlayingStopsTheSixLongSoundsOnlyWhenOneOfThe
   }
 }
 
+TEST_F(SoundManagerTest, AnUnknownNameIsOneErrorAndPlaysNothing) {
+  const size_t from = audio.calls.size();
+  manager->play("lipBam");  // a near miss of "lipBamSound"
+  EXPECT_TRUE(callsFrom(from, "").empty());
+  EXPECT_TRUE(log.contains("SoundManager: no sound named \"lipBam\""));
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+}
+
 TEST_F(SoundManagerTest, UnsetToolSourceIsReportedNotACrash) {
   manager->oilSound = nullptr;
-  manager->OilSoundPlay(true);
+  manager->play("oilSound", true);
   EXPECT_TRUE(log.contains("SoundManager: oilSound is not set"));
   manager->towelSound->play();
   manager->StopSoundIfPlaying();  // the four that are set still stop
@@ -188,25 +195,25 @@ TEST_F(SoundManagerTest, UnsetToolSourceIsReportedNotACrash) {
 
 TEST_F(SoundManagerTest, OneShotsOverlapOnTheManagersOwnSourceAndAnUnsetClipIsSilent) {
   const std::vector<std::pair<std::string, std::string>> table{
-      {"PlayButtonClickSound", "Game/Click"}, {"PlayBlackHeadSound", "Game/BlackHead"},
-      {"StripDropSound", "Game/StripDrop"},   {"StripRemoveSound", "Game/StripRemove"},
-      {"StonePlaceSound", "Game/Stone"},      {"YouMadeItVoice", "Game/YouMadeIt"},
-      {"EndScreenWowVoice", "Game/Wow"},
+      {"buttonClick", "Game/Click"}, {"noseStrip", "Game/BlackHead"},
+      {"stripDrop", "Game/StripDrop"},   {"stripRemove", "Game/StripRemove"},
+      {"stoneSound", "Game/Stone"},      {"youMadeItVoice", "Game/YouMadeIt"},
+      {"endScreenWow", "Game/Wow"},
   };
   for (const auto& [op, path] : table) {
     SCOPED_TRACE(op);
     const size_t from = audio.calls.size();
-    ASSERT_TRUE(manager->call(op));
+    ASSERT_TRUE(manager->call("Play", op));
     EXPECT_EQ(callsFrom(from, ""), std::vector<std::string>{"oneshot " + path + " 1"});
   }
 
-  manager->PlayButtonClickSound();
-  manager->PlayButtonClickSound();
+  manager->play("buttonClick");
+  manager->play("buttonClick");
   EXPECT_EQ(audio.activeOneShots(), table.size() + 2) << "quick clicks overlap";
 
   manager->buttonClick = nullptr;
   const size_t from = audio.calls.size();
-  manager->PlayButtonClickSound();
+  manager->play("buttonClick");
   EXPECT_TRUE(callsFrom(from, "").empty());
   EXPECT_TRUE(log.lines().empty());
 }
@@ -223,7 +230,7 @@ TEST_F(SoundManagerTest, CheerVoiceFollowsTheSeededDrawsEvenlyAndAnUnsetVoiceIsA
     std::map<std::string, int> heard;
     const size_t from = audio.calls.size();
     for (int i = 0; i < CALLS; ++i) {
-      manager->PlayRandomCheerVoice();
+      manager->play(SoundManager::CHEER);
       const std::string& path = byDraw.at(replay.range(1, 5));
       if (greatSet || path != "Game/Great") expected.push_back("oneshot " + path + " 1");
     }

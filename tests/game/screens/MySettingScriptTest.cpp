@@ -155,8 +155,8 @@ TEST(MySettingScriptTest, HomeStopsTheTowelSoundBeforeTheMainMenuIsBuilt) {
   ShellWorld shell(services);
   shell.show(GS::FACETREATMENT);
   SoundManager* sound = SoundManager::instance();
-  sound->TowelSoundPlay(true);
-  sound->LipBamSoundPlay(true);
+  sound->play("towelSound", true);
+  sound->play("lipBamSound", true);
   audio.world = shell.world.get();
   audio.watched = sound->towelSound->sourceId();
   const size_t before = audio.calls.size();
@@ -173,7 +173,7 @@ TEST(MySettingScriptTest, HomeStopsTheTowelSoundBeforeTheMainMenuIsBuilt) {
 TEST(MySettingScriptTest, ReplayGoesToTheSelectionWithoutAClick) {
   ShellWorld shell;
   shell.show(GS::FACETREATMENT);
-  SoundManager::instance()->OilSoundPlay(true);
+  SoundManager::instance()->play("oilSound", true);
   auto& audio = static_cast<engine::HeadlessAudio&>(shell.world->audio());
   const size_t before = audio.calls.size();
   panelOf(shell).ReplayButtonClick();

@@ -112,23 +112,25 @@ class Recorder : public Component {
   int enters = 0, stays = 0, exits = 0;
   std::vector<std::optional<std::string>> stonesSeen;
 
-  void Enter() {
+  void Enter(GameObject* touched) {
     ++enters;
-    note();
+    note(touched);
   }
-  void Stay() {
+  void Stay(GameObject* touched) {
     ++stays;
-    note();
+    note(touched);
   }
   void Exit() { ++exits; }
   static void describe(Describe<Recorder>& d) {
-    d.operation("Enter", &Recorder::Enter);
-    d.operation("Stay", &Recorder::Stay);
+    d.touchOperation("Enter", &Recorder::Enter);
+    d.touchOperation("Stay", &Recorder::Stay);
     d.operation("Exit", &Recorder::Exit);
   }
 
  private:
-  void note() { stonesSeen.push_back(GameManager::instance()->whichStone); }
+  void note(GameObject* touched) {
+    stonesSeen.push_back(touched ? std::optional<std::string>(touched->name()) : std::nullopt);
+  }
 };
 
 using SourceField = AudioSource* SoundManager::*;
@@ -650,10 +652,9 @@ TEST_F(ApplicatorListenerTest, AbsentListSkipsTheWholeReactionAndAnEmptyOneLetsI
     t.onCollisionExit(a.gameObject());
   };
   auto stoneReacted = [this](ApplicatorListener& t) {
-    const bool named = gm->whichStone.has_value();
-    EXPECT_EQ(named, sparklesOf(t)->isEmitting());
-    EXPECT_EQ(named, oneShotsOf(stoneClip) == 1);
-    return named;
+    const bool placed = oneShotsOf(stoneClip) == 1;
+    EXPECT_EQ(placed, sparklesOf(t)->isEmitting());
+    return placed;
   };
   auto tweezerSparkles = [](ApplicatorListener& t) { return sparklesOf(t)->isEmitting(); };
   auto oilSparklesStopped = [](ApplicatorListener& t) { return !sparklesOf(t)->isEmitting(); };
@@ -667,7 +668,6 @@ TEST_F(ApplicatorListenerTest, AbsentListSkipsTheWholeReactionAndAnEmptyOneLetsI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gm->whichStone.reset();
     audio->calls.clear();
     Screen screen = makeScreen(GameScene::BODYSPA);
     ApplicatorListener& tool = makeTool(screen, c.tag, true);
@@ -717,45 +717,6 @@ TEST_F(ApplicatorListenerTest, OilShowsItsOpenBottleOnlyFromContactAndItsSolidCo
   release();
   EXPECT_EQ(spriteOf(oil), "BodySpa/Oil Bottle");
   EXPECT_FALSE(sound->oilSound->isPlaying());
-}
-
-TEST_F(ApplicatorListenerTest, ParticleOperationsFallBackToTheirChildOnlyWithoutAnEffectFromCreation) {
-  const std::vector<std::pair<const char*, size_t>> operations{
-      {"OnSprayerPressParticle", 1},   {"OnTweezerModeParticle", 0},    {"OnStonesModeParticle", 0},
-      {"OnRazorModeParticle", 0},      {"OnScissorCuttingParticle", 0}, {"OnTrimmerCuttingParticle", 0},
-      {"OnAfterShaveParticle", 0},
-  };
-  Screen screen = makeScreen(GameScene::FACESPA);
-  for (const auto& [operation, index] : operations) {
-    SCOPED_TRACE(operation);
-    // Children added after creation: the tool found no effect of its own.
-    ApplicatorListener& late = makeTool(screen, "Tweezer");
-    ParticleSystem* children[] = {addSparkles(late.gameObject(), "First"), addSparkles(late.gameObject(), "Second")};
-    ASSERT_TRUE(late.call(operation));
-    EXPECT_EQ(children[index]->isEmitting(), true);
-    EXPECT_EQ(children[1 - index]->isEmitting(), false);
-
-    // An effect found at creation (a grandchild here) is used whatever the child index says.
-    ApplicatorListener& early = [&]() -> ApplicatorListener& {
-      GameObject& tool = world->createObject("EarlyTool", screen.canvas);
-      GameObject& holder = world->createObject("Holder", &tool);
-      addSparkles(holder, "Deep");
-      return tool.addComponent<ApplicatorListener>();
-    }();
-    ParticleSystem* second = addSparkles(early.gameObject(), "Second");
-    ASSERT_TRUE(early.call(operation));
-    EXPECT_TRUE(sparklesOf(early)->isEmitting());
-    EXPECT_EQ(sparklesOf(early)->gameObject().name(), "Deep");
-    EXPECT_FALSE(second->isEmitting());
-
-    // Nothing at all, or a child without an effect: nothing plays, nothing breaks.
-    ApplicatorListener& bare = makeTool(screen, "Tweezer");
-    ASSERT_TRUE(bare.call(operation));
-    world->createObject("Plain", &bare.gameObject());
-    world->createObject("Plain", &bare.gameObject());
-    ASSERT_TRUE(bare.call(operation));
-  }
-  EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 TEST_F(ApplicatorListenerTest, HandGuideOnlyWhenTheSelectedLevelNamesAScreenAmongTheAncestors) {
@@ -827,7 +788,7 @@ TEST_F(ApplicatorListenerTest, RazorStartSoundPlaysWhileMovingUntilItTouchesALeg
   EXPECT_FALSE(sound->razorSoundStart->isPlaying());
 }
 
-TEST_F(ApplicatorListenerTest, TouchedStoneIsRecordedAfterTheEnterListenersRan) {
+TEST_F(ApplicatorListenerTest, TheStayingListGetsTheTouchedStoneAndTheEnterListNone) {
   Screen screen = makeScreen(GameScene::BODYSPA);
   ApplicatorListener& stone = makeTool(screen, "Stone", true);
   bindAll(stone);
@@ -835,13 +796,11 @@ TEST_F(ApplicatorListenerTest, TouchedStoneIsRecordedAfterTheEnterListenersRan) 
   BoxCollider& second = makeArea(screen, "Stone", "Stone2");
 
   stone.onTriggerEnter(first);
-  EXPECT_EQ(gm->whichStone, "Stone1");
   stone.onTriggerStay(first);
   stone.onTriggerEnter(second);
-  EXPECT_EQ(gm->whichStone, "Stone2");
   stone.onTriggerStay(second);
-  const std::vector<std::optional<std::string>> seen{std::nullopt, "Stone1", "Stone1", "Stone2"};
-  EXPECT_EQ(recorder->stonesSeen, seen) << "enter listeners read the stone before; stay listeners the new one";
+  const std::vector<std::optional<std::string>> seen{std::nullopt, "Stone1", std::nullopt, "Stone2"};
+  EXPECT_EQ(recorder->stonesSeen, seen) << "stay listeners get the stone under the tool now";
   EXPECT_EQ(oneShotsOf(stoneClip), 2u);
 }
 

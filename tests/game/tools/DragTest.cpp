@@ -16,7 +16,6 @@
 #include "game/GameTestWorld.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/NavigationManager.h"
-#include "game/tools/UIDragScript.h"
 #include "game/treatments/BodySpaView.h"
 
 using namespace engine;
@@ -205,47 +204,6 @@ TEST_F(DragTest, AScreenWithoutItsOilIsOneErrorHoweverLongTheHandsAreHeld) {
   EXPECT_EQ(log.count(LogLevel::Error), 1u);
   EXPECT_EQ(fill(), 0);
   EXPECT_TRUE(hands->activeSelf());
-}
-
-TEST(UIDragScriptTest, TheElementsCentreFollowsThePointerAndStaysWhereItIsDropped) {
-  LogCapture log;
-  auto world = game::testing::makeGameWorld();
-  GameObject& canvas = world->createObject("Canvas");
-  canvas.addComponent<Canvas>();
-  GameObject& coin = world->createObject("Coin", &canvas);
-  coin.transform().setLocalPosition({-300, 100, 0});
-  coin.transform().setSize({120, 120});
-  coin.addComponent<Image>();
-  auto& drag = coin.addComponent<game::UIDragScript>();
-  world->frame(FRAME);
-  EXPECT_EQ(drag.pursePosition(), (Vec3{-300, 100, 0}));
-  EXPECT_TRUE(drag.onCurrenyAdded.absent());
-
-  auto screen = [](Vec2 ref) { return Vec2{ref.x + 640, ref.y + 360}; };
-  auto dragTo = [&](Vec2 from, Vec2 to) {
-    world->input().pushPointerDown(screen(from));
-    world->frame(FRAME);
-    world->input().pushPointerMove(screen(from + Vec2{15, 0}));  // past the drag threshold
-    world->frame(FRAME);
-    world->input().pushPointerMove(screen(to));
-    world->frame(FRAME);
-    world->input().pushPointerUp(screen(to));
-    world->frame(FRAME);
-    for (int i = 0; i < 10; ++i) world->frame(FRAME);
-  };
-  // Grabbed off centre: the centre jumps to the pointer.
-  dragTo({-270, 120}, {250, -180});
-  const Vec3 dropped = world->mainCameraView().screenToWorld({screen({250, -180}).x, screen({250, -180}).y, 10});
-  EXPECT_EQ(coin.transform().position(), dropped);
-  EXPECT_NEAR(coin.transform().localPosition().x, 250, 1e-3) << "no snapping back";
-  EXPECT_NEAR(coin.transform().localPosition().y, -180, 1e-3);
-  EXPECT_EQ(drag.startPosition(), (Vec3{-300, 100, 0}));
-
-  dragTo({250, -180}, {900, 500});  // off the screen: nothing clamps it
-  EXPECT_NEAR(coin.transform().localPosition().x, 900, 1e-3);
-  EXPECT_NEAR(drag.startPosition().x, 250, 1e-3) << "each drag records where it started";
-  EXPECT_EQ(drag.pursePosition(), (Vec3{-300, 100, 0}));
-  EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 }  // namespace

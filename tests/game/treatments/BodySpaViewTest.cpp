@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -72,10 +74,17 @@ class BodySpaViewTest : public ::testing::Test {
     view->heartParticle->stop();
     view->heartParticle->clear();
   }
+  // The stone tool's staying list passes the spot under it: an area of that name, or none.
   void layStone(const std::optional<std::string>& spot) {
-    gm->whichStone = spot;
-    view->OnStoneMode();
+    GameObject* area = nullptr;
+    if (spot) {
+      auto [it, made] = spots.try_emplace(*spot, nullptr);
+      if (made) it->second = &world->createObject(*spot);
+      area = it->second;
+    }
+    view->OnStoneMode(area);
   }
+  std::map<std::string, GameObject*> spots;
   void layAllStones() {
     gm->selectedTreatmentMode = "Stone";
     for (const char* spot : BodySpaView::STONE_SPOTS) layStone(spot);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -41,7 +43,7 @@ struct LegStep {
   const char* name;
   const char* mode;
   const char* nextMode;
-  void (LegSpaView::*op)();
+  void (LegSpaView::*op)(GameObject*);
   Image* LegSpaView::*rightPicture;  // also the name the right leg's area bears
   Image* LegSpaView::*leftPicture;
   float startAlpha, endAlpha;
@@ -59,7 +61,7 @@ const std::vector<LegStep> LEG_STEPS{
 };
 
 // The step whose operation this is: an operation works only while its step is under way.
-const char* stepOf(void (LegSpaView::*op)()) {
+const char* stepOf(void (LegSpaView::*op)(GameObject*)) {
   if (op == &LegSpaView::OnRazorMode) return "Razor";
   if (op == &LegSpaView::OnWaxMode) return "Wax";
   if (op == &LegSpaView::OnStripMode) return "Strip";
@@ -140,8 +142,18 @@ class LegSpaViewTest : public ::testing::Test {
   }
   std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
   static float alpha(const Image* image) { return image->color.a; }
-  void touch(Image* rightPicture) { view->whichLeg = rightPicture->gameObject().name(); }
-  void touchLeft() { view->whichLeg = "LeftLegArea"; }
+  // The leg area a tool's staying list passes: the right leg's areas bear its pictures' names.
+  GameObject* touchedArea = nullptr;
+  void touch(Image* rightPicture) { touchedArea = &rightPicture->gameObject(); }
+  void touchLeft() { touchedArea = areaNamed("LeftLegArea"); }
+  // An area of that name (made once); none for the empty name.
+  GameObject* areaNamed(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto [it, made] = areas.try_emplace(name, nullptr);
+    if (made) it->second = &world->createObject(name);
+    return it->second;
+  }
+  std::map<std::string, GameObject*> areas;
   void resetHearts() {
     view->heartParticle->stop();
     view->heartParticle->clear();
@@ -153,9 +165,9 @@ class LegSpaViewTest : public ::testing::Test {
   void bothStrips() {
     gm->selectedTreatmentMode = "Strip";
     touch(view->rightLegStrip);
-    view->OnStripMode();
+    view->OnStripMode(touchedArea);
     touchLeft();
-    view->OnStripMode();
+    view->OnStripMode(touchedArea);
   }
 };
 
@@ -177,14 +189,14 @@ TEST_F(LegSpaViewTest, EachLegTakesItsCallsAndTheModeMovesOnOnlyWhenBothAreDone)
       if (leg == right) touch(right);
       else touchLeft();
       for (int call = 1; call < s.callsPerLeg; ++call) {
-        (screen->*s.op)();
+        (screen->*s.op)(touchedArea);
         expectedFill += s.fillPerCall;
         ASSERT_NE(alpha(leg), s.endAlpha) << "done early, at call " << call;
         ASSERT_EQ(view->progressBar->fillAmount, expectedFill) << "call " << call;
       }
       EXPECT_EQ(mode(), s.mode);
       resetHearts();
-      (screen->*s.op)();
+      (screen->*s.op)(touchedArea);
       EXPECT_EQ(alpha(leg), s.endAlpha) << "the last call completes the leg";
       EXPECT_EQ(alpha(leg == right ? left : right), leg == right ? s.startAlpha : s.endAlpha)
           << "the other leg is untouched";
@@ -210,8 +222,8 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
     gm->selectedTreatmentMode = "Razor";
     view->rightLegLongHair->color.a = 1;
     view->leftLegLongHair->color.a = 1;
-    view->whichLeg = name;
-    view->OnRazorMode();
+    touchedArea = areaNamed(name);
+    view->OnRazorMode(touchedArea);
     EXPECT_EQ(alpha(view->rightLegLongHair), 1);
     EXPECT_LT(alpha(view->leftLegLongHair), 1);
   }
@@ -219,8 +231,8 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
     gm->selectedTreatmentMode = "Wax";
     view->rightLegWax->color.a = 0;
     view->leftLegWax->color.a = 0;
-    view->whichLeg = name;
-    view->OnWaxMode();
+    touchedArea = areaNamed(name);
+    view->OnWaxMode(touchedArea);
     EXPECT_EQ(alpha(view->rightLegWax), 0) << name;
     EXPECT_GT(alpha(view->leftLegWax), 0) << name;
   }
@@ -229,7 +241,7 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
 TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
   struct Case {
     const char* name;
-    void (LegSpaView::*op)();
+    void (LegSpaView::*op)(GameObject*);
     std::string whichLeg;
     Image* LegSpaView::*picture;
     float alphaBefore;
@@ -255,12 +267,12 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gm->selectedTreatmentMode = stepOf(c.op);
-    view->whichLeg = c.whichLeg;
+    touchedArea = areaNamed(c.whichLeg);
     (view->*c.picture)->color.a = c.alphaBefore;
     log.clear();
     // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
     auto* const screen = view;
-    (screen->*c.op)();
+    (screen->*c.op)(touchedArea);
     std::vector<std::string> infos;
     for (const LogLine& line : log.lines())
       if (line.level == LogLevel::Info) infos.push_back(line.text);
@@ -272,15 +284,15 @@ TEST_F(LegSpaViewTest, TheFirstStripSetsHalfABarAndTheSecondCompletesTheStepWith
   gm->selectedTreatmentMode = "Strip";
   view->progressBar->fillAmount = 0.8f;
   touchLeft();
-  view->OnStripMode();
+  view->OnStripMode(touchedArea);
   EXPECT_EQ(alpha(view->leftLegStrip), 1);
   EXPECT_EQ(view->progressBar->fillAmount, 0.5f) << "set, not added";
-  view->OnStripMode();
+  view->OnStripMode(touchedArea);
   EXPECT_EQ(view->progressBar->fillAmount, 0.5f) << "the same strip again";
   EXPECT_EQ(mode(), "Strip");
   resetHearts();
   touch(view->rightLegStrip);
-  view->OnStripMode();
+  view->OnStripMode(touchedArea);
   EXPECT_EQ(alpha(view->rightLegStrip), 1);
   EXPECT_EQ(mode(), "Cream");
   EXPECT_EQ(view->progressBar->fillAmount, 1);
@@ -294,7 +306,7 @@ TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsOnlyThatStripWithItsWaxAndKeepsT
   release();  // the strip tool is marked
   ASSERT_EQ(view->currentApplicator(), tools[2]);
   touchLeft();
-  view->OnStripMode();
+  view->OnStripMode(touchedArea);
   ASSERT_TRUE(view->startRoutine("RemoveStrips"));
   EXPECT_EQ(tween::count(tools[2]->gameObject()), 0u) << "the strip tool stops wiggling at once";
 
@@ -324,7 +336,7 @@ TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsOnlyThatStripWithItsWaxAndKeepsT
 
   // The right one now, and its removal: the left strip, pulled already, is not pulled again.
   touch(view->rightLegStrip);
-  view->OnStripMode();
+  view->OnStripMode(touchedArea);
   ASSERT_EQ(mode(), "Cream");
   view->startRoutine("RemoveStrips");
   run(*world, 6.0f);
@@ -362,11 +374,11 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
   release();
   ASSERT_EQ(view->currentApplicator(), tools[3]);
   touchLeft();
-  view->OnCreamMode();
+  view->OnCreamMode(touchedArea);
   EXPECT_EQ(view->redDots->gameObject().transform().localScale(), Vec3(1, 1, 1));
-  for (int i = 0; i < 50; ++i) view->OnCreamMode();
+  for (int i = 0; i < 50; ++i) view->OnCreamMode(touchedArea);
   touch(view->rightLegCream);
-  for (int i = 0; i < 51; ++i) view->OnCreamMode();
+  for (int i = 0; i < 51; ++i) view->OnCreamMode(touchedArea);
   EXPECT_EQ(mode(), "");
   EXPECT_EQ(tween::count(tools[3]->gameObject()), 0u) << "the last tool stops wiggling for good";
 
@@ -387,7 +399,7 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
 
   // The tool resting on the faded legs creams nothing again.
   const float faded = alpha(view->rightLegCream);
-  view->OnCreamMode();
+  view->OnCreamMode(touchedArea);
   EXPECT_EQ(alpha(view->rightLegCream), faded);
 }
 
@@ -400,7 +412,7 @@ TEST_F(LegSpaViewTest, CreamRestingOnFullLegsClosesTheStepOnce) {
   float lowest = 1;
   bool cameBack = false;
   for (float t = 0; t < 9.0f; t += FRAME) {
-    view->OnCreamMode();
+    view->OnCreamMode(touchedArea);
     world->frame(FRAME);
     const float a = alpha(view->leftLegCream);
     cameBack = cameBack || a > lowest + 0.5f;
@@ -458,7 +470,7 @@ TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNoth
   struct Case {
     const char* field;
     Image* LegSpaView::*picture;
-    void (LegSpaView::*op)();
+    void (LegSpaView::*op)(GameObject*);
   };
   const std::vector<Case> cases{
       {"leftLegShortHair", &LegSpaView::leftLegShortHair, &LegSpaView::OnRazorMode},
@@ -477,7 +489,7 @@ TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNoth
     log.clear();
     // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
     auto* const screen = view;
-    (screen->*c.op)();
+    (screen->*c.op)(touchedArea);
     EXPECT_TRUE(log.contains(std::string(c.field) + " is not set"));
     EXPECT_EQ(view->progressBar->fillAmount, 0.25f);
     const std::vector<float> after{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
@@ -513,7 +525,16 @@ class LegToolsTest : public LegSpaViewTest {
   }
 };
 
-TEST_F(LegToolsTest, EachLegToolRecordsTheTouchedAreaAfterItsEnterListenersRan) {
+// Bound beside the screen's operation: notes the area each call of the list was given.
+class LegSeen : public Component {
+ public:
+  std::vector<std::string> seen;
+  void Seen(GameObject* area) { seen.push_back(area ? area->name() : "(none)"); }
+  static void describe(Describe<LegSeen>& d) { d.touchOperation("Seen", &LegSeen::Seen); }
+};
+
+TEST_F(LegToolsTest, EachLegToolPassesTheTouchedLegToItsStayingListAndNoneToItsEnterList) {
+  Registry::global().add<LegSeen>("LegSeenForTest");
   struct Case {
     const char* tag;
     const char* op;
@@ -522,19 +543,23 @@ TEST_F(LegToolsTest, EachLegToolRecordsTheTouchedAreaAfterItsEnterListenersRan) 
                         Case{"Cream", "OnCreamMode"}}) {
     SCOPED_TRACE(c.tag);
     gm->selectedTreatmentMode = c.tag;
-    view->whichLeg = "";
     game::ApplicatorListener& tool = makeTool(c.tag, c.op);
+    auto& recorder = world->createObject("Recorder").addComponent<LegSeen>();
+    tool.onEnterCollider.add({recorder.gameObject().ref(), "LegSeenForTest", "Seen", {}});
+    tool.onStayingCollider.add({recorder.gameObject().ref(), "LegSeenForTest", "Seen", {}});
     BoxCollider& right = makeArea(c.tag, "RightLeg" + std::string(c.tag));
     BoxCollider& left = makeArea(c.tag, "LeftLeg" + std::string(c.tag));
     BoxCollider& foreign = makeArea("Oil", "Elsewhere");
     tool.onTriggerEnter(right);
-    EXPECT_EQ(view->whichLeg, "RightLeg" + std::string(c.tag));
-    tool.onTriggerEnter(foreign);
-    EXPECT_EQ(view->whichLeg, "RightLeg" + std::string(c.tag)) << "an area of another tag is no leg";
+    tool.onTriggerStay(right);
+    tool.onTriggerStay(foreign);  // an area of another tag is no leg
     tool.onTriggerEnter(left);
-    EXPECT_EQ(view->whichLeg, "LeftLeg" + std::string(c.tag));
+    tool.onTriggerStay(left);
+    const std::vector<std::string> seen{"(none)", "RightLeg" + std::string(c.tag), "(none)",
+                                        "LeftLeg" + std::string(c.tag)};
+    EXPECT_EQ(recorder.seen, seen);
   }
-  // The strip's enter listener ran before the name changed: the log shows the leg before.
+  // The strip's staying list names the leg in the log line the game writes.
   EXPECT_TRUE(log.contains("Which Leg RightLegStrip"));
 }
 
@@ -584,7 +609,6 @@ TEST(LegSpaTemplateTest, TheTemplateStartsAsTheScreenExpectsAndNamesTheRightLegs
   ASSERT_TRUE(screen);
   auto* view = screen->getComponent<LegSpaView>();
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->whichLeg, "");
 
   struct Picture {
     const char* field;

@@ -343,10 +343,13 @@ TEST_F(TouchFeelTest, TheBarShowsTheNewStepsOwnProgressFromItsFirstTouch) {
          v.leftLegLongHair->color.a = 0;
          v.rightLegShortHair->color.a = 1;
          v.leftLegShortHair->color.a = 1;
-         v.OnRazorMode();
-         v.whichLeg = v.rightLegWax->gameObject().name();
+         v.OnRazorMode(nullptr);
        },
-       [](TouchFeelTest& t) { t.view<game::LegSpaView>().OnWaxMode(); }, 101, 0.5f},
+       [](TouchFeelTest& t) {
+         auto& v = t.view<game::LegSpaView>();
+         v.OnWaxMode(&v.rightLegWax->gameObject());  // the right leg's area bears its picture's name
+       },
+       101, 0.5f},
       {"BodySpa",
        [](TouchFeelTest& t) {
          t.view<game::BodySpaView>().bodyMask->color.a = 0.995f;
