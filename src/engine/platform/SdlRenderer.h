@@ -32,6 +32,8 @@
 
 #include "engine/base/Services.h"
 #include "engine/platform/PictureCache.h"
+#include "engine/platform/SdlTexts.h"
+#include "engine/platform/SoftwareBlitter.h"
 #include "engine/render/DamageRegions.h"
 #include "engine/render/DrawList.h"
 
@@ -45,35 +47,30 @@ class SdlRenderer : public PictureLoader {
  public:
   // The format pictures are kept and frames are drawn in; an output surface in it (the app's
   // headless one) is drawn on without any conversion.
-  static constexpr Uint32 FRAME_FORMAT = PictureCache::FORMAT;
-  // Every text in every language is drawn in this one face, shipped with the game under the
-  // asset root: Andika, made for beginning readers (a single-storey a and g, a capital I, a small
-  // l and a 1 that do not look alike), with proper Cyrillic and Turkish letters.
-  static constexpr const char* FONT_FILE = "fonts/Andika-Bold.ttf";
+  static constexpr Uint32 FRAME_FORMAT = SoftwareBlitter::FRAME_FORMAT;
+  // The one face every text is drawn in, under the asset root (see SdlTexts).
+  static constexpr const char* FONT_FILE = SdlTexts::FONT_FILE;
 
   SdlRenderer(SDL_Renderer* renderer, Resources& resources);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // A font file to draw in instead of the shipped one; if SDL2_ttf cannot open it, the shipped
-  // one is used, with a warning.
-  void setFontPath(std::string path);
-  // How `text` is drawn in a box of boxWidth x boxHeight reference pixels (lines wrap at its
-  // width) asked at `fontSize`, at scale 1: the font size it is drawn at (smaller than asked
-  // when the text would overflow the box, down to half) and the size of the drawn lines.
-  struct TextFit {
-    int pixels = 0, width = 0, height = 0;
-  };
-  TextFit measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight);
-  // Whether the font has a glyph for every letter of `text` (else those letters show as boxes).
-  bool fontCovers(const std::string& text, int pixels);
+  // The texts: fonts, fitting and measuring (SdlTexts). The frame draws the world's through it.
+  SdlTexts& texts() { return texts_; }
+  // Shorthands for texts().
+  void setFontPath(std::string path) { texts_.setFontPath(std::move(path)); }
+  using TextFit = SdlTexts::TextFit;
+  TextFit measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight) {
+    return texts_.measureText(text, fontSize, boxWidth, boxHeight);
+  }
+  bool fontCovers(const std::string& text, int pixels) { return texts_.fontCovers(text, pixels); }
   // The game view in output pixels. Default: the whole output; the app gives less (with bars)
   // only at shapes beyond 4:3 and 21:9.
   void setViewport(SDL_Rect view);
   // The surface a software renderer draws into (the one it was made for, or a window's), so
   // that faded pictures can be blended into it directly; null: SDL blends them.
-  void setOutputSurface(SDL_Surface* surface) { output_ = surface; }
+  void setOutputSurface(SDL_Surface* surface) { blitter_.setOutputSurface(surface); }
   SDL_Rect viewport() const { return viewport_; }
 
   // Rasterises every sprite under the resources (SVGs on `threads` workers, PNGs as they are)
@@ -170,11 +167,6 @@ class SdlRenderer : public PictureLoader {
     int width = 0, height = 0;  // the size asked for (the texture may be a pixel larger)
     uint64_t wanted = 0;        // the last world walk that found it referred to
   };
-  struct TextTexture {
-    SDL_Texture* texture = nullptr;  // null: could not be rendered, do not retry every frame
-    int width = 0, height = 0;
-    uint64_t lastUsed = 0;
-  };
   struct Job {
     const Sprite* sprite = nullptr;
     int width = 0, height = 0;
@@ -238,22 +230,6 @@ class SdlRenderer : public PictureLoader {
   const Sprite* ownSprite(const Sprite* sprite);
   SDL_Texture* spriteTexture(const Sprite* sprite);
   static size_t textureBytes(const SpriteTexture& entry);
-  SDL_Texture* pictureTexture(SDL_Surface* surface);
-  // A see-through upright quad at its pixel size, blended straight into the output surface
-  // (SDL's blitter takes a general, several times slower loop for a picture faded by its
-  // alpha). False when the quad is not such a one; SDL draws it then.
-  bool blendFaded(SDL_Texture* texture, const DrawVertex* corners, const SDL_Rect& clip);
-  // Scaled upright pictures on the software renderer, drawn from a copy scaled once to their
-  // output size: the same pixels under any clip, so they need not be drawn whole.
-  bool canScaleCopy(SDL_Texture* texture, const DrawVertex* corners) const;
-  static bool isScaled(SDL_Texture* texture, const DrawVertex* corners);
-  // The whole-pixel corners an upright picture is drawn at on the software renderer.
-  bool pixelPlaced(SDL_Texture* texture, const DrawVertex* corners, DrawVertex out[4]) const;
-  // The copy is kept for later frames, by size: a pulsing light, and particles growing or
-  // shrinking over their lives, come back to the same few sizes again and again.
-  void drawScaled(SDL_Texture* texture, const DrawVertex* corners);
-  // The copies not drawn for SCALED_IDLE_FRAMES, or every one.
-  void dropScaledCopies(bool all);
   // A picture registered during play (a photo): loaded from its PNG when first drawn, the one
   // kind of picture read while the game runs. A file still being written is tried again on
   // later frames; one that never loads warns once and draws as nothing.
@@ -266,39 +242,13 @@ class SdlRenderer : public PictureLoader {
   void drawQuads(const DrawItem& item, SDL_Texture* texture, const PixelRect* region = nullptr);
   // The canvas the frames are kept in, at the output's size; null where targets fail.
   SDL_Texture* canvas(int outW, int outH);
-  static bool isMirroredRect(const DrawVertex* corners);
-  void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
-  // The corners of a text's quad; false when it draws nothing.
-  bool textVertices(const TextDraw& text, const TextTexture& tex, SDL_Vertex out[4]) const;
-  void drawText(const TextDraw& text);
-  const TextTexture* textFor(const TextDraw& text);
-  const TextTexture* textTexture(const std::string& text, int pixels, int wrap, TextAlign align);
-  TTF_Font* font(int pixels);
-  // How far above and below its baseline a line's letters reach at `pixels`: the tallest
-  // accented capital and the deepest descender of the game's languages. Lines are stacked and
-  // centred by this, not by the font's own line height (Andika's leaves room for stacked
-  // diacritics that none of our languages use: 1.6 times the size).
-  struct LineExtent {
-    int above = 0, below = 0, pitch = 0;
-  };
-  LineExtent lineExtent(TTF_Font* font, int pixels);
-  // The largest size from `pixels` down to half of it at which the wrapped text fits `boxHeight`
-  // and no word is wider than `wrap` (a word SDL_ttf would have to break); 0 box: no limit.
-  int fittedPixels(const std::string& text, int pixels, int wrap, int boxHeight, TextAlign align);
   ScreenMapping mapping(const World& world) const;
-  void closeFonts();
-  void clearTexts();
 
   SDL_Renderer* renderer_;
   bool software_ = false;  // SDL's software renderer (blits mirrored quads)
   Resources& resources_;
-  bool ttfReady_ = false;
-  std::string fontPath_;    // empty: the shipped FONT_FILE
-  std::string fontInUse_;  // resolved on first use
-  bool fontFailed_ = false;
-  std::map<int, TTF_Font*> fonts_;
-  std::unordered_map<std::string, int> fitted_;  // by text, size, wrap and box height
-  std::map<int, LineExtent> lineExtents_;         // by size
+  SdlTexts texts_;
+  SoftwareBlitter blitter_;
   SDL_Rect viewport_{0, 0, 1280, 720};
   int threads_ = 8;
   bool logTimes_ = true;
@@ -312,8 +262,6 @@ class SdlRenderer : public PictureLoader {
   std::unordered_map<const Sprite*, int> lateTries_;
   std::unordered_set<const Sprite*> broken_;  // could not be rasterised: drawn as the placeholder
   SDL_Texture* placeholder_ = nullptr;
-  std::unordered_map<std::string, TextTexture> texts_;
-  std::string textKey_;  // reused: looking a text up allocates nothing
 
   DrawList list_;
   std::vector<int> quadIndices_;
@@ -327,26 +275,6 @@ class SdlRenderer : public PictureLoader {
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   int outW_ = 0, outH_ = 0;  // the output's size at the last frame
-  SDL_Surface* output_ = nullptr;
-  struct ScaledKey {  // a picture, the part of it drawn and the size it is drawn at
-    SDL_Texture* texture;
-    int x, y, w, h, outW, outH;  // no padding bytes: the key is hashed as raw bytes
-    bool operator==(const ScaledKey&) const = default;
-  };
-  struct ScaledKeyHash {
-    size_t operator()(const ScaledKey& k) const { return hashBytes(&k, sizeof k); }
-  };
-  struct ScaledCopy {
-    SDL_Texture* texture = nullptr;
-    uint64_t lastUsed = 0;
-  };
-  using ScaledCopies = std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash>;
-  void dropScaledCopy(ScaledCopies::iterator it);
-  static constexpr uint64_t SCALED_IDLE_FRAMES = 300;  // a copy not drawn for longer goes
-  static constexpr size_t SCALED_BYTES = size_t(4) << 20;  // and the oldest beyond this
-  ScaledCopies scaled_;
-  size_t scaledBytes_ = 0;
-  SDL_Rect clip_{0, 0, 0, 0};  // the clip of what is being drawn
   bool canvasFailed_ = false;
   Color lastBackground_;
   double lastRedrawShare_ = 1;
@@ -394,8 +322,6 @@ class SdlRenderer : public PictureLoader {
   int ready_ = 0, total_ = 0;
   bool loadingDone_ = false;
   std::unique_ptr<PictureCache> cache_;
-  // Pictures without a see-through pixel: copied, not blended, on the software renderer.
-  std::unordered_set<SDL_Texture*> opaqueTextures_;
   std::atomic<int> cacheHits_{0};
   std::atomic<int> rasterisedLate_{0};  // rasterised by loadSurface after loading ended
   int readDuringPlay_ = 0, released_ = 0;
