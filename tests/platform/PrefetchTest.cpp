@@ -162,6 +162,44 @@ TEST_F(PrefetchTest, WhatIsReadAheadStaysWithinTheBudgetAndTheScreenShowsItAll) 
 
 // The screen opens on the frame after it was asked for: some pictures are being read, some
 // read, some not begun. Each is drawn right, whatever state it was in.
+TEST_F(PrefetchTest, ThePictureStoresFiguresInOneStructAreTheOnesTheRendererGives) {
+  again();
+  drawer->setPrefetchBudget(PICTURE_BYTES * 7 / 2);
+  drawer->prefetch(allPaths());
+  frame();
+  drawer->waitForPrefetch();
+  for (int i = 0; i < 5; ++i) frame();
+  auto expectSame = [&] {
+    const PictureStats s = drawer->pictureStats();
+    EXPECT_EQ(s.ready, drawer->picturesReady());
+    EXPECT_EQ(s.total, drawer->picturesTotal());
+    EXPECT_EQ(s.cacheHits, drawer->cacheHits());
+    EXPECT_EQ(s.rasterisedLate, drawer->rasterisedAfterLoading());
+    EXPECT_EQ(s.readDuringPlay, drawer->picturesReadDuringPlay());
+    EXPECT_EQ(s.released, drawer->picturesReleased());
+    EXPECT_EQ(s.prefetched, drawer->picturesPrefetched());
+    EXPECT_EQ(s.pictureBytes, drawer->pictureBytes());
+    EXPECT_EQ(s.peakPictureBytes, drawer->peakPictureBytes());
+    EXPECT_EQ(s.prefetchBytes, drawer->prefetchBytes());
+    EXPECT_EQ(s.peakPrefetchBytes, drawer->peakPrefetchBytes());
+  };
+  {
+    SCOPED_TRACE("read ahead, not yet shown");
+    EXPECT_EQ(drawer->pictureStats().prefetchBytes, size_t(3) * PICTURE_BYTES);
+    expectSame();
+  }
+  openScreen();
+  frame();
+  {
+    SCOPED_TRACE("shown");
+    const PictureStats s = drawer->pictureStats();
+    EXPECT_GE(s.prefetched, 3);
+    EXPECT_EQ(s.readDuringPlay, PICTURES);
+    EXPECT_EQ(s.prefetchBytes, 0u);
+    expectSame();
+  }
+}
+
 TEST_F(PrefetchTest, AScreenOpenedBeforeItsPicturesAreReadStillDrawsRight) {
   for (int run = 0; run < 5; ++run) {
     SCOPED_TRACE(run);
