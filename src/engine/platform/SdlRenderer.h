@@ -73,78 +73,41 @@ class SdlRenderer : public PictureLoader {
   void setOutputSurface(SDL_Surface* surface) { blitter_.setOutputSurface(surface); }
   SDL_Rect viewport() const { return viewport_; }
 
-  // Rasterises every sprite under the resources (SVGs on `threads` workers, PNGs as they are)
-  // and uploads them here, on the calling thread. Texts already in the world are rendered too,
-  // so the first frame does not stall. False if any sprite failed (each one logged).
-  // Texts already in the world are rendered too, so the first frame does not stall.
+  // The pictures, as PictureStore.h tells what each does; prepare and prepareInBackground
+  // also render the texts already in the world, so that the first frame does not stall.
   bool prepare(World& world, int threads = 8);
-  // The start-up way: the pictures of the world as it is now (the loading screen) are
-  // rasterised at once on `threads` workers; every other sprite under the resources goes to
-  // `threads` background workers; uploadReadyPictures() uploads what they have finished.
-  // picturesReady() counts up to picturesTotal() as pictures land. False if a picture of the
-  // world failed; background failures are logged as they land.
   bool prepareInBackground(World& world, int threads = 8);
-  // Uploads the pictures the background workers have finished (once a frame while loading).
   void uploadReadyPictures() { pictures_.uploadReadyPictures(); }
-  // Waits for the background workers and uploads every picture they make.
   void finishPreparing() { pictures_.finishPreparing(); }
   int picturesReady() const override { return pictures_.picturesReady(); }
   int picturesTotal() const override { return pictures_.picturesTotal(); }
-  // Sprites rasterised after loading ended (every picture of prepare or of the background
-  // uploaded): a resize does it; play itself never should.
   int rasterisedAfterLoading() const { return pictures_.rasterisedAfterLoading(); }
-  // Pictures from and to this cache on disk from now on (null: none, every picture rasterised
-  // and kept in memory). With a cache only the pictures the world refers to are kept in
-  // memory: the rest wait in the cache, rasterised, and are read back (never rasterised again)
-  // when a screen that shows them is built.
   void setPictureCache(std::unique_ptr<PictureCache> cache) { pictures_.setPictureCache(std::move(cache)); }
-  // Reads the pictures of these sprites from the cache on PREFETCH_THREADS workers while the
-  // screen on show plays, and makes their textures a few a frame, so that the screen that
-  // shows them opens with nothing to read. What is read ahead (pixels being read, read, or
-  // made into textures and not yet shown) stays within prefetchBudget(); a picture that does
-  // not fit waits, and one never read ahead is read when its screen opens, as without this.
-  // Only with a cache (else every picture is in memory already). Asked for during a frame's
-  // update, it starts at that frame's render; when the world then shows a new screen, what
-  // was read ahead for another is given back.
   void prefetch(const std::vector<std::string>& spritePaths) override { pictures_.prefetch(spritePaths); }
-  // Bytes of pixels read ahead may reach this; 0 (the default): PREFETCH_VIEWS views' worth.
-  // It is also held to what the pictures' budget leaves beside the screen on show.
   void setPrefetchBudget(size_t bytes) { pictures_.setPrefetchBudget(bytes); }
   size_t prefetchBudget() const { return pictures_.prefetchBudget(); }
-  // Pictures shown and read ahead together stay within this (0, the default: PICTURE_VIEWS
-  // views' worth): what the screen on show holds is taken from what may be read ahead. A
-  // screen's own pictures are always held, whatever they come to.
   void setPictureBudget(size_t bytes) { pictures_.setPictureBudget(bytes); }
   size_t pictureBudget() const { return pictures_.pictureBudget(); }
   size_t prefetchBytes() const { return pictures_.prefetchBytes(); }  // held now
   size_t peakPrefetchBytes() const { return pictures_.peakPrefetchBytes(); }  // the most held at once
-  int picturesPrefetched() const { return pictures_.picturesPrefetched(); }  // shown from what was read ahead
-  // Waits until the workers have read everything asked for that fits (tests, benchmarks).
+  int picturesPrefetched() const { return pictures_.picturesPrefetched(); }
   void waitForPrefetch() { pictures_.waitForPrefetch(); }
   static constexpr int PREFETCH_THREADS = PictureStore::PREFETCH_THREADS;
   static constexpr size_t PREFETCH_VIEWS = PictureStore::PREFETCH_VIEWS;
   static constexpr size_t PICTURE_VIEWS = PictureStore::PICTURE_VIEWS;
-  // Pictures read ahead become textures a few a frame: at most this many bytes a frame, and
-  // always one (a copy of memory: about a millisecond for 4 MB).
   static constexpr size_t PREFETCH_UPLOAD_BYTES = PictureStore::PREFETCH_UPLOAD_BYTES;
 
-  // Pictures read from the cache instead of rasterised, while loading.
   int cacheHits() const { return pictures_.cacheHits(); }
-  // Pictures read back from the cache after loading (a screen's pictures as it is built, or a
-  // picture a screen switches to), and pictures given back to make room.
   int picturesReadDuringPlay() const { return pictures_.picturesReadDuringPlay(); }
   int picturesReleased() const { return pictures_.picturesReleased(); }
-  // Bytes of picture pixels in memory now, and the most at once so far (sprites only, not
-  // texts or the kept frame).
   size_t pictureBytes() const { return pictures_.pictureBytes(); }
   size_t peakPictureBytes() const { return pictures_.peakPictureBytes(); }
   // Every pixel this drawer holds now: pictures, what is read ahead, the kept frame (the
   // output's on the software renderer, the canvas on a GPU), scaled copies and texts.
   size_t pixelBytes() const;
-  // Whether prepare logs how long it took (not in runs that must log the same each time).
   void setLogTimes(bool on) { pictures_.setLogTimes(on); }
-  // After setViewport with a new size: re-rasterises the sprites whose pixel size changed.
   void onViewResized() { pictures_.onViewResized(); }
+
   // Clears, builds the draw list and draws it. Never rasterises a sprite: one that was not
   // prepared, or could not be rasterised, draws as the placeholder (a magenta and white
   // checkerboard, plain to see), with one warning.
