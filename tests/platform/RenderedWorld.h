@@ -3,12 +3,14 @@
 // drawing into it, a world (a camera ten units back with a white background, and a canvas),
 // and the game's SdlRenderer drawing that world onto the surface. A test fixture derives from
 // it, opens what it needs in SetUp and closes it in TearDown (or leaves that to the destructor).
+// RenderedOutput is the output part alone, for tests that draw one world several ways.
 
 #include <SDL.h>
 
 #include <memory>
 
 #include "engine/platform/SdlRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -16,17 +18,17 @@
 
 namespace engine {
 
-struct RenderedWorld {
+// The output alone: a surface, SDL's software renderer on it, and a drawer (several may draw
+// one world, each on its own output).
+struct RenderedOutput {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<World> world;
-  GameObject* canvas = nullptr;
   std::unique_ptr<SdlRenderer> drawer;
 
-  RenderedWorld() = default;
-  RenderedWorld(const RenderedWorld&) = delete;
-  RenderedWorld& operator=(const RenderedWorld&) = delete;
-  ~RenderedWorld() { closeRenderedWorld(); }
+  RenderedOutput() = default;
+  RenderedOutput(const RenderedOutput&) = delete;
+  RenderedOutput& operator=(const RenderedOutput&) = delete;
+  ~RenderedOutput() { closeOutput(); }
 
   // The surface, width x height pixels in `format`, and a software renderer on it; false (SDL's
   // reason in SDL_GetError) when either cannot be made.
@@ -36,6 +38,31 @@ struct RenderedWorld {
     renderer = SDL_CreateSoftwareRenderer(surface);
     return renderer != nullptr;
   }
+  // The drawer on the surface, for these resources.
+  void openDrawer(Resources& resources) { drawer = std::make_unique<SdlRenderer>(renderer, resources); }
+  // One frame of `world` drawn and flushed to the surface.
+  void draw(World& world) {
+    drawer->render(world);
+    SDL_RenderFlush(renderer);
+  }
+  // The drawer, the renderer and the surface, in that order.
+  void closeOutput() {
+    drawer.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    renderer = nullptr;
+    surface = nullptr;
+  }
+};
+
+// The output and the world it draws: a camera ten units back with a white background, and a
+// canvas.
+struct RenderedWorld : RenderedOutput {
+  std::unique_ptr<World> world;
+  GameObject* canvas = nullptr;
+
+  ~RenderedWorld() { closeRenderedWorld(); }
+
   // The world with its camera (white background) and canvas.
   void openWorld(const WorldConfig& config) {
     world = std::make_unique<World>(config);
@@ -46,21 +73,15 @@ struct RenderedWorld {
     canvas->addComponent<Canvas>();
   }
   // The drawer on the surface, for the world's resources.
-  void openDrawer() { drawer = std::make_unique<SdlRenderer>(renderer, world->resources()); }
+  void openDrawer() { RenderedOutput::openDrawer(world->resources()); }
   // One frame drawn and flushed to the surface.
-  void renderFrame() {
-    drawer->render(*world);
-    SDL_RenderFlush(renderer);
-  }
+  void renderFrame() { draw(*world); }
   // The drawer, the world, the renderer and the surface, in that order.
   void closeRenderedWorld() {
     drawer.reset();
     world.reset();
     canvas = nullptr;
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-    renderer = nullptr;
-    surface = nullptr;
+    closeOutput();
   }
 };
 
