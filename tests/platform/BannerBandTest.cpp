@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "RenderedWorld.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -65,7 +66,7 @@ struct Box {
 const std::vector<std::string> FACE = {"Smile", "Lips", "Eye Lids"};
 const std::vector<std::string> WORN = {"Beard", "Glasses", "Hat"};
 
-class BannerBandTest : public ::testing::TestWithParam<Shape> {
+class BannerBandTest : public ::testing::TestWithParam<Shape>, protected RenderedWorld {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -80,25 +81,19 @@ class BannerBandTest : public ::testing::TestWithParam<Shape> {
     quick.ads.simulatedFailureProbability = 0;
     game::BuildSettings::setCurrent(quick);
     const Shape s = GetParam();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    ASSERT_TRUE(openSurface(s.width, s.height)) << SDL_GetError();
     WorldConfig config;
     config.assetRoot = fs::path(SPA_SOURCE_DIR) / "assets";
     config.screenWidth = s.width;
     config.screenHeight = s.height;
     world = std::make_unique<World>(config);
     world->setScreenSize(s.width, s.height);
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openDrawer();
     drawer->setLogTimes(false);
     drawer->setViewport({0, 0, s.width, s.height});
   }
   void TearDown() override {
-    drawer.reset();
-    world.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    closeRenderedWorld();
     game::BuildSettings::setCurrent(game::BuildSettings{});
   }
 
@@ -156,10 +151,6 @@ class BannerBandTest : public ::testing::TestWithParam<Shape> {
                                           std::to_string(surface->h) + ".png")).string().c_str());
   }
 
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<World> world;
-  std::unique_ptr<SdlRenderer> drawer;
 };
 
 }  // namespace

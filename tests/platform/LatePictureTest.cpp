@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "RenderedWorld.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LatePictureTest : public ::testing::Test {
+class LatePictureTest : public ::testing::Test, protected RenderedWorld {
  protected:
   fs::path folder = fs::temp_directory_path() / ("spa-late-picture-" + std::to_string(getpid()));
 
@@ -38,28 +39,18 @@ class LatePictureTest : public ::testing::Test {
 
   void SetUp() override {
     fs::create_directories(folder);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    ASSERT_TRUE(openSurface(1280, 720)) << SDL_GetError();
     WorldConfig config;
     config.assetRoot = folder / "assets";
-    world = std::make_unique<World>(config);
-    GameObject& cam = world->createObject("Main Camera");
-    cam.transform().setLocalPosition({0, 0, -10});
-    cam.addComponent<Camera>().background = Color::white();
-    GameObject& canvas = world->createObject("Canvas");
-    canvas.addComponent<Canvas>();
-    GameObject& o = world->createObject("Photo", &canvas);
+    openWorld(config);
+    GameObject& o = world->createObject("Photo", canvas);
     o.transform().setSize({200, 100});
     image = &o.addComponent<Image>();
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openDrawer();
     ASSERT_TRUE(drawer->prepare(*world));
   }
   void TearDown() override {
-    drawer.reset();
-    world.reset();
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    closeRenderedWorld();
     fs::remove_all(folder);
   }
 
@@ -71,17 +62,12 @@ class LatePictureTest : public ::testing::Test {
     SDL_FreeSurface(s);
   }
   bool centreIsGreen() {
-    drawer->render(*world);
-    SDL_RenderFlush(renderer);
+    renderFrame();
     const auto* p = static_cast<const Uint8*>(surface->pixels) + 360 * surface->pitch + 640 * 4;
     return p[0] < 30 && p[1] > 170 && p[2] < 30;
   }
 
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<World> world;
   Image* image = nullptr;
-  std::unique_ptr<SdlRenderer> drawer;
 };
 
 TEST_F(LatePictureTest, APhotoIsDrawnOnceItsFileIsWrittenAndNeverOneIsGivenUpOnce) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "RenderedWorld.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -33,31 +34,16 @@ namespace fs = std::filesystem;
 
 constexpr float FRAME = 1.0f / 60;
 
-struct Output {
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<SdlRenderer> drawer;
-
+struct Output : RenderedOutput {
   // blendOwn: faded pictures blended by the drawer itself into the surface, else by SDL.
   void open(World& world, bool partial, bool blendOwn = true) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SdlRenderer::FRAME_FORMAT);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    drawer = std::make_unique<SdlRenderer>(renderer, world.resources());
+    ASSERT_TRUE(openSurface(1280, 720, SdlRenderer::FRAME_FORMAT)) << SDL_GetError();
+    openDrawer(world.resources());
     drawer->setLogTimes(false);
     drawer->setPartialRedraw(partial);
     if (blendOwn) drawer->setOutputSurface(surface);
   }
-  void close() {
-    drawer.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-  }
-  void draw(World& world) {
-    drawer->render(world);
-    SDL_RenderFlush(renderer);
-  }
+  void close() { closeOutput(); }
 };
 
 // How many pixels differ, and where the first is.

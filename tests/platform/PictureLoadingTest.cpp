@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/PictureCache.h"
+#include "RenderedWorld.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -49,7 +50,7 @@ const char* QUARTERS =
     R"(<rect width="50" height="50" fill="#ff0000"/><rect x="50" width="50" height="50" fill="#0000ff"/>)"
     R"(<rect y="50" width="50" height="50" fill="#00ff00"/><rect x="50" y="50" width="50" height="50" fill="#000000"/></svg>)";
 
-class PictureLoadingTest : public ::testing::Test {
+class PictureLoadingTest : public ::testing::Test, protected RenderedWorld {
  protected:
   static constexpr int PICTURES = 25;
   static inline fs::path root;
@@ -74,26 +75,15 @@ class PictureLoadingTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    ASSERT_TRUE(openSurface(1280, 720)) << SDL_GetError();
     WorldConfig config;
     config.assetRoot = root;
-    world = std::make_unique<World>(config);
-    GameObject& cam = world->createObject("Main Camera");
-    cam.transform().setLocalPosition({0, 0, -10});
-    cam.addComponent<Camera>().background = Color::white();
-    canvas = &world->createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openWorld(config);
+    openDrawer();
   }
 
   void TearDown() override {
-    drawer.reset();
-    world.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    closeRenderedWorld();
   }
 
   Image& addImage(const char* sprite, Vec2 size = {100, 100}) {
@@ -104,10 +94,6 @@ class PictureLoadingTest : public ::testing::Test {
     return image;
   }
 
-  void renderFrame() {
-    drawer->render(*world);
-    SDL_RenderFlush(renderer);
-  }
   // At a canvas point (y up from the centre), as the screen shows it.
   Rgb at(float x, float y) const {
     const auto* p = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(360 - y) * surface->pitch +
@@ -115,11 +101,6 @@ class PictureLoadingTest : public ::testing::Test {
     return {p[0], p[1], p[2]};
   }
 
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<World> world;
-  GameObject* canvas = nullptr;
-  std::unique_ptr<SdlRenderer> drawer;
 };
 
 // ---- Behind the loading screen ----------------------------------------------------------------
@@ -390,7 +371,7 @@ TEST_F(ScreenPicturesTest, APictureMadeOffTheSizeAskedIsReadBackFromTheCache) {
     cam.addComponent<Camera>();
     canvas = &world->createObject("Canvas");
     canvas->addComponent<Canvas>();
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openDrawer();
     drawer->setLogTimes(false);
     drawer->setViewport({128, 72, 1024, 576});  // a view at 0.8 of the reference
   };
@@ -442,13 +423,8 @@ TEST_F(ScreenPicturesTest, ABrokenPictureDrawsAsThePlaceholderAndLoadingFinishes
     drawer.reset();
     WorldConfig config;
     config.assetRoot = brokenRoot;
-    world = std::make_unique<World>(config);
-    GameObject& cam = world->createObject("Main Camera");
-    cam.transform().setLocalPosition({0, 0, -10});
-    cam.addComponent<Camera>().background = Color::white();
-    canvas = &world->createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openWorld(config);
+    openDrawer();
     LogCapture log;
     float x = -450;
     for (const char* name : broken) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/PictureCache.h"
+#include "RenderedWorld.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -39,7 +40,7 @@ Rgb colourOf(int i) { return {20 * i, 255 - 20 * i, 128}; }
 
 std::string path(int i) { return "Ahead/Picture" + std::to_string(i); }
 
-class PrefetchTest : public ::testing::Test {
+class PrefetchTest : public ::testing::Test, protected RenderedWorld {
  protected:
   static inline fs::path root;
 
@@ -65,19 +66,11 @@ class PrefetchTest : public ::testing::Test {
 
   void SetUp() override {
     fs::remove_all(root / "cache");
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    ASSERT_TRUE(openSurface(1280, 720)) << SDL_GetError();
     WorldConfig config;
     config.assetRoot = root;
-    world = std::make_unique<World>(config);
-    GameObject& cam = world->createObject("Main Camera");
-    cam.transform().setLocalPosition({0, 0, -10});
-    cam.addComponent<Camera>().background = Color::white();
-    canvas = &world->createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openWorld(config);
+    openDrawer();
     drawer->setLogTimes(false);
     drawer->setPictureCache(std::make_unique<PictureCache>(root / "cache"));
     // Every picture rasterised into the cache, none of them shown: the start, done.
@@ -87,10 +80,7 @@ class PrefetchTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    drawer.reset();
-    world.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    closeRenderedWorld();
     renderer = nullptr;
     surface = nullptr;
   }
@@ -136,11 +126,6 @@ class PrefetchTest : public ::testing::Test {
     }
   }
 
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<World> world;
-  GameObject* canvas = nullptr;
-  std::unique_ptr<SdlRenderer> drawer;
 };
 
 TEST_F(PrefetchTest, WhatIsReadAheadStaysWithinTheBudgetAndTheScreenShowsItAll) {
@@ -177,6 +162,44 @@ TEST_F(PrefetchTest, WhatIsReadAheadStaysWithinTheBudgetAndTheScreenShowsItAll) 
 
 // The screen opens on the frame after it was asked for: some pictures are being read, some
 // read, some not begun. Each is drawn right, whatever state it was in.
+TEST_F(PrefetchTest, ThePictureStoresFiguresInOneStructAreTheOnesTheRendererGives) {
+  again();
+  drawer->setPrefetchBudget(PICTURE_BYTES * 7 / 2);
+  drawer->prefetch(allPaths());
+  frame();
+  drawer->waitForPrefetch();
+  for (int i = 0; i < 5; ++i) frame();
+  auto expectSame = [&] {
+    const PictureStats s = drawer->pictureStats();
+    EXPECT_EQ(s.ready, drawer->picturesReady());
+    EXPECT_EQ(s.total, drawer->picturesTotal());
+    EXPECT_EQ(s.cacheHits, drawer->cacheHits());
+    EXPECT_EQ(s.rasterisedLate, drawer->rasterisedAfterLoading());
+    EXPECT_EQ(s.readDuringPlay, drawer->picturesReadDuringPlay());
+    EXPECT_EQ(s.released, drawer->picturesReleased());
+    EXPECT_EQ(s.prefetched, drawer->picturesPrefetched());
+    EXPECT_EQ(s.pictureBytes, drawer->pictureBytes());
+    EXPECT_EQ(s.peakPictureBytes, drawer->peakPictureBytes());
+    EXPECT_EQ(s.prefetchBytes, drawer->prefetchBytes());
+    EXPECT_EQ(s.peakPrefetchBytes, drawer->peakPrefetchBytes());
+  };
+  {
+    SCOPED_TRACE("read ahead, not yet shown");
+    EXPECT_EQ(drawer->pictureStats().prefetchBytes, size_t(3) * PICTURE_BYTES);
+    expectSame();
+  }
+  openScreen();
+  frame();
+  {
+    SCOPED_TRACE("shown");
+    const PictureStats s = drawer->pictureStats();
+    EXPECT_GE(s.prefetched, 3);
+    EXPECT_EQ(s.readDuringPlay, PICTURES);
+    EXPECT_EQ(s.prefetchBytes, 0u);
+    expectSame();
+  }
+}
+
 TEST_F(PrefetchTest, AScreenOpenedBeforeItsPicturesAreReadStillDrawsRight) {
   for (int run = 0; run < 5; ++run) {
     SCOPED_TRACE(run);

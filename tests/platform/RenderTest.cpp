@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "RenderedWorld.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -50,7 +51,7 @@ void writeFile(const fs::path& file, const std::string& text) {
   std::ofstream(file) << text;
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public ::testing::Test, protected RenderedWorld {
  protected:
   static inline fs::path root;
 
@@ -72,19 +73,11 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    ASSERT_TRUE(openSurface(1280, 720)) << SDL_GetError();
     WorldConfig config;
     config.assetRoot = root;
-    world = std::make_unique<World>(config);
-    GameObject& cam = world->createObject("Main Camera");
-    cam.transform().setLocalPosition({0, 0, -10});
-    cam.addComponent<Camera>().background = Color::white();
-    canvas = &world->createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openWorld(config);
+    openDrawer();
     // These assets are made up for the test: the texts are drawn in the game's own font.
     drawer->setFontPath((fs::path(SPA_SOURCE_DIR) / "assets" / SdlRenderer::FONT_FILE).string());
     ASSERT_TRUE(drawer->prepare(*world));
@@ -98,10 +91,7 @@ class RenderTest : public ::testing::Test {
         if (c == '/') c = '_';
       IMG_SavePNG(surface, (fs::path(dir) / (name + ".png")).string().c_str());
     }
-    drawer.reset();
-    world.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    closeRenderedWorld();
   }
 
   // An image under the canvas; position and size in reference pixels from the screen's centre.
@@ -114,10 +104,6 @@ class RenderTest : public ::testing::Test {
     return image;
   }
 
-  void renderFrame() {
-    drawer->render(*world);
-    SDL_RenderFlush(renderer);
-  }
 
   // At a canvas point (y up from the centre), as the screen shows it.
   Rgb at(float x, float y) const { return pixel(static_cast<int>(640 + x), static_cast<int>(360 - y)); }
@@ -130,11 +116,6 @@ class RenderTest : public ::testing::Test {
     return p.r == 255 && p.g == 255 && p.b == 255;
   }
 
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<World> world;
-  GameObject* canvas = nullptr;
-  std::unique_ptr<SdlRenderer> drawer;
 };
 
 // ---- Images -----------------------------------------------------------------------------------

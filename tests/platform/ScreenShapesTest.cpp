@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "RenderedWorld.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -36,7 +37,7 @@ struct Shape {
   int width, height;
 };
 
-class ScreenShapesTest : public ::testing::TestWithParam<Shape> {
+class ScreenShapesTest : public ::testing::TestWithParam<Shape>, protected RenderedWorld {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -47,25 +48,19 @@ class ScreenShapesTest : public ::testing::TestWithParam<Shape> {
 
   void SetUp() override {
     const Shape s = GetParam();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    ASSERT_TRUE(openSurface(s.width, s.height)) << SDL_GetError();
     WorldConfig config;
     config.assetRoot = fs::path(SPA_SOURCE_DIR) / "assets";
     config.screenWidth = s.width;
     config.screenHeight = s.height;
     world = std::make_unique<World>(config);
     world->setScreenSize(s.width, s.height);
-    drawer = std::make_unique<SdlRenderer>(renderer, world->resources());
+    openDrawer();
     drawer->setLogTimes(false);
     drawer->setViewport({0, 0, s.width, s.height});
   }
   void TearDown() override {
-    drawer.reset();
-    world.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    closeRenderedWorld();
   }
 
   // Draws the world with the camera clearing to the gap colour, then lists the edge pixels that
@@ -99,10 +94,6 @@ class ScreenShapesTest : public ::testing::TestWithParam<Shape> {
     return gaps;
   }
 
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<World> world;
-  std::unique_ptr<SdlRenderer> drawer;
 };
 
 }  // namespace

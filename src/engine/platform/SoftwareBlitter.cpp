@@ -1,20 +1,24 @@
-// The software renderer's own ways of drawing a picture, where SDL's general blitter would be
-// slow or would not give the same pixels under every clip: pictures kept as streaming textures
-// (their pixels can be read), faded pictures blended straight into the frame, scaled upright
-// pictures drawn from a copy scaled once and placed at whole pixels, mirrored ones blitted
-// flipped. SdlRenderer.cpp decides when each is used.
+#include "engine/platform/SoftwareBlitter.h"
 
-#include "engine/platform/SdlRenderer.h"
-
-#include <SDL.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 
 namespace engine {
 
-SDL_Texture* SdlRenderer::pictureTexture(SDL_Surface* surface) {
+namespace {
+constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
+}
+
+SoftwareBlitter::SoftwareBlitter(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SoftwareBlitter::~SoftwareBlitter() { dropScaledCopies(true); }
+
+SDL_Texture* SoftwareBlitter::pictureTexture(SDL_Surface* surface) {
   if (!software_ || surface->format->format != FRAME_FORMAT) return SDL_CreateTextureFromSurface(renderer_, surface);
   // Streaming on the software renderer: the same memory, but its pixels can be read for the
   // faded blend below.
@@ -28,7 +32,7 @@ SDL_Texture* SdlRenderer::pictureTexture(SDL_Surface* surface) {
   return texture;
 }
 
-bool SdlRenderer::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SDL_Rect& clip) {
+bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SDL_Rect& clip) {
   // A window's surface is often XRGB: the same bytes for the colours, the fourth unused.
   if (!output_ || (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))
     return false;
@@ -104,7 +108,7 @@ QuadRect outputRect(const DrawVertex* v) {
 
 }  // namespace
 
-bool SdlRenderer::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) const {
+bool SoftwareBlitter::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) const {
   if (!software_) return false;
   const bool upright = std::fabs(v[0].y - v[1].y) < 1e-3f && std::fabs(v[1].x - v[2].x) < 1e-3f &&
                        std::fabs(v[2].y - v[3].y) < 1e-3f && std::fabs(v[3].x - v[0].x) < 1e-3f;
@@ -115,7 +119,7 @@ bool SdlRenderer::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) const 
          format == FRAME_FORMAT;
 }
 
-bool SdlRenderer::pixelPlaced(SDL_Texture* texture, const DrawVertex* v, DrawVertex out[4]) const {
+bool SoftwareBlitter::pixelPlaced(SDL_Texture* texture, const DrawVertex* v, DrawVertex out[4]) const {
   // An upright, unmirrored quad on the software renderer is drawn at whole output pixels: at
   // the picture's own size when it is within a pixel of it (a layout's rounding; a plain copy
   // instead of a resampling nobody could see), else at its rounded edges from a scaled copy.
@@ -146,14 +150,14 @@ bool SdlRenderer::pixelPlaced(SDL_Texture* texture, const DrawVertex* v, DrawVer
   return true;
 }
 
-bool SdlRenderer::isScaled(SDL_Texture* texture, const DrawVertex* v) {
+bool SoftwareBlitter::isScaled(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const QuadRect r = outputRect(v);
   return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 || std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
 }
 
-void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
+void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const QuadRect r = outputRect(v);
@@ -185,7 +189,7 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
     if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     // An opaque picture scaled is still opaque (the filter mixes opaque pixels only): copied,
     // not blended, like its picture.
-    if (made && opaqueTextures_.count(texture)) opaqueTextures_.insert(made);
+    if (made && opaque_.count(texture)) opaque_.insert(made);
     return made;
   };
   SDL_Texture* scaledTexture = nullptr;
@@ -231,25 +235,24 @@ void SdlRenderer::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   corners[1].u = corners[2].u = 1;
   corners[0].v = corners[1].v = 0;
   corners[2].v = corners[3].v = 1;
-  if (opaqueTextures_.count(scaledTexture))
+  if (opaque_.count(scaledTexture))
     SDL_SetTextureBlendMode(scaledTexture, corners[0].a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (corners[0].a == 255 || !output_ || !blendFaded(scaledTexture, corners, clip_))
     SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
                           reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
-                          sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+                          sizeof(DrawVertex), 4, QUAD_INDICES, 6, sizeof(int));
 }
 
-void SdlRenderer::dropScaledCopy(ScaledCopies::iterator it) {
+void SoftwareBlitter::dropScaledCopy(ScaledCopies::iterator it) {
   scaledBytes_ -= static_cast<size_t>(it->first.outW) * static_cast<size_t>(it->first.outH) * 4;
   if (it->second.texture) {
-    opaqueTextures_.erase(it->second.texture);
+    opaque_.erase(it->second.texture);
     SDL_DestroyTexture(it->second.texture);
   }
   scaled_.erase(it);
 }
 
-void SdlRenderer::dropScaledCopies(bool all) {
-  // The copies point at their pictures: any picture given back or replaced takes them all.
+void SoftwareBlitter::dropScaledCopies(bool all) {
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     auto next = std::next(it);
     if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) dropScaledCopy(it);
@@ -261,7 +264,7 @@ void SdlRenderer::dropScaledCopies(bool all) {
 // SDL's software renderer blits a quad that is an upright rectangle, but rasterises a mirrored
 // one as two triangles, which costs several times as much; those are blitted flipped instead.
 
-bool SdlRenderer::isMirroredRect(const DrawVertex* v) {
+bool SoftwareBlitter::isMirroredRect(const DrawVertex* v) {
   constexpr float EPS = 1e-3f;
   auto same = [](float a, float b) { return std::fabs(a - b) < EPS; };
   // Corners in the list's order: the u = 0, v = 0 corner, then along u, then the far one.
@@ -272,7 +275,7 @@ bool SdlRenderer::isMirroredRect(const DrawVertex* v) {
   return (flipX || flipY) && !same(v[0].x, v[1].x) && !same(v[0].y, v[3].y);
 }
 
-void SdlRenderer::blitMirrored(SDL_Texture* texture, const DrawVertex* v) {
+void SoftwareBlitter::blitMirrored(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const float u0 = std::min(v[0].u, v[1].u), u1 = std::max(v[0].u, v[1].u);

@@ -1,0 +1,88 @@
+#pragma once
+// The rendered world the renderer's tests share: an output surface with SDL's software renderer
+// drawing into it, a world (a camera ten units back with a white background, and a canvas),
+// and the game's SdlRenderer drawing that world onto the surface. A test fixture derives from
+// it, opens what it needs in SetUp and closes it in TearDown (or leaves that to the destructor).
+// RenderedOutput is the output part alone, for tests that draw one world several ways.
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/platform/SdlRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+// The output alone: a surface, SDL's software renderer on it, and a drawer (several may draw
+// one world, each on its own output).
+struct RenderedOutput {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlRenderer> drawer;
+
+  RenderedOutput() = default;
+  RenderedOutput(const RenderedOutput&) = delete;
+  RenderedOutput& operator=(const RenderedOutput&) = delete;
+  ~RenderedOutput() { closeOutput(); }
+
+  // The surface, width x height pixels in `format`, and a software renderer on it; false (SDL's
+  // reason in SDL_GetError) when either cannot be made.
+  bool openSurface(int width, int height, Uint32 format = SDL_PIXELFORMAT_RGBA32) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    if (!surface) return false;
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    return renderer != nullptr;
+  }
+  // The drawer on the surface, for these resources.
+  void openDrawer(Resources& resources) { drawer = std::make_unique<SdlRenderer>(renderer, resources); }
+  // One frame of `world` drawn and flushed to the surface.
+  void draw(World& world) {
+    drawer->render(world);
+    SDL_RenderFlush(renderer);
+  }
+  // The drawer, the renderer and the surface, in that order.
+  void closeOutput() {
+    drawer.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    renderer = nullptr;
+    surface = nullptr;
+  }
+};
+
+// The output and the world it draws: a camera ten units back with a white background, and a
+// canvas.
+struct RenderedWorld : RenderedOutput {
+  std::unique_ptr<World> world;
+  GameObject* canvas = nullptr;
+
+  ~RenderedWorld() { closeRenderedWorld(); }
+
+  // The world with its camera (white background) and canvas.
+  void openWorld(const WorldConfig& config) {
+    world = std::make_unique<World>(config);
+    GameObject& cam = world->createObject("Main Camera");
+    cam.transform().setLocalPosition({0, 0, -10});
+    cam.addComponent<Camera>().background = Color::white();
+    canvas = &world->createObject("Canvas");
+    canvas->addComponent<Canvas>();
+  }
+  // The drawer on the surface, for the world's resources.
+  void openDrawer() { RenderedOutput::openDrawer(world->resources()); }
+  // One frame drawn and flushed to the surface.
+  void renderFrame() { draw(*world); }
+  // The drawer, the world, the renderer and the surface, in that order.
+  void closeRenderedWorld() {
+    drawer.reset();
+    world.reset();
+    canvas = nullptr;
+    closeOutput();
+  }
+};
+
+}  // namespace engine
