@@ -99,7 +99,7 @@ void AdsManager::start() {
   owner_ = refAs<AdsManager>();
   bannerAdGravity = bannerAdPosition;
   isdebugEnabled = showDebugLogs || debugLogsForThisRun_;
-  const BuildSettings::Ads& ads = BuildSettings::current().ads;
+  const BuildSettings::Ads& ads = BuildSettings::of(world()).ads;
   spacing_ = {ads.fullScreenAdFirstAfterSeconds, ads.fullScreenAdGapSeconds};
   startedAt_ = world().time();
   lastShownAt_ = -1;

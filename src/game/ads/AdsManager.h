@@ -56,7 +56,8 @@ class AdsManager : public engine::Component {
   static bool IsSuperCrossPromo() { return isSuperCrossPromoEnabled_; }
   static void SetIsSuperCrossPromo(bool on) { isSuperCrossPromoEnabled_ = on; }
 
-  // The registered manager, else the first live one (registered then); null if none.
+  // The old door: the active world's AdsManager. New code asks its own world
+  // (world.service<AdsManager>()); this goes once its last callers move: the class-level advert calls.
   static AdsManager* instance();
 
   // ---- Requests -----------------------------------------------------------------------------

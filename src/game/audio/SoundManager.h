@@ -44,7 +44,8 @@ class SoundManager : public engine::Component {
   engine::AudioSource* towelSound = nullptr;
   engine::AudioSource* oilSound = nullptr;
 
-  // The registered manager (or the first live one, which then becomes registered).
+  // The old door: the active world's SoundManager. New code asks its own world
+  // (world.service<SoundManager>()); this goes once its last callers move: the tools and treatments.
   static SoundManager* instance();
 
   // Tool sounds: true starts the source unless it already plays (never a restart), false

@@ -98,7 +98,7 @@ void Loading::update() {
 }
 
 void Loading::OnPrivacyClick() {
-  world().links().open(BuildSettings::current().privacyPolicyUrl);
+  world().links().open(BuildSettings::of(world()).privacyPolicyUrl);
 }
 
 }  // namespace game
