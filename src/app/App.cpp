@@ -441,9 +441,8 @@ bool App::startWorld() {
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   updateGeometry();
 
-  game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
+  world_->provide(std::make_shared<game::AdvertsForThisRun>(game::AdvertsForThisRun{options_.noAds, options_.adLog}));
   if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
-  game::AdsManager::SetDebugLogsForThisRun(options_.adLog);
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;
