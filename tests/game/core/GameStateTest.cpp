@@ -50,6 +50,34 @@ TEST(GameStateTest, ASecondLoadOfTheGameSceneKeepsTheFirstManagers) {
   (void)screen;
 }
 
+// Managers and build settings belong to their world: a second world alive at the same time
+// (a restart's new world before the old one has gone) keeps its own, and neither is taken for
+// a later copy of the other's.
+TEST(GameStateTest, EachWorldHasItsOwnManagersAndBuildSettings) {
+  auto first = testing::makeGameWorld();
+  auto second = testing::makeGameWorld();
+  engine::GameObject& a = first->createObject("Managers");
+  engine::GameObject& b = second->createObject("Managers");
+  GameManager& gmA = a.addComponent<GameManager>();
+  GameManager& gmB = b.addComponent<GameManager>();
+  first->frame(FRAME);
+  second->frame(FRAME);
+  EXPECT_EQ(first->service<GameManager>(), &gmA);
+  EXPECT_EQ(second->service<GameManager>(), &gmB);
+  EXPECT_EQ(second->findByName("Managers"), &b) << "not destroyed as a later copy";
+
+  BuildSettings own;
+  own.privacyPolicyUrl = "https://sparklespa.example/own-privacy";
+  BuildSettings::setFor(*second, own);
+  EXPECT_EQ(BuildSettings::of(*second).privacyPolicyUrl, own.privacyPolicyUrl);
+  EXPECT_EQ(BuildSettings::of(*first).privacyPolicyUrl, BuildSettings{}.privacyPolicyUrl);
+
+  second->destroy(b);
+  second->frame(FRAME);
+  EXPECT_EQ(second->service<GameManager>(), nullptr) << "a manager that is gone is not registered";
+  EXPECT_EQ(first->service<GameManager>(), &gmA);
+}
+
 TEST(GameStateTest, TheInstanceIsFoundWhenNoneRegisteredYet) {
   auto world = testing::makeGameWorld();
   EXPECT_EQ(world->service<GameManager>(), nullptr);
