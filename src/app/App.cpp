@@ -312,8 +312,8 @@ int App::setUp() {
 
   game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
   if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
-  game::BuildSettings::setCurrent(settings);
-  for (const std::string& fault : game::BuildSettings::current().faults()) engine::Log::warning("settings.json: " + fault);
+  for (const std::string& fault : settings.faults()) engine::Log::warning("settings.json: " + fault);
+  buildSettings_ = std::make_unique<game::BuildSettings>(settings);
   resources_ = std::make_unique<engine::Resources>(assets_);
   if (!options_.language.empty() && engine::findLanguage(options_.language, resources_->strings().languages()).empty()) {
     std::string known;
@@ -425,14 +425,15 @@ bool App::startWorld() {
   }
   services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
+  game::BuildSettings::setFor(*world_, *buildSettings_);
   chooseLanguage();
 #ifndef __ANDROID__
   // A bad pattern was said at set-up, in its one line of the settings' faults.
-  const game::BuildSettings& build = game::BuildSettings::current();
+  const game::BuildSettings& build = game::BuildSettings::of(*world_);
   if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
     world_->links().refuseStoreLinks();
 #endif
-  for (auto& [url, why] : game::BuildSettings::current().refusedLinks()) world_->links().refuse(url, why);
+  for (auto& [url, why] : game::BuildSettings::of(*world_).refusedLinks()) world_->links().refuse(url, why);
   // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
   // runs (the monkey's included), so that their pictures and logs replay.
   const bool replayed = options_.headless || script_ || monkey_;
@@ -440,9 +441,8 @@ bool App::startWorld() {
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   updateGeometry();
 
-  game::AdsManager::SetAdsFreeForThisRun(options_.noAds);
+  world_->provide(std::make_shared<game::AdvertsForThisRun>(game::AdvertsForThisRun{options_.noAds, options_.adLog}));
   if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
-  game::AdsManager::SetDebugLogsForThisRun(options_.adLog);
   if (!world_->loadScene(options_.scene)) {
     engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
     return false;

@@ -17,6 +17,9 @@
 #include "app/Script.h"
 #include "engine/base/Ref.h"
 
+namespace game {
+struct BuildSettings;
+}
 namespace engine {
 class AudioBackend;
 class GameObject;
@@ -136,6 +139,7 @@ class App {
   std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
   std::unique_ptr<engine::PreferredLocales> locales_;  // none headless: English unless asked
   bool languageLogged_ = false;  // the real one in a window; else the world's
+  std::unique_ptr<game::BuildSettings> buildSettings_;  // read at set-up; set on every world started
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -89,8 +91,8 @@ class World {
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
-  // The world the game runs in: the one made last that is still alive. Static accessors of
-  // the game's managers look their instance up here.
+  // The world the game runs in: the one made last that is still alive. The game's old static
+  // accessors (the few left) look their world up here; new code asks its own world.
   static World* active() { return live_.empty() ? nullptr : live_.back(); }
 
   // ---- Objects -------------------------------------------------------------------------
@@ -195,6 +197,40 @@ class World {
   // changing a camera or a parent's scale outside a frame.
   void applyAnchors();
 
+  // ---- The game's services: one per type, found by type ------------------------------
+  // The world knows no game type; the game registers its managers and settings here.
+  // The service of type T: the one registered, else (for a component type) the first live one
+  // on an active object (a manager whose awake has not run yet). Null when there is none.
+  template <class T>
+  T* service() const {
+    if (auto it = registry_.find(std::type_index(typeid(T))); it != registry_.end())
+      if (void* found = it->second()) return static_cast<T*>(found);
+    if constexpr (std::is_base_of_v<Component, T>) return findFirst<T>();
+    return nullptr;
+  }
+  // Whether a live service of type T has been registered (no search of the objects).
+  template <class T>
+  bool hasService() const {
+    auto it = registry_.find(std::type_index(typeid(T)));
+    return it != registry_.end() && it->second() != nullptr;
+  }
+  // A service the world owns (kept until the world goes or another takes its place).
+  template <class T>
+  T& provide(std::shared_ptr<T> owned) {
+    T* raw = owned.get();
+    registry_[std::type_index(typeid(T))] = [owned = std::move(owned)]() -> void* { return owned.get(); };
+    return *raw;
+  }
+  // A service held by weak reference (a component): not registered once it is gone.
+  template <class T>
+  void provide(Ref<T> weak) {
+    registry_[std::type_index(typeid(T))] = [weak = std::move(weak)]() -> void* { return weak.get(); };
+  }
+  template <class T>
+  void withdraw() {
+    registry_.erase(std::type_index(typeid(T)));
+  }
+
   // ---- Scheduling (used by Component) -------------------------------------------------
   void invoke(Component& target, std::string_view operation, float seconds);
   void cancelInvokes(const Component& target, std::string_view operation = {});
@@ -249,6 +285,7 @@ class World {
   WorldConfig config_;
   Services services_;
   std::vector<std::shared_ptr<void>> ownedServices_;
+  std::unordered_map<std::type_index, std::function<void*()>> registry_;
   MainThreadQueue mainThread_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<PhysicsWorld> physics_;

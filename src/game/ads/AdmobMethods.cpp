@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdsPlatform.h"
 #include "game/core/BuildSettings.h"
@@ -48,7 +49,7 @@ AdmobSdk* AdmobMethods::sdk() {
 
 std::string AdmobMethods::unitIdSetting() const {
   if (!androidID.empty()) return androidID;
-  const auto& a = BuildSettings::current().ads;
+  const auto& a = BuildSettings::of(world()).ads;
   switch (configuration.adType) {
     case eAdsType::BANNER: return a.admobBannerUnitId;
     case eAdsType::INTERSTITIAL: return a.admobInterstitialUnitId;
@@ -58,7 +59,7 @@ std::string AdmobMethods::unitIdSetting() const {
 }
 
 std::string AdmobMethods::appIdSetting() const {
-  return appID.empty() ? BuildSettings::current().ads.admobAppId : appID;
+  return appID.empty() ? BuildSettings::of(world()).ads.admobAppId : appID;
 }
 
 void AdmobMethods::InitNetwork() {
@@ -224,7 +225,7 @@ void AdmobMethods::HandleRewardBasedVideoClosed() {
 void AdmobMethods::HandleRewardBasedVideoLeftApplication() { plain("HandleRewardBasedVideoLeftApplication event received"); }
 
 void AdmobMethods::RewardUser() {
-  if (AdsManager* manager = AdsManager::instance())
+  if (AdsManager* manager = world().service<AdsManager>())
     manager->onRewardedVideoCompleted();
   else
     engine::Log::error(std::string(AD_TAG) + "a watched video found no live AdsManager to reward");

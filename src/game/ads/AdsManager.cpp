@@ -71,6 +71,11 @@ AdsManager::AdList& AdsManager::interstitialAds() {
 
 AdsManager* AdsManager::instance() { return Instance::get(); }
 
+AdvertsForThisRun AdsManager::forThisRun(const engine::World& world) {
+  if (const AdvertsForThisRun* run = world.service<AdvertsForThisRun>()) return *run;
+  return {adsFreeForThisRun_, debugLogsForThisRun_};
+}
+
 void AdsManager::resetClassState() {
   owner_.reset();
   bannerAdGravity = eBannerAdPosition::TOP;
@@ -91,15 +96,15 @@ void AdsManager::awake() {
     owner_ = refAs<AdsManager>();
   }
   // Every copy sets the gate, a later one that removes itself included.
-  isdebugEnabled = showDebugLogs || debugLogsForThisRun_;
+  isdebugEnabled = showDebugLogs || forThisRun(world()).debugLogs;
 }
 
 void AdsManager::start() {
   if (!Instance::isRegistered(*this)) return;  // a later copy on its way out
   owner_ = refAs<AdsManager>();
   bannerAdGravity = bannerAdPosition;
-  isdebugEnabled = showDebugLogs || debugLogsForThisRun_;
-  const BuildSettings::Ads& ads = BuildSettings::current().ads;
+  isdebugEnabled = showDebugLogs || forThisRun(world()).debugLogs;
+  const BuildSettings::Ads& ads = BuildSettings::of(world()).ads;
   spacing_ = {ads.fullScreenAdFirstAfterSeconds, ads.fullScreenAdGapSeconds};
   startedAt_ = world().time();
   lastShownAt_ = -1;
@@ -123,7 +128,7 @@ void AdsManager::SortAdPriorities() {
 void AdsManager::CheckIsAdsFreeEnabled() {
   engine::World* world = settingsWorld();
   const int stored = world ? world->settings().getInt(ADS_FREE_KEY, 0) : 0;
-  isAdsFreeEnabled_ = stored == 1 || adsFreeForThisRun_;
+  isAdsFreeEnabled_ = stored == 1 || (world ? forThisRun(*world).adsFree : adsFreeForThisRun_);
   if (isAdsFreeEnabled_) LogDebug("IsAdsFree Enabled!");
 }
 

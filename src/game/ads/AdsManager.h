@@ -30,6 +30,15 @@ namespace game {
 
 class BaseAdNetwork;
 
+// What the app says for this run, a service of the world it starts: ads-free whatever is stored
+// (a parent's demo: --no-ads; nothing is written), and the advert debug log on whatever the
+// scene says (--ad-log). The app sets it again on every world it starts, so a restarted world
+// keeps the run's choice.
+struct AdvertsForThisRun {
+  bool adsFree = false;
+  bool debugLogs = false;
+};
+
 class AdsManager : public engine::Component {
  public:
   using AdList = std::vector<engine::Ref<BaseAdNetwork>>;
@@ -56,7 +65,8 @@ class AdsManager : public engine::Component {
   static bool IsSuperCrossPromo() { return isSuperCrossPromoEnabled_; }
   static void SetIsSuperCrossPromo(bool on) { isSuperCrossPromoEnabled_ = on; }
 
-  // The registered manager, else the first live one (registered then); null if none.
+  // The old door: the active world's AdsManager. New code asks its own world
+  // (world.service<AdsManager>()); this goes once its last callers move: the class-level advert calls.
   static AdsManager* instance();
 
   // ---- Requests -----------------------------------------------------------------------------
@@ -84,10 +94,11 @@ class AdsManager : public engine::Component {
   // The adapters' reward hook; the game grants no reward (it only counts, for the log's tests).
   void onRewardedVideoCompleted() { ++rewardedVideosCompleted_; }
   int rewardedVideosCompleted() const { return rewardedVideosCompleted_; }
-  // Ads-free for this run whatever is stored (a parent's demo: --no-ads); nothing is written.
+  // The run's choices for the world: its AdvertsForThisRun service (the app sets one on every
+  // world it starts), else the old door's below.
+  static AdvertsForThisRun forThisRun(const engine::World& world);
+  // The old door, for worlds without the service (the tests): the run's choices for all of them.
   static void SetAdsFreeForThisRun(bool on) { adsFreeForThisRun_ = on; }
-  static bool AdsFreeForThisRun() { return adsFreeForThisRun_; }
-  // The debug log on for this run whatever the scene says (--ad-log, and tests that read it).
   static void SetDebugLogsForThisRun(bool on) { debugLogsForThisRun_ = on; }
 
   // How far apart full-screen adverts come, in seconds of game time: none in the first

@@ -28,7 +28,7 @@ std::shared_ptr<ads::AdsServices> AdsPlatform::services() {
 
 ads::AdsServices& AdsPlatform::ensure() {
   if (services_) return *services_;
-  const BuildSettings& build = BuildSettings::current();
+  const BuildSettings& build = BuildSettings::of(world());
   services_ = ads::makeAdsServices(world().mainThread(), build);
   const auto& a = build.ads;
   ads::ChildDirectedSettings child;

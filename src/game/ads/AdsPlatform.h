@@ -23,6 +23,8 @@ class AdsPlatform : public engine::Component {
  public:
   // The live platform's SDKs, made on first use; null (with an error line) without a platform.
   static std::shared_ptr<ads::AdsServices> services();
+  // The old door: the active world's AdsPlatform. New code asks its own world
+  // (world.service<AdsPlatform>()); this goes once its last callers move: the class-level advert calls.
   static AdsPlatform* instance();
 
   static void describe(engine::Describe<AdsPlatform>& d);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdsPlatform.h"
 
@@ -250,7 +251,7 @@ void ChartboostMethods::didPauseClickForConfirmation() { log("didPauseClickForCo
 void ChartboostMethods::willDisplayVideo(CBLocation location) { log("willDisplayVideo: " + location.name); }
 
 void ChartboostMethods::RewardUSer() {
-  if (AdsManager* manager = AdsManager::instance())
+  if (AdsManager* manager = world().service<AdsManager>())
     manager->onRewardedVideoCompleted();
   else
     engine::Log::error(std::string(AD_TAG) + "a completed video found no live AdsManager to reward");

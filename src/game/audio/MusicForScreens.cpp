@@ -23,7 +23,7 @@ void MusicForScreens::start() {
 
 void MusicForScreens::update() {
   if (!source_) return;
-  const NavigationManager* nav = NavigationManager::instance();
+  const NavigationManager* nav = world().service<NavigationManager>();
   const bool treatment = nav && !nav->navigationStack.empty() &&
                          static_cast<int>(nav->navigationStack.back()) >= static_cast<int>(GameScene::FACETREATMENT);
   const engine::AudioClip* wanted = treatment ? treatmentTune : menuTune;

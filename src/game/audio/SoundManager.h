@@ -47,7 +47,8 @@ class SoundManager : public engine::Component {
   engine::AudioSource* towelSound = nullptr;
   engine::AudioSource* oilSound = nullptr;
 
-  // The registered manager (or the first live one, which then becomes registered).
+  // The old door: the active world's SoundManager. New code asks its own world
+  // (world.service<SoundManager>()); this goes once its last callers move: the tools and treatments.
   static SoundManager* instance();
 
   // Every sound by its field's name, through one call. A tool sound source: on starts it

@@ -8,6 +8,7 @@
 
 #include "engine/base/Links.h"
 #include "engine/base/Log.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -228,7 +229,19 @@ bool BuildSettings::storeWebPatternOk() const {
   return engine::Links::storeWebPatternAllowed(storeWebPattern) && isWebAddress(applied);
 }
 
-const BuildSettings& BuildSettings::current() { return currentSettings(); }
+const BuildSettings& BuildSettings::of(const engine::World& world) {
+  if (const BuildSettings* own = world.service<BuildSettings>()) return *own;
+  return currentSettings();
+}
+
+void BuildSettings::setFor(engine::World& world, BuildSettings settings) {
+  world.provide(std::make_shared<BuildSettings>(std::move(settings)));
+}
+
+const BuildSettings& BuildSettings::current() {
+  const engine::World* world = engine::World::active();
+  return world ? of(*world) : currentSettings();
+}
 
 void BuildSettings::setCurrent(BuildSettings settings) { currentSettings() = std::move(settings); }
 

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 struct BuildSettings {
@@ -85,7 +89,14 @@ struct BuildSettings {
   // JSON object or a value of the wrong type is one warning naming the file.
   static BuildSettings load(const std::filesystem::path& file);
 
-  // The settings the app read at start-up (defaults until then).
+  // The world's build settings, a service of the world: those set on it (the app's, read at
+  // start-up; a test's on its test world), else the old door's below, else the defaults.
+  static const BuildSettings& of(const engine::World& world);
+  static void setFor(engine::World& world, BuildSettings settings);
+
+  // The old door, for callers without a world of their own yet: current() is the active
+  // world's settings; setCurrent sets those of every world that has none set. It goes once
+  // its last callers move (a platform test sets them before it has a world).
   static const BuildSettings& current();
   static void setCurrent(BuildSettings settings);
 };

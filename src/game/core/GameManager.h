@@ -25,7 +25,8 @@ class GameManager : public engine::Component {
   bool roundFinished = false;  // the body spa's Next sets it; the character screen's finale takes it
   static inline int counter = 0;                      // character screen builds this run
 
-  // The registered manager, else the first live one (registered then); null if none.
+  // The old door: the active world's GameManager. New code asks its own world
+  // (world.service<GameManager>()); this goes once its last callers move: the tools and treatments.
   static GameManager* instance();
 
   // "GameManager >> " and the message, when ShowDebugLogs is on.

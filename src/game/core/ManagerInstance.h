@@ -1,7 +1,8 @@
 #pragma once
-// The one-instance rule of the game's long-lived managers: the first copy registers itself and
-// survives scene loads; a later copy (the game scene loaded again) destroys its own object.
-// The registration is a weak reference, so a manager that is gone is simply not registered.
+// The one-instance rule of the game's long-lived managers: the first copy registers itself as its
+// world's service (world.service<T>()) and survives scene loads; a later copy (the game scene
+// loaded again) destroys its own object. The registration is a weak reference, so a manager that
+// is gone is simply not registered.
 
 #include "engine/base/Ref.h"
 #include "engine/scene/GameObject.h"
@@ -12,37 +13,47 @@ namespace game {
 template <class T>
 class ManagerInstance {
  public:
-  // The registered manager; else the first live one in the active world, which is registered
+  // The manager of the world: the registered one; else the first live one, which is registered
   // and kept across scene loads. Null when there is none.
-  static T* get() {
-    if (T* t = registered_.get()) return t;
-    engine::World* world = engine::World::active();
-    T* found = world ? world->template findFirst<T>() : nullptr;
-    if (found) adopt(*found);
-    return found;
+  static T* of(engine::World& world) {
+    if (T* t = world.template service<T>()) {
+      if (!world.template hasService<T>()) adopt(*t);
+      return t;
+    }
+    return nullptr;
   }
 
-  // On creation: true if `self` is (now) the registered manager. False for a second copy,
-  // whose whole object has been asked to go.
+  // The old door, for the callers that have not moved to their own world yet: the manager of
+  // the active world.
+  static T* get() {
+    engine::World* world = engine::World::active();
+    return world ? of(*world) : nullptr;
+  }
+
+  // On creation: true if `self` is (now) its world's manager. False for a second copy, whose
+  // whole object has been asked to go.
   static bool claim(T& self) {
-    T* current = registered_.get();
+    engine::World& world = self.gameObject().world();
+    T* current = world.template hasService<T>() ? world.template service<T>() : nullptr;
     if (!current) {
       adopt(self);
       return true;
     }
     if (&current->gameObject() == &self.gameObject()) return true;
-    self.gameObject().world().destroy(self.gameObject());
+    world.destroy(self.gameObject());
     return false;
   }
 
-  static bool isRegistered(const T& self) { return registered_.get() == &self; }
+  static bool isRegistered(const T& self) {
+    engine::World& world = self.gameObject().world();
+    return world.template hasService<T>() && world.template service<T>() == &self;
+  }
 
  private:
   static void adopt(T& t) {
-    registered_ = t.template refAs<T>();
+    t.gameObject().world().template provide<T>(t.template refAs<T>());
     t.gameObject().world().dontDestroyOnLoad(t.gameObject());
   }
-  static inline engine::Ref<T> registered_;
 };
 
 }  // namespace game

@@ -128,7 +128,7 @@ void NavigationManager::replaceSceneWithClearArg(const std::string& name) {
 
 void NavigationManager::OnBackKeyPressed() {
   if (!world().input().keyDown(engine::Key::Back)) return;
-  if (GameManager* gm = GameManager::instance(); gm && gm->isGamePaused) return;
+  if (GameManager* gm = world().service<GameManager>(); gm && gm->isGamePaused) return;
   if (navigationStack.empty()) return;
   GameScene next;
   switch (navigationStack.back()) {
@@ -142,7 +142,7 @@ void NavigationManager::OnBackKeyPressed() {
     default: return;
   }
   navigationStack.clear();
-  if (SoundManager* sound = SoundManager::instance()) sound->StopSoundIfPlaying();
+  if (SoundManager* sound = world().service<SoundManager>()) sound->StopSoundIfPlaying();
   SetGameScene(next);
 }
 

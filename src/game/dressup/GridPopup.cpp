@@ -122,7 +122,7 @@ void GridPopup::OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem
       }
     }
   }
-  if (SoundManager* sound = SoundManager::instance()) sound->play(SoundManager::CHEER);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
   HideGridView();
 }
 

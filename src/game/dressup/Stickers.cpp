@@ -54,7 +54,7 @@ void StickerDrag::onEndDrag(const engine::PointerEvent&) {
   if (!carried_.get()) return;
   follow();
   carried_.reset();  // it stays where it was let go
-  if (SoundManager* sound = SoundManager::instance()) sound->play(SoundManager::CHEER);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
 }
 
 void StickerDrag::follow() {

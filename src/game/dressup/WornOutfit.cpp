@@ -171,7 +171,7 @@ void WornOutfit::fit(engine::Image* item, const Seat& seat) {
 }
 
 void WornOutfit::update() {
-  GameManager* game = GameManager::instance();
+  GameManager* game = world().service<GameManager>();
   const std::string* mode = game && game->selectedTreatmentMode ? &*game->selectedTreatmentMode : nullptr;
   auto follow = [mode](engine::Image* image, const std::vector<std::string>& offFor) {
     if (!image) return;

@@ -36,7 +36,7 @@ void TakeScreenshot::onColliderDown() { capture(); }
 
 void TakeScreenshot::capture() {
   // Joined as paths: the folder setting may or may not end with a separator.
-  const std::filesystem::path folder = BuildSettings::current().screenshotFolder;
+  const std::filesystem::path folder = BuildSettings::of(world()).screenshotFolder;
   const std::filesystem::path file = folder / ("Screenshot" + std::to_string(count) + ".png");
   std::error_code ec;
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);

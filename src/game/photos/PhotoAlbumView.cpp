@@ -52,7 +52,7 @@ void PhotoAlbumView::OpenAlbum() {
       picture->sprite = resources.registerPicture(photos[n].spritePath, photos[n].file);
   }
   showGrid();
-  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   engine::GameObject& popup = gameObject();
   popup.setActive(true);
   popup.transform().setPosition({0, 0, 0});
@@ -68,7 +68,7 @@ void PhotoAlbumView::showGrid() {
 
 void PhotoAlbumView::CloseAlbum() {
   if (shown_ >= 0) {
-    if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
+    if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
     showGrid();
     return;
   }
@@ -84,13 +84,13 @@ void PhotoAlbumView::ShowPhoto(int cell) {
   if (photoImage) photoImage->sprite = world().resources().registerPicture(photos[n].spritePath, photos[n].file);
   if (grid) grid->setActive(false);
   photoView->setActive(true);
-  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
 }
 
 void PhotoAlbumView::SavePhoto() {
   const auto& photos = PhotoAlbum::photos();
   if (shown_ < 0 || size_t(shown_) >= photos.size()) return;
-  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   // What is saved is fixed now: the grown-up answers for this photo.
   const std::filesystem::path file = photos[size_t(shown_)].file;
   std::string number = file.stem().string();  // "Photo12"

@@ -38,7 +38,7 @@ void PhotoCamera::TakePhoto() {
     engine::Log::warning("photo: no screen capture on this platform");
     return;
   }
-  const PhotoAlbum::Photo& photo = PhotoAlbum::add(BuildSettings::current().screenshotFolder);
+  const PhotoAlbum::Photo& photo = PhotoAlbum::add(BuildSettings::of(world()).screenshotFolder);
   std::error_code ec;
   std::filesystem::create_directories(photo.file.parent_path(), ec);
   if (ec) engine::Log::warning("photo folder " + photo.file.parent_path().string() + " cannot be made: " + ec.message());
@@ -50,7 +50,7 @@ void PhotoCamera::TakePhoto() {
   lastSprite_ = photo.spritePath;
   lastFile_ = photo.file.string();
   engine::Log::info("photo " + lastFile_);
-  if (SoundManager* sound = SoundManager::instance()) sound->play("cameraShutter");
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("cameraShutter");
 }
 
 void PhotoCamera::update() {

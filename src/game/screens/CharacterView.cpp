@@ -30,12 +30,12 @@ void CharacterView::start() {
   else RateUsClicked();
 }
 
-void CharacterView::RateUsClicked() { world().links().open(BuildSettings::current().storeUrl()); }
+void CharacterView::RateUsClicked() { world().links().open(BuildSettings::of(world()).storeUrl()); }
 
 void CharacterView::PlayButtonClick() {
   AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
-  if (NavigationManager* nav = NavigationManager::instance()) nav->ReplaceScene(GameScene::FACETREATMENT);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->ReplaceScene(GameScene::FACETREATMENT);
 }
 
 }  // namespace game

@@ -43,7 +43,7 @@ std::shared_ptr<engine::SecretDigits> GrownUpGate::installedDigits() { return in
 void installLinkGate(engine::World& world, std::shared_ptr<engine::SecretDigits> digits) {
   if (!digits) digits = engine::SecretDigits::fromEntropy();
   installed() = digits;
-  if (BuildSettings::current().grownUpGate)
+  if (BuildSettings::of(world).grownUpGate)
     world.links().setGate(std::make_unique<GateForLinks>(world, std::move(digits)));
   else
     world.links().setGate(nullptr);

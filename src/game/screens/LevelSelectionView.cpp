@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
@@ -18,10 +19,10 @@ void LevelSelectionView::describe(engine::Describe<LevelSelectionView>& d) {
 void LevelSelectionView::start() { engine::Log::info("screen: " + gameObject().name()); }
 
 void LevelSelectionView::OnLevelClicked(const std::string& levelName) {
-  if (GameManager* gm = GameManager::instance()) gm->selectedLevel = levelName;
-  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
+  if (GameManager* gm = world().service<GameManager>()) gm->selectedLevel = levelName;
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   engine::Log::info("Lvl name " + levelName);
-  NavigationManager* nav = NavigationManager::instance();
+  NavigationManager* nav = world().service<NavigationManager>();
   if (!nav) return;
   // Exact names; anything else leaves the player here.
   if (levelName == "BODYSPA") {

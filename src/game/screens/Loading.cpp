@@ -36,7 +36,7 @@ void Loading::start() {
   // The popup is part of the layout and simply waits.
   if (!settings.hasKey(CONSENT_KEY)) settings.setInt(CONSENT_KEY, 0);
   // A run that shows no adverts (the browser build always, --no-ads) does not speak of them.
-  if (AdsManager::AdsFreeForThisRun() && consentPopup)
+  if (AdsManager::forThisRun(world()).adsFree && consentPopup)
     if (engine::GameObject* body = consentPopup->findChild("Body"))
       if (auto* text = body->getComponent<engine::Text>()) {
         text->key = NO_ADS_BODY_KEY;
@@ -98,7 +98,7 @@ void Loading::update() {
 }
 
 void Loading::OnPrivacyClick() {
-  world().links().open(BuildSettings::current().privacyPolicyUrl);
+  world().links().open(BuildSettings::of(world()).privacyPolicyUrl);
 }
 
 }  // namespace game

@@ -88,12 +88,12 @@ void MainView::AnimatePlayButton() {
 }
 
 void MainView::PlayButtonClick() {
-  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
-  if (NavigationManager* nav = NavigationManager::instance()) nav->SetGameScene(GameScene::CHARACTER);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->SetGameScene(GameScene::CHARACTER);
 }
 
 void MainView::OnQuitNoButtonClicked() {
-  if (GameManager* gm = GameManager::instance()) gm->LogDebug("QuitNo Clicked");
+  if (GameManager* gm = world().service<GameManager>()) gm->LogDebug("QuitNo Clicked");
   // The popup stays active, only shrunk to nothing; the screen below is free again at once.
   if (quitPopup) world().setModal(*quitPopup, false);
   if (quitPopup) engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
@@ -103,14 +103,14 @@ void MainView::OnQuitNoButtonClicked() {
 }
 
 void MainView::OnQuitYesButtonClicked() {
-  if (GameManager* gm = GameManager::instance()) gm->LogDebug("QuitYes Clicked");
+  if (GameManager* gm = world().service<GameManager>()) gm->LogDebug("QuitYes Clicked");
   // Saved here as well as by the app on its way out: a phone may end the process at once.
   world().settings().save();
   if (engine::AppControl* app = world().services().app) app->quit();
 }
 
-void MainView::RateUs() { world().links().open(BuildSettings::current().storeUrl()); }
+void MainView::RateUs() { world().links().open(BuildSettings::of(world()).storeUrl()); }
 
-void MainView::OnPrivacyClick() { world().links().open(BuildSettings::current().privacyPolicyUrl); }
+void MainView::OnPrivacyClick() { world().links().open(BuildSettings::of(world()).privacyPolicyUrl); }
 
 }  // namespace game

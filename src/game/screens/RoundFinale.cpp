@@ -16,8 +16,8 @@ namespace game {
 namespace {
 constexpr float PI = 3.14159265f;
 
-bool roundJustFinished() {
-  const GameManager* gm = GameManager::instance();
+bool roundJustFinished(const engine::World& world) {
+  const GameManager* gm = world.service<GameManager>();
   return gm && gm->roundFinished;
 }
 }  // namespace
@@ -28,18 +28,18 @@ void RoundFinale::describe(engine::Describe<RoundFinale>& d) {
 }
 
 float RoundFinale::timeLeft() const {
-  if (!begun_) return roundJustFinished() ? LENGTH : 0;
+  if (!begun_) return roundJustFinished(world()) ? LENGTH : 0;
   return elapsed_ < LENGTH ? LENGTH - elapsed_ : 0;
 }
 
 void RoundFinale::start() {
-  if (!roundJustFinished()) return;
-  GameManager::instance()->roundFinished = false;  // once per finished round
+  if (!roundJustFinished(world())) return;
+  world().service<GameManager>()->roundFinished = false;  // once per finished round
   begun_ = true;
   engine::Log::info("finale: the round is done");
   if (hearts) hearts->play();
   pop();
-  if (SoundManager* sound = SoundManager::instance()) sound->play("youMadeItVoice");
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("youMadeItVoice");
   // The camera button of the screen, if it has one, swells while the finale lasts.
   const engine::GameObject* screen = gameObject().parent() ? gameObject().parent() : &gameObject();
   if (PhotoCamera* photo = screen->getComponentInChildren<PhotoCamera>(); photo && photo->buttons)

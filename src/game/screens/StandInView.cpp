@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/treatments/TreatmentView.h"
@@ -24,12 +25,12 @@ void StandInView::start() {
 
 void StandInView::StartPlaySound() {
   invoke("StartPlaySound", TreatmentView::CHEER_EVERY);
-  if (SoundManager* sound = SoundManager::instance()) sound->play(SoundManager::CHEER);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
 }
 
 void StandInView::OnPlayClick() {
-  if (SoundManager* sound = SoundManager::instance()) sound->play("buttonClick");
-  NavigationManager* nav = NavigationManager::instance();
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
+  NavigationManager* nav = world().service<NavigationManager>();
   if (!nav) return;
   if (replace)
     nav->ReplaceScene(nextScene);

@@ -108,7 +108,7 @@ TEST(AdsManagerTest, LaterCopyDestroysItsOwnObjectAndTheFirstStaysWithItsState) 
   rig.world.frame(FRAME);
 
   EXPECT_EQ(rig.world.findByName("Ads (2)"), nullptr);
-  EXPECT_EQ(AdsManager::instance(), rig.manager);
+  EXPECT_EQ(rig.world.service<AdsManager>(), rig.manager);
   EXPECT_TRUE(rig.world.survivesSceneLoads(rig.manager->gameObject()));
   EXPECT_EQ(AdsManager::gameState(), eGameStates::GAMEOVER) << "the later copy must not reset the run's state";
   EXPECT_EQ(&AdsManager::interstitialAds(), &rig.manager->androidInterstitialAds);
@@ -375,7 +375,7 @@ TEST(AdsManagerTest, LayoutAttachesAdaptersByPathWithTheirConfiguration) {
   rig.world.instantiate(*file);
   rig.world.frame(FRAME);
 
-  AdsManager* manager = AdsManager::instance();
+  AdsManager* manager = rig.world.service<AdsManager>();
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(names(AdsManager::interstitialAds()), (std::vector<std::string>{"Early", "Late"}));
   EXPECT_EQ(AdsManager::bannerAdGravity, eBannerAdPosition::BOTTOM);

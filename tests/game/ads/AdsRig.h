@@ -44,8 +44,8 @@ struct AdsRig {
   explicit AdsRig(BuildSettings settings = quickAds(), bool debugLogs = true) {
     registerGameComponents();
     AdsManager::SetAdsFreeForThisRun(false);
-    BuildSettings::setCurrent(std::move(settings));
     world = std::make_unique<engine::World>();
+    BuildSettings::setFor(*world, std::move(settings));
     engine::GameObject& ads = world->createObject("Ads");
     platform = &ads.addComponent<AdsPlatform>();
     manager = &ads.addComponent<AdsManager>();
@@ -54,7 +54,6 @@ struct AdsRig {
   }
   ~AdsRig() {
     world.reset();  // the SDKs stop with the last adapter
-    BuildSettings::setCurrent(BuildSettings{});
   }
 
   template <class Adapter>

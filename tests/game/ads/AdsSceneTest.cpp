@@ -43,17 +43,17 @@ engine::Vec2 at(float x, float y) { return {x, 720.0f - y}; }
 class AdsSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildSettings::setCurrent(game::testing::quickAds());
+    settings = game::testing::quickAds();
     AdsManager::SetDebugLogsForThisRun(true);  // the shipped scene has them off
   }
   void TearDown() override {
     world.reset();
     AdsManager::SetDebugLogsForThisRun(false);
-    BuildSettings::setCurrent(BuildSettings{});
     AdsManager::SetAdsFreeForThisRun(false);
   }
   void load(int storedAdsFree = 0) {
     world = game::testing::makeGameWorld();
+    BuildSettings::setFor(*world, settings);
     if (storedAdsFree) world->settings().setInt(AdsManager::ADS_FREE_KEY, storedAdsFree);
     ASSERT_TRUE(world->loadScene(1));
     run(1.0);
@@ -72,7 +72,7 @@ class AdsSceneTest : public ::testing::Test {
     frame();
   }
   std::string screen() const {
-    auto* nav = NavigationManager::instance();
+    auto* nav = world->service<NavigationManager>();
     return nav && nav->runningScene() ? nav->runningScene()->name() : "(none)";
   }
   ads::AdsServices& services() { return *AdsPlatform::services(); }
@@ -82,6 +82,7 @@ class AdsSceneTest : public ::testing::Test {
 
   engine::LogCapture log;
   std::unique_ptr<engine::World> world;
+  BuildSettings settings;  // the test world's, set as it is made
 };
 
 TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder) {
@@ -119,7 +120,7 @@ TEST_F(AdsSceneTest, TheTestBannerShowsAtTheBottomEdgeAboveEveryScreen) {
   EXPECT_NE(world->findByName("TestAdverts")->find("Banner/Caption")->getComponent<engine::Text>()->text.find("TEST ADVERT"),
             std::string::npos);
   // Drawn after the screen shown since.
-  NavigationManager::instance()->SetGameScene(GameScene::CHARACTER);
+  world->service<NavigationManager>()->SetGameScene(GameScene::CHARACTER);
   frame();
   std::vector<std::string> roots;
   world->forEachInTreeOrder([&](engine::GameObject& o) {
@@ -171,7 +172,7 @@ TEST_F(AdsSceneTest, TappingTheAdvertWritesItsLinkDownAndOpensNothing) {
 
 TEST_F(AdsSceneTest, TheBackKeyBelongsToTheAdvertWhileItIsUp) {
   load();
-  NavigationManager::instance()->SetGameScene(GameScene::SELECTION);
+  world->service<NavigationManager>()->SetGameScene(GameScene::SELECTION);
   frame();
   // A rewarded video: the back key does nothing until the countdown is over, then closes it.
   // (The shipped list has none: one is cached by hand.)
@@ -229,7 +230,7 @@ TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPe
   BuildSettings spaced = game::testing::quickAds();
   spaced.ads.fullScreenAdFirstAfterSeconds = 60;
   spaced.ads.fullScreenAdGapSeconds = 90;
-  BuildSettings::setCurrent(spaced);
+  settings = spaced;
   AdsManager::SetDebugLogsForThisRun(false);  // as shipped: the dropped requests are logged all the same
   load();
   const double start = world->time() - 1.0;  // load() ran a second after the manager started
@@ -247,7 +248,7 @@ TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPe
     if (showing && !wasShowing) shown.push_back(world->time() - start);
     wasShowing = showing;
     if (showing) {
-      auto* menu = NavigationManager::instance()->runningScene()->getComponent<MainView>();
+      auto* menu = world->service<NavigationManager>()->runningScene()->getComponent<MainView>();
       if (menu && menu->quitPopup && menu->quitPopup->transform().localScale().x > 0) ++overThePopup;
     }
   }
@@ -299,7 +300,7 @@ TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
 TEST_F(AdsSceneTest, TheGapCountsFromTheAdvertsClose) {
   BuildSettings spaced = game::testing::quickAds();
   spaced.ads.fullScreenAdGapSeconds = 30;
-  BuildSettings::setCurrent(spaced);
+  settings = spaced;
   load();
   for (const char* network : {"AdMob", "Chartboost"}) {
     SCOPED_TRACE(network);

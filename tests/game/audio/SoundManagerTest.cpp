@@ -76,7 +76,7 @@ struct SoundManagerTest : ::testing::Test {
 };
 
 TEST_F(SoundManagerTest, SecondCopyDestroysItsOwnObjectAndTheFirstStaysRegistered) {
-  EXPECT_EQ(SoundManager::instance(), manager);
+  EXPECT_EQ(world.service<SoundManager>(), manager);
   EXPECT_TRUE(world.survivesSceneLoads(*managerObject));
 
   GameObject& copy = world.createObject("SoundManagerCopy");
@@ -86,7 +86,7 @@ TEST_F(SoundManagerTest, SecondCopyDestroysItsOwnObjectAndTheFirstStaysRegistere
 
   EXPECT_EQ(world.findByName("SoundManagerCopy"), nullptr);
   EXPECT_EQ(world.findByName("SoundManager"), managerObject);
-  EXPECT_EQ(SoundManager::instance(), manager);
+  EXPECT_EQ(world.service<SoundManager>(), manager);
 }
 
 TEST_F(SoundManagerTest, SourceOutsideTheManagersTreeIsReportedOnCreation) {
@@ -101,7 +101,7 @@ TEST_F(SoundManagerTest, SourceOutsideTheManagersTreeIsReportedOnCreation) {
   world.destroy(*manager);
   world.frame(FRAME);
   next.setActive(true);
-  EXPECT_EQ(SoundManager::instance(), &m);
+  EXPECT_EQ(world.service<SoundManager>(), &m);
   EXPECT_TRUE(log.contains("SoundManager: oilSound is outside the manager's object"));
   EXPECT_TRUE(log.contains("SoundManager: lipBamSound is outside the manager's object"));
   EXPECT_EQ(log.count(LogLevel::Warning), 2u);

@@ -73,16 +73,14 @@ const std::map<WayOut, const char*> WAYS_OUT{
 class ToolLoopsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildSettings::setCurrent(game::testing::quickAds());  // adverts as soon as asked for
-    shell = std::make_unique<game::testing::ShellWorld>();
+    // Adverts as soon as asked for.
+    shell = std::make_unique<game::testing::ShellWorld>(engine::Services{}, std::filesystem::path{},
+                                                        game::testing::quickAds());
     world = shell->world.get();
     audio = &dynamic_cast<engine::HeadlessAudio&>(world->audio());
     run(1.0);  // the adverts load
   }
-  void TearDown() override {
-    shell.reset();
-    BuildSettings::setCurrent(BuildSettings{});
-  }
+  void TearDown() override { shell.reset(); }
 
   void frame() {
     world->frame(game::testing::FRAME);
@@ -134,7 +132,7 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
       ASSERT_TRUE(screen);
       auto* view = screen->getComponent<TreatmentView>();
       ASSERT_TRUE(view);
-      GameManager::instance()->selectedTreatmentMode = std::string(t.tag);
+      world->service<GameManager>()->selectedTreatmentMode = std::string(t.tag);
       engine::GameObject* tool = nullptr;
       for (engine::Image* i : view->applicatorsList)
         if (i && i->gameObject().tag() == t.tag) tool = &i->gameObject();
@@ -170,7 +168,7 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
           break;
         case WayOut::StepDone:
           // The screen writes the next step; the loop has been heard long enough by then.
-          GameManager::instance()->selectedTreatmentMode = std::string(t.next);
+          world->service<GameManager>()->selectedTreatmentMode = std::string(t.next);
           run(ApplicatorListener::LOOP_HEARD_AT_LEAST + 0.1);
           break;
         case WayOut::Next:

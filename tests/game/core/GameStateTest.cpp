@@ -31,16 +31,16 @@ TEST(GameStateTest, ASecondLoadOfTheGameSceneKeepsTheFirstManagers) {
   auto world = testing::makeGameWorld();
   ASSERT_TRUE(world->loadScene(1));
   world->frame(FRAME);
-  GameManager* gm = GameManager::instance();
-  NavigationManager* nav = NavigationManager::instance();
+  GameManager* gm = world->service<GameManager>();
+  NavigationManager* nav = world->service<NavigationManager>();
   ASSERT_TRUE(gm && nav);
   gm->selectedLevel = "FACESPA";
   engine::GameObject* screen = nav->runningScene();
 
   ASSERT_TRUE(world->loadScene(1));
   testing::run(*world, 0.1f);
-  EXPECT_EQ(GameManager::instance(), gm);
-  EXPECT_EQ(NavigationManager::instance(), nav);
+  EXPECT_EQ(world->service<GameManager>(), gm);
+  EXPECT_EQ(world->service<NavigationManager>(), nav);
   EXPECT_EQ(gm->selectedLevel, "FACESPA");
   int managers = 0;
   for (engine::GameObject* root : world->roots())
@@ -50,12 +50,40 @@ TEST(GameStateTest, ASecondLoadOfTheGameSceneKeepsTheFirstManagers) {
   (void)screen;
 }
 
+// Managers and build settings belong to their world: a second world alive at the same time
+// (a restart's new world before the old one has gone) keeps its own, and neither is taken for
+// a later copy of the other's.
+TEST(GameStateTest, EachWorldHasItsOwnManagersAndBuildSettings) {
+  auto first = testing::makeGameWorld();
+  auto second = testing::makeGameWorld();
+  engine::GameObject& a = first->createObject("Managers");
+  engine::GameObject& b = second->createObject("Managers");
+  GameManager& gmA = a.addComponent<GameManager>();
+  GameManager& gmB = b.addComponent<GameManager>();
+  first->frame(FRAME);
+  second->frame(FRAME);
+  EXPECT_EQ(first->service<GameManager>(), &gmA);
+  EXPECT_EQ(second->service<GameManager>(), &gmB);
+  EXPECT_EQ(second->findByName("Managers"), &b) << "not destroyed as a later copy";
+
+  BuildSettings own;
+  own.privacyPolicyUrl = "https://sparklespa.example/own-privacy";
+  BuildSettings::setFor(*second, own);
+  EXPECT_EQ(BuildSettings::of(*second).privacyPolicyUrl, own.privacyPolicyUrl);
+  EXPECT_EQ(BuildSettings::of(*first).privacyPolicyUrl, BuildSettings{}.privacyPolicyUrl);
+
+  second->destroy(b);
+  second->frame(FRAME);
+  EXPECT_EQ(second->service<GameManager>(), nullptr) << "a manager that is gone is not registered";
+  EXPECT_EQ(first->service<GameManager>(), &gmA);
+}
+
 TEST(GameStateTest, TheInstanceIsFoundWhenNoneRegisteredYet) {
   auto world = testing::makeGameWorld();
-  EXPECT_EQ(GameManager::instance(), nullptr);
+  EXPECT_EQ(world->service<GameManager>(), nullptr);
   engine::GameObject& o = world->createObject("Late");
   o.addComponent<GameManager>();
-  EXPECT_EQ(GameManager::instance(), o.getComponent<GameManager>());
+  EXPECT_EQ(world->service<GameManager>(), o.getComponent<GameManager>());
   EXPECT_TRUE(world->survivesSceneLoads(o));
 }
 
@@ -125,7 +153,7 @@ TEST_F(LoadingTest, OkRecordsConsentAndOpensTheGameThePrivacyLinkLeavesThePopup)
   ASSERT_NE(loading, nullptr);
   loading->OnPrivacyClick();
   auto* url = static_cast<engine::RecordingUrlOpener*>(world->services().url);
-  EXPECT_EQ(url->opened, std::vector<std::string>{BuildSettings::current().privacyPolicyUrl});
+  EXPECT_EQ(url->opened, std::vector<std::string>{BuildSettings::of(*world).privacyPolicyUrl});
   testing::run(*world, 0.1f);
   EXPECT_EQ(world->activeSceneIndex(), 0);
   EXPECT_NE(world->findByName("Consent Popup"), nullptr);
@@ -134,8 +162,8 @@ TEST_F(LoadingTest, OkRecordsConsentAndOpensTheGameThePrivacyLinkLeavesThePopup)
   testing::run(*world, 0.1f);
   EXPECT_EQ(world->settings().getInt("isGDPRInit", -1), 1);
   EXPECT_EQ(world->activeSceneIndex(), 1);
-  ASSERT_NE(NavigationManager::instance(), nullptr);
-  EXPECT_EQ(NavigationManager::instance()->runningScene()->name(), "MainMenu");
+  ASSERT_NE(world->service<NavigationManager>(), nullptr);
+  EXPECT_EQ(world->service<NavigationManager>()->runningScene()->name(), "MainMenu");
 }
 
 TEST_F(LoadingTest, TheConsentSpeaksOfAdvertsOnlyInARunThatShowsThem) {

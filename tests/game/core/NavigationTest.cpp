@@ -31,7 +31,7 @@ class NavigationTest : public ::testing::Test {
     world = testing::makeGameWorld();
     ASSERT_TRUE(world->loadScene(1));
     world->frame(FRAME);
-    nav = NavigationManager::instance();
+    nav = world->service<NavigationManager>();
     ASSERT_NE(nav, nullptr);
   }
 
@@ -96,7 +96,7 @@ TEST_F(NavigationTest, TheWholeRoadStacksSevenScreens) {
     screens += isScreen(*root);
   EXPECT_EQ(screens, 1u);
   // Never through the level selection: no level picked.
-  EXPECT_FALSE(GameManager::instance()->selectedLevel.has_value());
+  EXPECT_FALSE(world->service<GameManager>()->selectedLevel.has_value());
 }
 
 TEST_F(NavigationTest, BackKeyByScreenOnShow) {
@@ -120,7 +120,7 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
     nav->ReplaceSceneWithClear(GS::MAINMENU);
     for (GS s : c.road) nav->SetGameScene(s);
     world->frame(FRAME);
-    GameManager::instance()->isGamePaused = c.paused;
+    world->service<GameManager>()->isGamePaused = c.paused;
     engine::GameObject* before = nav->runningScene();
     back();
     EXPECT_EQ(nav->navigationStack, c.stack);
@@ -128,7 +128,7 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
     if (std::string(c.name).rfind("character", 0) == 0) {
       EXPECT_NE(nav->runningScene(), before);
     }
-    GameManager::instance()->isGamePaused = false;
+    world->service<GameManager>()->isGamePaused = false;
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(NavigationTest, ALevelButtonRemembersTheLevelAndShowsIt) {
   nav->runningScene()->getComponent<LevelSelectionView>()->OnLevelClicked("legspa");  // names are exact
   EXPECT_EQ(onShow(), "Selection");
   nav->runningScene()->getComponent<LevelSelectionView>()->OnLevelClicked("LEGSPA");
-  EXPECT_EQ(GameManager::instance()->selectedLevel, "LEGSPA");
+  EXPECT_EQ(world->service<GameManager>()->selectedLevel, "LEGSPA");
   EXPECT_EQ(onShow(), "LegSpa");
 }
 

@@ -32,23 +32,21 @@ class TakeScreenshotTest : public ::testing::Test {
   LogCapture log;
   std::unique_ptr<World> world;
   GameObject* camera = nullptr;
-  game::BuildSettings saved = game::BuildSettings::current();
 
   TakeScreenshotTest() {
     game::registerGameComponents();
     Services services;
     services.capture = &capture;
     world = std::make_unique<World>(WorldConfig{}, services);
-    game::BuildSettings s = saved;
+    game::BuildSettings s;
     s.screenshotFolder = folder.string();  // no trailing separator
-    game::BuildSettings::setCurrent(s);
+    game::BuildSettings::setFor(*world, s);
     camera = &world->createObject("Camera");
     camera->addComponent<BoxCollider>().size = {2, 2};
     camera->addComponent<game::TakeScreenshot>();
     world->frame(DT);
   }
   ~TakeScreenshotTest() override {
-    game::BuildSettings::setCurrent(saved);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
@@ -88,9 +86,9 @@ TEST_F(TakeScreenshotTest, KeysCountUpAndAClickReusesTheCurrentNumber) {
 }
 
 TEST_F(TakeScreenshotTest, AFolderThatCannotBeMadeWarnsAndTheGameGoesOn) {
-  game::BuildSettings s = game::BuildSettings::current();
+  game::BuildSettings s = game::BuildSettings::of(*world);
   s.screenshotFolder = "/proc/no-such-place/shots/";
-  game::BuildSettings::setCurrent(s);
+  game::BuildSettings::setFor(*world, s);
   pressS();
   EXPECT_EQ(capture.files.size(), 1u) << "asked all the same; the service reports its own failure";
   EXPECT_EQ(log.count(LogLevel::Warning), 1u);

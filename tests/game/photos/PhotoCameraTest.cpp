@@ -95,7 +95,6 @@ class PhotoCameraTest : public ::testing::Test {
   LogCapture log;
   std::unique_ptr<World> world;
   HeadlessAudio* audio = nullptr;
-  game::BuildSettings saved = game::BuildSettings::current();
   GameObject* screen = nullptr;
   GameObject* next = nullptr;
   GameObject* photo = nullptr;  // the piece's root
@@ -104,21 +103,20 @@ class PhotoCameraTest : public ::testing::Test {
   PhotoCameraTest() {
     game::registerGameComponents();
     PhotoAlbum::clear();
-    game::BuildSettings s = saved;
-    s.screenshotFolder = folder.string();
-    game::BuildSettings::setCurrent(s);
     Services services;
     services.capture = &capture;
     WorldConfig config;
     config.assetRoot = game::testing::ASSETS;
     world = std::make_unique<World>(config, services);
+    game::BuildSettings s;
+    s.screenshotFolder = folder.string();
+    game::BuildSettings::setFor(*world, s);
     audio = dynamic_cast<HeadlessAudio*>(&world->audio());
     GameObject& soundObject = world->createObject("SoundManager");
     soundObject.addComponent<AudioSource>();
     soundObject.addComponent<game::SoundManager>().cameraShutter = world->resources().clip("Game/CameraShutter");
   }
   ~PhotoCameraTest() override {
-    game::BuildSettings::setCurrent(saved);
     PhotoAlbum::clear();
     std::error_code ec;
     fs::remove_all(folder, ec);

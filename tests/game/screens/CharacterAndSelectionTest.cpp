@@ -140,7 +140,7 @@ TEST(LevelSelectionViewTest, EachCardByTheTable) {
     const size_t callsBefore = audio.calls.size();
     engine::LogCapture log;
     shell.view<LevelSelectionView>()->OnLevelClicked(c.level);
-    EXPECT_EQ(GameManager::instance()->selectedLevel, c.level);
+    EXPECT_EQ(shell.world->service<GameManager>()->selectedLevel, c.level);
     EXPECT_EQ(testing::countLines(log, "Lvl name " + c.level), 1u) << "always written";
     EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), c.adverts);
     ASSERT_GT(audio.calls.size(), callsBefore);

@@ -188,14 +188,12 @@ TEST(GrownUpGateTest, EveryLinkOutWaitsAtTheGateAndTheBuildSettingTurnsItOff) {
          for (int i = 0; i < 3; ++i) s.show(GameScene::CHARACTER);
        }},
   };
-  const BuildSettings saved = BuildSettings::current();
   for (bool gateOn : {true, false}) {
-    BuildSettings settings = saved;
+    BuildSettings settings;
     settings.grownUpGate = gateOn;
-    BuildSettings::setCurrent(settings);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.link) + (gateOn ? ", gate on" : ", gate off"));
-      ShellWorld shell;
+      ShellWorld shell({}, {}, settings);
       installLinkGate(*shell.world);
       c.ask(shell);
       shell.world->frame(FRAME);
@@ -203,7 +201,6 @@ TEST(GrownUpGateTest, EveryLinkOutWaitsAtTheGateAndTheBuildSettingTurnsItOff) {
       EXPECT_EQ(shell.urls.opened.size(), gateOn ? 0u : 1u);
     }
   }
-  BuildSettings::setCurrent(saved);
 }
 
 
@@ -299,7 +296,7 @@ TEST(GrownUpGateTest, OnEveryScreenTheBackKeyClosesTheGateAndBuildsNoScreen) {
     const engine::GameObject* screen = shell.nav->runningScene();
     const std::vector<GameScene> stack = shell.nav->navigationStack;
     const int visits = GameManager::counter;
-    shell.world->links().open(BuildSettings::current().privacyPolicyUrl);
+    shell.world->links().open(BuildSettings::of(*shell.world).privacyPolicyUrl);
     shell.world->frame(FRAME);
     ASSERT_NE(shell.gate(), nullptr);
     engine::LogCapture log;
@@ -329,11 +326,11 @@ TEST(GrownUpGateTest, OnTheLoadingScreenThePrivacyLinkWaitsAtTheGateOverTheConse
   engine::LogCapture log;
   shell.tap(at.x, at.y);
   ASSERT_NE(shell.gate(), nullptr) << "the gate over the loading screen";
-  EXPECT_TRUE(log.contains("link: waiting for a grown-up before " + BuildSettings::current().privacyPolicyUrl));
+  EXPECT_TRUE(log.contains("link: waiting for a grown-up before " + BuildSettings::of(*shell.world).privacyPolicyUrl));
   shell.answer(shell.gate()->answer());
   shell.world->frame(FRAME);
-  EXPECT_EQ(shell.urls.opened, std::vector<std::string>{BuildSettings::current().privacyPolicyUrl});
-  EXPECT_TRUE(log.contains("link: open " + BuildSettings::current().privacyPolicyUrl));
+  EXPECT_EQ(shell.urls.opened, std::vector<std::string>{BuildSettings::of(*shell.world).privacyPolicyUrl});
+  EXPECT_TRUE(log.contains("link: open " + BuildSettings::of(*shell.world).privacyPolicyUrl));
   EXPECT_TRUE(consent->activeInHierarchy()) << "the consent still waits";
   EXPECT_EQ(shell.world->activeSceneIndex(), 0);
 }

@@ -154,7 +154,7 @@ TEST(MySettingScriptTest, HomeStopsTheTowelSoundBeforeTheMainMenuIsBuilt) {
   services.audio = &audio;
   ShellWorld shell(services);
   shell.show(GS::FACETREATMENT);
-  SoundManager* sound = SoundManager::instance();
+  SoundManager* sound = shell.world->service<SoundManager>();
   sound->play("towelSound", true);
   sound->play("lipBamSound", true);
   audio.world = shell.world.get();
@@ -173,12 +173,12 @@ TEST(MySettingScriptTest, HomeStopsTheTowelSoundBeforeTheMainMenuIsBuilt) {
 TEST(MySettingScriptTest, ReplayGoesToTheSelectionWithoutAClick) {
   ShellWorld shell;
   shell.show(GS::FACETREATMENT);
-  SoundManager::instance()->play("oilSound", true);
+  shell.world->service<SoundManager>()->play("oilSound", true);
   auto& audio = static_cast<engine::HeadlessAudio&>(shell.world->audio());
   const size_t before = audio.calls.size();
   panelOf(shell).ReplayButtonClick();
   for (size_t i = before; i < audio.calls.size(); ++i) EXPECT_EQ(audio.calls[i].find("oneshot"), std::string::npos) << audio.calls[i];
-  EXPECT_FALSE(SoundManager::instance()->oilSound->isPlaying());
+  EXPECT_FALSE(shell.world->service<SoundManager>()->oilSound->isPlaying());
   shell.world->frame(FRAME);
   EXPECT_EQ(shell.onShow(), "Selection");
 }

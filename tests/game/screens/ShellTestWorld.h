@@ -16,6 +16,7 @@
 #include "game/GameComponents.h"
 #include "game/GameTestWorld.h"
 #include "game/ads/AdsManager.h"
+#include "game/core/BuildSettings.h"
 #include "game/core/NavigationManager.h"
 
 namespace game::testing {
@@ -28,8 +29,10 @@ struct ShellWorld {
   std::unique_ptr<engine::World> world;
   NavigationManager* nav = nullptr;
 
-  // services.url and services.app default to this fixture's recorders.
-  explicit ShellWorld(engine::Services services = {}, std::filesystem::path settingsFile = {}) {
+  // services.url and services.app default to this fixture's recorders; `build` is the world's
+  // build settings.
+  explicit ShellWorld(engine::Services services = {}, std::filesystem::path settingsFile = {},
+                      BuildSettings build = {}) {
     registerGameComponents();
     AdsManager::SetDebugLogsForThisRun(true);  // the tests read the advert requests' lines
     if (!services.url) services.url = &urls;
@@ -38,9 +41,10 @@ struct ShellWorld {
     config.assetRoot = ASSETS;
     config.settingsFile = std::move(settingsFile);
     world = std::make_unique<engine::World>(config, services);
+    BuildSettings::setFor(*world, std::move(build));
     EXPECT_TRUE(world->loadScene(1));
     world->frame(FRAME);
-    nav = NavigationManager::instance();
+    nav = world->service<NavigationManager>();
   }
 
   ~ShellWorld() {
