@@ -55,7 +55,7 @@ void BM_LegSpaFrame(benchmark::State& state) {
     state.SkipWithError("no razor or no right leg in the leg spa");
     return;
   }
-  world->findFirst<game::GameManager>()->selectedTreatmentMode = "Razor";
+  view->setStep("Razor");
   const Vec3 spot = leg->transform().position();
   int frames = 0;
   double razorCalls = 0;

@@ -583,7 +583,7 @@ void App::notePresented(long long frame) {
 }
 
 void App::noteScreen() {
-  const game::NavigationManager* navigation = game::NavigationManager::instance();
+  const game::NavigationManager* navigation = world_->service<game::NavigationManager>();
   engine::GameObject* screen = navigation ? navigation->runningScene() : nullptr;
   const int scene = world_->activeSceneIndex();
   // Another copy of the screen (the same one built again too) or another scene: built this frame.

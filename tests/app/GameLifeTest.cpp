@@ -66,7 +66,7 @@ class GameLifeTest : public testing::Test {
     lifecycle->install();
     ASSERT_TRUE(world->loadScene(GAME_SCENE));
     frames(SETTLE_FRAMES);
-    nav = game::NavigationManager::instance();
+    nav = world->service<game::NavigationManager>();
     ASSERT_NE(nav, nullptr);
   }
   void TearDown() override {

@@ -79,7 +79,6 @@ class BannerBandTest : public ::testing::TestWithParam<Shape>, protected Rendere
     game::BuildSettings quick;
     quick.ads.simulatedLoadSecondsMin = quick.ads.simulatedLoadSecondsMax = 0.2;
     quick.ads.simulatedFailureProbability = 0;
-    game::BuildSettings::setCurrent(quick);
     const Shape s = GetParam();
     ASSERT_TRUE(openSurface(s.width, s.height)) << SDL_GetError();
     WorldConfig config;
@@ -88,13 +87,13 @@ class BannerBandTest : public ::testing::TestWithParam<Shape>, protected Rendere
     config.screenHeight = s.height;
     world = std::make_unique<World>(config);
     world->setScreenSize(s.width, s.height);
+    game::BuildSettings::setFor(*world, quick);
     openDrawer();
     drawer->setLogTimes(false);
     drawer->setViewport({0, 0, s.width, s.height});
   }
   void TearDown() override {
     closeRenderedWorld();
-    game::BuildSettings::setCurrent(game::BuildSettings{});
   }
 
   void frame() {
@@ -170,10 +169,10 @@ TEST_P(BannerBandTest, NoButtonToolBarOrFaceUnderTheBannerOnAnyScreen) {
     const auto scene = static_cast<game::GameScene>(i);
     const std::string name(game::gameSceneName(scene));
     SCOPED_TRACE(name);
-    game::NavigationManager::instance()->ReplaceSceneWithClear(scene);
+    world->service<game::NavigationManager>()->ReplaceSceneWithClear(scene);
     frame();
     frame();
-    GameObject* screen = game::NavigationManager::instance()->runningScene();
+    GameObject* screen = world->service<game::NavigationManager>()->runningScene();
     ASSERT_NE(screen, nullptr);
     // An item of each wardrobe list, worn at once.
     if (auto* worn = screen->getComponentInChildren<game::WornItems>(true))

@@ -113,10 +113,10 @@ TEST_P(ScreenShapesTest, EveryScreensBackgroundReachesEveryEdge) {
     const auto scene = static_cast<game::GameScene>(i);
     const std::string name(game::gameSceneName(scene));
     SCOPED_TRACE(name);
-    game::NavigationManager::instance()->ReplaceSceneWithClear(scene);
+    world->service<game::NavigationManager>()->ReplaceSceneWithClear(scene);
     world->frame(FRAME);
     world->frame(FRAME);
-    ASSERT_NE(game::NavigationManager::instance()->runningScene(), nullptr);
+    ASSERT_NE(world->service<game::NavigationManager>()->runningScene(), nullptr);
     EXPECT_EQ(gapsAtTheEdges(name), std::vector<std::string>{});
   }
   EXPECT_EQ(log.count(LogLevel::Error), 0u);

@@ -90,8 +90,6 @@ void SoundManager::describe(engine::Describe<SoundManager>& d) {
   d.operation("StopSoundIfPlaying", &SoundManager::StopSoundIfPlaying);
 }
 
-SoundManager* SoundManager::instance() { return ManagerInstance<SoundManager>::get(); }
-
 void SoundManager::awake() {
   if (!ManagerInstance<SoundManager>::claim(*this)) return;
   // The manager outlives scene loads with its own object tree only: a source elsewhere goes

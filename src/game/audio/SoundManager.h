@@ -47,10 +47,6 @@ class SoundManager : public engine::Component {
   engine::AudioSource* towelSound = nullptr;
   engine::AudioSource* oilSound = nullptr;
 
-  // The old door: the active world's SoundManager. New code asks its own world
-  // (world.service<SoundManager>()); this goes once its last callers move: the tools and treatments.
-  static SoundManager* instance();
-
   // Every sound by its field's name, through one call. A tool sound source: on starts it
   // unless it already plays (never a restart), off stops it. A one-shot clip, or "cheer" (one
   // of the four cheers, evenly, from the world's random numbers): on plays it through the

@@ -12,13 +12,6 @@
 
 namespace game {
 
-namespace {
-BuildSettings& currentSettings() {
-  static BuildSettings settings;
-  return settings;
-}
-}  // namespace
-
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
   BuildSettings s;
   std::ifstream in(file, std::ios::binary);
@@ -231,18 +224,12 @@ bool BuildSettings::storeWebPatternOk() const {
 
 const BuildSettings& BuildSettings::of(const engine::World& world) {
   if (const BuildSettings* own = world.service<BuildSettings>()) return *own;
-  return currentSettings();
+  static const BuildSettings defaults;
+  return defaults;
 }
 
 void BuildSettings::setFor(engine::World& world, BuildSettings settings) {
   world.provide(std::make_shared<BuildSettings>(std::move(settings)));
 }
-
-const BuildSettings& BuildSettings::current() {
-  const engine::World* world = engine::World::active();
-  return world ? of(*world) : currentSettings();
-}
-
-void BuildSettings::setCurrent(BuildSettings settings) { currentSettings() = std::move(settings); }
 
 }  // namespace game

@@ -90,15 +90,9 @@ struct BuildSettings {
   static BuildSettings load(const std::filesystem::path& file);
 
   // The world's build settings, a service of the world: those set on it (the app's, read at
-  // start-up; a test's on its test world), else the old door's below, else the defaults.
+  // start-up; a test's on its test world), else the defaults.
   static const BuildSettings& of(const engine::World& world);
   static void setFor(engine::World& world, BuildSettings settings);
-
-  // The old door, for callers without a world of their own yet: current() is the active
-  // world's settings; setCurrent sets those of every world that has none set. It goes once
-  // its last callers move (a platform test sets them before it has a world).
-  static const BuildSettings& current();
-  static void setCurrent(BuildSettings settings);
 };
 
 }  // namespace game

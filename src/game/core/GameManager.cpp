@@ -10,8 +10,6 @@ namespace {
 constexpr std::string_view PREFIX = "GameManager >> ";
 }
 
-GameManager* GameManager::instance() { return ManagerInstance<GameManager>::get(); }
-
 void GameManager::describe(engine::Describe<GameManager>& d) {
   d.field("ShowDebugLogs", &GameManager::ShowDebugLogs);
   d.field("isGamePaused", &GameManager::isGamePaused);

@@ -1,5 +1,5 @@
 #pragma once
-// The state that screens and tools share while the game runs: the current treatment step,
+// The state that screens and tools share while the game runs (found as the world's service):
 // the level picked last, the hot stone touched last, the pause flag the back key honours and
 // the count of character screen visits. Nothing of it is stored between runs.
 
@@ -19,15 +19,10 @@ namespace game {
 class GameManager : public engine::Component {
  public:
   bool ShowDebugLogs = false;                         // from the scene
-  std::optional<std::string> selectedTreatmentMode;   // unset before the first treatment
   std::optional<std::string> selectedLevel;           // unset until the first level pick
   bool isGamePaused = false;
   bool roundFinished = false;  // the body spa's Next sets it; the character screen's finale takes it
   static inline int counter = 0;                      // character screen builds this run
-
-  // The old door: the active world's GameManager. New code asks its own world
-  // (world.service<GameManager>()); this goes once its last callers move: the tools and treatments.
-  static GameManager* instance();
 
   // "GameManager >> " and the message, when ShowDebugLogs is on.
   void LogDebug(std::string_view message) const;

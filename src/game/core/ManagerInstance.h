@@ -23,8 +23,8 @@ class ManagerInstance {
     return nullptr;
   }
 
-  // The old door, for the callers that have not moved to their own world yet: the manager of
-  // the active world.
+  // The manager of the active world, for the advert manager's callers that have not moved to
+  // their own world yet.
   static T* get() {
     engine::World* world = engine::World::active();
     return world ? of(*world) : nullptr;

@@ -15,7 +15,6 @@
 
 namespace game {
 
-NavigationManager* NavigationManager::instance() { return ManagerInstance<NavigationManager>::get(); }
 
 void NavigationManager::describe(engine::Describe<NavigationManager>& d) {
   d.field("launchScene", &NavigationManager::launchScene);

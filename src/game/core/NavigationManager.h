@@ -31,11 +31,6 @@ class NavigationManager : public engine::Component {
   engine::Template legSpa;
   engine::Template bodySpa;
 
-  // The old door: the active world's NavigationManager. New code asks its own world
-  // (world.service<NavigationManager>()); this goes once its last callers move: the tools
-  // and treatments, the app.
-  static NavigationManager* instance();
-
   void SetGameScene(GameScene scene);
   void ReplaceScene(GameScene scene);
   void ReplaceSceneWithClear(GameScene scene);

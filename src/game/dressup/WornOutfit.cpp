@@ -14,8 +14,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
-#include "game/core/GameManager.h"
 #include "game/dressup/Outfit.h"
+#include "game/treatments/TreatmentView.h"
 
 namespace game {
 
@@ -171,8 +171,7 @@ void WornOutfit::fit(engine::Image* item, const Seat& seat) {
 }
 
 void WornOutfit::update() {
-  GameManager* game = world().service<GameManager>();
-  const std::string* mode = game && game->selectedTreatmentMode ? &*game->selectedTreatmentMode : nullptr;
+  const std::string* mode = TreatmentView::stepAround(gameObject());
   auto follow = [mode](engine::Image* image, const std::vector<std::string>& offFor) {
     if (!image) return;
     const bool off = mode && std::find(offFor.begin(), offFor.end(), *mode) != offFor.end();

@@ -30,7 +30,7 @@ class WornOutfit : public engine::Component {
   engine::Image* hat = nullptr;
   engine::Image* glasses = nullptr;
   engine::Image* beardStyle = nullptr;
-  // Treatment steps (selectedTreatmentMode values) during which the item is off.
+  // Treatment steps (the steps of the treatment screen around it) during which the item is off.
   std::vector<std::string> hatOffFor;
   std::vector<std::string> glassesOffFor;
   std::vector<std::string> beardOffFor;

@@ -65,15 +65,15 @@ void ApplicatorListener::awake() {
 bool ApplicatorListener::isHeldBack() const {
   const bool inSlot = (transform().localPosition() - startPosition_).sqrMagnitude() < SLOT_TOLERANCE_SQUARED;
   if (!inSlot) return false;
-  const GameManager* gm = GameManager::instance();
-  // An unset mode differs from every tag.
-  return !gm || !gm->selectedTreatmentMode || *gm->selectedTreatmentMode != gameObject().tag();
+  const std::string* step = TreatmentView::stepAround(gameObject());
+  // An unset step differs from every tag.
+  return !step || *step != gameObject().tag();
 }
 
 // ---- Hand guide --------------------------------------------------------------------------------
 
 void ApplicatorListener::OnClick() {
-  const GameManager* gm = GameManager::instance();
+  const GameManager* gm = world().service<GameManager>();
   if (!gm || !gm->selectedLevel) return;
   static constexpr GameScene LEVELS[] = {GameScene::BODYSPA, GameScene::FACESPA, GameScene::FACETREATMENT,
                                          GameScene::LEGSPA};
@@ -130,8 +130,8 @@ bool ApplicatorListener::treats(const engine::BoxCollider& area) {
 
 void ApplicatorListener::onPointerDown(const engine::PointerEvent&) {
   if (!isHeldBack()) return;
-  const GameManager* gm = GameManager::instance();
-  const std::string mode = gm && gm->selectedTreatmentMode ? *gm->selectedTreatmentMode : std::string();
+  const std::string* step = TreatmentView::stepAround(gameObject());
+  const std::string mode = step ? *step : std::string();
   shake();
   // The tool of the current step, in the tray of the screen around this one.
   TreatmentView* screen = gameObject().getComponentInParent<TreatmentView>();
@@ -230,13 +230,13 @@ bool ApplicatorListener::heldInView() const { return held_ && world().modalReach
 
 bool ApplicatorListener::maySound() const {
   if (!heldInView()) return false;
-  const GameManager* gm = GameManager::instance();
-  return gm && gm->selectedTreatmentMode && *gm->selectedTreatmentMode == gameObject().tag();
+  const std::string* step = TreatmentView::stepAround(gameObject());
+  return step && *step == gameObject().tag();
 }
 
 void ApplicatorListener::startLoop(const char* loop) {
   if (!maySound()) return;
-  SoundManager* sound = SoundManager::instance();
+  SoundManager* sound = world().service<SoundManager>();
   if (!sound) return;
   sound->play(loop, true);
   if (loops_.empty()) loopsFor_ = 0;
@@ -245,14 +245,14 @@ void ApplicatorListener::startLoop(const char* loop) {
 
 void ApplicatorListener::stopLoop(const char* loop) {
   std::erase(loops_, std::string_view(loop));
-  if (SoundManager* sound = SoundManager::instance()) sound->play(loop, false);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play(loop, false);
 }
 
 void ApplicatorListener::stopLoops() {
   if (loops_.empty()) return;
   const std::vector<std::string_view> started = std::move(loops_);
   loops_.clear();
-  if (SoundManager* sound = SoundManager::instance())
+  if (SoundManager* sound = world().service<SoundManager>())
     for (std::string_view loop : started) sound->play(loop, false);
 }
 
@@ -276,7 +276,7 @@ void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
   if (row->releasePeelsStrips && wasHeld) removeStrips();
   if (row->touchSparkles != ToolSparkles::None) stopParticle();
   if (row->loop)
-    if (SoundManager* sound = SoundManager::instance()) sound->play(row->loop, false);
+    if (SoundManager* sound = world().service<SoundManager>()) sound->play(row->loop, false);
 }
 
 void ApplicatorListener::onDisable() {
@@ -290,7 +290,7 @@ void ApplicatorListener::onDestroy() {
 }
 
 void ApplicatorListener::stopHeldLoops() {
-  SoundManager* sound = SoundManager::instance();
+  SoundManager* sound = world().service<SoundManager>();
   const ToolRow* row = toolRow(gameObject().tag());
   if (!sound || !row) return;
   if (row->moveLoop) sound->play(row->moveLoop, false);
@@ -315,7 +315,7 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
   if (row->loop) startLoop(row->loop);
   // Looked up after the listeners ran, which may have changed the scene.
   if (row->touchSound)
-    if (SoundManager* sound = SoundManager::instance()) sound->play(row->touchSound);
+    if (SoundManager* sound = world().service<SoundManager>()) sound->play(row->touchSound);
 }
 
 void ApplicatorListener::onTriggerStay(engine::BoxCollider& other) {

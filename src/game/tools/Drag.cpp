@@ -36,7 +36,7 @@ void Drag::onColliderHeld() {
     const engine::Vec3 at = world().mainCameraView().screenToWorld({pointer.x, pointer.y, 0});
     const engine::Vec3 own = transform().position();
     transform().setPosition({own.x, at.y, own.z});
-    if (SoundManager* sound = SoundManager::instance()) {
+    if (SoundManager* sound = world().service<SoundManager>()) {
       sound->play("oilSound", true);  // nothing while it plays
       rubbing_ = true;
       heldThisFrame_ = true;
@@ -67,7 +67,7 @@ void Drag::onDestroy() { stopRubbingSound(); }
 void Drag::stopRubbingSound() {
   if (!rubbing_) return;
   rubbing_ = false;
-  if (SoundManager* sound = SoundManager::instance()) sound->play("oilSound", false);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("oilSound", false);
 }
 
 }  // namespace game

@@ -162,7 +162,7 @@ bool LegSpaView::pullStrip(engine::Image* strip, bool& pulled, engine::Image* wa
   // A leg without its strip keeps its wax: only a strip takes the wax off.
   if (!isOn(strip, pulled)) return false;
   pulled = true;
-  if (SoundManager* sound = SoundManager::instance()) sound->play("stripRemove");
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("stripRemove");
   engine::tween::moveTo(strip->gameObject(),
                         {{"y", stripGoneY(*strip)}, {"time", STRIP_FLIGHT}, {"easeType", "linear"}});
   if (need(wax, waxField)) setAlpha(*wax, 0);

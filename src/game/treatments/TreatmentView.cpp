@@ -43,12 +43,12 @@ void TreatmentView::start() {
 void TreatmentView::update() {
   if (!world().input().pointerReleasedThisFrame()) return;
   SetCurrentModeIndication();
-  if (GameManager* gm = GameManager::instance()) gm->LogDebug(currentMode());
+  if (GameManager* gm = world().service<GameManager>()) gm->LogDebug(currentMode());
 }
 
 void TreatmentView::StartPlaySound() {
   invoke("StartPlaySound", CHEER_EVERY);  // first, so that a fault in the cheer cannot end the chain
-  if (SoundManager* sound = SoundManager::instance()) sound->play(SoundManager::CHEER);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
 }
 
 void TreatmentView::SetCurrentModeIndication() {
@@ -83,25 +83,31 @@ void TreatmentView::DisappearHand() {
 void TreatmentView::NextButtonClick() {
   const ScreenTraits& t = traits();
   if (t.advertOnNext) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-  if (SoundManager* sound = SoundManager::instance()) {
+  if (SoundManager* sound = world().service<SoundManager>()) {
     if (t.nextSound == ScreenTraits::NextSound::ButtonClick) sound->play("buttonClick");
     if (t.nextSound == ScreenTraits::NextSound::Cheer) sound->play(SoundManager::CHEER);
   }
   // Leaving the last treatment for the character screen ends the round: it greets her there.
   if (t.next == GameScene::CHARACTER)
-    if (GameManager* gm = GameManager::instance()) gm->roundFinished = true;
-  if (NavigationManager* nav = NavigationManager::instance()) nav->ReplaceScene(t.next);
+    if (GameManager* gm = world().service<GameManager>()) gm->roundFinished = true;
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->ReplaceScene(t.next);
 }
 
-std::string TreatmentView::currentMode() const {
-  const GameManager* gm = GameManager::instance();
-  return gm && gm->selectedTreatmentMode ? *gm->selectedTreatmentMode : std::string();
+std::string TreatmentView::currentMode() const { return step_ ? *step_ : std::string(); }
+
+TreatmentView* TreatmentView::around(const engine::GameObject& object) {
+  return object.getComponentInParent<TreatmentView>();
+}
+
+const std::string* TreatmentView::stepAround(const engine::GameObject& object) {
+  const TreatmentView* screen = around(object);
+  return screen && screen->step_ ? &*screen->step_ : nullptr;
 }
 
 void TreatmentView::setMode(std::string_view mode) {
   // One line per step begun (the empty one: the screen is done), for scripted runs to follow.
   engine::Log::info("step: " + std::string(mode));
-  if (GameManager* gm = GameManager::instance()) gm->selectedTreatmentMode = std::string(mode);
+  step_ = std::string(mode);
 }
 
 void TreatmentView::setFill(float amount) {

@@ -7,6 +7,7 @@
 // Opacities, fill amounts and counters are floats compared exactly: the step counts of the
 // screens follow from single-precision arithmetic.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,18 @@ class TreatmentView : public engine::Component {
   static constexpr float FIRST_CHEER = 5.0f;
   static constexpr float CHEER_EVERY = 15.0f;
 
+  // The current step: the mode of the tool whose turn it is, unset until the screen starts and
+  // "" once the screen is done. The screen's tools, its worn outfit and its own operations read
+  // it here; nothing outside the screen holds it.
+  const std::optional<std::string>& step() const { return step_; }
+  // Sets the step without the "step:" line that a step begun by the screen writes.
+  void setStep(std::optional<std::string> step) { step_ = std::move(step); }
+  // The treatment screen that `object` is on or inside (the nearest); null outside every one.
+  static TreatmentView* around(const engine::GameObject& object);
+  // The current step of the treatment screen around `object`; null outside a screen or before
+  // its first step.
+  static const std::string* stepAround(const engine::GameObject& object);
+
   // The tray tool of the current step as of the last release; null until the first release.
   engine::Image* currentApplicator() const { return currentApplicator_; }
 
@@ -78,7 +91,7 @@ class TreatmentView : public engine::Component {
   virtual void hideExtraGuides() {}
 
   // ---- Helpers for the screens' operations -------------------------------------------------
-  // The mode of the current step ("" once the screen is done); empty without a GameManager.
+  // The mode of the current step ("" once the screen is done, and before it starts).
   std::string currentMode() const;
   void setMode(std::string_view mode);
   // Sets the bar. Exactly 1 marks a finished step, which the next release drains; any other
@@ -104,6 +117,7 @@ class TreatmentView : public engine::Component {
   static float alphaOf(const engine::Image& image);
 
  private:
+  std::optional<std::string> step_;
   engine::Image* currentApplicator_ = nullptr;
   bool drainOwed_ = false;
 };

@@ -132,7 +132,7 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
       ASSERT_TRUE(screen);
       auto* view = screen->getComponent<TreatmentView>();
       ASSERT_TRUE(view);
-      world->service<GameManager>()->selectedTreatmentMode = std::string(t.tag);
+      view->setStep(std::string(t.tag));
       engine::GameObject* tool = nullptr;
       for (engine::Image* i : view->applicatorsList)
         if (i && i->gameObject().tag() == t.tag) tool = &i->gameObject();
@@ -168,7 +168,7 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
           break;
         case WayOut::StepDone:
           // The screen writes the next step; the loop has been heard long enough by then.
-          world->service<GameManager>()->selectedTreatmentMode = std::string(t.next);
+          view->setStep(std::string(t.next));
           run(ApplicatorListener::LOOP_HEARD_AT_LEAST + 0.1);
           break;
         case WayOut::Next:

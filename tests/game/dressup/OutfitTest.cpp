@@ -23,6 +23,7 @@
 #include "game/dressup/DataProvider.h"
 #include "game/dressup/GridPopup.h"
 #include "game/dressup/Stickers.h"
+#include "game/treatments/TreatmentView.h"
 
 using namespace engine;
 using game::Outfit;
@@ -113,7 +114,7 @@ TEST(OutfitTest, AChoiceSurvivesARestartAndADamagedOneFallsBackWithOneWarning) {
 TEST(OutfitTest, PicksInTheWardrobeAreKeptAndTheWornItemsComeOffForTheStepsTheyWouldHide) {
   auto world = game::testing::makeGameWorld();
   GameObject& managers = world->createObject("Managers");
-  auto& game = managers.addComponent<game::GameManager>();
+  managers.addComponent<game::GameManager>();
   GameObject* screen = build(*world, "screens/Character.json");
   ASSERT_TRUE(screen);
   world->frame(FRAME);
@@ -147,7 +148,7 @@ TEST(OutfitTest, PicksInTheWardrobeAreKeptAndTheWornItemsComeOffForTheStepsTheyW
   };
   for (const Step& s : {Step{"Tweezer", true, false}, Step{"MaskBrush", false, false}, Step{"BlackHead", true, true}}) {
     SCOPED_TRACE(s.mode);
-    game.selectedTreatmentMode = s.mode;
+    faceSpa->getComponent<game::TreatmentView>()->setStep(s.mode);
     world->frame(FRAME);
     EXPECT_EQ(hat->activeSelf(), s.hat);
     EXPECT_EQ(glasses->activeSelf(), s.glasses);

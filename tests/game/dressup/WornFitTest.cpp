@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/GameTestWorld.h"
 #include "game/dressup/Outfit.h"
 #include "game/dressup/WornOutfit.h"
+#include "game/treatments/TreatmentView.h"
 
 using namespace engine;
 using game::Outfit;
@@ -83,6 +85,8 @@ TEST(WornFitTest, EveryWornItemFitsOnEveryCharacterAtEveryShape) {
           GameObject* root = world->instantiate(*file);
           ASSERT_TRUE(root);
           world->frame(FRAME);
+          // Every item worn at once: no treatment step under way takes one off.
+          if (auto* treatment = root->getComponent<game::TreatmentView>()) treatment->setStep(std::nullopt);
           world->frame(FRAME);
           GameObject* worn = root->find(screen.worn);
           ASSERT_TRUE(worn) << screen.worn;

@@ -297,7 +297,7 @@ TEST_F(ApplicatorListenerTest, OnlyTheCurrentStepsToolLeavesItsSlotAndAToolAlrea
   struct Case {
     const char* name;
     Vec3 offset;                       // from the tray slot when the drag starts
-    std::optional<std::string> mode;   // selectedTreatmentMode
+    std::optional<std::string> mode;   // the screen's step
     bool moves;
   };
   const std::vector<Case> cases{
@@ -314,7 +314,7 @@ TEST_F(ApplicatorListenerTest, OnlyTheCurrentStepsToolLeavesItsSlotAndAToolAlrea
     Screen screen = makeScreen(GameScene::FACETREATMENT);
     ApplicatorListener& tool = makeTool(screen, "LipBam");
     tool.transform().setLocalPosition(SLOT + c.offset);
-    gm->selectedTreatmentMode = c.mode;
+    screen.view->setStep(c.mode);
     gm->selectedLevel = "FACETREATMENT";
 
     pickUp(screen, target);
@@ -357,7 +357,7 @@ TEST_F(ApplicatorListenerTest, APressOutOfTurnShakesThatToolAndBouncesTheCurrent
     ApplicatorListener& other = makeTool(screen, "DarkCircleStick", false, otherSlot);
     screen.view->applicatorsList = {current.gameObject().getComponent<Image>(),
                                     other.gameObject().getComponent<Image>()};
-    gm->selectedTreatmentMode = c.mode;
+    screen.view->setStep(c.mode);
     audio->calls.clear();
     press(screenOf(otherSlot, screen));
     float tilt = 0, swell = 1;
@@ -384,7 +384,7 @@ TEST_F(ApplicatorListenerTest, APressOutOfTurnShakesThatToolAndBouncesTheCurrent
 TEST_F(ApplicatorListenerTest, WiggleWaitsPausedAndAToolThatItLeftBesideItsSlotCanBeDragged) {
   Screen screen = makeScreen(GameScene::FACETREATMENT);
   ApplicatorListener& tool = makeTool(screen, "RashIce");
-  gm->selectedTreatmentMode = "LipBam";
+  screen.view->setStep("LipBam");
   EXPECT_EQ(tween::count(tool.gameObject()), 1u);
   for (int i = 0; i < 10; ++i) world->frame(STEP);
   EXPECT_EQ(tool.transform().localPosition(), SLOT) << "the wiggle waits paused";
@@ -443,7 +443,7 @@ TEST_F(ApplicatorListenerTest, HeldAndTrayLooksPerToolWithTheSoundAndSparklesSto
     SCOPED_TRACE(l.tag);
     Screen screen = makeScreen(GameScene::LEGSPA);  // the strip's release asks the leg spa screen
     ApplicatorListener& tool = makeTool(screen, l.tag, true);
-    gm->selectedTreatmentMode = l.tag;
+    screen.view->setStep(l.tag);
     Transform& t = tool.transform();
 
     pickUp(screen, NOWHERE);
@@ -496,7 +496,7 @@ TEST_F(ApplicatorListenerTest, AToolDestroyedWhileHeldStopsItsLoops) {
     SCOPED_TRACE(c.tag);
     Screen screen = makeScreen(GameScene::LEGSPA);
     makeTool(screen, c.tag);
-    gm->selectedTreatmentMode = c.tag;
+    screen.view->setStep(c.tag);
     pickUp(screen, NOWHERE);
     playAllSources();
     world->destroy(*screen.root);
@@ -508,7 +508,7 @@ TEST_F(ApplicatorListenerTest, AToolDestroyedWhileHeldStopsItsLoops) {
   // Resting in its slot (another step is current), the tool leaves every sound alone.
   Screen screen = makeScreen(GameScene::LEGSPA);
   makeTool(screen, "LipBam");
-  gm->selectedTreatmentMode = "Wax";
+  screen.view->setStep("Wax");
   playAllSources();
   world->destroy(*screen.root);
   world->frame(STEP);
@@ -521,7 +521,7 @@ TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndOnlyAStripToolTa
   ApplicatorListener& tweezer = makeTool(screen, "Tweezer");
   const Vec3 stripSlot{-100, -200, 0};  // beside the tweezers
   ApplicatorListener& strip = makeTool(screen, "Strip", false, stripSlot);
-  gm->selectedTreatmentMode = "Tweezer";
+  screen.view->setStep("Tweezer");
 
   pickUp(screen, NOWHERE);
   release();
@@ -534,7 +534,7 @@ TEST_F(ApplicatorListenerTest, ReleaseRestoresTheTrayRotationAndOnlyAStripToolTa
   release();
   EXPECT_EQ(screen.view->stripRemovals, 0);
   // Its turn: taken out and let go, it peels.
-  gm->selectedTreatmentMode = "Strip";
+  screen.view->setStep("Strip");
   press(screenOf(stripSlot, screen));
   moveTo(NOWHERE);
   release();
@@ -579,7 +579,7 @@ TEST_F(ApplicatorListenerTest, ContactBeginsFiresTheEnterListThenTheToolsOwnSoun
     bindAll(tool);
     BoxCollider& area = makeArea(screen, p.area);
     // Held in its own step: a tool sounds only then.
-    gm->selectedTreatmentMode = p.tool;
+    screen.view->setStep(p.tool);
     tool.onBeginDrag({});
     const std::string heldSprite = spriteOf(tool);
     sound->razorSoundStart->play();  // the razor's drag sound, which its contact ends
@@ -614,7 +614,7 @@ TEST_F(ApplicatorListenerTest, ContactThroughPhysicsEntersOnceStaysEveryStepAndT
   ApplicatorListener& tool = makeTool(screen, "BlackHead");
   bindAll(tool);
   makeArea(screen, "BlackHead");
-  gm->selectedTreatmentMode = "BlackHead";
+  screen.view->setStep("BlackHead");
   const Vec2 over = screenOf(AREA, screen);
 
   pickUp(screen, over);  // the step of this frame ran before the tool moved
@@ -688,7 +688,7 @@ TEST_F(ApplicatorListenerTest, OilShowsItsOpenBottleOnlyFromContactAndItsSolidCo
   bindAll(oil);
   BoxCollider& area = makeArea(screen, "Oil");
   BoxCollider& elsewhere = makeArea(screen, "Stone", "Stone1");
-  gm->selectedTreatmentMode = "Oil";
+  screen.view->setStep("Oil");
 
   pickUp(screen, NOWHERE);
   EXPECT_EQ(spriteOf(oil), TRAY_SPRITE);
@@ -743,7 +743,7 @@ TEST_F(ApplicatorListenerTest, HandGuideOnlyWhenTheSelectedLevelNamesAScreenAmon
     Screen nested{outer.root, &inner, &panel};
     ApplicatorListener& tool = makeTool(nested, "MaskBrush");
     gm->selectedLevel = c.level;
-    gm->selectedTreatmentMode = "MaskBrush";
+    nested.view->setStep("MaskBrush");
 
     pickUp(nested, NOWHERE);
     EXPECT_EQ(outer.view->handGuides, c.outerGuides);
@@ -760,7 +760,7 @@ TEST_F(ApplicatorListenerTest, RazorStartSoundPlaysWhileMovingUntilItTouchesALeg
   ApplicatorListener& razor = makeTool(screen, "Razor", true);
   bindAll(razor);
   BoxCollider& leg = makeArea(screen, "Razor", "LeftLeg");
-  gm->selectedTreatmentMode = "Razor";
+  screen.view->setStep("Razor");
 
   press(screenOf(SLOT, screen));
   EXPECT_FALSE(sound->razorSoundStart->isPlaying());
@@ -837,7 +837,7 @@ TEST_F(ApplicatorListenerTest, MissingSpriteIsAnErrorNamingThePathAndTheOldPictu
   std::filesystem::rename(hidden, hidden.string() + ".away");
   Screen screen = makeScreen(GameScene::BODYSPA);
   ApplicatorListener& towel = makeTool(screen, "Towel");
-  gm->selectedTreatmentMode = "Towel";
+  screen.view->setStep("Towel");
   log.clear();
   pickUp(screen, NOWHERE);
   std::filesystem::rename(hidden.string() + ".away", hidden);

@@ -31,7 +31,7 @@ class DragTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(world->loadScene(1));
     world->frame(FRAME);
-    NavigationManager* nav = NavigationManager::instance();
+    NavigationManager* nav = world->service<NavigationManager>();
     ASSERT_TRUE(nav);
     openScreen();
   }
@@ -39,7 +39,7 @@ class DragTest : public ::testing::Test {
   // A fresh body spa whose oil is poured and whose hands have come down, as the oil step
   // leaves them.
   void openScreen() {
-    NavigationManager* nav = NavigationManager::instance();
+    NavigationManager* nav = world->service<NavigationManager>();
     nav->ReplaceScene(GameScene::BODYSPA);
     world->frame(FRAME);
     view = nav->runningScene()->getComponent<BodySpaView>();
@@ -178,7 +178,7 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
                  : end == End::Popup    ? "a popup over the hands"
                                         : "screen left");
     openScreen();
-    engine::AudioSource* rubbing = game::SoundManager::instance()->oilSound;
+    engine::AudioSource* rubbing = world->service<game::SoundManager>()->oilSound;
     ASSERT_TRUE(rubbing);
     const Vec2 at = handsOnScreen();  // the hands are gone once the screen is left
     press(at);
@@ -187,7 +187,7 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
     EXPECT_TRUE(rubbing->isPlaying());
     if (end == End::LetGo) world->input().pushPointerUp(at);
     if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
-    if (end == End::ScreenLeft) NavigationManager::instance()->ReplaceScene(GameScene::CHARACTER);
+    if (end == End::ScreenLeft) world->service<NavigationManager>()->ReplaceScene(GameScene::CHARACTER);
     if (end == End::Popup) world->setModal(popup, true, nullptr);
     hold(2);
     EXPECT_FALSE(rubbing->isPlaying());

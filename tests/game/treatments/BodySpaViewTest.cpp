@@ -42,8 +42,8 @@ class BodySpaViewTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(world->loadScene(1));
     world->frame(FRAME);
-    nav = NavigationManager::instance();
-    gm = GameManager::instance();
+    nav = world->service<NavigationManager>();
+    gm = world->service<GameManager>();
     ASSERT_TRUE(nav && gm);
     openScreen();
   }
@@ -65,7 +65,7 @@ class BodySpaViewTest : public ::testing::Test {
     world->input().pushPointerUp({5, 5});
     world->frame(FRAME);
   }
-  std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
+  std::string mode() const { return view->step().value_or("(unset)"); }
   float fill() const { return view->progressBar->fillAmount; }
   static float alpha(const Image* image) { return image->color.a; }
   Image* hint(int i) const { return std::vector{view->hint1, view->hint2, view->hint3, view->hint4}[size_t(i)]; }
@@ -86,7 +86,7 @@ class BodySpaViewTest : public ::testing::Test {
   }
   std::map<std::string, GameObject*> spots;
   void layAllStones() {
-    gm->selectedTreatmentMode = "Stone";
+    view->setStep("Stone");
     for (const char* spot : BodySpaView::STONE_SPOTS) layStone(spot);
   }
   Image* tool(const char* tag) const {
@@ -137,7 +137,7 @@ TEST_F(BodySpaViewTest, MaskAndTowelTake101CallsEachAndEveryAdvancingCallAddsAHu
                                 {"towel", "Towel", "Stone", &BodySpaView::OnTowelMode, 0}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    gm->selectedTreatmentMode = s.mode;
+    view->setStep(s.mode);
     view->progressBar->fillAmount = 0;
     float expectedFill = 0;
     // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
@@ -184,7 +184,7 @@ TEST_F(BodySpaViewTest, AFinishedMaskOrWipeChangesNothingMoreAndTheWipeLightsThe
 }
 
 TEST_F(BodySpaViewTest, EachNewStoneAddsAFifthAndHidesItsHintWhileALaidOneOrAnUnknownSpotAddsNothing) {
-  gm->selectedTreatmentMode = "Stone";
+  view->setStep("Stone");
   for (int i = 0; i < 4; ++i) hint(i)->gameObject().setActive(true);  // as the hand guide shows them
   struct Touch {
     std::optional<std::string> spot;
@@ -223,7 +223,7 @@ TEST_F(BodySpaViewTest, EachNewStoneAddsAFifthAndHidesItsHintWhileALaidOneOrAnUn
 }
 
 TEST_F(BodySpaViewTest, TheFourthStoneSteamsFillsTheBarAndTwoSecondsLaterTheStonesGoWithHearts) {
-  gm->selectedTreatmentMode = "Stone";
+  view->setStep("Stone");
   for (int i = 0; i < 4; ++i) hint(i)->gameObject().setActive(true);
   for (int i = 0; i < 3; ++i) layStone(BodySpaView::STONE_SPOTS[i]);
   EXPECT_NEAR(fill(), 0.6f, 1e-6);
@@ -262,7 +262,7 @@ TEST_F(BodySpaViewTest, CallsAfterTheFourthStoneChangeNothingAndTheStonesGoOnce)
 }
 
 TEST_F(BodySpaViewTest, TheOilIsDoneAtItsFirstCallAndASecondLaterTheHandsBounceDownAndTheSwipeShows) {
-  gm->selectedTreatmentMode = "Oil";
+  view->setStep("Oil");
   release();  // the oil bottle is marked: it wiggles
   Image* bottle = tool("Oil");
   ASSERT_EQ(view->currentApplicator(), bottle);
@@ -326,7 +326,7 @@ TEST_F(BodySpaViewTest, HandGuidePointsAtTheStepsSpotOnlyWhileItIsUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openScreen();  // a fresh screen for each case
-    gm->selectedTreatmentMode = c.mode;
+    view->setStep(c.mode);
     c.prepare(*view);
     view->ShowHandGuide();
     EXPECT_EQ(view->handGuide->activeSelf(), c.marker != nullptr);
@@ -386,7 +386,7 @@ TEST_F(BodySpaViewTest, ALoopingToolsSoundStopsWhenItIsLetGoAndWhenTheScreenIsLe
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.tool) + (leave ? ", screen left" : ", let go"));
       openScreen();
-      gm->selectedTreatmentMode = c.tool;
+      view->setStep(c.tool);
       Image* t = tool(c.tool);
       ASSERT_TRUE(t);
       GameObject* area = view->gameObject().find(std::string("Character/") + c.area);
@@ -401,7 +401,7 @@ TEST_F(BodySpaViewTest, ALoopingToolsSoundStopsWhenItIsLetGoAndWhenTheScreenIsLe
       world->frame(FRAME);
       world->input().pushPointerMove(to);
       run(*world, 0.1f);
-      engine::AudioSource* source = game::SoundManager::instance()->*c.sound;
+      engine::AudioSource* source = world->service<game::SoundManager>()->*c.sound;
       ASSERT_TRUE(source);
       EXPECT_TRUE(source->isPlaying()) << "the tool touches its area";
       if (leave)

@@ -56,7 +56,7 @@ class FaceSpaLayoutTest : public ::testing::Test {
     const Vec3 p = t.transform().position();
     t.transform().setPosition({where.x + p.x - centre.x, where.y + p.y - centre.y, 0});
   }
-  std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
+  std::string mode() const { return view->step().value_or("(unset)"); }
 };
 
 TEST_F(FaceSpaLayoutTest, TheTemplateIsInTheStateTheOperationsExpect) {

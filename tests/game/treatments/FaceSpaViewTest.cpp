@@ -139,7 +139,7 @@ class FaceSpaViewTest : public ::testing::Test {
     world->input().pushPointerUp({100, 100});
     world->frame(FRAME);
   }
-  std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
+  std::string mode() const { return view->step().value_or("(unset)"); }
   float fill() const { return view->progressBar->fillAmount; }
   float alpha(const Image* image) const { return image->color.a; }
   Image* pimple(int i) const { return view->pimples[size_t(i)]->getComponent<Image>(); }
@@ -156,7 +156,7 @@ class FaceSpaViewTest : public ::testing::Test {
     }
   }
   void popAll() {
-    gm->selectedTreatmentMode = "PimpleRemover";
+    view->setStep("PimpleRemover");
     for (int i = 0; i < FaceSpaView::PIMPLES; ++i) {
       toolAt({float(i), -3, 0});
       view->OnPimpleRemoverMode(tool);
@@ -214,7 +214,7 @@ TEST_F(FaceSpaViewTest, ATweezerOverTwoHairsPlucksTheLowerEntryAndStopsItsWiggle
 }
 
 TEST_F(FaceSpaViewTest, TenPimplesFillTheBarAndAFaintOneVanishesWithoutAdding) {
-  gm->selectedTreatmentMode = "PimpleRemover";
+  view->setStep("PimpleRemover");
   pimple(3)->color = Color::white(0.2f);
   pimple(7)->color = Color::white(0.15f);
   float expected = 0;
@@ -264,7 +264,7 @@ TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneChangeNothing) {
 }
 
 TEST_F(FaceSpaViewTest, TheMaskTakes101CallsThenFadesWithTheMarksAndIsNotPaintedAgain) {
-  gm->selectedTreatmentMode = "MaskBrush";
+  view->setStep("MaskBrush");
   for (int call = 1; call <= 100; ++call) {
     view->OnMaskMode();
     ASSERT_EQ(mode(), "MaskBrush") << "completed early, at call " << call;
@@ -298,7 +298,7 @@ TEST_F(FaceSpaViewTest, TheMaskTakes101CallsThenFadesWithTheMarksAndIsNotPainted
 }
 
 TEST_F(FaceSpaViewTest, TheNoseStripWorksFiveAndAHalfSecondsWithThePlainMouth) {
-  gm->selectedTreatmentMode = "BlackHead";
+  view->setStep("BlackHead");
   release();  // the nose strip becomes the current tool and wiggles
   ASSERT_EQ(view->currentApplicator(), noseTool);
   view->lips->sprite = world->resources().sprite(FaceSpaView::SMILE_SPRITE);
@@ -373,7 +373,7 @@ TEST_F(FaceSpaViewTest, TheHandGuideShowsForEachUntouchedStepOnly) {
   EXPECT_FALSE(view->handGuide->activeSelf()) << "a hair is plucked";
 
   // Pimples: the markers, not the hand, and every pimple's hint.
-  gm->selectedTreatmentMode = "PimpleRemover";
+  view->setStep("PimpleRemover");
   view->ShowHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
   for (GameObject* marker : view->pimplesHandPoint) EXPECT_TRUE(marker->activeSelf());
@@ -388,7 +388,7 @@ TEST_F(FaceSpaViewTest, TheHandGuideShowsForEachUntouchedStepOnly) {
   for (GameObject* marker : view->pimplesHandPoint) EXPECT_FALSE(marker->activeSelf());
 
   // Mask and nose strip: the hand and the hint of the marks or the black heads.
-  gm->selectedTreatmentMode = "MaskBrush";
+  view->setStep("MaskBrush");
   view->ShowHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_TRUE(view->scar->gameObject().getComponent<game::ActionManager>()->enabled());
@@ -397,7 +397,7 @@ TEST_F(FaceSpaViewTest, TheHandGuideShowsForEachUntouchedStepOnly) {
   view->ShowHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf()) << "the mask is begun";
 
-  gm->selectedTreatmentMode = "BlackHead";
+  view->setStep("BlackHead");
   view->ShowHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_EQ(view->handGuide->transform().position(), view->blackHeadFacePos->transform().position());
@@ -409,7 +409,7 @@ TEST_F(FaceSpaViewTest, ATemplateWithTooFewHairsOrPimplesIsAnErrorNotACrash) {
   view->pimples.resize(3);
   toolAt({7, 3, 0});  // over no hair of the five: the search reaches the missing sixth
   view->OnTweezerMode(tool);
-  gm->selectedTreatmentMode = "PimpleRemover";
+  view->setStep("PimpleRemover");
   toolAt({9, -3, 0});
   view->OnPimpleRemoverMode(tool);
   EXPECT_EQ(mode(), "PimpleRemover");

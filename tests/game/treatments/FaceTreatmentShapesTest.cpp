@@ -15,6 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/tools/ApplicatorListener.h"
+#include "game/treatments/TreatmentView.h"
 
 namespace game {
 namespace {
@@ -43,10 +44,10 @@ class FaceTreatmentShapesTest : public ::testing::Test {
     world->setScreenSize(s.width, s.height);
     EXPECT_TRUE(world->loadScene(1));
     world->frame(FRAME);
-    NavigationManager::instance()->SetGameScene(GameScene::FACETREATMENT);
+    world->service<NavigationManager>()->SetGameScene(GameScene::FACETREATMENT);
     world->frame(FRAME);
     world->frame(FRAME);
-    return NavigationManager::instance()->runningScene();
+    return world->service<NavigationManager>()->runningScene();
   }
   ApplicatorListener& lipBalm(GameObject& screen) { return *screen.find("Lip Balm")->getComponent<ApplicatorListener>(); }
   engine::Vec3 pointerWorld(engine::Vec2 screen) const {
@@ -62,7 +63,7 @@ TEST_F(FaceTreatmentShapesTest, APressOnTheFirstToolWhereTheScreenShowsItPicksIt
     SCOPED_TRACE(s.name);
     GameObject* screen = showAt(s);
     ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(GameManager::instance()->selectedTreatmentMode.value_or(""), "LipBam");
+    ASSERT_EQ(screen->getComponent<game::TreatmentView>()->step().value_or(""), "LipBam");
     ApplicatorListener& tool = lipBalm(*screen);
     const engine::Vec3 slot = tool.transform().position();
 
@@ -98,7 +99,7 @@ TEST_F(FaceTreatmentShapesTest, TurningTheDeviceMovesTheTrayAndBarToTheNewEdgesW
   const float faceX = screen->find("Character")->transform().position().x;
 
   world->setScreenSize(2340, 1080);  // a 19.5:9 phone: 1.5 pixels a reference pixel, 140 more on each side
-  EXPECT_EQ(NavigationManager::instance()->runningScene(), screen);
+  EXPECT_EQ(world->service<NavigationManager>()->runningScene(), screen);
   EXPECT_EQ(std::to_string(screen->find("Tray")->id()) + " " + std::to_string(screen->find("Progress Bar")->id()), ids);
   const float perPixel = engine::Canvas::worldUnitsPerPixel();
   EXPECT_NEAR(screen->find("Tray")->transform().position().x, trayX + 140 * perPixel, 1e-3);

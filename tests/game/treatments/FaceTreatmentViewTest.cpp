@@ -131,7 +131,7 @@ class FaceTreatmentViewTest : public ::testing::Test {
     cream->gameObject().transform().setPosition(where);
     run(*world, 0.05f);  // a physics step sees the new overlaps
   }
-  std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
+  std::string mode() const { return view->step().value_or("(unset)"); }
   int cheers() const {
     return int(std::count_if(audio.calls.begin(), audio.calls.end(),
                              [](const std::string& c) { return c.rfind("oneshot Voices/", 0) == 0; }));
@@ -162,7 +162,7 @@ TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
   };
   for (const FadeStep& s : steps) {
     SCOPED_TRACE(s.name);
-    gm->selectedTreatmentMode = s.mode;
+    view->setStep(s.mode);
     view->progressBar->fillAmount = 0;
     Image* picture = view->*s.picture;
     // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
@@ -187,7 +187,7 @@ TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
 
 // The balm resting on the lips after they are healed completes the step once.
 TEST_F(FaceTreatmentViewTest, CallsAfterAStepIsDoneChangeNothing) {
-  gm->selectedTreatmentMode = "LipBam";
+  view->setStep("LipBam");
   for (int i = 0; i < 101; ++i) view->OnLipBamMode();
   ASSERT_EQ(mode(), "DarkCircleStick");
   view->normalLips->sprite = nullptr;
@@ -201,7 +201,7 @@ TEST_F(FaceTreatmentViewTest, CallsAfterAStepIsDoneChangeNothing) {
 }
 
 TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndOfTwoUnderTheCreamOneAdvancesAtATime) {
-  gm->selectedTreatmentMode = "WrinkleCream";
+  view->setStep("WrinkleCream");
   creamAt(view->wrinkle1->gameObject().transform().position());
   GameObject* blob = view->wrinkle1->gameObject().child(0);
   for (int call = 1; call <= 40; ++call) view->OnWrinkleCreamMode(cream);
@@ -255,7 +255,7 @@ TEST_F(FaceTreatmentViewTest, TheWrinkleStepWaitsForAllThreeWrinkles) {
                                            &FaceTreatmentView::wrinkle3};
   for (const Order& o : orders) {
     SCOPED_TRACE(o.name);
-    gm->selectedTreatmentMode = "WrinkleCream";
+    view->setStep("WrinkleCream");
     for (auto w : wrinkles) (view->*w)->color.a = 1;
     log.clear();
     auto creamAway = [&](int index) {
@@ -276,7 +276,7 @@ TEST_F(FaceTreatmentViewTest, TheWrinkleStepWaitsForAllThreeWrinkles) {
 TEST_F(FaceTreatmentViewTest, TreatedPicturesDropTheirHintAnimationAndSize) {
   GameObject& circles = view->darkCircles->gameObject();
   auto* preset = circles.getComponent<game::ActionManager>();
-  gm->selectedTreatmentMode = "DarkCircleStick";
+  view->setStep("DarkCircleStick");
   view->ShowHandGuide();  // the hint: the dark circles start pulsing
   run(*world, 0.3f);
   ASSERT_NE(circles.transform().localScale(), Vec3(1, 1, 1));
@@ -305,7 +305,7 @@ TEST_F(FaceTreatmentViewTest, ReleasesMarkTheCurrentStepsToolAndNoneAfterTheLast
   EXPECT_TRUE(wiggles(tools[0]));
   EXPECT_TRUE(log.contains("GameManager >> LipBam"));
 
-  gm->selectedTreatmentMode = "RashIce";
+  view->setStep("RashIce");
   release();
   EXPECT_EQ(view->currentApplicator(), tools[3]);
   for (int i = 0; i < 101; ++i) view->OnRashIceMode();
@@ -358,17 +358,17 @@ TEST_F(FaceTreatmentViewTest, HandGuidePointsAtTheStepsTargetFor1Point8SecondsOn
   EXPECT_FALSE(view->handGuide->activeSelf());
 
   view->OnLipBamMode();  // the lips have begun: no more guide for them
-  gm->selectedTreatmentMode = "LipBam";
+  view->setStep("LipBam");
   view->ShowHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
 
-  gm->selectedTreatmentMode = "DarkCircleStick";
+  view->setStep("DarkCircleStick");
   view->ShowHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_TRUE(view->darkCircles->gameObject().getComponent<game::ActionManager>()->enabled());
   run(*world, 2.0f);
 
-  gm->selectedTreatmentMode = "WrinkleCream";
+  view->setStep("WrinkleCream");
   view->ShowHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf()) << "the wrinkles have markers of their own";
   for (GameObject* marker : view->wrinkleHandGuide) EXPECT_TRUE(marker->activeSelf());
@@ -379,7 +379,7 @@ TEST_F(FaceTreatmentViewTest, HandGuidePointsAtTheStepsTargetFor1Point8SecondsOn
   view->ShowHandGuide();
   for (GameObject* marker : view->wrinkleHandGuide) EXPECT_FALSE(marker->activeSelf()) << "one wrinkle has begun";
 
-  gm->selectedTreatmentMode = "Tweezer";  // not a step of this screen
+  view->setStep("Tweezer");  // not a step of this screen
   view->ShowHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
 }

@@ -140,7 +140,7 @@ class LegSpaViewTest : public ::testing::Test {
     world->input().pushPointerUp({100, 100});
     world->frame(FRAME);
   }
-  std::string mode() const { return gm->selectedTreatmentMode.value_or("(unset)"); }
+  std::string mode() const { return view->step().value_or("(unset)"); }
   static float alpha(const Image* image) { return image->color.a; }
   // The leg area a tool's staying list passes: the right leg's areas bear its pictures' names.
   GameObject* touchedArea = nullptr;
@@ -163,7 +163,7 @@ class LegSpaViewTest : public ::testing::Test {
   }
   // Both strips on, as the strip step leaves them.
   void bothStrips() {
-    gm->selectedTreatmentMode = "Strip";
+    view->setStep("Strip");
     touch(view->rightLegStrip);
     view->OnStripMode(touchedArea);
     touchLeft();
@@ -174,7 +174,7 @@ class LegSpaViewTest : public ::testing::Test {
 TEST_F(LegSpaViewTest, EachLegTakesItsCallsAndTheModeMovesOnOnlyWhenBothAreDone) {
   for (const LegStep& s : LEG_STEPS) {
     SCOPED_TRACE(s.name);
-    gm->selectedTreatmentMode = s.mode;
+    view->setStep(s.mode);
     view->progressBar->fillAmount = 0;
     if (std::string(s.mode) == "Wax") {  // the wax goes over the stubble the razor left
       view->rightLegShortHair->color.a = 1;
@@ -219,7 +219,7 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
   const std::vector<std::string> names{"", "LeftLegArea", "rightlonghair", "RightWax"};
   for (const std::string& name : names) {
     SCOPED_TRACE("whichLeg \"" + name + "\"");
-    gm->selectedTreatmentMode = "Razor";
+    view->setStep("Razor");
     view->rightLegLongHair->color.a = 1;
     view->leftLegLongHair->color.a = 1;
     touchedArea = areaNamed(name);
@@ -228,7 +228,7 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
     EXPECT_LT(alpha(view->leftLegLongHair), 1);
   }
   for (const std::string& name : {std::string(""), std::string("RightLongHair")}) {
-    gm->selectedTreatmentMode = "Wax";
+    view->setStep("Wax");
     view->rightLegWax->color.a = 0;
     view->leftLegWax->color.a = 0;
     touchedArea = areaNamed(name);
@@ -266,7 +266,7 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
   gm->ShowDebugLogs = false;  // written whatever the debug switch says
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gm->selectedTreatmentMode = stepOf(c.op);
+    view->setStep(stepOf(c.op));
     touchedArea = areaNamed(c.whichLeg);
     (view->*c.picture)->color.a = c.alphaBefore;
     log.clear();
@@ -281,7 +281,7 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
 }
 
 TEST_F(LegSpaViewTest, TheFirstStripSetsHalfABarAndTheSecondCompletesTheStepWithoutHearts) {
-  gm->selectedTreatmentMode = "Strip";
+  view->setStep("Strip");
   view->progressBar->fillAmount = 0.8f;
   touchLeft();
   view->OnStripMode(touchedArea);
@@ -300,7 +300,7 @@ TEST_F(LegSpaViewTest, TheFirstStripSetsHalfABarAndTheSecondCompletesTheStepWith
 }
 
 TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsOnlyThatStripWithItsWaxAndKeepsTheStep) {
-  gm->selectedTreatmentMode = "Strip";
+  view->setStep("Strip");
   view->rightLegWax->color.a = 1;
   view->leftLegWax->color.a = 1;
   release();  // the strip tool is marked
@@ -370,7 +370,7 @@ TEST_F(LegSpaViewTest, ARemovalWithNoStripOnTouchesNothingAndTwoRemovalsPullEach
 }
 
 TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext) {
-  gm->selectedTreatmentMode = "Cream";
+  view->setStep("Cream");
   release();
   ASSERT_EQ(view->currentApplicator(), tools[3]);
   touchLeft();
@@ -406,7 +406,7 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
 // The cream tool resting on the legs calls the operation at every physics step: the closing
 // sequence runs once, so the creams fade once and stay gone, and Next shows once.
 TEST_F(LegSpaViewTest, CreamRestingOnFullLegsClosesTheStepOnce) {
-  gm->selectedTreatmentMode = "Cream";
+  view->setStep("Cream");
   view->rightLegCream->color.a = 1;
   view->leftLegCream->color.a = 0.99f;
   float lowest = 1;
@@ -448,7 +448,7 @@ TEST_F(LegSpaViewTest, HandGuidePointsAtTheStepsMarkerOnlyBeforeEitherLegHasBegu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    gm->selectedTreatmentMode = c.mode;
+    view->setStep(c.mode);
     c.untouched();
     view->ShowHandGuide();
     EXPECT_TRUE(view->handGuide->activeSelf());
@@ -461,7 +461,7 @@ TEST_F(LegSpaViewTest, HandGuidePointsAtTheStepsMarkerOnlyBeforeEitherLegHasBegu
     view->ShowHandGuide();
     EXPECT_FALSE(view->handGuide->activeSelf()) << "the step has begun";
   }
-  gm->selectedTreatmentMode = "";
+  view->setStep("");
   view->ShowHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
 }
@@ -482,7 +482,7 @@ TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNoth
     SCOPED_TRACE(c.field);
     Image* kept = view->*c.picture;
     view->*c.picture = nullptr;
-    gm->selectedTreatmentMode = stepOf(c.op);
+    view->setStep(stepOf(c.op));
     view->progressBar->fillAmount = 0.25f;
     const std::vector<float> before{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
                                     alpha(view->rightLegStrip), alpha(view->leftLegCream)};
@@ -542,7 +542,7 @@ TEST_F(LegToolsTest, EachLegToolPassesTheTouchedLegToItsStayingListAndNoneToItsE
   for (const Case& c : {Case{"Razor", "OnRazorMode"}, Case{"Wax", "OnWaxMode"}, Case{"Strip", "OnStripMode"},
                         Case{"Cream", "OnCreamMode"}}) {
     SCOPED_TRACE(c.tag);
-    gm->selectedTreatmentMode = c.tag;
+    view->setStep(c.tag);
     game::ApplicatorListener& tool = makeTool(c.tag, c.op);
     auto& recorder = world->createObject("Recorder").addComponent<LegSeen>();
     tool.onEnterCollider.add({recorder.gameObject().ref(), "LegSeenForTest", "Seen", {}});
@@ -575,14 +575,14 @@ TEST_F(LegToolsTest, TheRightLegsAreaNamedAsItsPictureTreatsTheRightLeg) {
 TEST_F(LegToolsTest, LettingGoOfTheStripToolPullsTheStripsOnlyAfterItWasTakenOut) {
   game::ApplicatorListener& strip = makeTool("Strip", "OnStripMode");
   bothStrips();
-  gm->selectedTreatmentMode = "Razor";  // pressed before its turn: it stays in its slot
+  view->setStep("Razor");  // pressed before its turn: it stays in its slot
   strip.onBeginDrag({});
   strip.onEndDrag({});
   run(*world, 6.0f);
   EXPECT_EQ(stripRemoveSounds(), 0u);
   EXPECT_EQ(view->rightLegStrip->gameObject().transform().position().y, 1);
 
-  gm->selectedTreatmentMode = "Strip";  // its turn: taken out and let go, twice in a row
+  view->setStep("Strip");  // its turn: taken out and let go, twice in a row
   for (int i = 0; i < 2; ++i) {
     strip.onBeginDrag({});
     strip.onEndDrag({});

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "game/treatments/FaceSpaView.h"
 #include "game/treatments/FaceTreatmentView.h"
 #include "game/treatments/LegSpaView.h"
+#include "game/treatments/TreatmentView.h"
 
 using namespace engine;
 using game::ApplicatorListener;
@@ -64,6 +66,8 @@ class TouchFeelTest : public ::testing::Test {
   T& view() {
     return *screen->getComponent<T>();
   }
+  // The step of the open screen, as its frame would set it.
+  void setStep(std::optional<std::string> step) { view<game::TreatmentView>().setStep(std::move(step)); }
   // A path from the screen's root, its own name first, as the layouts write them.
   GameObject& find(const std::string& path) {
     GameObject* o = screen->find(path.substr(path.find('/') + 1));
@@ -130,14 +134,14 @@ TEST_F(TouchFeelTest, LettingGoOfTheStripToolPullsOnlyTheStripsThatAreOnWithThei
     legs.leftLegStrip->color.a = c.leftOn ? 1 : 0;
     const float rightY = legs.rightLegStrip->gameObject().transform().position().y;
     const float leftY = legs.leftLegStrip->gameObject().transform().position().y;
-    gm->selectedTreatmentMode = c.mode;
+    setStep(c.mode);
     auto& tool = *find("LegSpa/Strip").getComponent<ApplicatorListener>();
     const size_t soundsBefore = stripSounds();
     for (int i = 0; i < c.releases; ++i) {
-      gm->selectedTreatmentMode = c.mode;
+      setStep(c.mode);
       tool.onBeginDrag({});
       // Both strips on end the step while the tool is held.
-      if (c.rightOn && c.leftOn && std::string(c.mode) == "Strip") gm->selectedTreatmentMode = "Cream";
+      if (c.rightOn && c.leftOn && std::string(c.mode) == "Strip") setStep("Cream");
       tool.onEndDrag({});
       hold(0.5f);
     }
@@ -215,7 +219,7 @@ TEST_F(TouchFeelTest, AToolOverTwoTargetsTreatsTheOneUnderItsWorkingPoint) {
     SCOPED_TRACE(c.name);
     open(c.layout);
     log.clear();
-    gm->selectedTreatmentMode = c.mode;
+    setStep(c.mode);
     GameObject& tool = find(c.tool);
     const BoxCollider& own = *tool.getComponent<BoxCollider>();
     const BoxCollider& from = area(c.from);
@@ -249,7 +253,7 @@ TEST_F(TouchFeelTest, APimpleThatIsGoneTakesNoTouchFromItsNeighbour) {
   for (const Case& c : {Case{"the first still there", false}, Case{"the first gone", true}}) {
     SCOPED_TRACE(c.name);
     open("FaceSpa");
-    gm->selectedTreatmentMode = "PimpleRemover";
+    setStep("PimpleRemover");
     Image& first = *find("FaceSpa/Character/Pimple1").getComponent<Image>();
     Image& second = *find("FaceSpa/Character/Pimple2").getComponent<Image>();
     if (c.firstGone) first.color.a = 0;
@@ -304,7 +308,7 @@ TEST_F(TouchFeelTest, AToolRestingOnItsFinishedAreaCompletesTheStepOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open(c.layout);
-    gm->selectedTreatmentMode = c.mode;
+    setStep(c.mode);
     c.nearlyDone(*this);
     log.clear();
     GameObject& tool = find(c.tool);
