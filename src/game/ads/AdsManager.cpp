@@ -103,10 +103,13 @@ void AdsManager::SortAdPriorities() {
 }
 
 void AdsManager::checkIsAdsFreeEnabled() {
-  const int stored = world().settings().getInt(ADS_FREE_KEY, 0);
-  isAdsFreeEnabled_ = stored == 1 || forThisRun(world()).adsFree;
+  engine::World* world = settingsWorld();
+  const int stored = world ? world->settings().getInt(ADS_FREE_KEY, 0) : 0;
+  isAdsFreeEnabled_ = stored == 1 || forThisRun(this->world()).adsFree;
   if (isAdsFreeEnabled_) logDebug("IsAdsFree Enabled!");
 }
+
+engine::World* AdsManager::settingsWorld() const { return &world(); }
 
 void AdsManager::InitAdNetworks() {
   if (isAdsFreeEnabled_) return;
@@ -238,10 +241,12 @@ void AdsManager::setAdsFreeModeEnabled() {
   if (isAdsFreeEnabled_) return;
   isAdsFreeEnabled_ = true;
   hideBannerAd();
-  engine::StoredSettings& settings = world().settings();
-  settings.setInt(ADS_FREE_KEY, 1);
-  // A store without a file lives in memory only: there is nothing to write.
-  if (!settings.file().empty()) settings.save();
+  if (engine::World* world = settingsWorld()) {
+    engine::StoredSettings& settings = world->settings();
+    settings.setInt(ADS_FREE_KEY, 1);
+    // A store without a file lives in memory only: there is nothing to write.
+    if (!settings.file().empty()) settings.save();
+  }
   logDebug("IsAdsFree Enabled!");
 }
 

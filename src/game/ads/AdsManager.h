@@ -131,6 +131,8 @@ class AdsManager : public engine::Component {
   static void LogMessage(std::string_view message);
   void SortAdPriorities();
   void InitAdNetworks();
+  // The world whose stored settings hold the lasting ads-free switch: the manager's own.
+  engine::World* settingsWorld() const;
 
   // Layout operations: the requests above, bindable to buttons.
   void showGameStateAdOperation(int gameState);
