@@ -35,15 +35,17 @@ extern "C" int SPA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
   world.instantiate(*layout);
   world.frame(1.0f / 60);
   if (world.findFirst<game::AdsManager>()) {
-    using game::AdsManager;
     for (int state = 0; state <= int(game::eGameStates::INCENTIVE); ++state) {
-      AdsManager::ShowGameStateAd(game::eGameStates(state));
+      // Asked afresh each time: a frame may take the manager away.
+      if (game::AdsManager* ads = world.service<game::AdsManager>()) ads->showGameStateAd(game::eGameStates(state));
       world.frame(1.0f / 60);
     }
-    AdsManager::ShowBannerAd();
-    AdsManager::HideBannerAd();
-    AdsManager::SetAdsFreeModeEnabled();
-    AdsManager::ShowGameStateAd(game::eGameStates::MAINMENU);
+    if (game::AdsManager* ads = world.service<game::AdsManager>()) {
+      ads->showBannerAd();
+      ads->hideBannerAd();
+      ads->setAdsFreeModeEnabled();
+      ads->showGameStateAd(game::eGameStates::MAINMENU);
+    }
   }
   world.frame(1.0f / 60);
   return 0;

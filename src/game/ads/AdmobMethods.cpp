@@ -15,7 +15,6 @@ using namespace ads::admob;
 
 namespace {
 
-void gated(const std::string& message) { AdsManager::LogDebug(std::string(AdmobMethods::AD_TAG) + message); }
 void plain(const std::string& message) { engine::Log::info(message); }
 
 // The reward amount as text: whole numbers without a fraction ("1"), others as they are ("2.5").
@@ -40,6 +39,15 @@ auto AdmobMethods::guarded(void (AdmobMethods::*handler)(A...)) {
   return [this, alive = std::weak_ptr<int>(alive_), handler](A... args) {
     if (!alive.expired()) (this->*handler)(args...);
   };
+}
+
+void AdmobMethods::gated(const std::string& message) const {
+  AdsManager::logDebug(world(), std::string(AD_TAG) + message);
+}
+
+eBannerAdPosition AdmobMethods::bannerGravity() const {
+  const AdsManager* manager = world().service<AdsManager>();
+  return manager ? manager->bannerAdGravity() : eBannerAdPosition::TOP;
 }
 
 AdmobSdk* AdmobMethods::sdk() {
@@ -68,7 +76,7 @@ void AdmobMethods::InitNetwork() {
   id = unitIdSetting();
   admob->Initialize(appIdSetting());
   const AdRequest request;
-  const AdPosition position = AdsManager::bannerAdGravity == eBannerAdPosition::BOTTOM ? AdPosition::BOTTOM : AdPosition::TOP;
+  const AdPosition position = bannerGravity() == eBannerAdPosition::BOTTOM ? AdPosition::BOTTOM : AdPosition::TOP;
   switch (configuration.adType) {
     case eAdsType::BANNER:
       gated("InitNetwork Banner");
@@ -162,7 +170,8 @@ void AdmobMethods::HandleAdLoaded() { plain("HandleAdLoaded event received."); }
 
 void AdmobMethods::HandleAdFailedToLoad(const std::string& message) {
   gated("Banner Failed to load: " + message);
-  AdsManager::SetBannerAdFailed(configuration.showThisAdAt, eAdsNetwork::ADMOB);
+  if (AdsManager* manager = world().service<AdsManager>())
+    manager->setBannerAdFailed(configuration.showThisAdAt, eAdsNetwork::ADMOB);
 }
 
 void AdmobMethods::HandleAdOpened() { plain("HandleAdOpened event received"); }
@@ -175,7 +184,8 @@ void AdmobMethods::HandleAdLeftApplication() { gated("BannerAdLeftApplication ev
 
 void AdmobMethods::HandleInterstitialLoaded() {
   gated("InterstitialAdLoaded event received.");
-  AdsManager::SetInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::ADMOB);
+  if (AdsManager* manager = world().service<AdsManager>())
+    manager->setInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::ADMOB);
 }
 
 void AdmobMethods::HandleInterstitialFailedToLoad(const std::string& message) {
@@ -186,7 +196,7 @@ void AdmobMethods::HandleInterstitialOpened() { gated("InterstitialAdOpened even
 
 void AdmobMethods::HandleInterstitialClosed() {
   gated("InterstitialAdClosed event received.");
-  AdsManager::SetFullScreenAdClosed();
+  if (AdsManager* manager = world().service<AdsManager>()) manager->setFullScreenAdClosed();
   // A new interstitial for the same unit; the SDK is not initialised again.
   id = unitIdSetting();
   if (!sdk()) return;
@@ -200,7 +210,8 @@ void AdmobMethods::HandleInterstitialLeftApplication() { gated("InterstitialAdLe
 
 void AdmobMethods::HandleRewardBasedVideoLoaded() {
   plain("HandleRewardBasedVideoLoaded event received.");
-  AdsManager::SetInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::ADMOB);
+  if (AdsManager* manager = world().service<AdsManager>())
+    manager->setInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::ADMOB);
 }
 
 void AdmobMethods::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
@@ -218,7 +229,7 @@ void AdmobMethods::HandleRewardBasedVideoRewarded(const Reward& reward) {
 
 void AdmobMethods::HandleRewardBasedVideoClosed() {
   plain("HandleRewardBasedVideoClosed event received");
-  AdsManager::SetFullScreenAdClosed();
+  if (AdsManager* manager = world().service<AdsManager>()) manager->setFullScreenAdClosed();
   if (rewardBasedVideo) rewardBasedVideo->LoadAd(AdRequest{}, id);
 }
 

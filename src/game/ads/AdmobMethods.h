@@ -52,6 +52,10 @@ class AdmobMethods : public BaseAdNetwork {
   void onDestroy() override;
 
  private:
+  // The adapter's debug log line, through its world's manager.
+  void gated(const std::string& message) const;
+  // Where the world's manager puts banners (the top without a manager).
+  eBannerAdPosition bannerGravity() const;
   // Banner.
   void HandleAdLoaded();
   void HandleAdFailedToLoad(const std::string& message);

@@ -36,11 +36,6 @@ BaseAdNetwork* firstOfNetwork(const AdsManager::AdList& list, eAdsNetwork networ
   return nullptr;
 }
 
-engine::World* settingsWorld() {
-  if (AdsManager* m = AdsManager::instance()) return &m->world();
-  return engine::World::active();
-}
-
 }  // namespace
 
 void AdsManager::describe(engine::Describe<AdsManager>& d) {
@@ -55,61 +50,43 @@ void AdsManager::describe(engine::Describe<AdsManager>& d) {
   d.operation("onRewardedVideoCompleted", &AdsManager::onRewardedVideoCompleted);
 }
 
-// ---- Class-level state ------------------------------------------------------------------------
-
-AdsManager::AdList& AdsManager::bannerAds() {
-  static AdList none;
-  AdsManager* m = owner_.get();
-  return m ? m->androidBannerAds : none;
-}
-
-AdsManager::AdList& AdsManager::interstitialAds() {
-  static AdList none;
-  AdsManager* m = owner_.get();
-  return m ? m->androidInterstitialAds : none;
-}
-
-AdsManager* AdsManager::instance() { return Instance::get(); }
+// ---- The world's manager ------------------------------------------------------------------------
 
 AdvertsForThisRun AdsManager::forThisRun(const engine::World& world) {
   if (const AdvertsForThisRun* run = world.service<AdvertsForThisRun>()) return *run;
-  return {adsFreeForThisRun_, debugLogsForThisRun_};
+  return {};
 }
 
-void AdsManager::resetClassState() {
-  owner_.reset();
-  bannerAdGravity = eBannerAdPosition::TOP;
-  gameState_ = eGameStates::NONE;
-  lastGameState_ = eGameStates::NONE;
-  activeBannerAd_ = eAdsNetwork::NONE;
-  isAdsFreeEnabled_ = false;
-  isSuperCrossPromoEnabled_ = false;
-  lastShownAt_ = -1;
-  fullScreenShown_ = 0;
+void AdsManager::ShowGameStateAd(eGameStates gameState) {
+  if (AdsManager* m = Instance::get()) m->showGameStateAd(gameState);
+}
+
+void AdsManager::logDebug(const engine::World& world, std::string_view message) {
+  if (const AdsManager* m = world.service<AdsManager>()) m->logDebug(message);
 }
 
 // ---- Start-up -----------------------------------------------------------------------------------
 
 void AdsManager::awake() {
-  if (Instance::claim(*this) && owner_.get() != this) {
-    resetClassState();
-    owner_ = refAs<AdsManager>();
+  const bool debug = showDebugLogs || forThisRun(world()).debugLogs;
+  if (Instance::claim(*this)) {
+    debugLogs_ = debug;
+    return;
   }
-  // Every copy sets the gate, a later one that removes itself included.
-  isdebugEnabled = showDebugLogs || forThisRun(world()).debugLogs;
+  // A later copy on its way out sets the gate all the same: that of the manager it leaves in place.
+  if (AdsManager* kept = world().service<AdsManager>(); kept && kept != this) kept->debugLogs_ = debug;
 }
 
 void AdsManager::start() {
   if (!Instance::isRegistered(*this)) return;  // a later copy on its way out
-  owner_ = refAs<AdsManager>();
-  bannerAdGravity = bannerAdPosition;
-  isdebugEnabled = showDebugLogs || forThisRun(world()).debugLogs;
+  bannerAdGravity_ = bannerAdPosition;
+  debugLogs_ = showDebugLogs || forThisRun(world()).debugLogs;
   const BuildSettings::Ads& ads = BuildSettings::of(world()).ads;
   spacing_ = {ads.fullScreenAdFirstAfterSeconds, ads.fullScreenAdGapSeconds};
   startedAt_ = world().time();
   lastShownAt_ = -1;
   SortAdPriorities();
-  CheckIsAdsFreeEnabled();
+  checkIsAdsFreeEnabled();
   InitAdNetworks();
 }
 
@@ -117,7 +94,7 @@ void AdsManager::SortAdPriorities() {
   for (AdList* list : {&androidBannerAds, &androidInterstitialAds}) {
     // An empty place (an adapter gone before start-up) would only be skipped later.
     const size_t gone = std::erase_if(*list, [](const engine::Ref<BaseAdNetwork>& e) { return !e; });
-    if (gone > 0) LogErrorDebug("Left out " + std::to_string(gone) + " empty ad network entries");
+    if (gone > 0) logErrorDebug("Left out " + std::to_string(gone) + " empty ad network entries");
     // Stable: entries of equal priority keep their configured order.
     std::stable_sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
       return a->configuration.adPriority < b->configuration.adPriority;
@@ -125,16 +102,18 @@ void AdsManager::SortAdPriorities() {
   }
 }
 
-void AdsManager::CheckIsAdsFreeEnabled() {
+void AdsManager::checkIsAdsFreeEnabled() {
   engine::World* world = settingsWorld();
   const int stored = world ? world->settings().getInt(ADS_FREE_KEY, 0) : 0;
-  isAdsFreeEnabled_ = stored == 1 || (world ? forThisRun(*world).adsFree : adsFreeForThisRun_);
-  if (isAdsFreeEnabled_) LogDebug("IsAdsFree Enabled!");
+  isAdsFreeEnabled_ = stored == 1 || forThisRun(this->world()).adsFree;
+  if (isAdsFreeEnabled_) logDebug("IsAdsFree Enabled!");
 }
+
+engine::World* AdsManager::settingsWorld() const { return &world(); }
 
 void AdsManager::InitAdNetworks() {
   if (isAdsFreeEnabled_) return;
-  LogDebug("Initializing Ads!");
+  logDebug("Initializing Ads!");
   // Only the first banner runs; the others wait as fall-backs.
   if (!androidBannerAds.empty()) {
     if (BaseAdNetwork* first = androidBannerAds.front().get()) {
@@ -145,28 +124,26 @@ void AdsManager::InitAdNetworks() {
   for (const auto& entry : androidInterstitialAds) {
     BaseAdNetwork* ad = entry.get();
     if (!ad) continue;
-    LogDebug("Initializing Interstitial Ads of " + std::string(GetAdNetworkName(ad->GetAdNetworkInfo())));
+    logDebug("Initializing Interstitial Ads of " + std::string(GetAdNetworkName(ad->GetAdNetworkInfo())));
     ad->InitNetwork();
   }
 }
 
 // ---- Full-screen adverts ------------------------------------------------------------------------
 
-void AdsManager::ShowGameStateAd(eGameStates gameState) {
-  LogDebug("ShowGameStateAd called for State = " + gameStateValueName(gameState));
+void AdsManager::showGameStateAd(eGameStates gameState) {
+  logDebug("ShowGameStateAd called for State = " + gameStateValueName(gameState));
   lastGameState_ = gameState_;
   gameState_ = gameState;
-  ShowAds();
+  showAds();
 }
 
-void AdsManager::showGameStateAdOperation(int gameState) { ShowGameStateAd(static_cast<eGameStates>(gameState)); }
+void AdsManager::showGameStateAdOperation(int gameState) { showGameStateAd(static_cast<eGameStates>(gameState)); }
 
-void AdsManager::ShowAds() { ShowInterstitialAd(); }
+void AdsManager::showAds() { showInterstitialAd(); }
 
-bool AdsManager::tooSoon(std::string& why) {
-  AdsManager* m = owner_.get();
-  if (!m) return false;
-  const double now = m->world().time();
+bool AdsManager::tooSoon(std::string& why) const {
+  const double now = world().time();
   auto seconds = [](double s) { return std::to_string(static_cast<long long>(s)) + " s"; };
   if (now - startedAt_ < spacing_.firstAfter) {
     why = seconds(now - startedAt_) + " after start, none before " + seconds(spacing_.firstAfter);
@@ -179,9 +156,9 @@ bool AdsManager::tooSoon(std::string& why) {
   return false;
 }
 
-void AdsManager::ShowInterstitialAd() {
+void AdsManager::showInterstitialAd() {
   if (isAdsFreeEnabled_) return;
-  LogDebug("ShowInterstitialAd called for State = " + gameStateValueName(gameState_));
+  logDebug("ShowInterstitialAd called for State = " + gameStateValueName(gameState_));
   // Adverts must not come at every turn of a child's play: one per gap at most. Written
   // whatever the debug flag says, as a dropped request is a decision worth finding in a log.
   if (std::string why; tooSoon(why)) {
@@ -189,45 +166,45 @@ void AdsManager::ShowInterstitialAd() {
                       " dropped: " + why);
     return;
   }
-  for (const auto& entry : interstitialAds()) {
+  for (const auto& entry : androidInterstitialAds) {
     BaseAdNetwork* ad = entry.get();
     if (!ad || ad->configuration.showThisAdAt != gameState_ || !ad->configuration.AdReady()) continue;
     ad->ShowAd();
-    if (AdsManager* m = owner_.get()) lastShownAt_ = m->world().time();
+    lastShownAt_ = world().time();
     ++fullScreenShown_;
-    LogDebug("ShowInterstitialAd " + entryName(*ad) + " showing for State = " +
+    logDebug("ShowInterstitialAd " + entryName(*ad) + " showing for State = " +
              std::string(GetGameStateName(gameState_)));
     // Cleared whether or not the SDK showed anything: only a fresh load makes it ready again.
     ad->configuration.SetAdReady(false);
     return;
   }
-  LogDebug("ShowInterstitialAd Ad not ready for State = " + gameStateValueName(gameState_));
+  logDebug("ShowInterstitialAd Ad not ready for State = " + gameStateValueName(gameState_));
 }
 
-void AdsManager::SetInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork) {
-  for (const auto& entry : interstitialAds()) {
+void AdsManager::setInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork) {
+  for (const auto& entry : androidInterstitialAds) {
     BaseAdNetwork* ad = entry.get();
     if (!ad || ad->configuration.showThisAdAt != gameState || ad->GetAdNetworkInfo() != adNetwork) continue;
-    LogDebug("InterstitialAdReady of " + entryName(*ad) + " for State = " +
+    logDebug("InterstitialAdReady of " + entryName(*ad) + " for State = " +
              std::string(GetGameStateName(ad->configuration.showThisAdAt)));
     ad->configuration.SetAdReady(true);
     return;
   }
 }
 
-void AdsManager::SetFullScreenAdClosed() {
+void AdsManager::setFullScreenAdClosed() {
   // The time an advert stood on the screen is no play: the gap counts from here.
-  if (AdsManager* m = owner_.get(); m && lastShownAt_ >= 0) lastShownAt_ = m->world().time();
+  if (lastShownAt_ >= 0) lastShownAt_ = world().time();
 }
 
 // ---- Banners --------------------------------------------------------------------------------------
 
-void AdsManager::SetBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork) {
-  AdList& list = bannerAds();
+void AdsManager::setBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork) {
+  AdList& list = androidBannerAds;
   for (size_t i = 0; i < list.size(); ++i) {
     BaseAdNetwork* ad = list[i].get();
     if (!ad || ad->configuration.showThisAdAt != gameState || ad->GetAdNetworkInfo() != adNetwork) continue;
-    LogDebug("BannerAdFailed of " + entryName(*ad) + " for State = " + std::string(GetGameStateName(gameState)));
+    logDebug("BannerAdFailed of " + entryName(*ad) + " for State = " + std::string(GetGameStateName(gameState)));
     ad->configuration.SetAdFailedToLoad(true);
     // The next live entry takes over whatever state it names; past the last one, no banner.
     for (size_t j = i + 1; j < list.size(); ++j)
@@ -240,37 +217,37 @@ void AdsManager::SetBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork)
   }
 }
 
-void AdsManager::ShowBannerAd() {
+void AdsManager::showBannerAd() {
   if (isAdsFreeEnabled_) return;
-  LogDebug("ShowBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
-  HideBannerAd();
-  BaseAdNetwork* ad = firstOfNetwork(bannerAds(), activeBannerAd_);
+  logDebug("ShowBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
+  hideBannerAd();
+  BaseAdNetwork* ad = firstOfNetwork(androidBannerAds, activeBannerAd_);
   if (!ad) return;
   ad->ShowAd();
-  LogDebug("ShowBannerAd Showing" + entryName(*ad));
+  logDebug("ShowBannerAd Showing" + entryName(*ad));
 }
 
-void AdsManager::HideBannerAd() {
-  LogDebug("HideBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
-  BaseAdNetwork* ad = firstOfNetwork(bannerAds(), activeBannerAd_);
+void AdsManager::hideBannerAd() {
+  logDebug("HideBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
+  BaseAdNetwork* ad = firstOfNetwork(androidBannerAds, activeBannerAd_);
   if (!ad) return;
   ad->HideAd();
-  LogDebug("HideBannerAd hidding" + entryName(*ad));
+  logDebug("HideBannerAd hidding" + entryName(*ad));
 }
 
 // ---- Ads-free mode --------------------------------------------------------------------------------
 
-void AdsManager::SetAdsFreeModeEnabled() {
+void AdsManager::setAdsFreeModeEnabled() {
   if (isAdsFreeEnabled_) return;
   isAdsFreeEnabled_ = true;
-  HideBannerAd();
+  hideBannerAd();
   if (engine::World* world = settingsWorld()) {
     engine::StoredSettings& settings = world->settings();
     settings.setInt(ADS_FREE_KEY, 1);
     // A store without a file lives in memory only: there is nothing to write.
     if (!settings.file().empty()) settings.save();
   }
-  LogDebug("IsAdsFree Enabled!");
+  logDebug("IsAdsFree Enabled!");
 }
 
 // ---- Names and log --------------------------------------------------------------------------------
@@ -307,12 +284,12 @@ std::string_view AdsManager::GetGameStateName(eGameStates state) {
   }
 }
 
-void AdsManager::LogDebug(std::string_view message) {
-  if (isdebugEnabled) engine::Log::info("AdsManagerX >> " + std::string(message));
+void AdsManager::logDebug(std::string_view message) const {
+  if (debugLogs_) engine::Log::info("AdsManagerX >> " + std::string(message));
 }
 
-void AdsManager::LogErrorDebug(std::string_view message) {
-  if (isdebugEnabled) engine::Log::error("AdsManagerX >> " + std::string(message));
+void AdsManager::logErrorDebug(std::string_view message) const {
+  if (debugLogs_) engine::Log::error("AdsManagerX >> " + std::string(message));
 }
 
 void AdsManager::LogMessage(std::string_view) {}

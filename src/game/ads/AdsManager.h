@@ -4,9 +4,9 @@
 // state, keeps one banner going with fall-back to the next entry when one fails, and honours
 // an ads-free mode kept in the stored settings. Adapters report loads and failures back here.
 //
-// The state is class-level, as the adapters and screens reach it without a manager at hand;
-// its lists are the registered manager's own configured lists, so sorting them at start-up
-// orders the layout's lists too.
+// The state is the manager's own: one manager a world (its service, world.service<AdsManager>()),
+// which the screens and the adapters find through their world. Its lists are the configured
+// lists, sorted at start-up.
 //
 // Attaching adapters: the layout puts the adapter components on objects of the manager's own
 // tree (children of the manager object, which survives scene loads with it) and names them by
@@ -24,6 +24,7 @@
 namespace engine {
 template <class T>
 class Describe;
+class World;
 }
 
 namespace game {
@@ -49,57 +50,56 @@ class AdsManager : public engine::Component {
   AdList androidBannerAds;
   AdList androidInterstitialAds;  // interstitials and rewarded videos alike
 
-  // ---- Class-level state ------------------------------------------------------------------
-  // The registered manager's lists; empty lists while there is no manager.
-  static AdList& bannerAds();
-  static AdList& interstitialAds();
-  static inline eBannerAdPosition bannerAdGravity = eBannerAdPosition::TOP;  // read by AdMob
-  static inline bool isdebugEnabled = false;
+  // ---- The run's state, kept by the manager ---------------------------------------------------
+  // The screens and adapters reach it through their world: world.service<AdsManager>().
+  eBannerAdPosition bannerAdGravity() const { return bannerAdGravity_; }  // read by AdMob
+  // Whether the advert debug log is written ("AdsManagerX >> " lines).
+  bool debugLogs() const { return debugLogs_; }
+  void setDebugLogs(bool on) { debugLogs_ = on; }
 
-  static eGameStates gameState() { return gameState_; }
-  static eGameStates lastGameState() { return lastGameState_; }
-  static eAdsNetwork activeBannerAd() { return activeBannerAd_; }
-  static bool IsAdsFree() { return isAdsFreeEnabled_; }
-  // For this run only; SetAdsFreeModeEnabled is the lasting switch.
-  static void SetIsAdsFree(bool on) { isAdsFreeEnabled_ = on; }
-  static bool IsSuperCrossPromo() { return isSuperCrossPromoEnabled_; }
-  static void SetIsSuperCrossPromo(bool on) { isSuperCrossPromoEnabled_ = on; }
-
-  // The old door: the active world's AdsManager. New code asks its own world
-  // (world.service<AdsManager>()); this goes once its last callers move: the class-level advert calls.
-  static AdsManager* instance();
+  eGameStates gameState() const { return gameState_; }
+  eGameStates lastGameState() const { return lastGameState_; }
+  eAdsNetwork activeBannerAd() const { return activeBannerAd_; }
+  bool isAdsFree() const { return isAdsFreeEnabled_; }
+  // For this run only; setAdsFreeModeEnabled is the lasting switch.
+  void setIsAdsFree(bool on) { isAdsFreeEnabled_ = on; }
+  bool isSuperCrossPromo() const { return isSuperCrossPromoEnabled_; }
+  void setIsSuperCrossPromo(bool on) { isSuperCrossPromoEnabled_ = on; }
 
   // ---- Requests -----------------------------------------------------------------------------
   // The screens' one entry point: records the state and shows its first ready advert.
-  static void ShowGameStateAd(eGameStates gameState);
+  void showGameStateAd(eGameStates gameState);
   // From an adapter: its full-screen advert has loaded. The entry is found by state and network.
-  static void SetInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork);
+  void setInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork);
   // From an adapter: its full-screen advert was closed; the gap to the next one starts now.
-  static void SetFullScreenAdClosed();
+  void setFullScreenAdClosed();
   // From an adapter: its banner failed; the next banner entry takes over.
-  static void SetBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork);
-  static void ShowBannerAd();
-  static void HideBannerAd();
+  void setBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork);
+  void showBannerAd();
+  void hideBannerAd();
   // Ads-free for good: stored as 1 under "AdsManager_IsAdsFree".
-  static void SetAdsFreeModeEnabled();
-  static void CheckIsAdsFreeEnabled();
+  void setAdsFreeModeEnabled();
+  void checkIsAdsFreeEnabled();
+
+  // "AdsManagerX >> " and the message, when the debug log is on.
+  void logDebug(std::string_view message) const;
+  // The same through the world's manager, for the adapters: nothing without a manager.
+  static void logDebug(const engine::World& world, std::string_view message);
+
+  // The old door for the callers that have not moved to their own world yet (the treatment
+  // screen): the request to the active world's manager; nothing without one.
+  static void ShowGameStateAd(eGameStates gameState);
 
   static std::string_view GetAdNetworkName(eAdsNetwork network);
   static std::string_view GetAdTypeName(eAdsType type);
   static std::string_view GetGameStateName(eGameStates state);
 
-  // "AdsManagerX >> " and the message, when isdebugEnabled.
-  static void LogDebug(std::string_view message);
-
   // The adapters' reward hook; the game grants no reward (it only counts, for the log's tests).
   void onRewardedVideoCompleted() { ++rewardedVideosCompleted_; }
   int rewardedVideosCompleted() const { return rewardedVideosCompleted_; }
   // The run's choices for the world: its AdvertsForThisRun service (the app sets one on every
-  // world it starts), else the old door's below.
+  // world it starts), else neither (adverts, and no debug log unless the layout asks).
   static AdvertsForThisRun forThisRun(const engine::World& world);
-  // The old door, for worlds without the service (the tests): the run's choices for all of them.
-  static void SetAdsFreeForThisRun(bool on) { adsFreeForThisRun_ = on; }
-  static void SetDebugLogsForThisRun(bool on) { debugLogsForThisRun_ = on; }
 
   // How far apart full-screen adverts come, in seconds of game time: none in the first
   // `firstAfter` seconds after the manager starts, and `gap` of play at least between two,
@@ -109,10 +109,10 @@ class AdsManager : public engine::Component {
     double firstAfter;
     double gap;
   };
-  static Spacing spacing() { return spacing_; }
-  static void setSpacing(Spacing s) { spacing_ = s; }
+  Spacing spacing() const { return spacing_; }
+  void setSpacing(Spacing s) { spacing_ = s; }
   // Full-screen adverts shown this run (by the manager: ShowAd called on an entry).
-  static int fullScreenShown() { return fullScreenShown_; }
+  int fullScreenShown() const { return fullScreenShown_; }
 
   static constexpr const char* ADS_FREE_KEY = "AdsManager_IsAdsFree";
 
@@ -123,38 +123,39 @@ class AdsManager : public engine::Component {
   void start() override;
 
  private:
-  static void ShowAds();
-  static void ShowInterstitialAd();
-  static void LogErrorDebug(std::string_view message);
+  void showAds();
+  void showInterstitialAd();
+  void logErrorDebug(std::string_view message) const;
   // The manager's quiet log line: it writes nothing, whatever the debug flag says. Kept so that
   // a line can be routed here to silence it without touching its caller.
   static void LogMessage(std::string_view message);
   void SortAdPriorities();
   void InitAdNetworks();
+  // The world whose stored settings hold the lasting ads-free switch: the manager's own.
+  engine::World* settingsWorld() const;
 
   // Layout operations: the requests above, bindable to buttons.
   void showGameStateAdOperation(int gameState);
-  void showBannerAdOperation() { ShowBannerAd(); }
-  void hideBannerAdOperation() { HideBannerAd(); }
-  void setAdsFreeModeEnabledOperation() { SetAdsFreeModeEnabled(); }
+  void showBannerAdOperation() { showBannerAd(); }
+  void hideBannerAdOperation() { hideBannerAd(); }
+  void setAdsFreeModeEnabledOperation() { setAdsFreeModeEnabled(); }
 
-  // Back to the initial values when a manager registers afresh (a new run or a new world).
-  static void resetClassState();
-
-  static inline engine::Ref<AdsManager> owner_;  // the manager whose lists are the class lists
-  static inline eGameStates gameState_ = eGameStates::NONE;
-  static inline eGameStates lastGameState_ = eGameStates::NONE;
-  static inline eAdsNetwork activeBannerAd_ = eAdsNetwork::NONE;
-  static inline bool isAdsFreeEnabled_ = false;
-  static inline bool isSuperCrossPromoEnabled_ = false;
-  static inline bool adsFreeForThisRun_ = false;  // survives resetClassState: it is the run's
-  static inline bool debugLogsForThisRun_ = false;  // the same
-  static inline Spacing spacing_{0, 0};
-  static inline double startedAt_ = 0;       // game time of the manager's start
-  static inline double lastShownAt_ = -1;    // game time the last full-screen advert was shown or closed; -1: none
-  static inline int fullScreenShown_ = 0;
   // Whether a full-screen advert may come now; if not, the line saying why.
-  static bool tooSoon(std::string& why);
+  bool tooSoon(std::string& why) const;
+
+  // A manager's state starts afresh with the manager: each world has its own, and a world's
+  // manager survives its scene loads.
+  eBannerAdPosition bannerAdGravity_ = eBannerAdPosition::TOP;
+  bool debugLogs_ = false;
+  eGameStates gameState_ = eGameStates::NONE;
+  eGameStates lastGameState_ = eGameStates::NONE;
+  eAdsNetwork activeBannerAd_ = eAdsNetwork::NONE;
+  bool isAdsFreeEnabled_ = false;
+  bool isSuperCrossPromoEnabled_ = false;
+  Spacing spacing_{0, 0};
+  double startedAt_ = 0;     // game time of the manager's start
+  double lastShownAt_ = -1;  // game time the last full-screen advert was shown or closed; -1: none
+  int fullScreenShown_ = 0;
   int rewardedVideosCompleted_ = 0;
 };
 

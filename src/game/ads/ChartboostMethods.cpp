@@ -12,8 +12,6 @@ using namespace ads::chartboost;
 
 namespace {
 
-void log(const std::string& message) { AdsManager::LogDebug(std::string(ChartboostMethods::AD_TAG) + message); }
-
 std::string errorName(CBImpressionError error) { return impressionErrorName(error); }
 
 }  // namespace
@@ -29,6 +27,10 @@ auto ChartboostMethods::guarded(R (ChartboostMethods::*callback)(A...)) {
     }
     return (this->*callback)(args...);
   };
+}
+
+void ChartboostMethods::log(const std::string& message) const {
+  AdsManager::logDebug(world(), std::string(AD_TAG) + message);
 }
 
 ChartboostSdk* ChartboostMethods::sdk() {
@@ -169,7 +171,7 @@ void ChartboostMethods::didDismissInterstitial(CBLocation location) { log("didDi
 
 void ChartboostMethods::didCloseInterstitial(CBLocation location) {
   log("didCloseInterstitial: " + location.name);
-  AdsManager::SetFullScreenAdClosed();
+  if (AdsManager* manager = world().service<AdsManager>()) manager->setFullScreenAdClosed();
   // This adapter's own placement, whichever location closed.
   ChartboostSdk* cb = sdk();
   if (cb && cb->isInitialized()) cb->cacheInterstitial(CBLocation::locationFromName(placement()));
@@ -179,7 +181,8 @@ void ChartboostMethods::didClickInterstitial(CBLocation location) { log("didClic
 
 void ChartboostMethods::didCacheInterstitial(CBLocation location) {
   log("didCacheInterstitial: " + location.name);
-  AdsManager::SetInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::CHARTBOOST);
+  if (AdsManager* manager = world().service<AdsManager>())
+    manager->setInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::CHARTBOOST);
 }
 
 bool ChartboostMethods::shouldDisplayInterstitial(CBLocation location) {
@@ -216,7 +219,7 @@ void ChartboostMethods::didDismissRewardedVideo(CBLocation location) { log("didD
 
 void ChartboostMethods::didCloseRewardedVideo(CBLocation location) {
   log("didCloseRewardedVideo: " + location.name);
-  AdsManager::SetFullScreenAdClosed();
+  if (AdsManager* manager = world().service<AdsManager>()) manager->setFullScreenAdClosed();
   ChartboostSdk* cb = sdk();
   if (cb && cb->isInitialized()) cb->cacheRewardedVideo(CBLocation::MainMenu());
 }
@@ -225,7 +228,8 @@ void ChartboostMethods::didClickRewardedVideo(CBLocation location) { log("didCli
 
 void ChartboostMethods::didCacheRewardedVideo(CBLocation location) {
   log("didCacheRewardedVideo: " + location.name);
-  AdsManager::SetInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::CHARTBOOST);
+  if (AdsManager* manager = world().service<AdsManager>())
+    manager->setInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::CHARTBOOST);
 }
 
 bool ChartboostMethods::shouldDisplayRewardedVideo(CBLocation location) {

@@ -44,6 +44,9 @@ class ChartboostMethods : public BaseAdNetwork {
   using CBLocation = ads::chartboost::CBLocation;
   using CBImpressionError = ads::chartboost::CBImpressionError;
 
+  // The adapter's debug log line, through its world's manager.
+  void log(const std::string& message) const;
+
   void didFailToLoadInterstitial(CBLocation location, CBImpressionError error);
   void didDismissInterstitial(CBLocation location);
   void didCloseInterstitial(CBLocation location);

@@ -33,7 +33,7 @@ void CharacterView::start() {
 void CharacterView::RateUsClicked() { world().links().open(BuildSettings::of(world()).storeUrl()); }
 
 void CharacterView::PlayButtonClick() {
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   if (NavigationManager* nav = world().service<NavigationManager>()) nav->ReplaceScene(GameScene::FACETREATMENT);
 }

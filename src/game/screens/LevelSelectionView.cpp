@@ -30,7 +30,7 @@ void LevelSelectionView::OnLevelClicked(const std::string& levelName) {
   } else if (levelName == "FACESPA") {
     nav->SetGameScene(GameScene::FACESPA);
   } else if (levelName == "LEGSPA") {
-    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
     nav->SetGameScene(GameScene::LEGSPA);
   } else if (levelName == "FACETREATMENT") {
     // The face treatment's card opens it too, so that every card a child taps works.

@@ -56,7 +56,8 @@ void MainView::openQuitPopup() {
 }
 
 void MainView::AskForAdvert() {
-  if (!quitPopupOpen_) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  if (quitPopupOpen_) return;
+  if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
 }
 
 void MainView::SetTitleContentView() {

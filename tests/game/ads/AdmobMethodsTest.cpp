@@ -108,7 +108,7 @@ TEST(AdmobMethodsTest, AShownAndClosedInterstitialIsRequestedAgainForTheSameUnit
   rig.startAndLoad();
   ASSERT_TRUE(ad.configuration.AdReady());
 
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
   EXPECT_FALSE(ad.configuration.AdReady());
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
   EXPECT_EQ(rig.screen().fullScreen()->placement, "ca-app***") << "the unit is never shown whole";
@@ -144,7 +144,7 @@ TEST(AdmobMethodsTest, AWatchedVideoLogsTheRewardedLineCallsTheRewardAndLoadsAga
   auto& video = rig.add<AdmobMethods>("video", eAdsType::VIDEO);
   rig.startAndLoad();
   ASSERT_TRUE(video.configuration.AdReady());
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
   rig.run(0.1);
   EXPECT_EQ(rig.countLine("HandleRewardBasedVideoOpened event received"), 1u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -81,7 +82,7 @@ struct Rig {
   void start(bool debug = true, AdsManager::Spacing spacing = {0, 0}) {
     manager->showDebugLogs = debug;
     world.frame(FRAME);
-    AdsManager::setSpacing(spacing);
+    manager->setSpacing(spacing);
   }
 };
 
@@ -101,7 +102,7 @@ std::vector<std::string> prefixed(std::vector<std::string> lines) {
 TEST(AdsManagerTest, LaterCopyDestroysItsOwnObjectAndTheFirstStaysWithItsState) {
   Rig rig;
   rig.start();
-  AdsManager::ShowGameStateAd(eGameStates::GAMEOVER);
+  rig.manager->showGameStateAd(eGameStates::GAMEOVER);
 
   GameObject& later = rig.world.createObject("Ads (2)");
   later.addComponent<AdsManager>();
@@ -110,8 +111,52 @@ TEST(AdsManagerTest, LaterCopyDestroysItsOwnObjectAndTheFirstStaysWithItsState) 
   EXPECT_EQ(rig.world.findByName("Ads (2)"), nullptr);
   EXPECT_EQ(rig.world.service<AdsManager>(), rig.manager);
   EXPECT_TRUE(rig.world.survivesSceneLoads(rig.manager->gameObject()));
-  EXPECT_EQ(AdsManager::gameState(), eGameStates::GAMEOVER) << "the later copy must not reset the run's state";
-  EXPECT_EQ(&AdsManager::interstitialAds(), &rig.manager->androidInterstitialAds);
+  EXPECT_EQ(rig.world.service<AdsManager>()->gameState(), eGameStates::GAMEOVER)
+      << "the later copy must not reset the run's state";
+  EXPECT_EQ(&rig.world.service<AdsManager>()->androidInterstitialAds, &rig.manager->androidInterstitialAds);
+}
+
+// A later copy (the game scene loaded again) sets the debug log's gate as it goes, from its own
+// layout and the run: the manager it leaves in place logs, or not, as the copy says.
+TEST(AdsManagerTest, LaterCopySetsTheDebugGateOfTheManagerItLeaves) {
+  for (const bool runLog : {false, true}) {
+    SCOPED_TRACE(runLog ? "the run asks for the log" : "the run does not");
+    Rig rig;
+    if (runLog) rig.world.provide(std::make_shared<AdvertsForThisRun>(AdvertsForThisRun{.debugLogs = true}));
+    rig.start(true);
+    ASSERT_TRUE(rig.manager->debugLogs());
+    rig.world.createObject("Ads (2)").addComponent<AdsManager>();  // its layout leaves the log off
+    rig.world.frame(FRAME);
+    EXPECT_EQ(rig.manager->debugLogs(), runLog);
+    LogCapture log;
+    rig.manager->showGameStateAd(eGameStates::MAINMENU);
+    EXPECT_EQ(log.contains(P + "ShowGameStateAd called for State = MAINMENU"), runLog);
+  }
+}
+
+// Each world keeps its own manager and its state: two at once do not meet.
+TEST(AdsManagerTest, TwoWorldsKeepTheirOwnAdvertState) {
+  Rig first;
+  auto& firstAd = first.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
+  first.start();
+  Rig second;
+  auto& secondAd = second.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
+  second.start(false, {0, 30});
+  firstAd.configuration.SetAdReady(true);
+  secondAd.configuration.SetAdReady(true);
+
+  first.manager->showGameStateAd(eGameStates::GAMEOVER);
+  first.manager->showGameStateAd(eGameStates::MAINMENU);
+  EXPECT_EQ(first.manager->fullScreenShown(), 1);
+  EXPECT_EQ(second.manager->gameState(), eGameStates::NONE);
+  EXPECT_EQ(second.manager->fullScreenShown(), 0);
+
+  second.manager->setAdsFreeModeEnabled();
+  EXPECT_TRUE(second.manager->isAdsFree());
+  EXPECT_FALSE(first.manager->isAdsFree());
+  EXPECT_FALSE(first.settings.hasKey(AdsManager::ADS_FREE_KEY)) << "stored in the second world's settings only";
+  EXPECT_EQ(second.settings.getInt(AdsManager::ADS_FREE_KEY, 0), 1);
+  EXPECT_EQ(secondAd.shows, 0);
 }
 
 TEST(AdsManagerTest, StartUpSortsBothListsByPriorityKeepingTiesInOrder) {
@@ -137,10 +182,10 @@ TEST(AdsManagerTest, StartUpSortsBothListsByPriorityKeepingTiesInOrder) {
               eAdsType::INTERSTITIAL, c.priorities[i], name);
     }
     rig.start();
-    // The configured lists themselves are sorted: the class lists are the same objects.
+    // The configured lists themselves are sorted: the world's manager's lists are the same objects.
     EXPECT_EQ(names(rig.manager->androidBannerAds), c.expected);
     EXPECT_EQ(names(rig.manager->androidInterstitialAds), c.expected);
-    EXPECT_EQ(names(AdsManager::bannerAds()), c.expected);
+    EXPECT_EQ(names(rig.world.service<AdsManager>()->androidBannerAds), c.expected);
   }
 }
 
@@ -150,28 +195,28 @@ TEST(AdsManagerTest, ShowsTheFirstReadyEntryOfTheStateAndClearsIt) {
   auto& video = rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::MAINMENU, eAdsType::VIDEO);
   auto& otherState = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::GAMEOVER);
   rig.start();
-  AdsManager::SetInterstitialAdReady(eGameStates::GAMEOVER, eAdsNetwork::ADMOB);
-  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST);
+  rig.manager->setInterstitialAdReady(eGameStates::GAMEOVER, eAdsNetwork::ADMOB);
+  rig.manager->setInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST);
 
   LogCapture log;
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
   EXPECT_EQ(log.texts(), prefixed({"ShowGameStateAd called for State = MAINMENU",
                                    "ShowInterstitialAd called for State = MAINMENU",
                                    "ShowInterstitialAd Chartboost Video Ad showing for State = Main Menu"}));
   EXPECT_EQ(video.shows, 1);
   EXPECT_FALSE(video.ready());
   EXPECT_EQ(notReady.shows, 0);
-  EXPECT_EQ(AdsManager::lastGameState(), eGameStates::NONE);
+  EXPECT_EQ(rig.manager->lastGameState(), eGameStates::NONE);
 
   log.clear();
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
   EXPECT_EQ(log.texts(), prefixed({"ShowGameStateAd called for State = MAINMENU",
                                    "ShowInterstitialAd called for State = MAINMENU",
                                    "ShowInterstitialAd Ad not ready for State = MAINMENU"}));
   EXPECT_EQ(video.shows, 1);
   EXPECT_EQ(otherState.shows, 0) << "a GAMEOVER advert never answers a MAINMENU request";
   EXPECT_TRUE(otherState.ready());
-  EXPECT_EQ(AdsManager::lastGameState(), eGameStates::MAINMENU);
+  EXPECT_EQ(rig.manager->lastGameState(), eGameStates::MAINMENU);
 }
 
 TEST(AdsManagerTest, ReadyReportIsMatchedByStateAndNetwork) {
@@ -198,7 +243,7 @@ TEST(AdsManagerTest, ReadyReportIsMatchedByStateAndNetwork) {
                                        &rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::GAMEOVER, eAdsType::VIDEO)};
     rig.start();
     LogCapture log;
-    AdsManager::SetInterstitialAdReady(c.state, c.network);
+    rig.manager->setInterstitialAdReady(c.state, c.network);
     std::vector<bool> ready;
     for (auto* ad : ads) ready.push_back(ad->ready());
     EXPECT_EQ(ready, c.ready);
@@ -214,20 +259,20 @@ TEST(AdsManagerTest, FailedBannerHandsOverToTheNextEntryAndStopsAtTheLast) {
   rig.start();
   EXPECT_EQ(first.inits, 1);
   EXPECT_EQ(second.inits + last.inits, 0) << "fall-backs stay idle";
-  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+  EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::ADMOB);
 
   LogCapture log;
-  AdsManager::SetBannerAdFailed(eGameStates::INCENTIVE, eAdsNetwork::ADMOB);  // no such entry
+  rig.manager->setBannerAdFailed(eGameStates::INCENTIVE, eAdsNetwork::ADMOB);  // no such entry
   EXPECT_TRUE(log.texts().empty());
 
-  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  rig.manager->setBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
   EXPECT_EQ(log.texts(), prefixed({"BannerAdFailed of AdMob Banner Ad for State = Main Menu"}));
   EXPECT_TRUE(first.configuration.AdFailedToLoad());
   EXPECT_EQ(second.inits, 1);
-  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::CHARTBOOST);
+  EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::CHARTBOOST);
 
   log.clear();
-  AdsManager::ShowBannerAd();
+  rig.manager->showBannerAd();
   EXPECT_EQ(log.texts(), prefixed({"ShowBannerAd called for Ad Network = Chartboost",
                                    "HideBannerAd called for Ad Network = Chartboost",
                                    "HideBannerAd hiddingChartboost Banner Ad", "ShowBannerAd ShowingChartboost Banner Ad"}));
@@ -235,13 +280,13 @@ TEST(AdsManagerTest, FailedBannerHandsOverToTheNextEntryAndStopsAtTheLast) {
   EXPECT_EQ(second.shows, 1);
 
   // The next entry is taken whatever state it names.
-  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST);
+  rig.manager->setBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST);
   EXPECT_EQ(last.inits, 1);
-  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+  EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::ADMOB);
 
-  AdsManager::SetBannerAdFailed(eGameStates::GAMEOVER, eAdsNetwork::ADMOB);
+  rig.manager->setBannerAdFailed(eGameStates::GAMEOVER, eAdsNetwork::ADMOB);
   EXPECT_TRUE(last.configuration.AdFailedToLoad());
-  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
+  EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::ADMOB);
   EXPECT_EQ(first.inits + second.inits + last.inits, 3) << "no wrap-around and no retry past the last entry";
 }
 
@@ -258,7 +303,7 @@ TEST(AdsManagerTest, AdsFreeModeIsReadFromTheStoredValueOne) {
     auto& interstitial = rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::MAINMENU);
     LogCapture log;
     rig.start();
-    EXPECT_EQ(AdsManager::IsAdsFree(), c.adsFree);
+    EXPECT_EQ(rig.manager->isAdsFree(), c.adsFree);
     EXPECT_EQ(log.contains("IsAdsFree Enabled!"), c.adsFree);
     EXPECT_EQ(banner.inits + interstitial.inits, c.adsFree ? 0 : 2) << "ads-free: no adapter is set up";
     if (!c.adsFree) continue;
@@ -266,10 +311,10 @@ TEST(AdsManagerTest, AdsFreeModeIsReadFromTheStoredValueOne) {
     // Still recorded, nothing shown, nothing more logged.
     interstitial.configuration.SetAdReady(true);
     log.clear();
-    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-    AdsManager::ShowBannerAd();
+    rig.manager->showGameStateAd(eGameStates::MAINMENU);
+    rig.manager->showBannerAd();
     EXPECT_EQ(log.texts(), prefixed({"ShowGameStateAd called for State = MAINMENU"}));
-    EXPECT_EQ(AdsManager::gameState(), eGameStates::MAINMENU);
+    EXPECT_EQ(rig.manager->gameState(), eGameStates::MAINMENU);
     EXPECT_EQ(interstitial.shows + banner.shows, 0);
   }
 }
@@ -283,7 +328,7 @@ TEST(AdsManagerTest, SwitchingAdsFreeOnHidesTheBannerAndStoresIt) {
   rig.start();
 
   LogCapture log;
-  AdsManager::SetAdsFreeModeEnabled();
+  rig.manager->setAdsFreeModeEnabled();
   EXPECT_EQ(log.texts(), prefixed({"HideBannerAd called for Ad Network = AdMob", "HideBannerAd hiddingAdMob Banner Ad",
                                    "IsAdsFree Enabled!"}));
   EXPECT_EQ(banner.hides, 1);
@@ -292,8 +337,8 @@ TEST(AdsManagerTest, SwitchingAdsFreeOnHidesTheBannerAndStoresIt) {
   EXPECT_EQ(onDisk.getInt(AdsManager::ADS_FREE_KEY), 1);
 
   log.clear();
-  AdsManager::SetAdsFreeModeEnabled();
-  AdsManager::ShowBannerAd();
+  rig.manager->setAdsFreeModeEnabled();
+  rig.manager->showBannerAd();
   EXPECT_TRUE(log.texts().empty());
   EXPECT_EQ(banner.shows, 0);
   std::filesystem::remove_all(file.parent_path());
@@ -303,12 +348,12 @@ TEST(AdsManagerTest, WithoutAdaptersEveryRequestIsLoggedAndNothingShown) {
   Rig rig;
   LogCapture log;
   rig.start();
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-  AdsManager::ShowGameStateAd(static_cast<eGameStates>(9));
-  AdsManager::ShowBannerAd();
-  AdsManager::HideBannerAd();
-  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
-  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
+  rig.manager->showGameStateAd(static_cast<eGameStates>(9));
+  rig.manager->showBannerAd();
+  rig.manager->hideBannerAd();
+  rig.manager->setInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  rig.manager->setBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
   EXPECT_EQ(log.texts(), prefixed({
                              "Initializing Ads!",
                              "ShowGameStateAd called for State = MAINMENU",
@@ -321,7 +366,7 @@ TEST(AdsManagerTest, WithoutAdaptersEveryRequestIsLoggedAndNothingShown) {
                              "HideBannerAd called for Ad Network = Dummy",
                              "HideBannerAd called for Ad Network = Dummy",
                          }));
-  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::NONE);
+  EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::NONE);
 }
 
 TEST(AdsManagerTest, DebugLogOffWritesNothing) {
@@ -330,11 +375,11 @@ TEST(AdsManagerTest, DebugLogOffWritesNothing) {
   auto& ad = rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
   LogCapture log;
   rig.start(false);
-  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-  AdsManager::SetBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
-  AdsManager::ShowBannerAd();
-  AdsManager::LogDebug("AdMob >> adapter line");
+  rig.manager->setInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
+  rig.manager->setBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  rig.manager->showBannerAd();
+  rig.manager->logDebug("AdMob >> adapter line");
   EXPECT_TRUE(log.lines().empty());
   EXPECT_EQ(ad.shows, 1) << "the gate silences the log, not the adverts";
   EXPECT_EQ(banner.inits, 1);
@@ -347,8 +392,8 @@ TEST(AdsManagerTest, GoneAdapterIsSkippedNotCalled) {
   rig.start();
   rig.world.destroy(gone.gameObject());
   rig.world.frame(FRAME);
-  AdsManager::SetInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  rig.manager->setInterstitialAdReady(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
   EXPECT_EQ(kept.shows, 1);
 }
 
@@ -377,10 +422,10 @@ TEST(AdsManagerTest, LayoutAttachesAdaptersByPathWithTheirConfiguration) {
 
   AdsManager* manager = rig.world.service<AdsManager>();
   ASSERT_NE(manager, nullptr);
-  EXPECT_EQ(names(AdsManager::interstitialAds()), (std::vector<std::string>{"Early", "Late"}));
-  EXPECT_EQ(AdsManager::bannerAdGravity, eBannerAdPosition::BOTTOM);
-  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
-  const BaseAdNetwork* late = AdsManager::interstitialAds()[1].get();
+  EXPECT_EQ(names(manager->androidInterstitialAds), (std::vector<std::string>{"Early", "Late"}));
+  EXPECT_EQ(manager->bannerAdGravity(), eBannerAdPosition::BOTTOM);
+  EXPECT_EQ(manager->activeBannerAd(), eAdsNetwork::ADMOB);
+  const BaseAdNetwork* late = manager->androidInterstitialAds[1].get();
   EXPECT_EQ(late->configuration.adNetworkType, eAdsNetworkType::CROSSPROMO);
   EXPECT_EQ(late->configuration.adType, eAdsType::VIDEO);
 
@@ -438,12 +483,12 @@ TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
       SCOPED_TRACE(r.at);
       while (rig.world.time() - started < r.at) rig.world.frame(FRAME);
       if (r.close) {
-        AdsManager::SetFullScreenAdClosed();
+        rig.manager->setFullScreenAdClosed();
         continue;
       }
       ad.configuration.SetAdReady(true);
       LogCapture log;
-      AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+      rig.manager->showGameStateAd(eGameStates::MAINMENU);
       shows += r.shown;
       EXPECT_EQ(ad.shows, shows);
       EXPECT_EQ(ad.ready(), !r.shown) << "a dropped request leaves the advert ready";
@@ -453,6 +498,6 @@ TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
         EXPECT_EQ(log.texts(), std::vector<std::string>{P + "full-screen advert for State = MAINMENU dropped: " + r.dropped});
       }
     }
-    EXPECT_EQ(AdsManager::fullScreenShown(), shows);
+    EXPECT_EQ(rig.manager->fullScreenShown(), shows);
   }
 }

@@ -43,14 +43,13 @@ struct AdsRig {
 
   explicit AdsRig(BuildSettings settings = quickAds(), bool debugLogs = true) {
     registerGameComponents();
-    AdsManager::SetAdsFreeForThisRun(false);
     world = std::make_unique<engine::World>();
     BuildSettings::setFor(*world, std::move(settings));
     engine::GameObject& ads = world->createObject("Ads");
     platform = &ads.addComponent<AdsPlatform>();
     manager = &ads.addComponent<AdsManager>();
     manager->showDebugLogs = debugLogs;
-    AdsManager::isdebugEnabled = debugLogs;  // as from the manager's awake, had the layout set it
+    manager->setDebugLogs(debugLogs);  // as from the manager's awake, had the layout set it
   }
   ~AdsRig() {
     world.reset();  // the SDKs stop with the last adapter

@@ -42,17 +42,11 @@ engine::Vec2 at(float x, float y) { return {x, 720.0f - y}; }
 
 class AdsSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings = game::testing::quickAds();
-    AdsManager::SetDebugLogsForThisRun(true);  // the shipped scene has them off
-  }
-  void TearDown() override {
-    world.reset();
-    AdsManager::SetDebugLogsForThisRun(false);
-    AdsManager::SetAdsFreeForThisRun(false);
-  }
+  void SetUp() override { settings = game::testing::quickAds(); }
+  void TearDown() override { world.reset(); }
   void load(int storedAdsFree = 0) {
     world = game::testing::makeGameWorld();
+    world->provide(std::make_shared<AdvertsForThisRun>(choices));
     BuildSettings::setFor(*world, settings);
     if (storedAdsFree) world->settings().setInt(AdsManager::ADS_FREE_KEY, storedAdsFree);
     ASSERT_TRUE(world->loadScene(1));
@@ -75,6 +69,7 @@ class AdsSceneTest : public ::testing::Test {
     auto* nav = world->service<NavigationManager>();
     return nav && nav->runningScene() ? nav->runningScene()->name() : "(none)";
   }
+  AdsManager& adsManager() { return *world->service<AdsManager>(); }
   ads::AdsServices& services() { return *AdsPlatform::services(); }
   ads::sim::TestAdScreen& adScreen() { return *services().testScreen(); }
   engine::GameObject& overlayPart(const std::string& path) { return *world->findByName("TestAdverts")->find(path); }
@@ -83,6 +78,7 @@ class AdsSceneTest : public ::testing::Test {
   engine::LogCapture log;
   std::unique_ptr<engine::World> world;
   BuildSettings settings;  // the test world's, set as it is made
+  AdvertsForThisRun choices{.debugLogs = true};  // the run's choices for the test world; the shipped scene has the log off
 };
 
 TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder) {
@@ -101,15 +97,15 @@ TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder)
     }
     return out;
   };
-  EXPECT_EQ(entries(AdsManager::bannerAds()), (std::vector<std::string>{"AdMob Banner Ad"}));
-  EXPECT_EQ(entries(AdsManager::interstitialAds()),
+  EXPECT_EQ(entries(adsManager().androidBannerAds), (std::vector<std::string>{"AdMob Banner Ad"}));
+  EXPECT_EQ(entries(adsManager().androidInterstitialAds),
             (std::vector<std::string>{"AdMob Interstitial Ad", "Chartboost Interstitial Ad"}));
   // Chartboost was started by the scene before the manager asked for its first caches.
   EXPECT_TRUE(services().chartboost().isInitialized());
   const auto& calls = services().simulatedChartboost()->calls();
   EXPECT_EQ(calls, (std::vector<std::string>{"cacheInterstitial cb_rev_loop"}));
-  EXPECT_EQ(AdsManager::activeBannerAd(), eAdsNetwork::ADMOB);
-  EXPECT_TRUE(AdsManager::interstitialAds()[0]->configuration.AdReady());
+  EXPECT_EQ(adsManager().activeBannerAd(), eAdsNetwork::ADMOB);
+  EXPECT_TRUE(adsManager().androidInterstitialAds[0]->configuration.AdReady());
 }
 
 TEST_F(AdsSceneTest, TheTestBannerShowsAtTheBottomEdgeAboveEveryScreen) {
@@ -133,7 +129,7 @@ TEST_F(AdsSceneTest, TheTestBannerShowsAtTheBottomEdgeAboveEveryScreen) {
 TEST_F(AdsSceneTest, AFullScreenAdvertBlocksTheScreenHoldsTheSoundsAndClosesWithItsButton) {
   load();
   ASSERT_EQ(screen(), "MainMenu");
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  adsManager().showGameStateAd(eGameStates::MAINMENU);
   frame();
   ASSERT_TRUE(overlayPart("FullScreen").activeSelf());
   EXPECT_TRUE(audio().paused());
@@ -159,7 +155,7 @@ TEST_F(AdsSceneTest, AFullScreenAdvertBlocksTheScreenHoldsTheSoundsAndClosesWith
 
 TEST_F(AdsSceneTest, TappingTheAdvertWritesItsLinkDownAndOpensNothing) {
   load();
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  adsManager().showGameStateAd(eGameStates::MAINMENU);
   frame();
   tap(at(640, 400));  // the advert's card
   run(0.1);
@@ -207,18 +203,18 @@ TEST_F(AdsSceneTest, InAdsFreeModeNoNetworkIsAskedForAnything) {
   };
   for (const Case& c : {Case{"stored", 1, false}, Case{"--no-ads", 0, true}}) {
     SCOPED_TRACE(c.name);
-    AdsManager::SetAdsFreeForThisRun(c.forThisRun);
+    choices.adsFree = c.forThisRun;
     load(c.stored);
     run(2.5);
     EXPECT_TRUE(services().simulatedAdmob()->loads().empty());
     EXPECT_TRUE(services().simulatedChartboost()->calls().empty());
     EXPECT_FALSE(overlayPart("Banner").activeSelf());
-    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    adsManager().showGameStateAd(eGameStates::MAINMENU);
     frame();
     EXPECT_FALSE(adScreen().fullScreenShowing());
     EXPECT_EQ(world->settings().getInt(AdsManager::ADS_FREE_KEY, 0), c.stored) << "a run's ads-free mode is not stored";
     world.reset();
-    AdsManager::SetAdsFreeForThisRun(false);
+    choices.adsFree = false;
   }
 }
 
@@ -231,7 +227,7 @@ TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPe
   spaced.ads.fullScreenAdFirstAfterSeconds = 60;
   spaced.ads.fullScreenAdGapSeconds = 90;
   settings = spaced;
-  AdsManager::SetDebugLogsForThisRun(false);  // as shipped: the dropped requests are logged all the same
+  choices.debugLogs = false;  // as shipped: the dropped requests are logged all the same
   load();
   const double start = world->time() - 1.0;  // load() ran a second after the manager started
   std::vector<double> shown;
@@ -263,7 +259,7 @@ TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPe
   size_t dropped = 0;
   for (const std::string& line : log.texts()) dropped += line.find(P + "full-screen advert for State = MAINMENU dropped: ") == 0;
   EXPECT_GE(dropped, 20u) << "a request every 10 s, a few of them shown";
-  EXPECT_EQ(AdsManager::fullScreenShown(), int(shown.size()));
+  EXPECT_EQ(adsManager().fullScreenShown(), int(shown.size()));
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
 }
 
@@ -272,7 +268,7 @@ TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPe
 // on down the list, each once, each reported ready by its own network.
 TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
   load();
-  const AdsManager::AdList& list = AdsManager::interstitialAds();
+  const AdsManager::AdList& list = adsManager().androidInterstitialAds;
   ASSERT_FALSE(list.empty());
   std::vector<std::string> expected, seen;
   for (const auto& entry : list) {
@@ -280,7 +276,7 @@ TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
     expected.push_back(entry->gameObject().name());
   }
   for (size_t i = 0; i < list.size(); ++i) {
-    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    adsManager().showGameStateAd(eGameStates::MAINMENU);
     for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
     const ads::sim::TestAdDisplay::FullScreen* ad = adScreen().fullScreen();
     ASSERT_NE(ad, nullptr) << "request " << i << ": nothing on screen";
@@ -293,7 +289,7 @@ TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
     frame();
   }
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(AdsManager::fullScreenShown(), int(list.size()));
+  EXPECT_EQ(adsManager().fullScreenShown(), int(list.size()));
 }
 
 // The time an advert stands on the screen is no play: the networks' close reports start the gap.
@@ -304,8 +300,8 @@ TEST_F(AdsSceneTest, TheGapCountsFromTheAdvertsClose) {
   load();
   for (const char* network : {"AdMob", "Chartboost"}) {
     SCOPED_TRACE(network);
-    if (std::string(network) == "Chartboost") AdsManager::interstitialAds()[0]->configuration.SetAdReady(false);
-    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    if (std::string(network) == "Chartboost") adsManager().androidInterstitialAds[0]->configuration.SetAdReady(false);
+    adsManager().showGameStateAd(eGameStates::MAINMENU);
     for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
     ASSERT_NE(adScreen().fullScreen(), nullptr);
     EXPECT_EQ(adScreen().fullScreen()->network, network);
@@ -313,9 +309,9 @@ TEST_F(AdsSceneTest, TheGapCountsFromTheAdvertsClose) {
     adScreen().close();
     frame();
     run(15);  // 35 s after it came, 15 s after it went
-    const int before = AdsManager::fullScreenShown();
-    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
-    EXPECT_EQ(AdsManager::fullScreenShown(), before) << "dropped: 15 s of play since the close";
+    const int before = adsManager().fullScreenShown();
+    adsManager().showGameStateAd(eGameStates::MAINMENU);
+    EXPECT_EQ(adsManager().fullScreenShown(), before) << "dropped: 15 s of play since the close";
     run(16);
   }
 }

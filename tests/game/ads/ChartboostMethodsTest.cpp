@@ -54,7 +54,7 @@ TEST(ChartboostMethodsTest, InterstitialsCacheAndShowAtThePlacementOfTheirNetwor
     rig.startAndLoad();
     EXPECT_EQ(ad.placement(), c.placement);
     ASSERT_TRUE(ad.configuration.AdReady());
-    AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+    rig.manager->showGameStateAd(eGameStates::MAINMENU);
     rig.run(0.1);
     EXPECT_EQ(rig.chartboost().calls(),
               (std::vector<std::string>{"cacheInterstitial " + c.placement, "showInterstitial " + c.placement}));
@@ -66,9 +66,9 @@ TEST(ChartboostMethodsTest, InterstitialsCacheAndShowAtThePlacementOfTheirNetwor
 TEST(ChartboostMethodsTest, AVideoShowAdWithNothingCachedCachesOneAndItsCacheMakesTheEntryReady) {
   AdsRig rig;
   auto& video = rig.add<ChartboostMethods>("video", eAdsType::VIDEO);
-  AdsManager::SetAdsFreeForThisRun(true);  // no start-up caching: nothing is cached
+  // Ads-free for the run: no start-up caching, so nothing is cached.
+  rig.world->provide(std::make_shared<AdvertsForThisRun>(AdvertsForThisRun{.adsFree = true}));
   rig.frame();
-  AdsManager::SetAdsFreeForThisRun(false);
   ASSERT_FALSE(rig.chartboost().hasRewardedVideo(CBLocation::MainMenu()));
   video.ShowAd();
   EXPECT_EQ(rig.chartboost().calls(), std::vector<std::string>{"cacheRewardedVideo Main Menu"});
@@ -146,7 +146,7 @@ TEST(ChartboostMethodsTest, ACompletedVideoRewardsThroughTheLiveManagerAndCaches
   auto& video = rig.add<ChartboostMethods>("video", eAdsType::VIDEO);
   rig.startAndLoad();
   ASSERT_TRUE(video.configuration.AdReady());
-  AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  rig.manager->showGameStateAd(eGameStates::MAINMENU);
   rig.run(0.1);
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
   rig.run(3);

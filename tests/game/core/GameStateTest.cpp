@@ -115,13 +115,14 @@ class LoadingTest : public ::testing::Test {
     fs::remove_all(file.parent_path());
   }
   void TearDown() override { fs::remove_all(file.parent_path()); }
-  std::unique_ptr<engine::World> start(std::optional<int> stored) {
+  std::unique_ptr<engine::World> start(std::optional<int> stored, AdvertsForThisRun run = {}) {
     if (stored) {
       engine::StoredSettings s(file);
       s.setInt("isGDPRInit", *stored);
       s.save();
     }
     auto world = testing::makeGameWorld(file);
+    world->provide(std::make_shared<AdvertsForThisRun>(run));
     EXPECT_TRUE(world->loadScene(0));
     testing::run(*world, 0.1f);
     return world;
@@ -171,9 +172,7 @@ TEST_F(LoadingTest, TheConsentSpeaksOfAdvertsOnlyInARunThatShowsThem) {
   for (const bool adsFree : {false, true}) {
     SCOPED_TRACE(adsFree ? "without adverts" : "with adverts");
     fs::remove_all(file.parent_path());
-    AdsManager::SetAdsFreeForThisRun(adsFree);
-    auto world = start(std::nullopt);
-    AdsManager::SetAdsFreeForThisRun(false);
+    auto world = start(std::nullopt, AdvertsForThisRun{.adsFree = adsFree});
     engine::GameObject* body = world->findByName("Body");
     ASSERT_NE(body, nullptr);
     const engine::Text* text = body->getComponent<engine::Text>();

@@ -34,23 +34,21 @@ struct ShellWorld {
   explicit ShellWorld(engine::Services services = {}, std::filesystem::path settingsFile = {},
                       BuildSettings build = {}) {
     registerGameComponents();
-    AdsManager::SetDebugLogsForThisRun(true);  // the tests read the advert requests' lines
     if (!services.url) services.url = &urls;
     if (!services.app) services.app = &app;
     engine::WorldConfig config;
     config.assetRoot = ASSETS;
     config.settingsFile = std::move(settingsFile);
     world = std::make_unique<engine::World>(config, services);
+    // The tests read the advert requests' lines.
+    world->provide(std::make_shared<AdvertsForThisRun>(AdvertsForThisRun{.debugLogs = true}));
     BuildSettings::setFor(*world, std::move(build));
     EXPECT_TRUE(world->loadScene(1));
     world->frame(FRAME);
     nav = world->service<NavigationManager>();
   }
 
-  ~ShellWorld() {
-    world.reset();
-    AdsManager::SetDebugLogsForThisRun(false);
-  }
+  ~ShellWorld() { world.reset(); }
   ShellWorld(const ShellWorld&) = delete;
   ShellWorld& operator=(const ShellWorld&) = delete;
 
