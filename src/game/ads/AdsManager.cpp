@@ -57,9 +57,6 @@ AdvertsForThisRun AdsManager::forThisRun(const engine::World& world) {
   return {};
 }
 
-void AdsManager::ShowGameStateAd(eGameStates gameState) {
-  if (AdsManager* m = Instance::get()) m->showGameStateAd(gameState);
-}
 
 void AdsManager::logDebug(const engine::World& world, std::string_view message) {
   if (const AdsManager* m = world.service<AdsManager>()) m->logDebug(message);

@@ -86,10 +86,6 @@ class AdsManager : public engine::Component {
   // The same through the world's manager, for the adapters: nothing without a manager.
   static void logDebug(const engine::World& world, std::string_view message);
 
-  // The old door for the callers that have not moved to their own world yet (the treatment
-  // screen): the request to the active world's manager; nothing without one.
-  static void ShowGameStateAd(eGameStates gameState);
-
   static std::string_view GetAdNetworkName(eAdsNetwork network);
   static std::string_view GetAdTypeName(eAdsType type);
   static std::string_view GetGameStateName(eGameStates state);

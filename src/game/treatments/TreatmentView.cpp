@@ -82,7 +82,8 @@ void TreatmentView::DisappearHand() {
 
 void TreatmentView::NextButtonClick() {
   const ScreenTraits& t = traits();
-  if (t.advertOnNext) AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+  if (t.advertOnNext)
+    if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
   if (SoundManager* sound = world().service<SoundManager>()) {
     if (t.nextSound == ScreenTraits::NextSound::ButtonClick) sound->play("buttonClick");
     if (t.nextSound == ScreenTraits::NextSound::Cheer) sound->play(SoundManager::CHEER);

@@ -195,7 +195,7 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
           frame();
           break;
         case WayOut::Advert:
-          AdsManager::ShowGameStateAd(eGameStates::MAINMENU);
+          shell->world->service<AdsManager>()->showGameStateAd(eGameStates::MAINMENU);
           run(0.2);
           ASSERT_TRUE(audio->paused()) << "the advert is up";
           EXPECT_EQ(toolLoops(), std::vector<std::string>{}) << "stopped under the advert, not held";
