@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/StoredSettings.h"
+#include "game/core/SettingKeys.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/ads/BaseAdNetwork.h"
@@ -127,7 +128,7 @@ void AdsManager::SortAdPriorities() {
 
 void AdsManager::CheckIsAdsFreeEnabled() {
   engine::World* world = settingsWorld();
-  const int stored = world ? world->settings().getInt(ADS_FREE_KEY, 0) : 0;
+  const int stored = world ? world->settings().get(keys::ADS_FREE) : 0;
   isAdsFreeEnabled_ = stored == 1 || (world ? forThisRun(*world).adsFree : adsFreeForThisRun_);
   if (isAdsFreeEnabled_) LogDebug("IsAdsFree Enabled!");
 }
