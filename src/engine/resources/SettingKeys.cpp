@@ -1,5 +1,7 @@
 #include "engine/resources/SettingKeys.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -44,8 +46,11 @@ bool readBuildValue(const nlohmann::json& value, BuildType type, double min, dou
   return false;
 }
 
-void warnBadBuildValue(const std::string& fileName, const char* key, const std::string& mustBe) {
-  Log::warning(fileName + ": " + key + " " + mustBe + "; the default applies");
+void readBuildKey(const nlohmann::json& object, const char* key, BuildType type, double min, double max,
+                  const char* mustBe, BuildField field, const std::string& fileName) {
+  const auto it = object.find(key);
+  if (it == object.end() || readBuildValue(*it, type, min, max, field)) return;
+  Log::warning(fileName + ": " + key + " " + buildKeyMustBe(type, min, max, mustBe) + "; the default applies");
 }
 
 }  // namespace engine

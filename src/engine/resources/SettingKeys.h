@@ -15,11 +15,11 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
-
+// A stored setting: a whole number by key.
 struct StoredKey {
   const char* key;  // as the stored file spells it: players' files must still load
   int defaultValue = 0;
@@ -66,20 +66,18 @@ std::string buildKeyMustBe(BuildType type, double min, double max, const char* m
 // of the key's type and range; else false, the field untouched.
 bool readBuildValue(const nlohmann::json& value, BuildType type, double min, double max, BuildField field);
 
-// The warning for a bad value: "<fileName>: <key> <mustBe>; the default applies".
-void warnBadBuildValue(const std::string& fileName, const char* key, const std::string& mustBe);
+// One key of the loader below: `object`'s value under `key` into `field` when it is there, or
+// one warning "<fileName>: <key> <mustBe>; the default applies" when it is bad.
+void readBuildKey(const nlohmann::json& object, const char* key, BuildType type, double min, double max,
+                  const char* mustBe, BuildField field, const std::string& fileName);
 
 // The loader: reads every key of `table` present in `object` into `out`, in the table's order;
 // a bad value keeps the field's default, with one warning.
 template <class T>
 void readBuildKeys(const nlohmann::json& object, std::span<const BuildKey<T>> table, T& out,
                    const std::string& fileName) {
-  for (const BuildKey<T>& row : table) {
-    const auto it = object.find(row.key);
-    if (it == object.end()) continue;
-    if (!readBuildValue(*it, row.type, row.min, row.max, row.field(out)))
-      warnBadBuildValue(fileName, row.key, buildKeyMustBe(row.type, row.min, row.max, row.mustBe));
-  }
+  for (const BuildKey<T>& row : table)
+    readBuildKey(object, row.key, row.type, row.min, row.max, row.mustBe, row.field(out), fileName);
 }
 
 }  // namespace engine
