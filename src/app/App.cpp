@@ -37,6 +37,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/NavigationManager.h"
+#include "game/core/SettingKeys.h"
 #include "game/dressup/Outfit.h"
 
 namespace fs = std::filesystem;
@@ -459,7 +460,7 @@ bool App::startWorld() {
 void App::chooseLanguage() {
   const std::vector<std::string> device = locales_ ? locales_->preferredLocales() : std::vector<std::string>{};
   const std::string tag =
-      engine::chooseLanguage(options_.language, world_->settings().getInt(engine::LANGUAGE_SETTING, 0), device,
+      engine::chooseLanguage(options_.language, world_->settings().get(game::keys::LANGUAGE), device,
                              resources_->strings().languages());
   if (tag != resources_->strings().language() || !languageLogged_) {
     std::string from;

@@ -160,6 +160,18 @@ int StoredSettings::getInt(std::string_view key, int defaultValue) const {
   return it == values_.end() ? defaultValue : it->second;
 }
 
+int StoredSettings::get(const StoredKey& key) {
+  auto it = values_.find(std::string_view(key.key));
+  if (it == values_.end()) return key.defaultValue;
+  if (key.allows(it->second)) return it->second;
+  if (*key.outOfRange) {
+    Log::warning(std::string(key.reader) + ": the stored " + key.key + " " + std::to_string(it->second) + " " +
+                 key.outOfRange + "; the default is used");
+    setInt(key.key, key.defaultValue);
+  }
+  return key.defaultValue;
+}
+
 void StoredSettings::setInt(std::string_view key, int value) {
   auto it = values_.find(key);
   if (it == values_.end()) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/resources/SettingKeys.h"
+
 namespace engine {
 
 // Integers by key, kept in a small JSON object file ({"key": int, ...},
@@ -40,6 +42,13 @@ class StoredSettings {
   bool load();
 
   int getInt(std::string_view key, int defaultValue = 0) const;
+  // The typed read through a declared key: the stored value when the key allows it, else the
+  // key's default. A stored value it does not allow logs the key's warning and is mended to the
+  // default (once: the next read finds the default), or, for a key without a warning, stays and
+  // reads as the default.
+  int get(const StoredKey& key);
+  void set(const StoredKey& key, int value) { setInt(key.key, value); }
+  bool has(const StoredKey& key) const { return hasKey(key.key); }
   // Setting the value a key already has changes nothing (and writes nothing).
   void setInt(std::string_view key, int value);
   bool hasKey(std::string_view key) const;

@@ -53,12 +53,9 @@ class Strings {
 // or by its language part (fr-CA: fr; pt-PT: pt-BR) picks it; none picks English.
 std::string pickLanguage(const std::vector<std::string>& locales, const std::vector<std::string>& available);
 
-// The stored setting that overrides the device's languages: 1 + the language's place in
-// languages.json; 0 or absent follows the device.
-inline constexpr const char* LANGUAGE_SETTING = "language";
-
 // The game's language: `asked` (the command line's) when it names one, else the stored choice
-// when it is a valid place, else the device's locales by pickLanguage.
+// (1 + the language's place in languages.json; the game declares its key) when it is a valid
+// place, else the device's locales by pickLanguage.
 std::string chooseLanguage(std::string_view asked, int stored, const std::vector<std::string>& locales,
                            const std::vector<std::string>& available);
 // The available tag that `asked` names (case and '-'/'_' aside); empty when none does.

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/StoredSettings.h"
+#include "game/core/SettingKeys.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/ads/BaseAdNetwork.h"
@@ -101,7 +102,7 @@ void AdsManager::SortAdPriorities() {
 
 void AdsManager::checkIsAdsFreeEnabled() {
   engine::World* world = settingsWorld();
-  const int stored = world ? world->settings().getInt(ADS_FREE_KEY, 0) : 0;
+  const int stored = world ? world->settings().get(keys::ADS_FREE) : 0;
   isAdsFreeEnabled_ = stored == 1 || forThisRun(this->world()).adsFree;
   if (isAdsFreeEnabled_) logDebug("IsAdsFree Enabled!");
 }
@@ -240,7 +241,7 @@ void AdsManager::setAdsFreeModeEnabled() {
   hideBannerAd();
   if (engine::World* world = settingsWorld()) {
     engine::StoredSettings& settings = world->settings();
-    settings.setInt(ADS_FREE_KEY, 1);
+    settings.set(keys::ADS_FREE, 1);
     // A store without a file lives in memory only: there is nothing to write.
     if (!settings.file().empty()) settings.save();
   }

@@ -20,6 +20,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/ads/AdsEnums.h"
+#include "game/core/SettingKeys.h"
 
 namespace engine {
 template <class T>
@@ -110,7 +111,8 @@ class AdsManager : public engine::Component {
   // Full-screen adverts shown this run (by the manager: ShowAd called on an entry).
   int fullScreenShown() const { return fullScreenShown_; }
 
-  static constexpr const char* ADS_FREE_KEY = "AdsManager_IsAdsFree";
+  // The stored ads-free mode's key, as the settings table declares it.
+  static constexpr const char* ADS_FREE_KEY = keys::ADS_FREE.key;
 
   static void describe(engine::Describe<AdsManager>& d);
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Links.h"
@@ -11,6 +13,50 @@
 #include "engine/scene/World.h"
 
 namespace game {
+
+namespace {
+using engine::BuildType;
+using Key = engine::BuildKey<BuildSettings>;
+#define SPA_FIELD(member) [](BuildSettings& s) -> engine::BuildField { return &s.member; }
+constexpr const char* TELLS_THE_NETWORKS = "a children's game tells the advert networks so";
+
+// Every key of settings.json, in the order they are read; the defaults are the struct's.
+constexpr Key KEYS[] = {
+    {"packageIdentifier", BuildType::Text, SPA_FIELD(packageIdentifier)},
+    {"privacyPolicyUrl", BuildType::Text, SPA_FIELD(privacyPolicyUrl)},
+    {"screenshotFolder", BuildType::Text, SPA_FIELD(screenshotFolder)},
+    {"admobAppId", BuildType::Text, SPA_FIELD(ads.admobAppId)},
+    {"admobBannerUnitId", BuildType::Text, SPA_FIELD(ads.admobBannerUnitId)},
+    {"admobInterstitialUnitId", BuildType::Text, SPA_FIELD(ads.admobInterstitialUnitId)},
+    {"admobVideoUnitId", BuildType::Text, SPA_FIELD(ads.admobVideoUnitId)},
+    {"chartboostAppId", BuildType::Text, SPA_FIELD(ads.chartboostAppId)},
+    {"chartboostAppSignature", BuildType::Text, SPA_FIELD(ads.chartboostAppSignature)},
+    {"simulatedClickUrl", BuildType::Text, SPA_FIELD(ads.simulatedClickUrl)},
+    {"childDirectedTreatment", BuildType::Flag, SPA_FIELD(ads.childDirectedTreatment), 0, 0, "", TELLS_THE_NETWORKS},
+    {"underAgeOfConsent", BuildType::Flag, SPA_FIELD(ads.underAgeOfConsent), 0, 0, "", TELLS_THE_NETWORKS},
+    // Its values (G, PG, T, MA) are childFaults' to check: a bad one is --check's fault, not a default.
+    {"maxAdContentRating", BuildType::Text, SPA_FIELD(ads.maxAdContentRating)},
+    {"nonPersonalizedAds", BuildType::Flag, SPA_FIELD(ads.nonPersonalizedAds), 0, 0, "", TELLS_THE_NETWORKS},
+    {"simulatedLoadSecondsMin", BuildType::Number, SPA_FIELD(ads.simulatedLoadSecondsMin), 0, 600},
+    {"simulatedLoadSecondsMax", BuildType::Number, SPA_FIELD(ads.simulatedLoadSecondsMax), 0, 600},
+    {"simulatedFailureProbability", BuildType::Number, SPA_FIELD(ads.simulatedFailureProbability), 0, 1},
+    {"simulatedVideoSeconds", BuildType::Number, SPA_FIELD(ads.simulatedVideoSeconds), 0, 600},
+    {"fullScreenAdFirstAfterSeconds", BuildType::Number, SPA_FIELD(ads.fullScreenAdFirstAfterSeconds), 0, 86400},
+    {"fullScreenAdGapSeconds", BuildType::Number, SPA_FIELD(ads.fullScreenAdGapSeconds), 0, 86400},
+    {"simulatedSeed", BuildType::Number, SPA_FIELD(ads.simulatedSeed), 0, 2147483647},
+    {"captureMaxSide", BuildType::Whole, SPA_FIELD(captureMaxSide), 1, 1 << 16,
+     "must be a whole number of pixels from 1 to 65536"},
+    {"pictureCacheFreeMiB", BuildType::Whole, SPA_FIELD(pictureCacheFreeMiB), 0, 1 << 20,
+     "must be a whole number of MiB from 0 to 1048576"},
+    {"storeWebPattern", BuildType::Text, SPA_FIELD(storeWebPattern)},
+    {"grownUpGate", BuildType::Flag, SPA_FIELD(grownUpGate), 0, 0, "",
+     "in a children's game a grown-up answers before a link leaves"},
+    {"notForChildren", BuildType::Flag, SPA_FIELD(notForChildren)},
+};
+#undef SPA_FIELD
+}  // namespace
+
+std::span<const engine::BuildKey<BuildSettings>> BuildSettings::keys() { return KEYS; }
 
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
   BuildSettings s;
@@ -21,79 +67,12 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     engine::Log::warning(file.string() + ": not a JSON object; the build's default settings apply");
     return s;
   }
-  const auto read = [&](const char* key, std::string& out) {
-    const auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_string())
-      out = it->get<std::string>();
-    else
-      engine::Log::warning(file.string() + ": " + key + " must be text; the default applies");
-  };
-  read("packageIdentifier", s.packageIdentifier);
-  read("privacyPolicyUrl", s.privacyPolicyUrl);
-  read("screenshotFolder", s.screenshotFolder);
-  const auto readNumber = [&](const char* key, double& out, double lo, double hi) {
-    const auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_number() && it->get<double>() >= lo && it->get<double>() <= hi)
-      out = it->get<double>();
-    else
-      engine::Log::warning(file.string() + ": " + key + " must be a number from " + std::to_string(lo) + " to " +
-                           std::to_string(hi) + "; the default applies");
-  };
-  const auto readFlag = [&](const char* key, bool& out) {
-    const auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_boolean())
-      out = it->get<bool>();
-    else
-      engine::Log::warning(file.string() + ": " + key + " must be true or false; the default applies");
-  };
+  engine::readBuildKeys(j, keys(), s, file.string());
   Ads& a = s.ads;
-  read("admobAppId", a.admobAppId);
-  read("admobBannerUnitId", a.admobBannerUnitId);
-  read("admobInterstitialUnitId", a.admobInterstitialUnitId);
-  read("admobVideoUnitId", a.admobVideoUnitId);
-  read("chartboostAppId", a.chartboostAppId);
-  read("chartboostAppSignature", a.chartboostAppSignature);
-  read("simulatedClickUrl", a.simulatedClickUrl);
-  readFlag("childDirectedTreatment", a.childDirectedTreatment);
-  readFlag("underAgeOfConsent", a.underAgeOfConsent);
-  read("maxAdContentRating", a.maxAdContentRating);
-  readFlag("nonPersonalizedAds", a.nonPersonalizedAds);
-  readNumber("simulatedLoadSecondsMin", a.simulatedLoadSecondsMin, 0, 600);
-  readNumber("simulatedLoadSecondsMax", a.simulatedLoadSecondsMax, 0, 600);
-  readNumber("simulatedFailureProbability", a.simulatedFailureProbability, 0, 1);
-  readNumber("simulatedVideoSeconds", a.simulatedVideoSeconds, 0, 600);
-  readNumber("fullScreenAdFirstAfterSeconds", a.fullScreenAdFirstAfterSeconds, 0, 86400);
-  readNumber("fullScreenAdGapSeconds", a.fullScreenAdGapSeconds, 0, 86400);
-  double seed = a.simulatedSeed;
-  readNumber("simulatedSeed", seed, 0, 2147483647);
-  a.simulatedSeed = int(seed);
   if (a.simulatedLoadSecondsMax < a.simulatedLoadSecondsMin) {
     engine::Log::warning(file.string() + ": simulatedLoadSecondsMax is below the minimum; both take the minimum");
     a.simulatedLoadSecondsMax = a.simulatedLoadSecondsMin;
   }
-  if (const auto it = j.find("captureMaxSide"); it != j.end()) {
-    if (it->is_number_integer() && it->get<long long>() > 0 && it->get<long long>() <= 1 << 16)
-      s.captureMaxSide = it->get<int>();
-    else
-      engine::Log::warning(file.string() + ": captureMaxSide must be a whole number of pixels from 1 to 65536; the default applies");
-  }
-  if (const auto it = j.find("pictureCacheFreeMiB"); it != j.end()) {
-    if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= 1 << 20)
-      s.pictureCacheFreeMiB = it->get<int>();
-    else
-      engine::Log::warning(file.string() + ": pictureCacheFreeMiB must be a whole number of MiB from 0 to 1048576; the default applies");
-  }
-  read("storeWebPattern", s.storeWebPattern);
-  if (const auto it = j.find("grownUpGate"); it != j.end()) {
-    if (it->is_boolean())
-      s.grownUpGate = it->get<bool>();
-    else
-      engine::Log::warning(file.string() + ": grownUpGate must be true or false; the default applies");
-  }
-  readFlag("notForChildren", s.notForChildren);
   return s;
 }
 
@@ -186,18 +165,14 @@ std::vector<std::string> BuildSettings::childFaults() const {
   if (knownRating && ads.maxAdContentRating != "G")
     out.push_back("maxAdContentRating " + shownValue(ads.maxAdContentRating) +
                   " is above G: a children's game asks for adverts for everyone" + NOT_FOR_CHILDREN_HINT);
-  const std::pair<const char*, bool> flags[] = {
-      {"childDirectedTreatment", ads.childDirectedTreatment},
-      {"underAgeOfConsent", ads.underAgeOfConsent},
-      {"nonPersonalizedAds", ads.nonPersonalizedAds},
-  };
-  for (const auto& [name, on] : flags)
-    if (!on)
-      out.push_back(std::string(name) + " is false: a children's game tells the advert networks so" +
-                    NOT_FOR_CHILDREN_HINT);
-  if (!grownUpGate)
-    out.push_back(std::string("grownUpGate is false: in a children's game a grown-up answers before a link leaves") +
-                  NOT_FOR_CHILDREN_HINT);
+  // The flags the children's rules hold on, as the table marks them.
+  BuildSettings values = *this;
+  for (const Key& key : KEYS) {
+    if (!*key.childrensRule) continue;
+    const engine::BuildField field = key.field(values);
+    if (bool* const* on = std::get_if<bool*>(&field); on && !**on)
+      out.push_back(std::string(key.key) + " is false: " + key.childrensRule + NOT_FOR_CHILDREN_HINT);
+  }
   return out;
 }
 

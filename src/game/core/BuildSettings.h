@@ -5,9 +5,12 @@
 // settings: those are per user and change while playing.
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/resources/SettingKeys.h"
 
 namespace engine {
 class World;
@@ -85,9 +88,14 @@ struct BuildSettings {
   // press on them opens nothing (Links::refuse).
   std::vector<std::pair<std::string, std::string>> refusedLinks() const;
 
-  // Defaults overlaid with the file's values; a missing file is not a fault, a file that is not a
-  // JSON object or a value of the wrong type is one warning naming the file.
+  // Defaults overlaid with the file's values, read through keys(); a missing file is not a fault,
+  // a file that is not a JSON object or a value of the wrong type or range is one warning naming
+  // the file (the value keeps its default).
   static BuildSettings load(const std::filesystem::path& file);
+  // Every key of settings.json, declared once: its spelling, type, range, the warning's words
+  // for a bad value and, for a flag the children's rules hold on, what --check says when it is
+  // off (childFaults reads them from here).
+  static std::span<const engine::BuildKey<BuildSettings>> keys();
 
   // The world's build settings, a service of the world: those set on it (the app's, read at
   // start-up; a test's on its test world), else the defaults.

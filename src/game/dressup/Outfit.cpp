@@ -18,12 +18,12 @@ std::string numbered(int n, const char* folder, const char* prefix) {
 
 // The stored number under `key`, or `fallback` (with one warning, and the setting mended) when
 // the picture it names is not there.
-int checked(engine::World& world, const char* key, int fallback, const std::string& picture, int value) {
-  if (value == fallback || (!picture.empty() && world.resources().hasSprite(picture))) return value;
-  engine::Log::warning("outfit: the stored " + std::string(key) + " " + std::to_string(value) +
+int checked(engine::World& world, const engine::StoredKey& key, const std::string& picture, int value) {
+  if (value == key.defaultValue || (!picture.empty() && world.resources().hasSprite(picture))) return value;
+  engine::Log::warning("outfit: the stored " + std::string(key.key) + " " + std::to_string(value) +
                        " names no picture (\"" + picture + "\"); the default is used");
-  world.settings().setInt(key, fallback);
-  return fallback;
+  world.settings().set(key, key.defaultValue);
+  return key.defaultValue;
 }
 
 }  // namespace
@@ -31,27 +31,24 @@ int checked(engine::World& world, const char* key, int fallback, const std::stri
 Outfit Outfit::load(engine::World& world) {
   engine::StoredSettings& s = world.settings();
   Outfit o;
-  const int character = s.getInt(CHARACTER_KEY, DEFAULT_CHARACTER);
-  const bool known = character >= 1 && character <= CHARACTER_COUNT;
-  o.character = checked(world, CHARACTER_KEY, DEFAULT_CHARACTER,
-                        known ? "Character" + std::to_string(character) + "/character_" + std::to_string(character)
-                              : std::string(),
-                        character);
-  int v = s.getInt(HAT_KEY, 0);
-  o.hat = checked(world, HAT_KEY, 0, hatPicture(v), v);
-  v = s.getInt(GLASSES_KEY, 0);
-  o.glasses = checked(world, GLASSES_KEY, 0, glassesPicture(v), v);
-  v = s.getInt(BEARD_KEY, 0);
-  o.beardStyle = checked(world, BEARD_KEY, 0, beardPicture(v), v);
+  const int character = s.get(keys::CHARACTER);  // 1 to CHARACTER_COUNT
+  o.character = checked(world, keys::CHARACTER,
+                        "Character" + std::to_string(character) + "/character_" + std::to_string(character), character);
+  int v = s.get(keys::HAT);
+  o.hat = checked(world, keys::HAT, hatPicture(v), v);
+  v = s.get(keys::GLASSES);
+  o.glasses = checked(world, keys::GLASSES, glassesPicture(v), v);
+  v = s.get(keys::BEARD_STYLE);
+  o.beardStyle = checked(world, keys::BEARD_STYLE, beardPicture(v), v);
   return o;
 }
 
 void Outfit::store(engine::World& world) const {
   engine::StoredSettings& s = world.settings();
-  s.setInt(CHARACTER_KEY, character);
-  s.setInt(HAT_KEY, hat);
-  s.setInt(GLASSES_KEY, glasses);
-  s.setInt(BEARD_KEY, beardStyle);
+  s.set(keys::CHARACTER, character);
+  s.set(keys::HAT, hat);
+  s.set(keys::GLASSES, glasses);
+  s.set(keys::BEARD_STYLE, beardStyle);
 }
 
 ItemList Outfit::characters() {

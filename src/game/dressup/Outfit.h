@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/SettingKeys.h"
 #include "game/dressup/BaseItem.h"
 
 namespace engine {
@@ -19,18 +20,19 @@ class World;
 namespace game {
 
 struct Outfit {
-  static constexpr int CHARACTER_COUNT = 6;
-  static constexpr int DEFAULT_CHARACTER = 1;
-  static constexpr const char* CHARACTER_KEY = "Character";
-  static constexpr const char* HAT_KEY = "Hat";
-  static constexpr const char* GLASSES_KEY = "Glasses";
-  static constexpr const char* BEARD_KEY = "BeardStyle";
+  static constexpr int CHARACTER_COUNT = keys::CHARACTER.max;
+  static constexpr int DEFAULT_CHARACTER = keys::CHARACTER.defaultValue;
+  static constexpr const char* CHARACTER_KEY = keys::CHARACTER.key;
+  static constexpr const char* HAT_KEY = keys::HAT.key;
+  static constexpr const char* GLASSES_KEY = keys::GLASSES.key;
+  static constexpr const char* BEARD_KEY = keys::BEARD_STYLE.key;
 
   int character = DEFAULT_CHARACTER;
   int hat = 0, glasses = 0, beardStyle = 0;
 
-  // The stored choice. A stored number whose picture is not in the assets (an older or damaged
-  // settings file) falls back to the default with one warning, and the setting is mended so
+  // The stored choice (read through keys::CHARACTER, HAT, GLASSES and BEARD_STYLE). A stored
+  // number outside its key's range, or whose picture is not in the assets (an older or damaged
+  // settings file), falls back to the default with one warning, and the setting is mended so
   // that the warning is not repeated.
   static Outfit load(engine::World& world);
   // Writes the choice into the stored settings (saved with the others).

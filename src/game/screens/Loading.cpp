@@ -29,12 +29,12 @@ void Loading::start() {
   if (engine::PictureLoader* pictures = world().services().pictures; pictures && firstScreen.valid())
     pictures->prefetch(firstScreen.layout->spritePaths);
   engine::StoredSettings& settings = world().settings();
-  if (settings.getInt(CONSENT_KEY, 0) == 1) {
+  if (settings.get(keys::CONSENT) == 1) {
     leaveWhenReady();
     return;
   }
   // The popup is part of the layout and simply waits.
-  if (!settings.hasKey(CONSENT_KEY)) settings.setInt(CONSENT_KEY, 0);
+  if (!settings.has(keys::CONSENT)) settings.set(keys::CONSENT, 0);
   // A run that shows no adverts (the browser build always, --no-ads) does not speak of them.
   if (AdsManager::forThisRun(world()).adsFree && consentPopup)
     if (engine::GameObject* body = consentPopup->findChild("Body"))
@@ -45,7 +45,7 @@ void Loading::start() {
 }
 
 void Loading::OnOkClicked() {
-  world().settings().setInt(CONSENT_KEY, 1);
+  world().settings().set(keys::CONSENT, 1);
   leaveWhenReady();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
+#include "game/core/SettingKeys.h"
 
 namespace engine {
 template <class T>
@@ -19,7 +20,7 @@ namespace game {
 
 class Loading : public engine::Component {
  public:
-  static constexpr const char* CONSENT_KEY = "isGDPRInit";
+  static constexpr const char* CONSENT_KEY = keys::CONSENT.key;
   static constexpr int GAME_SCENE_INDEX = 1;
   // The consent's words when the run shows no adverts (the layout's are for a run with them).
   static constexpr const char* NO_ADS_BODY_KEY = "consent.bodyNoAds";
