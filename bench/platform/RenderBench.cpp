@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"

@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
 #include "app/FrameStats.h"
@@ -19,12 +15,11 @@
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/platform/SdlAudio.h"
-#include "engine/platform/SdlInput.h"
-#include "engine/platform/SdlRenderer.h"
-#include "engine/platform/SdlServices.h"
-#include "engine/platform/SystemPhotoExport.h"
-#include "engine/platform/SystemUrlOpener.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlServices.h"
+#include "platform/Platform.h"
 #include "engine/base/Links.h"
 #include "engine/base/SecretDigits.h"
 #include "game/fx/TakeScreenshot.h"
@@ -50,14 +45,7 @@ constexpr int MIN_WINDOW_WIDTH = 320;
 constexpr int MIN_WINDOW_HEIGHT = 180;
 // Rasterising threads: one a core the process may run on (a phone's few, a shared machine's
 // taskset), at most 8; more only queue for the same cores.
-int rasterThreads() {
-  int cores = SDL_GetCPUCount();
-#ifdef __linux__
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
-#endif
-  return std::clamp(cores, 1, 8);
-}
+int rasterThreads() { return std::clamp(engine::platform::processorCount(), 1, 8); }
 // A longer frame (a stall, a debugger) is taken as this long, so the game never leaps.
 constexpr double MAX_FRAME_SECONDS = 0.1;
 constexpr Uint32 BACKGROUND_POLL_MS = 50;
@@ -372,7 +360,7 @@ int App::setUp() {
   }
   draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
   draw_->setOutputSurface(target_);  // headless: the off-screen surface it draws into
-  if (!options_.font.empty()) draw_->setFontPath(options_.font.string());
+  draw_->setFontPath((options_.font.empty() ? engine::platform::fontFile(assets_) : options_.font).string());
   draw_->setLogTimes(!options_.headless);
   if (!settingsFile_.empty() && options_.pictureCache) {  // rasterised pictures kept next to the settings
     auto cache = std::make_unique<engine::PictureCache>(settingsFile_.parent_path() / "pictures");
@@ -428,12 +416,12 @@ bool App::startWorld() {
   world_ = std::make_unique<engine::World>(config, services);
   game::BuildSettings::setFor(*world_, *buildSettings_);
   chooseLanguage();
-#ifndef __ANDROID__
-  // A bad pattern was said at set-up, in its one line of the settings' faults.
-  const game::BuildSettings& build = game::BuildSettings::of(*world_);
-  if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
-    world_->links().refuseStoreLinks();
-#endif
+  if (engine::platform::tuning().storeLinksAreWebPages) {
+    // A bad pattern was said at set-up, in its one line of the settings' faults.
+    const game::BuildSettings& build = game::BuildSettings::of(*world_);
+    if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
+      world_->links().refuseStoreLinks();
+  }
   for (auto& [url, why] : game::BuildSettings::of(*world_).refusedLinks()) world_->links().refuse(url, why);
   // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
   // runs (the monkey's included), so that their pictures and logs replay.
@@ -578,7 +566,7 @@ void App::takeScreenshots() {
 void App::notePresented(long long frame) {
   stats_->presented();
   if (frame == 1) stats_->firstFrame();
-  if (frame % FrameStats::NOTE_MEMORY_FRAMES == 1) stats_->memory(heapInUseBytes(), draw_->pixelBytes());
+  if (frame % FrameStats::NOTE_MEMORY_FRAMES == 1) stats_->memory(engine::platform::heapInUseBytes(), draw_->pixelBytes());
   if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
 }
@@ -600,7 +588,7 @@ void App::noteScreen() {
 }
 
 bool App::reportStats() {
-  stats_->memory(heapInUseBytes(), draw_->pixelBytes());
+  stats_->memory(engine::platform::heapInUseBytes(), draw_->pixelBytes());
   StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
   summary.picturesFromCache = draw_->cacheHits();
   summary.picturesReadDuringPlay = draw_->picturesReadDuringPlay();

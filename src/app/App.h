@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/Script.h"
 #include "engine/base/Ref.h"
+#include "platform/Platform.h"
 
 namespace game {
 struct BuildSettings;
@@ -65,10 +66,10 @@ constexpr double TALLEST_ASPECT = 4.0 / 3.0;
 // message when there is none.
 std::filesystem::path findAssetRoot(const Options& options, std::string& error);
 
-class App {
+class App : public engine::platform::LoopedGame {
  public:
   explicit App(Options options);
-  ~App();
+  ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -79,15 +80,15 @@ class App {
   // nothing when the game plays on, else the exit code to stop with at once (a bad flag, a
   // check run); frame() plays one frame and is false when
   // the game ends; finish() tears down and gives the exit code.
-  std::optional<int> start();
-  bool frame();
-  int finish();
+  std::optional<int> start() override;
+  bool frame() override;
+  int finish() override;
   // Saves the stored settings if a value changed, at most once a second (the batched save:
   // StoredSettings::saveIfDue). Every frame calls it, so a process killed or a tab closed
   // without a quit loses at most the last second's changes.
-  void saveChangedSettings();
+  void saveChangedSettings() override;
   // The loop's owner paces the frames (the browser's animation frames): never sleep in one.
-  void setPacedOutside(bool paced) { pacedOutside_ = paced; }
+  void setPacedOutside(bool paced) override { pacedOutside_ = paced; }
 
  private:
   int setUp();

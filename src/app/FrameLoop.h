@@ -1,7 +1,8 @@
 #pragma once
-// Who owns the frame loop. On the desktop the app does (a plain loop of App::frame()); in the
-// browser the page does (one App::frame() per animation frame), and this returns at once,
-// leaving the game running. The build picks the file that defines it.
+// The game under the platform's loop (src/platform/Platform.h): on the desktop a plain loop of
+// App::frame(); in the browser the page's animation frames, and this returns at once, leaving
+// the game running. The platform's tuning is applied to the options first (the browser plays
+// without adverts and keeps no picture cache).
 
 #include "app/CommandLine.h"
 

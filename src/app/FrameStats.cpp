@@ -1,9 +1,6 @@
 #include "app/FrameStats.h"
 
 #include <sys/resource.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -54,15 +51,6 @@ double peakResidentMegabytes() {
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux gives kilobytes
-}
-
-size_t heapInUseBytes() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;  // in use in the arenas, and in blocks of their own
-#else
-  return 0;
-#endif
 }
 
 void FrameStats::memory(size_t heapBytes, size_t pixelBytes) {

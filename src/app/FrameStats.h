@@ -39,10 +39,6 @@ double percentile(std::vector<double> values, double q);
 double msSinceProcessStart();
 // The peak resident set of this process in megabytes (0 if the system does not say).
 double peakResidentMegabytes();
-// Bytes the game holds from the C/C++ heap now (glibc's count; 0 where there is none). On the
-// software renderer the pictures' pixels are on it too.
-size_t heapInUseBytes();
-
 struct PartSummary {
   double p50 = 0, p95 = 0, p99 = 0, max = 0, mean = 0;
 };

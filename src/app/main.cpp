@@ -2,21 +2,13 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__)  // known once a C library header is in
-#include <malloc.h>
-#endif
-
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/FrameLoop.h"
+#include "platform/Platform.h"
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-  // Pictures are large blocks that come and go with the screens: each gets pages of its own,
-  // handed back to the system when the picture is freed (by default the threshold grows with
-  // the blocks freed, and freed pictures would stay in the heap, counted in the footprint).
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
+  engine::platform::tuneProcess();  // the C library's settings, before anything is allocated
   std::string error;
   auto options = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

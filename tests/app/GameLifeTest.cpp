@@ -14,7 +14,7 @@
 
 #include "app/AppLifecycle.h"
 #include "engine/audio/Audio.h"
-#include "engine/platform/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "FuzzEntry.h"
-#include "engine/platform/PictureCache.h"
+#include "platform/sdl/PictureCache.h"
 
 namespace fs = std::filesystem;
 

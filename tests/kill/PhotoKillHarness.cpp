@@ -34,8 +34,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/platform/PictureCache.h"
-#include "engine/platform/SdlServices.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SdlServices.h"
 #include "game/photos/PhotoAlbum.h"
 
 namespace fs = std::filesystem;

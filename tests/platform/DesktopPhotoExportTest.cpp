@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/platform/DesktopPhotoExport.h"
+#include "platform/desktop/DesktopPhotoExport.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/base/Links.h"
 #include "engine/base/Log.h"
-#include "engine/platform/DesktopUrlOpener.h"
+#include "platform/desktop/DesktopUrlOpener.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AssetCheck.h"
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/core/StringKeys.h"
 #include "game/screens/GrownUpGate.h"

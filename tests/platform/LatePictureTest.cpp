@@ -14,7 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"

@@ -15,7 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/PictureCache.h"
+#include "platform/sdl/PictureCache.h"
 
 namespace engine {
 namespace {

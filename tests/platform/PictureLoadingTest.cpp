@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/platform/PictureCache.h"
+#include "platform/sdl/PictureCache.h"
 #include "RenderedWorld.h"
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/PictureCache.h"
+#include "platform/sdl/PictureCache.h"
 #include "RenderedWorld.h"
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"

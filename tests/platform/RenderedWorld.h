@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/platform/SdlServices.h"
+#include "platform/sdl/SdlServices.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "engine/platform/SdlRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

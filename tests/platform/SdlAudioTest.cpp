@@ -1,7 +1,7 @@
 // SDL_mixer behind engine::AudioBackend, on SDL's dummy audio driver (it consumes sound in real
 // time, so a clip that does not loop really ends).
 
-#include "engine/platform/SdlAudio.h"
+#include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,7 +1,7 @@
 // SDL events, pushed into SDL's own queue and read back as the frame loop reads them, become
 // the engine's input: one press, drag and release each, and the back key from either key.
 
-#include "engine/platform/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
     python3 tools/web/make_icons.py
 
-Writes src/app/web/site/icons/icon.svg (any purpose: a rounded tile), icon-maskable.svg
+Writes src/platform/web/site/icons/icon.svg (any purpose: a rounded tile), icon-maskable.svg
 (full bleed, everything that matters inside the central 80% circle) and their PNGs at 192
 and 512 px. The PNGs are committed; run this again only when the drawing changes.
 """
@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "src", "app", "web", "site", "icons")
+OUT = os.path.join(HERE, "..", "..", "src", "platform", "web", "site", "icons")
 
 
 def face(cx, cy, r):

@@ -15,7 +15,7 @@ import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PAGE = os.path.normpath(os.path.join(HERE, "..", "..", "src", "app", "web", "site"))
+PAGE = os.path.normpath(os.path.join(HERE, "..", "..", "src", "platform", "web", "site"))
 BUILT = ["sparkle-spa.js", "sparkle-spa.wasm", "sparkle-spa.data"]
 PAGE_FILES = ["index.html", "page.js", "manifest.webmanifest"]
 ICONS = ["icon.svg", "icon-192.png", "icon-512.png", "icon-maskable-192.png", "icon-maskable-512.png"]

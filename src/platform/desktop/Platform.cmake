@@ -1,0 +1,1 @@
+# The desktop: the compiler's own settings; the system's SDL2 libraries (Debian's).

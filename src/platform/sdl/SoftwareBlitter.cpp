@@ -1,0 +1,299 @@
+#include "platform/sdl/SoftwareBlitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
+}
+
+SoftwareBlitter::SoftwareBlitter(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SoftwareBlitter::~SoftwareBlitter() { dropScaledCopies(true); }
+
+SDL_Texture* SoftwareBlitter::pictureTexture(SDL_Surface* surface) {
+  if (!software_ || surface->format->format != FRAME_FORMAT) return SDL_CreateTextureFromSurface(renderer_, surface);
+  // Streaming on the software renderer: the same memory, but its pixels can be read for the
+  // faded blend below.
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!texture) return SDL_CreateTextureFromSurface(renderer_, surface);
+  if (SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return SDL_CreateTextureFromSurface(renderer_, surface);
+  }
+  return texture;
+}
+
+bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SDL_Rect& clip) {
+  // A window's surface is often XRGB: the same bytes for the colours, the fourth unused.
+  if (!output_ || (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))
+    return false;
+  // Upright, not mirrored, untinted, one alpha for the whole quad, and at its pixel size.
+  const uint8_t alpha = v[0].a;
+  if (alpha == 255) return false;
+  for (int i = 0; i < 4; ++i)
+    if (v[i].r != 255 || v[i].g != 255 || v[i].b != 255 || v[i].a != alpha) return false;
+  if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
+  if (!(v[1].x > v[0].x) || !(v[3].y > v[0].y)) return false;
+  int access = 0, texW = 0, texH = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != FRAME_FORMAT)
+    return false;
+  const int srcX = static_cast<int>(std::lround(v[0].u * texW)), srcY = static_cast<int>(std::lround(v[0].v * texH));
+  const int w = static_cast<int>(std::lround((v[1].u - v[0].u) * texW));
+  const int h = static_cast<int>(std::lround((v[3].v - v[0].v) * texH));
+  if (std::fabs((v[1].x - v[0].x) - w) > 0.01f || std::fabs((v[3].y - v[0].y) - h) > 0.01f) return false;
+  const int dstX = static_cast<int>(std::floor(v[0].x + 0.5f)), dstY = static_cast<int>(std::floor(v[0].y + 0.5f));
+  const SDL_Rect out{0, 0, output_->w, output_->h};
+  SDL_Rect area{dstX, dstY, w, h}, visible, drawn;
+  if (!SDL_IntersectRect(&area, &clip, &visible) || !SDL_IntersectRect(&visible, &out, &drawn)) return true;
+
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(renderer_);  // what came before lands first
+  if (SDL_MUSTLOCK(output_)) SDL_LockSurface(output_);
+  // The software blitter's own arithmetic (every product divided by 255, rounding down), so it
+  // looks the same, the four channels of a pixel at once, each in 16 bits of one word:
+  // x / 255 == (x + (x >> 8) + 1) >> 8 for every product of two bytes, and such products side
+  // by side never carry into each other. A third of a busy frame's pictures are faded; this is
+  // their whole cost.
+  const uint64_t mod = alpha;
+  constexpr uint64_t LANES = 0x00ff00ff00ff00ffull, ONES = 0x0001000100010001ull, ALPHA = 0xffull << 48;
+  auto spread = [](uint32_t p) {  // 0xAARRGGBB -> 0x00AA00GG00RR00BB
+    return static_cast<uint64_t>(p & 0x00ff00ffu) | (static_cast<uint64_t>((p >> 8) & 0x00ff00ffu) << 32);
+  };
+  auto div255 = [&](uint64_t x) { return ((x + ((x >> 8) & LANES) + ONES) >> 8) & LANES; };
+  for (int y = 0; y < drawn.h; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                          static_cast<size_t>(srcY + drawn.y - dstY + y) * pitch) +
+                      (srcX + drawn.x - dstX);
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                            static_cast<size_t>(drawn.y + y) * output_->pitch) +
+                drawn.x;
+    for (int x = 0; x < drawn.w; ++x) {
+      const uint32_t s = src[x];
+      const uint64_t a = ((s >> 24) * mod + ((s >> 24) * mod >> 8) + 1) >> 8;
+      if (a == 0) continue;
+      // The source's colours times its alpha, its alpha as it is; the frame's times the rest.
+      const uint64_t sum = ((div255(spread(s) * a) & ~ALPHA) | (a << 48)) + div255(spread(dst[x]) * (255 - a));
+      dst[x] = static_cast<uint32_t>(sum) | (static_cast<uint32_t>(sum >> 32) << 8);
+    }
+  }
+  if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+namespace {
+
+struct QuadRect {
+  int x0, y0, x1, y1;
+};
+
+// An upright, unmirrored quad's output pixels, rounded as the blitter rounds them.
+QuadRect outputRect(const DrawVertex* v) {
+  return {static_cast<int>(std::floor(v[0].x + 0.5f)), static_cast<int>(std::floor(v[0].y + 0.5f)),
+          static_cast<int>(std::floor(v[1].x + 0.5f)), static_cast<int>(std::floor(v[3].y + 0.5f))};
+}
+
+}  // namespace
+
+bool SoftwareBlitter::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) const {
+  if (!software_) return false;
+  const bool upright = std::fabs(v[0].y - v[1].y) < 1e-3f && std::fabs(v[1].x - v[2].x) < 1e-3f &&
+                       std::fabs(v[2].y - v[3].y) < 1e-3f && std::fabs(v[3].x - v[0].x) < 1e-3f;
+  if (!upright || !(v[1].x > v[0].x) || !(v[3].y > v[0].y)) return false;
+  int access = 0;
+  Uint32 format = 0;
+  return SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+         format == FRAME_FORMAT;
+}
+
+bool SoftwareBlitter::pixelPlaced(SDL_Texture* texture, const DrawVertex* v, DrawVertex out[4]) const {
+  // An upright, unmirrored quad on the software renderer is drawn at whole output pixels: at
+  // the picture's own size when it is within a pixel of it (a layout's rounding; a plain copy
+  // instead of a resampling nobody could see), else at its rounded edges from a scaled copy.
+  // What it shows depends on these corners alone, which is what the damage regions compare.
+  if (!canScaleCopy(texture, v)) return false;
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const float srcW = (v[1].u - v[0].u) * texW, srcH = (v[3].v - v[0].v) * texH;
+  const float w = v[1].x - v[0].x, h = v[3].y - v[0].y;
+  float x0, y0, x1, y1;
+  if (std::fabs(w - srcW) <= 1.0f && std::fabs(h - srcH) <= 1.0f) {
+    x0 = std::floor(v[0].x + 0.5f);
+    y0 = std::floor(v[0].y + 0.5f);
+    x1 = x0 + std::round(srcW);
+    y1 = y0 + std::round(srcH);
+  } else {
+    const QuadRect r = outputRect(v);
+    x0 = static_cast<float>(r.x0);
+    y0 = static_cast<float>(r.y0);
+    x1 = static_cast<float>(r.x1);
+    y1 = static_cast<float>(r.y1);
+  }
+  for (int i = 0; i < 4; ++i) out[i] = v[i];
+  out[0].x = out[3].x = x0;
+  out[1].x = out[2].x = x1;
+  out[0].y = out[1].y = y0;
+  out[2].y = out[3].y = y1;
+  return true;
+}
+
+bool SoftwareBlitter::isScaled(SDL_Texture* texture, const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const QuadRect r = outputRect(v);
+  return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 || std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
+}
+
+void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const QuadRect r = outputRect(v);
+  const SDL_Rect src{static_cast<int>(std::lround(v[0].u * texW)), static_cast<int>(std::lround(v[0].v * texH)),
+                     static_cast<int>(std::lround((v[1].u - v[0].u) * texW)),
+                     static_cast<int>(std::lround((v[3].v - v[0].v) * texH))};
+  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  if (w < 1 || h < 1 || src.w < 1 || src.h < 1) return;
+  // The picture scaled once to the size it is drawn at, then copied at its pixel size like any
+  // other: a scaled copy is kept while it is in use (a button drawn smaller than its picture
+  // every frame), and one for a size that changes every frame (a pulsing light) costs what the
+  // blitter's own scaling would.
+  // Kept by size too: a pulsing light comes back to the same few sizes again and again, and so
+  // do particles growing or shrinking over their lives (a copy made for each particle on each
+  // frame cost a burst of confetti 50 ms a frame at 2560 x 1600).
+  auto makeCopy = [&]() -> SDL_Texture* {
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Texture* made = nullptr;
+    SDL_Surface* from = nullptr;
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, FRAME_FORMAT);
+    if (to && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, FRAME_FORMAT);
+      if (from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0) made = pictureTexture(to);
+      SDL_UnlockTexture(texture);
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    // An opaque picture scaled is still opaque (the filter mixes opaque pixels only): copied,
+    // not blended, like its picture.
+    if (made && opaque_.count(texture)) opaque_.insert(made);
+    return made;
+  };
+  SDL_Texture* scaledTexture = nullptr;
+  {
+    const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
+    ScaledCopy& copy = scaled_[key];
+    copy.lastUsed = frame_;
+    if (!copy.texture) {
+      const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+      // Over the budget: the copies not drawn in this frame or the last go, longest unused
+      // first. Copies drawn every frame stay even beyond it: they are what the screen shows,
+      // each no larger than its place on it, and evicting one of them to make room for another
+      // would remake every copy every frame once they no longer all fit.
+      while (scaledBytes_ + bytes > SCALED_BYTES) {
+        auto oldest = scaled_.end();
+        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+          if (it->second.texture && it->second.lastUsed + 1 < frame_ &&
+              (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
+            oldest = it;
+        if (oldest == scaled_.end()) break;
+        dropScaledCopy(oldest);
+      }
+      ScaledCopy& kept = scaled_[key];  // the reference above may not survive the drops
+      kept.lastUsed = frame_;
+      kept.texture = makeCopy();
+      if (!kept.texture) {
+        scaled_.erase(key);
+        return;
+      }
+      scaledBytes_ += bytes;
+      scaledTexture = kept.texture;
+    } else {
+      scaledTexture = copy.texture;
+    }
+  }
+  DrawVertex corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = v[i];
+  corners[0].x = corners[3].x = static_cast<float>(r.x0);
+  corners[1].x = corners[2].x = static_cast<float>(r.x1);
+  corners[0].y = corners[1].y = static_cast<float>(r.y0);
+  corners[2].y = corners[3].y = static_cast<float>(r.y1);
+  corners[0].u = corners[3].u = 0;
+  corners[1].u = corners[2].u = 1;
+  corners[0].v = corners[1].v = 0;
+  corners[2].v = corners[3].v = 1;
+  if (opaque_.count(scaledTexture))
+    SDL_SetTextureBlendMode(scaledTexture, corners[0].a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (corners[0].a == 255 || !output_ || !blendFaded(scaledTexture, corners, clip_))
+    SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
+                          reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
+                          sizeof(DrawVertex), 4, QUAD_INDICES, 6, sizeof(int));
+}
+
+void SoftwareBlitter::dropScaledCopy(ScaledCopies::iterator it) {
+  scaledBytes_ -= static_cast<size_t>(it->first.outW) * static_cast<size_t>(it->first.outH) * 4;
+  if (it->second.texture) {
+    opaque_.erase(it->second.texture);
+    SDL_DestroyTexture(it->second.texture);
+  }
+  scaled_.erase(it);
+}
+
+void SoftwareBlitter::dropScaledCopies(bool all) {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    auto next = std::next(it);
+    if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) dropScaledCopy(it);
+    it = next;
+  }
+}
+
+// ---- Mirrored quads on the software renderer ---------------------------------------------------
+// SDL's software renderer blits a quad that is an upright rectangle, but rasterises a mirrored
+// one as two triangles, which costs several times as much; those are blitted flipped instead.
+
+bool SoftwareBlitter::isMirroredRect(const DrawVertex* v) {
+  constexpr float EPS = 1e-3f;
+  auto same = [](float a, float b) { return std::fabs(a - b) < EPS; };
+  // Corners in the list's order: the u = 0, v = 0 corner, then along u, then the far one.
+  if (!same(v[0].y, v[1].y) || !same(v[1].x, v[2].x) || !same(v[2].y, v[3].y) || !same(v[3].x, v[0].x)) return false;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+  const bool flipX = v[1].x < v[0].x, flipY = v[3].y < v[0].y;
+  return (flipX || flipY) && !same(v[0].x, v[1].x) && !same(v[0].y, v[3].y);
+}
+
+void SoftwareBlitter::blitMirrored(SDL_Texture* texture, const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const float u0 = std::min(v[0].u, v[1].u), u1 = std::max(v[0].u, v[1].u);
+  const float t0 = std::min(v[0].v, v[3].v), t1 = std::max(v[0].v, v[3].v);
+  const SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(t0 * texH)),
+                     std::max(1, static_cast<int>(std::lround((u1 - u0) * texW))),
+                     std::max(1, static_cast<int>(std::lround((t1 - t0) * texH)))};
+  const float x0 = std::min(v[0].x, v[1].x), x1 = std::max(v[0].x, v[1].x);
+  const float y0 = std::min(v[0].y, v[3].y), y1 = std::max(v[0].y, v[3].y);
+  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  int flip = SDL_FLIP_NONE;
+  if (v[1].x < v[0].x) flip |= SDL_FLIP_HORIZONTAL;
+  if (v[3].y < v[0].y) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, v[0].r, v[0].g, v[0].b);
+  SDL_SetTextureAlphaMod(texture, v[0].a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// platform/sdl: the software renderer's own ways of drawing a picture, where SDL's general
+// blitter would be slow or would not give the same pixels under every clip: pictures kept as
+// streaming textures (their pixels can be read), opaque ones copied instead of blended, faded
+// pictures blended straight into the frame, scaled upright pictures drawn from a copy scaled
+// once and placed at whole pixels, mirrored ones blitted flipped. SdlRenderer's frame decides
+// when each is used; on a GPU renderer only pictureTexture is asked for.
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/sdl/PictureCache.h"
+#include "engine/render/DamageRegions.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class SoftwareBlitter {
+ public:
+  // The format pictures are kept and frames are drawn in.
+  static constexpr Uint32 FRAME_FORMAT = PictureCache::FORMAT;
+  static constexpr uint64_t SCALED_IDLE_FRAMES = 300;      // a copy not drawn for longer goes
+  static constexpr size_t SCALED_BYTES = size_t(4) << 20;  // and the oldest beyond this
+
+  explicit SoftwareBlitter(SDL_Renderer* renderer);
+  ~SoftwareBlitter();
+  SoftwareBlitter(const SoftwareBlitter&) = delete;
+  SoftwareBlitter& operator=(const SoftwareBlitter&) = delete;
+
+  // SDL's software renderer (the blits below apply only there).
+  bool software() const { return software_; }
+  // The surface a software renderer draws into, so that faded pictures can be blended into it
+  // directly; null: SDL blends them.
+  void setOutputSurface(SDL_Surface* surface) { output_ = surface; }
+  SDL_Surface* outputSurface() const { return output_; }
+  // The clip of what is being drawn, and the frame it is drawn in (scaled copies age by it).
+  void setClip(const SDL_Rect& clip) { clip_ = clip; }
+  void setFrame(uint64_t frame) { frame_ = frame; }
+
+  // A texture of a picture in the frame's format (streaming on the software renderer).
+  SDL_Texture* pictureTexture(SDL_Surface* surface);
+  // Pictures without a see-through pixel: copied, not blended, on the software renderer.
+  void markOpaque(SDL_Texture* texture) { opaque_.insert(texture); }
+  void forget(SDL_Texture* texture) { opaque_.erase(texture); }
+  bool isOpaque(SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
+
+  // A see-through upright quad at its pixel size, blended straight into the output surface
+  // (SDL's blitter takes a general, several times slower loop for a picture faded by its
+  // alpha). False when the quad is not such a one; SDL draws it then.
+  bool blendFaded(SDL_Texture* texture, const DrawVertex* corners, const SDL_Rect& clip);
+  bool blendFaded(SDL_Texture* texture, const DrawVertex* corners) { return blendFaded(texture, corners, clip_); }
+  // Scaled upright pictures on the software renderer, drawn from a copy scaled once to their
+  // output size: the same pixels under any clip, so they need not be drawn whole.
+  bool canScaleCopy(SDL_Texture* texture, const DrawVertex* corners) const;
+  static bool isScaled(SDL_Texture* texture, const DrawVertex* corners);
+  // The whole-pixel corners an upright picture is drawn at on the software renderer.
+  bool pixelPlaced(SDL_Texture* texture, const DrawVertex* corners, DrawVertex out[4]) const;
+  // The copy is kept for later frames, by size: a pulsing light, and particles growing or
+  // shrinking over their lives, come back to the same few sizes again and again.
+  void drawScaled(SDL_Texture* texture, const DrawVertex* corners);
+  // The copies not drawn for SCALED_IDLE_FRAMES, or every one (the copies point at their
+  // pictures: any picture given back or replaced takes them all).
+  void dropScaledCopies(bool all);
+  size_t scaledBytes() const { return scaledBytes_; }
+  static bool isMirroredRect(const DrawVertex* corners);
+  void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
+
+ private:
+  struct ScaledKey {  // a picture, the part of it drawn and the size it is drawn at
+    SDL_Texture* texture;
+    int x, y, w, h, outW, outH;  // no padding bytes: the key is hashed as raw bytes
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const { return hashBytes(&k, sizeof k); }
+  };
+  struct ScaledCopy {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  using ScaledCopies = std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash>;
+  void dropScaledCopy(ScaledCopies::iterator it);
+
+  SDL_Renderer* renderer_;
+  bool software_ = false;
+  SDL_Surface* output_ = nullptr;
+  SDL_Rect clip_{0, 0, 0, 0};
+  uint64_t frame_ = 0;
+  std::unordered_set<SDL_Texture*> opaque_;
+  ScaledCopies scaled_;
+  size_t scaledBytes_ = 0;
+};
+
+}  // namespace engine
