@@ -54,11 +54,9 @@ void Image::setNativeSize() {
 
 void Image::describe(Describe<Image>& d) {
   d.field("sprite", &Image::sprite);
-  d.field("overrideSprite", &Image::overrideSprite);
   d.field("color", &Image::color);
   d.field("fillAmount", &Image::fillAmount);
   d.field("raycastTarget", &Image::raycastTarget);
-  d.operation("SetNativeSize", &Image::setNativeSize);
 }
 
 void Text::describe(Describe<Text>& d) {
@@ -66,7 +64,6 @@ void Text::describe(Describe<Text>& d) {
   d.field("key", &Text::key);
   d.field("fontSize", &Text::fontSize);
   d.field("color", &Text::color);
-  d.field("align", &Text::align);
   d.field("raycastTarget", &Text::raycastTarget);
 }
 
@@ -89,7 +86,6 @@ void Button::onPointerClick(const PointerEvent&) {
 
 void Button::describe(Describe<Button>& d) {
   d.field("onClick", &Button::onClick);
-  d.field("interactable", &Button::interactable);
 }
 
 // ---- Camera ---------------------------------------------------------------------------------
@@ -125,7 +121,6 @@ CameraView Camera::view() const {
 }
 
 void Camera::describe(Describe<Camera>& d) {
-  d.field("orthographicSize", &Camera::orthographicSize);
   d.field("background", &Camera::background);
 }
 

@@ -28,10 +28,6 @@ std::string amountText(double amount) {
 
 void AdmobMethods::describe(engine::Describe<AdmobMethods>& d) {
   d.inherit<BaseAdNetwork>();
-  d.field("appID", &AdmobMethods::appID);
-  d.field("androidID", &AdmobMethods::androidID);
-  d.field("iOSID", &AdmobMethods::iOSID);
-  d.field("WP8ID", &AdmobMethods::WP8ID);
 }
 
 template <class... A>

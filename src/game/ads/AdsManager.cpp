@@ -45,10 +45,6 @@ void AdsManager::describe(engine::Describe<AdsManager>& d) {
   d.field("androidBannerAds", &AdsManager::androidBannerAds);
   d.field("androidInterstitialAds", &AdsManager::androidInterstitialAds);
   d.operation("ShowGameStateAd", &AdsManager::showGameStateAdOperation);
-  d.operation("ShowBannerAd", &AdsManager::showBannerAdOperation);
-  d.operation("HideBannerAd", &AdsManager::hideBannerAdOperation);
-  d.operation("SetAdsFreeModeEnabled", &AdsManager::setAdsFreeModeEnabledOperation);
-  d.operation("onRewardedVideoCompleted", &AdsManager::onRewardedVideoCompleted);
 }
 
 // ---- The world's manager ------------------------------------------------------------------------

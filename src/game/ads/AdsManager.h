@@ -132,11 +132,8 @@ class AdsManager : public engine::Component {
   // The world whose stored settings hold the lasting ads-free switch: the manager's own.
   engine::World* settingsWorld() const;
 
-  // Layout operations: the requests above, bindable to buttons.
+  // The layout operation: the request above, bindable to a button.
   void showGameStateAdOperation(int gameState);
-  void showBannerAdOperation() { showBannerAd(); }
-  void hideBannerAdOperation() { hideBannerAd(); }
-  void setAdsFreeModeEnabledOperation() { setAdsFreeModeEnabled(); }
 
   // Whether a full-screen advert may come now; if not, the line saying why.
   bool tooSoon(std::string& why) const;

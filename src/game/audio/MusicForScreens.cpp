@@ -13,7 +13,6 @@ namespace game {
 void MusicForScreens::describe(engine::Describe<MusicForScreens>& d) {
   d.field("menuTune", &MusicForScreens::menuTune);
   d.field("treatmentTune", &MusicForScreens::treatmentTune);
-  d.field("fadeTime", &MusicForScreens::fadeTime);
 }
 
 void MusicForScreens::start() {

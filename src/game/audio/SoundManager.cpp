@@ -87,7 +87,6 @@ void SoundManager::describe(engine::Describe<SoundManager>& d) {
 
   d.operation("Play", &SoundManager::playFromLayout);
   d.operation("Stop", &SoundManager::stopFromLayout);
-  d.operation("StopSoundIfPlaying", &SoundManager::StopSoundIfPlaying);
 }
 
 void SoundManager::awake() {

@@ -12,7 +12,6 @@ constexpr std::string_view PREFIX = "GameManager >> ";
 
 void GameManager::describe(engine::Describe<GameManager>& d) {
   d.field("ShowDebugLogs", &GameManager::ShowDebugLogs);
-  d.field("isGamePaused", &GameManager::isGamePaused);
 }
 
 void GameManager::awake() {

@@ -25,10 +25,6 @@ void NavigationManager::describe(engine::Describe<NavigationManager>& d) {
   d.field("faceSpa", &NavigationManager::faceSpa);
   d.field("legSpa", &NavigationManager::legSpa);
   d.field("bodySpa", &NavigationManager::bodySpa);
-  d.operation("SetGameScene", &NavigationManager::setGameSceneArg);
-  d.operation("ReplaceScene", &NavigationManager::replaceSceneArg);
-  d.operation("ReplaceSceneWithClear", &NavigationManager::replaceSceneWithClearArg);
-  d.operation("OnBackKeyPressed", &NavigationManager::OnBackKeyPressed);
 }
 
 void NavigationManager::awake() {
@@ -105,24 +101,6 @@ void NavigationManager::ReplaceScene(GameScene scene) { SetGameScene(scene); }
 void NavigationManager::ReplaceSceneWithClear(GameScene scene) {
   navigationStack.clear();
   SetGameScene(scene);
-}
-
-namespace {
-std::optional<GameScene> sceneArg(const std::string& name) {
-  auto scene = gameSceneNamed(name);
-  if (!scene) engine::Log::error("NavigationManager >> no screen named \"" + name + "\"");
-  return scene;
-}
-}  // namespace
-
-void NavigationManager::setGameSceneArg(const std::string& name) {
-  if (auto scene = sceneArg(name)) SetGameScene(*scene);
-}
-void NavigationManager::replaceSceneArg(const std::string& name) {
-  if (auto scene = sceneArg(name)) ReplaceScene(*scene);
-}
-void NavigationManager::replaceSceneWithClearArg(const std::string& name) {
-  if (auto scene = sceneArg(name)) ReplaceSceneWithClear(*scene);
 }
 
 void NavigationManager::OnBackKeyPressed() {

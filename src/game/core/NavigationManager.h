@@ -54,11 +54,6 @@ class NavigationManager : public engine::Component {
   void update() override;
 
  private:
-  // Layouts name the screen ("CHARACTER"); a name that is none is logged and ignored.
-  void setGameSceneArg(const std::string& scene);
-  void replaceSceneArg(const std::string& scene);
-  void replaceSceneWithClearArg(const std::string& scene);
-
   engine::Ref<engine::GameObject> runningScene_;
 };
 

@@ -3,24 +3,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
-#include "game/ads/TestAdOverlay.h"
-#include "game/dressup/GridPopup.h"
-#include "game/photos/PhotoAlbumView.h"
-#include "game/photos/PhotoCamera.h"
-#include "game/screens/GrownUpGate.h"
-#include "game/screens/MySettingScript.h"
-#include "game/tools/ApplicatorListener.h"
-#include "game/tools/Drag.h"
 
 namespace game {
 
-bool leftOutOfPhotos(const engine::GameObject& o) {
-  // What a child taps, the game's own panels and popups, and the adverts' overlay.
-  return o.getComponent<engine::Button>() || o.getComponent<ApplicatorListener>() || o.getComponent<Drag>() ||
-         o.getComponent<GridPopup>() || o.getComponent<MySettingScript>() ||
-         o.getComponent<GrownUpGate>() || o.getComponent<PhotoCamera>() || o.getComponent<PhotoAlbumView>() ||
-         o.getComponent<TestAdOverlay>() || o.getComponent<LeftOutOfPhotos>();
-}
+bool leftOutOfPhotos(const engine::GameObject& o) { return o.getComponent<LeftOutOfPhotos>() != nullptr; }
 
 void PhotoScene::hide(engine::World& world) {
   restore();

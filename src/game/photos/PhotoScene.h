@@ -1,8 +1,8 @@
 #pragma once
 // What a photo shows: the scene only, the character, what she wears and the room. Everything
-// else on the screen is left out of it: whatever a child taps (buttons, the tools and their
-// drags), the panels and popups, the adverts, and the objects a layout marks with
-// `LeftOutOfPhotos` (a tray, a progress bar, a hint).
+// else on the screen is left out of it, and what is left out is what its layout marks with
+// `LeftOutOfPhotos`: whatever a child taps (every button, the tools and their drags), the trays
+// and the progress bar, the panels and popups, the camera itself and the adverts' overlay.
 //
 // Left out for the one frame the photo is read from: their pictures and texts are switched off
 // and back on, so nothing is deactivated and no component's life cycle runs.
@@ -21,7 +21,7 @@ class World;
 
 namespace game {
 
-// The layout's mark: this object and everything under it stay out of photos.
+// The layout's mark, the one rule: this object and everything under it stay out of photos.
 class LeftOutOfPhotos : public engine::Component {
  public:
   static void describe(engine::Describe<LeftOutOfPhotos>&) {}

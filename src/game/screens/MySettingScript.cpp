@@ -26,7 +26,6 @@ void MySettingScript::describe(engine::Describe<MySettingScript>& d) {
   d.operation("SoundOnBtnCallBack", &MySettingScript::SoundOnBtnCallBack);
   d.operation("HomeButtonClick", &MySettingScript::HomeButtonClick);
   d.operation("ReplayButtonClick", &MySettingScript::ReplayButtonClick);
-  d.operation("StopMusicIfPlaying", &MySettingScript::StopMusicIfPlaying);
 }
 
 void MySettingScript::start() { showSoundState(); }
