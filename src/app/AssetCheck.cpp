@@ -17,7 +17,7 @@
 #include "engine/scene/Layout.h"
 #include "game/ads/AdsLayoutCheck.h"
 #include "game/core/BuildSettings.h"
-#include "game/core/StringKeys.h"
+#include "game/StringKeys.h"
 
 namespace app {
 

@@ -16,7 +16,7 @@
 #include "app/AssetCheck.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
-#include "game/core/StringKeys.h"
+#include "game/StringKeys.h"
 #include "game/screens/GrownUpGate.h"
 #include "game/screens/Loading.h"
 

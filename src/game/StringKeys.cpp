@@ -1,4 +1,4 @@
-#include "game/core/StringKeys.h"
+#include "game/StringKeys.h"
 
 #include "game/screens/GrownUpGate.h"
 #include "game/screens/Loading.h"
