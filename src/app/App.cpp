@@ -10,6 +10,7 @@
 
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
+#include "app/Display.h"
 #include "app/FrameStats.h"
 #include "app/Monkey.h"
 #include "demo/DemoComponents.h"
@@ -20,20 +21,11 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlServices.h"
 #include "platform/Platform.h"
-#include "engine/base/Links.h"
-#include "engine/base/SecretDigits.h"
-#include "game/fx/TakeScreenshot.h"
-#include "game/screens/GrownUpGate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/World.h"
-#include "game/GameComponents.h"
-#include "game/ads/AdsManager.h"
-#include "game/core/BuildSettings.h"
-#include "game/core/NavigationManager.h"
-#include "game/core/SettingKeys.h"
-#include "game/dressup/Outfit.h"
+#include "game/GameStart.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +33,6 @@ namespace app {
 
 namespace {
 
-constexpr int MIN_WINDOW_WIDTH = 320;
-constexpr int MIN_WINDOW_HEIGHT = 180;
 // Rasterising threads: one a core the process may run on (a phone's few, a shared machine's
 // taskset), at most 8; more only queue for the same cores.
 int rasterThreads() { return std::clamp(engine::platform::processorCount(), 1, 8); }
@@ -68,21 +58,6 @@ fs::path pictureFolder(const fs::path& dataDir) {
 }
 
 }  // namespace
-
-SDL_Rect fitView(int outputWidth, int outputHeight) {
-  const int w = std::max(1, outputWidth), h = std::max(1, outputHeight);
-  SDL_Rect view{0, 0, w, h};
-  const double aspect = double(w) / double(h);
-  if (aspect > WIDEST_ASPECT)
-    view.w = std::min(w, int(std::lround(double(h) * WIDEST_ASPECT)));
-  else if (aspect < TALLEST_ASPECT)
-    view.h = std::min(h, int(std::lround(double(w) / TALLEST_ASPECT)));
-  view.w = std::max(1, view.w);
-  view.h = std::max(1, view.h);
-  view.x = (w - view.w) / 2;
-  view.y = (h - view.h) / 2;
-  return view;
-}
 
 fs::path findAssetRoot(const Options& options, std::string& error) {
   if (!options.assets.empty()) {
@@ -124,7 +99,7 @@ std::optional<int> App::start() {
       return EXIT_USAGE;
     }
   }
-  game::registerGameComponents();
+  game::registerComponents();
   registerDemoComponents();
 
   if (options_.check) {
@@ -155,8 +130,8 @@ int App::run() {
 bool App::frame() {
   const float fixedDt = 1.0f / float(options_.fps);
   const double frameSeconds = 1.0 / options_.fps;
-  const Uint64 frequency = frequency_;
-  const Uint64 frameStart = SDL_GetPerformanceCounter();
+  const uint64_t frequency = frequency_;
+  const uint64_t frameStart = SDL_GetPerformanceCounter();
   if (stats_) stats_->beginFrame();
   if (monkey_) {
     if (monkey_->finished()) return false;
@@ -183,7 +158,7 @@ bool App::frame() {
 
   float dt = fixedDt;
   if (!options_.headless) {
-    const Uint64 now = SDL_GetPerformanceCounter();
+    const uint64_t now = SDL_GetPerformanceCounter();
     dt = float(std::clamp(double(now - last_) / double(frequency), 1e-4, MAX_FRAME_SECONDS));
     last_ = now;
   }
@@ -196,10 +171,10 @@ bool App::frame() {
   // none before, so that a scripted run sees them at the same frame every time whatever the
   // workers' speed; that wait is no frame's: a window keeps drawing the loading screen
   // meanwhile.
-  Uint64 pictureWait = 0;
+  uint64_t pictureWait = 0;
   if (options_.headless || monkey_) {
     if (frames_ == 1) {
-      const Uint64 waitStart = SDL_GetPerformanceCounter();
+      const uint64_t waitStart = SDL_GetPerformanceCounter();
       draw_->finishPreparing();
       pictureWait = SDL_GetPerformanceCounter() - waitStart;
       if (stats_) {
@@ -231,7 +206,7 @@ bool App::frame() {
   }
   world_->frame(dt);
   if (stats_) stats_->updated(world_->lastTimings());
-  if (softwareWindow_) draw_->setOutputSurface(SDL_GetWindowSurface(window_));
+  if (display_->softwareWindow()) draw_->setOutputSurface(display_->windowSurface());
   draw_->render(*world_);
   if (stats_) stats_->drawn();
   takeScreenshots();
@@ -242,14 +217,14 @@ bool App::frame() {
   capture_->flush();  // what the game asked for during the frame
   // A headless run waits for its pictures, so that its log keeps one order run after run.
   if (options_.headless) capture_->waitWritten();
-  SDL_RenderPresent(renderer_);
+  display_->present();
   if (stats_) notePresented(frames_ + 1);
   if (++frames_ == 1) engine::Log::info("app: first frame presented");
   // What the frame changed is on disk within a second, after the frame is shown.
   saveChangedSettings();
 
   if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames_ >= options_.frames)) return false;
-  if (!options_.headless && !vsync_ && !pacedOutside_) {
+  if (!options_.headless && !display_->vsync() && !pacedOutside_) {
     const double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
     if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000));
   }
@@ -297,7 +272,8 @@ int App::setUp() {
   // Before any thread starts (SDL's audio thread, the picture workers, the capture writer).
   engine::platform::SdlAudio::settleProcessorFeatures();
   IMG_Init(IMG_INIT_PNG);
-  if (!openDisplay()) return EXIT_FAULT;
+  display_ = std::make_unique<Display>();
+  if (!display_->open(options_.headless, options_.width, options_.height)) return EXIT_FAULT;
 
   game::BuildSettings settings = game::BuildSettings::load(assets_ / "settings.json");
   if (settings.screenshotFolder.empty()) settings.screenshotFolder = pictureFolder(options_.dataDir).string();
@@ -347,7 +323,7 @@ int App::setUp() {
   if (!options_.headless || !options_.picturesDir.empty())
     photoExport_ = engine::platform::makeSystemPhotoExport(options_.picturesDir);
   control_ = std::make_unique<engine::platform::SdlAppControl>();
-  capture_ = std::make_unique<engine::platform::SdlScreenCapture>(renderer_);
+  capture_ = std::make_unique<engine::platform::SdlScreenCapture>(display_->renderer());
   capture_->setMaxSide(settings.captureMaxSide);
 
   if (!options_.dataDir.empty()) {
@@ -358,8 +334,8 @@ int App::setUp() {
   } else {
     engine::Log::warning(std::string("no folder for the settings (") + SDL_GetError() + "); they last this run only");
   }
-  draw_ = std::make_unique<engine::SdlRenderer>(renderer_, *resources_);
-  draw_->setOutputSurface(target_);  // headless: the off-screen surface it draws into
+  draw_ = std::make_unique<engine::SdlRenderer>(display_->renderer(), *resources_);
+  draw_->setOutputSurface(display_->target());  // headless: the off-screen surface it draws into
   draw_->setFontPath((options_.font.empty() ? engine::platform::fontFile(assets_) : options_.font).string());
   draw_->setLogTimes(!options_.headless);
   if (!settingsFile_.empty() && options_.pictureCache) {  // rasterised pictures kept next to the settings
@@ -368,12 +344,11 @@ int App::setUp() {
     draw_->setPictureCache(std::move(cache));
   }
   if (!startWorld()) return EXIT_FAULT;
-  engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(view_.w) + "x" +
-                    std::to_string(view_.h) + " view" + (options_.headless ? ", headless" : ""));
-  // The pictures on screen now, then every other one on worker threads while the loading
-  // screen shows (it waits for them): play never waits for a rasteriser. Of the characters'
-  // copies only the chosen one's are among them.
-  game::Outfit::deferOtherCharacters(*world_);
+  engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(display_->view().w) + "x" +
+                    std::to_string(display_->view().h) + " view" + (options_.headless ? ", headless" : ""));
+  // The pictures on screen now (the game set their order as it started), then every other one
+  // on worker threads while the loading screen shows (it waits for them): play never waits
+  // for a rasteriser.
   draw_->prepareInBackground(*world_, rasterThreads());
   if (options_.stats || !options_.statsJson.empty()) {
     stats_ = std::make_unique<FrameStats>();
@@ -414,135 +389,61 @@ bool App::startWorld() {
   }
   services.pictures = draw_.get();  // the loading screen waits for them
   world_ = std::make_unique<engine::World>(config, services);
-  game::BuildSettings::setFor(*world_, *buildSettings_);
-  chooseLanguage();
-  if (engine::platform::tuning().storeLinksAreWebPages) {
-    // A bad pattern was said at set-up, in its one line of the settings' faults.
-    const game::BuildSettings& build = game::BuildSettings::of(*world_);
-    if (!build.storeWebPatternOk() || !world_->links().setStoreWebPattern(build.storeWebPattern))
-      world_->links().refuseStoreLinks();
-  }
-  for (auto& [url, why] : game::BuildSettings::of(*world_).refusedLinks()) world_->links().refuse(url, why);
-  // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
-  // runs (the monkey's included), so that their pictures and logs replay.
-  const bool replayed = options_.headless || script_ || monkey_;
-  game::installLinkGate(*world_, replayed ? engine::SecretDigits::fromSeed(options_.seed) : nullptr);
   input_ = std::make_unique<engine::platform::SdlInput>(world_->input());
   updateGeometry();
 
-  world_->provide(std::make_shared<game::AdvertsForThisRun>(game::AdvertsForThisRun{options_.noAds, options_.adLog}));
-  if (options_.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
-  if (!world_->loadScene(options_.scene)) {
-    engine::Log::error("cannot start: the scene of build index " + std::to_string(options_.scene) + " did not load");
-    return false;
-  }
-  // The developer's screenshot tool is no part of the game: only a developer's run has it.
-  if (options_.developer && !game::TakeScreenshot::addTo(*world_)) return false;
+  game::GameOptions gameOptions;
+  gameOptions.build = *buildSettings_;
+  gameOptions.scene = options_.scene;
+  gameOptions.language = options_.language;
+  if (locales_) gameOptions.deviceLocales = locales_->preferredLocales();
+  gameOptions.announceLanguage = !worldStarted_;
+  gameOptions.storeLinksAreWebPages = engine::platform::tuning().storeLinksAreWebPages;
+  // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
+  // runs (the monkey's included), so that their pictures and logs replay.
+  gameOptions.replayed = options_.headless || script_ || monkey_;
+  gameOptions.seed = options_.seed;
+  gameOptions.noAds = options_.noAds;
+  gameOptions.adLog = options_.adLog;
+  gameOptions.developer = options_.developer;
+  gameOptions.firstStart = !worldStarted_;
+  worldStarted_ = true;
+  if (!game::start(*world_, gameOptions)) return false;
   lifecycle_ = std::make_unique<AppLifecycle>(*world_);
   lifecycle_->install();
   if (monkey_) monkey_->attach(*world_, layouts_.get());
   return true;
 }
 
-// Before the first screen is built: texts and voices take the language as they load.
-void App::chooseLanguage() {
-  const std::vector<std::string> device = locales_ ? locales_->preferredLocales() : std::vector<std::string>{};
-  const std::string tag =
-      engine::chooseLanguage(options_.language, world_->settings().get(game::keys::LANGUAGE), device,
-                             resources_->strings().languages());
-  if (tag != resources_->strings().language() || !languageLogged_) {
-    std::string from;
-    for (const std::string& l : device) from += (from.empty() ? "" : ", ") + l;
-    engine::Log::info("app: language " + tag + " (the device's: " + (from.empty() ? "none" : from) + ")");
-    languageLogged_ = true;
-  }
-  resources_->setLanguage(tag);
-}
-
-bool App::openDisplay() {
-  if (options_.headless) {
-    // In the pictures' own format: every blit onto it takes the fast paths.
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, engine::SdlRenderer::FRAME_FORMAT);
-    renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
-    if (!renderer_) {
-      engine::Log::error(std::string("cannot make the off-screen renderer: ") + SDL_GetError());
-      return false;
-    }
-    return true;
-  }
-  window_ = SDL_CreateWindow("Sparkle Spa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) {
-    engine::Log::error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
-    return false;
-  }
-  SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
-  // Asked for the software renderer (SDL_RENDER_DRIVER=software): it draws into the window's
-  // surface, and that surface is shown without a GPU renderer under it (which would load the
-  // GL drivers, tens of MB, for nothing).
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (driver && SDL_strcasecmp(driver, "software") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  } else {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  }
-  if (!renderer_) {
-    engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!renderer_) {
-    engine::Log::error(std::string("cannot make a renderer: ") + SDL_GetError());
-    return false;
-  }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    softwareWindow_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // SDL's software renderer says it waits for the display, but its present returns at once:
-    // trusted, the loop drew as fast as it could, and on two cores the window's copies starved
-    // the picture workers (the loading screen at 1080p never ended). It is paced here instead.
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !softwareWindow_;
-    engine::Log::info(std::string("app: renderer ") + info.name + (vsync_ ? ", vsync" : ""));
-  }
-  return true;
-}
-
 void App::updateGeometry() {
-  int outW = REFERENCE_WIDTH, outH = REFERENCE_HEIGHT;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  int winW = outW, winH = outH;
-  if (window_) SDL_GetWindowSize(window_, &winW, &winH);
-  const SDL_Rect view = fitView(outW, outH);
-  const bool resized = view.w != view_.w || view.h != view_.h;
-  view_ = view;
-  draw_->setViewport(view);
+  const Geometry g = display_->measure();
+  const bool resized = g.view.w != display_->view().w || g.view.h != display_->view().h;
+  display_->setView(g.view);
+  draw_->setViewport(g.view);
   if (resized && lifecycle_) draw_->onViewResized();  // after prepare: pictures at the new size
-  input_->setGeometry(winW, winH, outW, outH, view);
-  if (monkey_) monkey_->setGeometry(winW, winH, outW, outH, view);
-  capture_->setView(view);
-  world_->setScreenSize(view.w, view.h);
+  input_->setGeometry(g.windowWidth, g.windowHeight, g.outputWidth, g.outputHeight, g.view);
+  if (monkey_) monkey_->setGeometry(g.windowWidth, g.windowHeight, g.outputWidth, g.outputHeight, g.view);
+  capture_->setView(g.view);
+  world_->setScreenSize(g.view.w, g.view.h);
 }
 
 void App::toggleFullscreen() {
-  if (!window_) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    engine::Log::warning(std::string("cannot toggle full screen: ") + SDL_GetError());
-  updateGeometry();
+  if (display_->toggleFullscreen()) updateGeometry();
 }
 
 void App::injectScript(double clock, bool& quit) {
   engine::Input& in = world_->input();
+  const SDL_Rect view = display_->view();
   for (const ScriptEvent& e : script_->take(clock)) {
-    engine::Vec2 p = referenceToScreen(e.position, view_.w, view_.h, e.edgeX, e.edgeY);
-    if (p.x < 0 || p.y < 0 || p.x > float(view_.w) || p.y > float(view_.h)) {
+    engine::Vec2 p = referenceToScreen(e.position, view.w, view.h, e.edgeX, e.edgeY);
+    if (p.x < 0 || p.y < 0 || p.x > float(view.w) || p.y > float(view.h)) {
       // Past the edge of this view's shape (a script written for a wider or taller one): the
       // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
       if (e.line != clampWarnedLine_)
         engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
-                             std::to_string(view_.w) + "x" + std::to_string(view_.h) + " view; it goes to its edge");
+                             std::to_string(view.w) + "x" + std::to_string(view.h) + " view; it goes to its edge");
       clampWarnedLine_ = e.line;
-      p = {std::clamp(p.x, 0.0f, float(view_.w)), std::clamp(p.y, 0.0f, float(view_.h))};
+      p = {std::clamp(p.x, 0.0f, float(view.w)), std::clamp(p.y, 0.0f, float(view.h))};
     }
     switch (e.type) {
       case ScriptEvent::Type::Press: in.pushPointerDown(p); break;
@@ -572,8 +473,7 @@ void App::notePresented(long long frame) {
 }
 
 void App::noteScreen() {
-  const game::NavigationManager* navigation = world_->service<game::NavigationManager>();
-  engine::GameObject* screen = navigation ? navigation->runningScene() : nullptr;
+  engine::GameObject* screen = game::screenOnShow(*world_);
   const int scene = world_->activeSceneIndex();
   // Another copy of the screen (the same one built again too) or another scene: built this frame.
   const bool built = screen != shownScreen_.get() || scene != shownScene_;
@@ -620,12 +520,7 @@ void App::tearDown() {
   audio_.reset();
   layouts_.reset();
   resources_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  if (target_) SDL_FreeSurface(target_);
-  target_ = nullptr;
-  if (window_) SDL_DestroyWindow(window_);
-  window_ = nullptr;
+  display_.reset();
   if (sdlStarted_) {
     IMG_Quit();
     SDL_Quit();

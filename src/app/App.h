@@ -6,8 +6,7 @@
 // screenshots, present. Headless runs use virtual time (1/fps a frame, no sleeping), so a
 // script with a seed replays the same log and the same pictures, as fast as the machine goes.
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +42,7 @@ class SdlUrlOpener;
 namespace app {
 
 class AppLifecycle;
+class Display;
 class FrameStats;
 class Monkey;
 
@@ -50,17 +50,6 @@ class Monkey;
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAULT = 1;  // a bad layout, a failed check, SDL refusing to start
 constexpr int EXIT_USAGE = 2;  // a bad flag, a missing asset folder, a bad script line
-
-constexpr int REFERENCE_WIDTH = 1280;
-constexpr int REFERENCE_HEIGHT = 720;
-
-// The game view in an output of the given size: the whole output from 4:3 to 21:9 (the safe
-// area of 16:9 stays whole and the backgrounds reach that far); beyond those shapes the largest
-// centred rectangle of the nearest one, with black bars on the other sides.
-SDL_Rect fitView(int outputWidth, int outputHeight);
-// The widest and the tallest view shapes the game fills.
-constexpr double WIDEST_ASPECT = 21.0 / 9.0;
-constexpr double TALLEST_ASPECT = 4.0 / 3.0;
 
 // --assets, else the source tree's assets/, else assets/ next to the binary. Empty with a
 // message when there is none.
@@ -93,8 +82,6 @@ class App : public engine::platform::LoopedGame {
  private:
   int setUp();
   bool startWorld();
-  void chooseLanguage();
-  bool openDisplay();
   void updateGeometry();
   void toggleFullscreen();
   void injectScript(double clock, bool& quit);
@@ -116,19 +103,12 @@ class App : public engine::platform::LoopedGame {
   int clampWarnedLine_ = 0;  // the script line last warned about a point off the view
 
   bool sdlStarted_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
-  SDL_Renderer* renderer_ = nullptr;
-  bool vsync_ = false;
+  std::unique_ptr<Display> display_;  // the window, or headless the off-screen target
   bool pacedOutside_ = false;
   bool started_ = false;
-  Uint64 frequency_ = 1;
-  Uint64 last_ = 0;
+  uint64_t frequency_ = 1;
+  uint64_t last_ = 0;
   long long frames_ = 0;
-  // SDL's software renderer drawing into the window's own surface: given to the drawer each
-  // frame (a resize makes a new one), so that it blends faded pictures itself, as headless.
-  bool softwareWindow_ = false;
-  SDL_Rect view_{0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
 
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Layouts> layouts_;
@@ -139,8 +119,8 @@ class App : public engine::platform::LoopedGame {
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
   std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
   std::unique_ptr<engine::PreferredLocales> locales_;  // none headless: English unless asked
-  bool languageLogged_ = false;  // the real one in a window; else the world's
-  std::unique_ptr<game::BuildSettings> buildSettings_;  // read at set-up; set on every world started
+  bool worldStarted_ = false;  // a world was started before (the monkey starts them anew)
+  std::unique_ptr<game::BuildSettings> buildSettings_;  // read at set-up; given to every world started
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;

@@ -1,3 +1,7 @@
+// SDL renames main() on the platforms whose entry is SDL's (Android's activity calls SDL_main):
+// this file must see SDL's main header, which App.h no longer brings.
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>

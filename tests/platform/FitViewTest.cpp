@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/App.h"
+#include "app/Display.h"
 
 namespace {
 
