@@ -75,7 +75,7 @@ class App : public engine::platform::LoopedGame {
   // Saves the stored settings if a value changed, at most once a second (the batched save:
   // StoredSettings::saveIfDue). Every frame calls it, so a process killed or a tab closed
   // without a quit loses at most the last second's changes.
-  void saveChangedSettings() override;
+  void saveChangedSettings();
   // The loop's owner paces the frames (the browser's animation frames): never sleep in one.
   void setPacedOutside(bool paced) override { pacedOutside_ = paced; }
 

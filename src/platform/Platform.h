@@ -24,8 +24,6 @@ class LoopedGame {
   virtual std::optional<int> start() = 0;
   virtual bool frame() = 0;
   virtual int finish() = 0;
-  // What the frames changed in the stored settings, written now if it is due.
-  virtual void saveChangedSettings() = 0;
   // The platform paces the frames (the browser's animation frames): the game never sleeps.
   virtual void setPacedOutside(bool paced) = 0;
 };

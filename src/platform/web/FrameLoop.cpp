@@ -14,10 +14,9 @@ namespace {
 LoopedGame* game = nullptr;  // lives as long as the page
 
 void oneFrame() {
-  if (game->frame()) {
-    game->saveChangedSettings();  // through to IndexedDB (site/store.js)
-    return;
-  }
+  // A frame writes what it changed in the stored settings itself (within a second), and
+  // site/store.js takes each write on to IndexedDB.
+  if (game->frame()) return;
   emscripten_cancel_main_loop();
   const int code = game->finish();
   web::pageGameEnded(code);
