@@ -40,7 +40,7 @@ std::unique_ptr<World> gameWorld() {
 void BM_LegSpaFrame(benchmark::State& state) {
   LogCapture log;  // also keeps the lines off the terminal
   auto world = gameWorld();
-  world->findFirst<game::NavigationManager>()->ReplaceScene(game::GameScene::LEGSPA);
+  world->findFirst<game::NavigationManager>()->replaceScene(game::GameScene::LEGSPA);
   world->frame(PHYSICS_FRAME);
   world->frame(PHYSICS_FRAME);
   auto* view = world->findFirst<game::LegSpaView>();

@@ -169,7 +169,7 @@ TEST_P(BannerBandTest, NoButtonToolBarOrFaceUnderTheBannerOnAnyScreen) {
     const auto scene = static_cast<game::GameScene>(i);
     const std::string name(game::gameSceneName(scene));
     SCOPED_TRACE(name);
-    world->service<game::NavigationManager>()->ReplaceSceneWithClear(scene);
+    world->service<game::NavigationManager>()->replaceSceneWithClear(scene);
     frame();
     frame();
     GameObject* screen = world->service<game::NavigationManager>()->runningScene();

@@ -113,7 +113,7 @@ TEST_F(PartialRedrawTest, EveryScreenOfTheGameLooksTheSameAsWhenDrawnWhole) {
   for (int i = 0; i < game::GAME_SCENE_COUNT; ++i) {
     const auto scene = static_cast<game::GameScene>(i);
     SCOPED_TRACE(std::string(game::gameSceneName(scene)));
-    world->service<game::NavigationManager>()->ReplaceSceneWithClear(scene);
+    world->service<game::NavigationManager>()->replaceSceneWithClear(scene);
     // Two and a half seconds: lights, clouds, wiggling tools, blinking eyes, the hand guide.
     for (int f = 0; f < 150; ++f) ASSERT_TRUE(frame()) << "frame " << f;
   }

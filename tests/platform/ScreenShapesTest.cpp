@@ -113,7 +113,7 @@ TEST_P(ScreenShapesTest, EveryScreensBackgroundReachesEveryEdge) {
     const auto scene = static_cast<game::GameScene>(i);
     const std::string name(game::gameSceneName(scene));
     SCOPED_TRACE(name);
-    world->service<game::NavigationManager>()->ReplaceSceneWithClear(scene);
+    world->service<game::NavigationManager>()->replaceSceneWithClear(scene);
     world->frame(FRAME);
     world->frame(FRAME);
     ASSERT_NE(world->service<game::NavigationManager>()->runningScene(), nullptr);

@@ -4,8 +4,8 @@
 //
 //   void FaceTreatmentView::describe(Describe<FaceTreatmentView>& d) {
 //     d.field("dryLips", &FaceTreatmentView::dryLips);
-//     d.operation("OnLipBamMode", &FaceTreatmentView::OnLipBamMode);
-//     d.routine("ClearFillAmount", &FaceTreatmentView::ClearFillAmount);
+//     d.operation("OnLipBamMode", &FaceTreatmentView::onLipBamMode);
+//     d.routine("ClearFillAmount", &FaceTreatmentView::clearFillAmount);
 //   }
 //
 // and is registered with Registry::global().add<FaceTreatmentView>(). The same table serves

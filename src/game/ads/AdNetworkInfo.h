@@ -14,14 +14,14 @@ struct AdNetworkInfo {
   eAdsType adType = eAdsType::BANNER;
   int32_t adPriority = 0;  // lower stands earlier
 
-  bool AdReady() const { return adReady; }
-  void SetAdReady(bool ready) { adReady = ready; }
-  bool AdFailedToLoad() const { return adFailedToLoad; }
-  void SetAdFailedToLoad(bool failed) { adFailedToLoad = failed; }
+  bool adReady() const { return adReady_; }
+  void setAdReady(bool ready) { adReady_ = ready; }
+  bool adFailedToLoad() const { return adFailedToLoad_; }
+  void setAdFailedToLoad(bool failed) { adFailedToLoad_ = failed; }
 
  private:
-  bool adReady = false;         // a full-screen advert is loaded and may be shown
-  bool adFailedToLoad = false;  // this banner entry failed; never cleared
+  bool adReady_ = false;        // a full-screen advert is loaded and may be shown
+  bool adFailedToLoad_ = false; // this banner entry failed; never cleared
 };
 
 }  // namespace game

@@ -66,11 +66,11 @@ std::string AdmobMethods::appIdSetting() const {
   return appID.empty() ? BuildSettings::of(world()).ads.admobAppId : appID;
 }
 
-void AdmobMethods::InitNetwork() {
+void AdmobMethods::initNetwork() {
   AdmobSdk* admob = sdk();
   if (!admob) return;
   id = unitIdSetting();
-  admob->Initialize(appIdSetting());
+  admob->initialize(appIdSetting());
   const AdRequest request;
   const AdPosition position = bannerGravity() == eBannerAdPosition::BOTTOM ? AdPosition::BOTTOM : AdPosition::TOP;
   switch (configuration.adType) {
@@ -78,75 +78,75 @@ void AdmobMethods::InitNetwork() {
       gated("InitNetwork Banner");
       // One banner view at a time: the old one goes before the new one is made.
       if (bannerView) {
-        bannerView->Destroy();
+        bannerView->destroy();
         bannerView = nullptr;
       }
-      bannerView = admob->CreateBannerView(id, AdSize::SMART_BANNER, position);
-      bannerView->OnAdLoaded.subscribe(this, guarded(&AdmobMethods::HandleAdLoaded));
-      bannerView->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::HandleAdFailedToLoad));
-      bannerView->OnAdOpening.subscribe(this, guarded(&AdmobMethods::HandleAdOpened));
-      bannerView->OnAdClosed.subscribe(this, guarded(&AdmobMethods::HandleAdClosed));
-      bannerView->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::HandleAdLeftApplication));
-      bannerView->LoadAd(request);
-      bannerView->Show();
+      bannerView = admob->createBannerView(id, AdSize::SMART_BANNER, position);
+      bannerView->OnAdLoaded.subscribe(this, guarded(&AdmobMethods::handleAdLoaded));
+      bannerView->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::handleAdFailedToLoad));
+      bannerView->OnAdOpening.subscribe(this, guarded(&AdmobMethods::handleAdOpened));
+      bannerView->OnAdClosed.subscribe(this, guarded(&AdmobMethods::handleAdClosed));
+      bannerView->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::handleAdLeftApplication));
+      bannerView->loadAd(request);
+      bannerView->show();
       break;
     case eAdsType::INTERSTITIAL:
       gated("InitNetwork Interstitial");
       createInterstitial();
-      interstitialAd->LoadAd(request);
+      interstitialAd->loadAd(request);
       break;
     case eAdsType::VIDEO:
       gated("InitNetwork Video");
-      rewardBasedVideo = &admob->RewardBasedVideoInstance();
+      rewardBasedVideo = &admob->rewardBasedVideoInstance();
       // Added at every call and never taken off: the object is shared by the whole SDK.
-      rewardBasedVideo->OnAdLoaded.subscribe(this, guarded(&AdmobMethods::HandleRewardBasedVideoLoaded));
-      rewardBasedVideo->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::HandleRewardBasedVideoFailedToLoad));
-      rewardBasedVideo->OnAdOpening.subscribe(this, guarded(&AdmobMethods::HandleRewardBasedVideoOpened));
-      rewardBasedVideo->OnAdStarted.subscribe(this, guarded(&AdmobMethods::HandleRewardBasedVideoStarted));
-      rewardBasedVideo->OnAdRewarded.subscribe(this, guarded(&AdmobMethods::HandleRewardBasedVideoRewarded));
-      rewardBasedVideo->OnAdClosed.subscribe(this, guarded(&AdmobMethods::HandleRewardBasedVideoClosed));
-      rewardBasedVideo->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::HandleRewardBasedVideoLeftApplication));
-      rewardBasedVideo->LoadAd(request, id);
+      rewardBasedVideo->OnAdLoaded.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoLoaded));
+      rewardBasedVideo->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoFailedToLoad));
+      rewardBasedVideo->OnAdOpening.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoOpened));
+      rewardBasedVideo->OnAdStarted.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoStarted));
+      rewardBasedVideo->OnAdRewarded.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoRewarded));
+      rewardBasedVideo->OnAdClosed.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoClosed));
+      rewardBasedVideo->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoLeftApplication));
+      rewardBasedVideo->loadAd(request, id);
       break;
   }
 }
 
 void AdmobMethods::createInterstitial() {
   if (interstitialAd) {
-    interstitialAd->Destroy();
+    interstitialAd->destroy();
     interstitialAd = nullptr;
   }
-  interstitialAd = sdk()->CreateInterstitialAd(id);
-  interstitialAd->OnAdLoaded.subscribe(this, guarded(&AdmobMethods::HandleInterstitialLoaded));
-  interstitialAd->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::HandleInterstitialFailedToLoad));
-  interstitialAd->OnAdOpening.subscribe(this, guarded(&AdmobMethods::HandleInterstitialOpened));
-  interstitialAd->OnAdClosed.subscribe(this, guarded(&AdmobMethods::HandleInterstitialClosed));
-  interstitialAd->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::HandleInterstitialLeftApplication));
+  interstitialAd = sdk()->createInterstitialAd(id);
+  interstitialAd->OnAdLoaded.subscribe(this, guarded(&AdmobMethods::handleInterstitialLoaded));
+  interstitialAd->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::handleInterstitialFailedToLoad));
+  interstitialAd->OnAdOpening.subscribe(this, guarded(&AdmobMethods::handleInterstitialOpened));
+  interstitialAd->OnAdClosed.subscribe(this, guarded(&AdmobMethods::handleInterstitialClosed));
+  interstitialAd->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::handleInterstitialLeftApplication));
 }
 
-void AdmobMethods::ShowAd() {
+void AdmobMethods::showAd() {
   switch (configuration.adType) {
     case eAdsType::BANNER:
       gated("ShowAd Banner");
-      if (bannerView) bannerView->Show();
+      if (bannerView) bannerView->show();
       break;
     case eAdsType::INTERSTITIAL:
       gated("ShowAd Interstitial");
-      if (interstitialAd && interstitialAd->IsLoaded()) interstitialAd->Show();
+      if (interstitialAd && interstitialAd->isLoaded()) interstitialAd->show();
       break;
     case eAdsType::VIDEO:
       gated("ShowAd Video");
       // The SDK is not asked whether one is loaded; it shows nothing if none is.
-      if (rewardBasedVideo) rewardBasedVideo->Show();
+      if (rewardBasedVideo) rewardBasedVideo->show();
       break;
   }
 }
 
-void AdmobMethods::HideAd() {
+void AdmobMethods::hideAd() {
   switch (configuration.adType) {
     case eAdsType::BANNER:
       gated("HideAd Banner");
-      if (bannerView) bannerView->Hide();
+      if (bannerView) bannerView->hide();
       break;
     case eAdsType::INTERSTITIAL: gated("HideAd Interstitial"); break;
     case eAdsType::VIDEO: gated("HideAd Video"); break;
@@ -156,82 +156,82 @@ void AdmobMethods::HideAd() {
 void AdmobMethods::onDestroy() {
   // The interstitial is this adapter's own; the banner view and the shared video stay with the SDK.
   alive_.reset();
-  if (interstitialAd) interstitialAd->Destroy();
+  if (interstitialAd) interstitialAd->destroy();
   interstitialAd = nullptr;
 }
 
 // ---- Banner events -------------------------------------------------------------------------------
 
-void AdmobMethods::HandleAdLoaded() { plain("HandleAdLoaded event received."); }
+void AdmobMethods::handleAdLoaded() { plain("HandleAdLoaded event received."); }
 
-void AdmobMethods::HandleAdFailedToLoad(const std::string& message) {
+void AdmobMethods::handleAdFailedToLoad(const std::string& message) {
   gated("Banner Failed to load: " + message);
   if (AdsManager* manager = world().service<AdsManager>())
     manager->setBannerAdFailed(configuration.showThisAdAt, eAdsNetwork::ADMOB);
 }
 
-void AdmobMethods::HandleAdOpened() { plain("HandleAdOpened event received"); }
+void AdmobMethods::handleAdOpened() { plain("HandleAdOpened event received"); }
 
-void AdmobMethods::HandleAdClosed() {}
+void AdmobMethods::handleAdClosed() {}
 
-void AdmobMethods::HandleAdLeftApplication() { gated("BannerAdLeftApplication event received."); }
+void AdmobMethods::handleAdLeftApplication() { gated("BannerAdLeftApplication event received."); }
 
 // ---- Interstitial events -------------------------------------------------------------------------
 
-void AdmobMethods::HandleInterstitialLoaded() {
+void AdmobMethods::handleInterstitialLoaded() {
   gated("InterstitialAdLoaded event received.");
   if (AdsManager* manager = world().service<AdsManager>())
     manager->setInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::ADMOB);
 }
 
-void AdmobMethods::HandleInterstitialFailedToLoad(const std::string& message) {
+void AdmobMethods::handleInterstitialFailedToLoad(const std::string& message) {
   gated("Interstitial Failed to load: " + message);
 }
 
-void AdmobMethods::HandleInterstitialOpened() { gated("InterstitialAdOpened event received."); }
+void AdmobMethods::handleInterstitialOpened() { gated("InterstitialAdOpened event received."); }
 
-void AdmobMethods::HandleInterstitialClosed() {
+void AdmobMethods::handleInterstitialClosed() {
   gated("InterstitialAdClosed event received.");
   if (AdsManager* manager = world().service<AdsManager>()) manager->setFullScreenAdClosed();
   // A new interstitial for the same unit; the SDK is not initialised again.
   id = unitIdSetting();
   if (!sdk()) return;
   createInterstitial();
-  interstitialAd->LoadAd(AdRequest{});
+  interstitialAd->loadAd(AdRequest{});
 }
 
-void AdmobMethods::HandleInterstitialLeftApplication() { gated("InterstitialAdLeftApplication event received."); }
+void AdmobMethods::handleInterstitialLeftApplication() { gated("InterstitialAdLeftApplication event received."); }
 
 // ---- Rewarded video events -----------------------------------------------------------------------
 
-void AdmobMethods::HandleRewardBasedVideoLoaded() {
+void AdmobMethods::handleRewardBasedVideoLoaded() {
   plain("HandleRewardBasedVideoLoaded event received.");
   if (AdsManager* manager = world().service<AdsManager>())
     manager->setInterstitialAdReady(configuration.showThisAdAt, eAdsNetwork::ADMOB);
 }
 
-void AdmobMethods::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
+void AdmobMethods::handleRewardBasedVideoFailedToLoad(const std::string& message) {
   plain("HandleRewardBasedVideoFailedToLoad event received with message: " + message);
 }
 
-void AdmobMethods::HandleRewardBasedVideoOpened() { plain("HandleRewardBasedVideoOpened event received"); }
+void AdmobMethods::handleRewardBasedVideoOpened() { plain("HandleRewardBasedVideoOpened event received"); }
 
-void AdmobMethods::HandleRewardBasedVideoStarted() { plain("HandleRewardBasedVideoStarted event received"); }
+void AdmobMethods::handleRewardBasedVideoStarted() { plain("HandleRewardBasedVideoStarted event received"); }
 
-void AdmobMethods::HandleRewardBasedVideoRewarded(const Reward& reward) {
+void AdmobMethods::handleRewardBasedVideoRewarded(const Reward& reward) {
   plain("HandleRewardBasedVideoRewarded event received for " + amountText(reward.amount) + " " + reward.type);
-  RewardUser();
+  rewardUser();
 }
 
-void AdmobMethods::HandleRewardBasedVideoClosed() {
+void AdmobMethods::handleRewardBasedVideoClosed() {
   plain("HandleRewardBasedVideoClosed event received");
   if (AdsManager* manager = world().service<AdsManager>()) manager->setFullScreenAdClosed();
-  if (rewardBasedVideo) rewardBasedVideo->LoadAd(AdRequest{}, id);
+  if (rewardBasedVideo) rewardBasedVideo->loadAd(AdRequest{}, id);
 }
 
-void AdmobMethods::HandleRewardBasedVideoLeftApplication() { plain("HandleRewardBasedVideoLeftApplication event received"); }
+void AdmobMethods::handleRewardBasedVideoLeftApplication() { plain("HandleRewardBasedVideoLeftApplication event received"); }
 
-void AdmobMethods::RewardUser() {
+void AdmobMethods::rewardUser() {
   if (AdsManager* manager = world().service<AdsManager>())
     manager->onRewardedVideoCompleted();
   else

@@ -36,10 +36,10 @@ class AdmobMethods : public BaseAdNetwork {
     std::string interstiaialID;
   };
 
-  void InitNetwork() override;
-  void ShowAd() override;
-  void HideAd() override;
-  eAdsNetwork GetAdNetworkInfo() const override { return adNetwork; }
+  void initNetwork() override;
+  void showAd() override;
+  void hideAd() override;
+  eAdsNetwork getAdNetworkInfo() const override { return adNetwork; }
 
   // ---- For tests: the SDK objects in use --------------------------------------------------------
   ads::admob::BannerView* banner() const { return bannerView; }
@@ -57,27 +57,27 @@ class AdmobMethods : public BaseAdNetwork {
   // Where the world's manager puts banners (the top without a manager).
   eBannerAdPosition bannerGravity() const;
   // Banner.
-  void HandleAdLoaded();
-  void HandleAdFailedToLoad(const std::string& message);
-  void HandleAdOpened();
-  void HandleAdClosed();
-  void HandleAdLeftApplication();
+  void handleAdLoaded();
+  void handleAdFailedToLoad(const std::string& message);
+  void handleAdOpened();
+  void handleAdClosed();
+  void handleAdLeftApplication();
   // Interstitial.
-  void HandleInterstitialLoaded();
-  void HandleInterstitialFailedToLoad(const std::string& message);
-  void HandleInterstitialOpened();
-  void HandleInterstitialClosed();
-  void HandleInterstitialLeftApplication();
+  void handleInterstitialLoaded();
+  void handleInterstitialFailedToLoad(const std::string& message);
+  void handleInterstitialOpened();
+  void handleInterstitialClosed();
+  void handleInterstitialLeftApplication();
   // Rewarded video.
-  void HandleRewardBasedVideoLoaded();
-  void HandleRewardBasedVideoFailedToLoad(const std::string& message);
-  void HandleRewardBasedVideoOpened();
-  void HandleRewardBasedVideoStarted();
-  void HandleRewardBasedVideoRewarded(const ads::admob::Reward& reward);
-  void HandleRewardBasedVideoClosed();
-  void HandleRewardBasedVideoLeftApplication();
+  void handleRewardBasedVideoLoaded();
+  void handleRewardBasedVideoFailedToLoad(const std::string& message);
+  void handleRewardBasedVideoOpened();
+  void handleRewardBasedVideoStarted();
+  void handleRewardBasedVideoRewarded(const ads::admob::Reward& reward);
+  void handleRewardBasedVideoClosed();
+  void handleRewardBasedVideoLeftApplication();
 
-  void RewardUser();
+  void rewardUser();
 
   ads::admob::AdmobSdk* sdk();
   void createInterstitial();

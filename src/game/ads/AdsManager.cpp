@@ -27,13 +27,13 @@ std::string gameStateValueName(eGameStates state) {
 }
 
 std::string entryName(const BaseAdNetwork& ad) {
-  return std::string(AdsManager::GetAdNetworkName(ad.GetAdNetworkInfo())) + " " +
-         std::string(AdsManager::GetAdTypeName(ad.configuration.adType));
+  return std::string(AdsManager::getAdNetworkName(ad.getAdNetworkInfo())) + " " +
+         std::string(AdsManager::getAdTypeName(ad.configuration.adType));
 }
 
 BaseAdNetwork* firstOfNetwork(const AdsManager::AdList& list, eAdsNetwork network) {
   for (const auto& entry : list)
-    if (BaseAdNetwork* ad = entry.get(); ad && ad->GetAdNetworkInfo() == network) return ad;
+    if (BaseAdNetwork* ad = entry.get(); ad && ad->getAdNetworkInfo() == network) return ad;
   return nullptr;
 }
 
@@ -79,12 +79,12 @@ void AdsManager::start() {
   spacing_ = {ads.fullScreenAdFirstAfterSeconds, ads.fullScreenAdGapSeconds};
   startedAt_ = world().time();
   lastShownAt_ = -1;
-  SortAdPriorities();
+  sortAdPriorities();
   checkIsAdsFreeEnabled();
-  InitAdNetworks();
+  initAdNetworks();
 }
 
-void AdsManager::SortAdPriorities() {
+void AdsManager::sortAdPriorities() {
   for (AdList* list : {&androidBannerAds, &androidInterstitialAds}) {
     // An empty place (an adapter gone before start-up) would only be skipped later.
     const size_t gone = std::erase_if(*list, [](const engine::Ref<BaseAdNetwork>& e) { return !e; });
@@ -105,21 +105,21 @@ void AdsManager::checkIsAdsFreeEnabled() {
 
 engine::World* AdsManager::settingsWorld() const { return &world(); }
 
-void AdsManager::InitAdNetworks() {
+void AdsManager::initAdNetworks() {
   if (isAdsFreeEnabled_) return;
   logDebug("Initializing Ads!");
   // Only the first banner runs; the others wait as fall-backs.
   if (!androidBannerAds.empty()) {
     if (BaseAdNetwork* first = androidBannerAds.front().get()) {
-      first->InitNetwork();
-      activeBannerAd_ = first->GetAdNetworkInfo();
+      first->initNetwork();
+      activeBannerAd_ = first->getAdNetworkInfo();
     }
   }
   for (const auto& entry : androidInterstitialAds) {
     BaseAdNetwork* ad = entry.get();
     if (!ad) continue;
-    logDebug("Initializing Interstitial Ads of " + std::string(GetAdNetworkName(ad->GetAdNetworkInfo())));
-    ad->InitNetwork();
+    logDebug("Initializing Interstitial Ads of " + std::string(getAdNetworkName(ad->getAdNetworkInfo())));
+    ad->initNetwork();
   }
 }
 
@@ -162,14 +162,14 @@ void AdsManager::showInterstitialAd() {
   }
   for (const auto& entry : androidInterstitialAds) {
     BaseAdNetwork* ad = entry.get();
-    if (!ad || ad->configuration.showThisAdAt != gameState_ || !ad->configuration.AdReady()) continue;
-    ad->ShowAd();
+    if (!ad || ad->configuration.showThisAdAt != gameState_ || !ad->configuration.adReady()) continue;
+    ad->showAd();
     lastShownAt_ = world().time();
     ++fullScreenShown_;
     logDebug("ShowInterstitialAd " + entryName(*ad) + " showing for State = " +
-             std::string(GetGameStateName(gameState_)));
+             std::string(getGameStateName(gameState_)));
     // Cleared whether or not the SDK showed anything: only a fresh load makes it ready again.
-    ad->configuration.SetAdReady(false);
+    ad->configuration.setAdReady(false);
     return;
   }
   logDebug("ShowInterstitialAd Ad not ready for State = " + gameStateValueName(gameState_));
@@ -178,10 +178,10 @@ void AdsManager::showInterstitialAd() {
 void AdsManager::setInterstitialAdReady(eGameStates gameState, eAdsNetwork adNetwork) {
   for (const auto& entry : androidInterstitialAds) {
     BaseAdNetwork* ad = entry.get();
-    if (!ad || ad->configuration.showThisAdAt != gameState || ad->GetAdNetworkInfo() != adNetwork) continue;
+    if (!ad || ad->configuration.showThisAdAt != gameState || ad->getAdNetworkInfo() != adNetwork) continue;
     logDebug("InterstitialAdReady of " + entryName(*ad) + " for State = " +
-             std::string(GetGameStateName(ad->configuration.showThisAdAt)));
-    ad->configuration.SetAdReady(true);
+             std::string(getGameStateName(ad->configuration.showThisAdAt)));
+    ad->configuration.setAdReady(true);
     return;
   }
 }
@@ -197,14 +197,14 @@ void AdsManager::setBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork)
   AdList& list = androidBannerAds;
   for (size_t i = 0; i < list.size(); ++i) {
     BaseAdNetwork* ad = list[i].get();
-    if (!ad || ad->configuration.showThisAdAt != gameState || ad->GetAdNetworkInfo() != adNetwork) continue;
-    logDebug("BannerAdFailed of " + entryName(*ad) + " for State = " + std::string(GetGameStateName(gameState)));
-    ad->configuration.SetAdFailedToLoad(true);
+    if (!ad || ad->configuration.showThisAdAt != gameState || ad->getAdNetworkInfo() != adNetwork) continue;
+    logDebug("BannerAdFailed of " + entryName(*ad) + " for State = " + std::string(getGameStateName(gameState)));
+    ad->configuration.setAdFailedToLoad(true);
     // The next live entry takes over whatever state it names; past the last one, no banner.
     for (size_t j = i + 1; j < list.size(); ++j)
       if (BaseAdNetwork* next = list[j].get()) {
-        next->InitNetwork();
-        activeBannerAd_ = next->GetAdNetworkInfo();
+        next->initNetwork();
+        activeBannerAd_ = next->getAdNetworkInfo();
         break;
       }
     return;
@@ -213,19 +213,19 @@ void AdsManager::setBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork)
 
 void AdsManager::showBannerAd() {
   if (isAdsFreeEnabled_) return;
-  logDebug("ShowBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
+  logDebug("ShowBannerAd called for Ad Network = " + std::string(getAdNetworkName(activeBannerAd_)));
   hideBannerAd();
   BaseAdNetwork* ad = firstOfNetwork(androidBannerAds, activeBannerAd_);
   if (!ad) return;
-  ad->ShowAd();
+  ad->showAd();
   logDebug("ShowBannerAd Showing" + entryName(*ad));
 }
 
 void AdsManager::hideBannerAd() {
-  logDebug("HideBannerAd called for Ad Network = " + std::string(GetAdNetworkName(activeBannerAd_)));
+  logDebug("HideBannerAd called for Ad Network = " + std::string(getAdNetworkName(activeBannerAd_)));
   BaseAdNetwork* ad = firstOfNetwork(androidBannerAds, activeBannerAd_);
   if (!ad) return;
-  ad->HideAd();
+  ad->hideAd();
   logDebug("HideBannerAd hidding" + entryName(*ad));
 }
 
@@ -246,7 +246,7 @@ void AdsManager::setAdsFreeModeEnabled() {
 
 // ---- Names and log --------------------------------------------------------------------------------
 
-std::string_view AdsManager::GetAdNetworkName(eAdsNetwork network) {
+std::string_view AdsManager::getAdNetworkName(eAdsNetwork network) {
   switch (network) {
     case eAdsNetwork::ADMOB: return "AdMob";
     case eAdsNetwork::CHARTBOOST: return "Chartboost";
@@ -259,7 +259,7 @@ std::string_view AdsManager::GetAdNetworkName(eAdsNetwork network) {
   }
 }
 
-std::string_view AdsManager::GetAdTypeName(eAdsType type) {
+std::string_view AdsManager::getAdTypeName(eAdsType type) {
   switch (type) {
     case eAdsType::BANNER: return "Banner Ad";
     case eAdsType::INTERSTITIAL: return "Interstitial Ad";
@@ -268,7 +268,7 @@ std::string_view AdsManager::GetAdTypeName(eAdsType type) {
   }
 }
 
-std::string_view AdsManager::GetGameStateName(eGameStates state) {
+std::string_view AdsManager::getGameStateName(eGameStates state) {
   switch (state) {
     case eGameStates::MAINMENU: return "Main Menu";
     case eGameStates::GAMEPLAY: return "Game Play";
@@ -286,6 +286,6 @@ void AdsManager::logErrorDebug(std::string_view message) const {
   if (debugLogs_) engine::Log::error("AdsManagerX >> " + std::string(message));
 }
 
-void AdsManager::LogMessage(std::string_view) {}
+void AdsManager::logMessage(std::string_view) {}
 
 }  // namespace game

@@ -87,9 +87,9 @@ class AdsManager : public engine::Component {
   // The same through the world's manager, for the adapters: nothing without a manager.
   static void logDebug(const engine::World& world, std::string_view message);
 
-  static std::string_view GetAdNetworkName(eAdsNetwork network);
-  static std::string_view GetAdTypeName(eAdsType type);
-  static std::string_view GetGameStateName(eGameStates state);
+  static std::string_view getAdNetworkName(eAdsNetwork network);
+  static std::string_view getAdTypeName(eAdsType type);
+  static std::string_view getGameStateName(eGameStates state);
 
   // The adapters' reward hook; the game grants no reward (it only counts, for the log's tests).
   void onRewardedVideoCompleted() { ++rewardedVideosCompleted_; }
@@ -126,9 +126,9 @@ class AdsManager : public engine::Component {
   void logErrorDebug(std::string_view message) const;
   // The manager's quiet log line: it writes nothing, whatever the debug flag says. Kept so that
   // a line can be routed here to silence it without touching its caller.
-  static void LogMessage(std::string_view message);
-  void SortAdPriorities();
-  void InitAdNetworks();
+  static void logMessage(std::string_view message);
+  void sortAdPriorities();
+  void initAdNetworks();
   // The world whose stored settings hold the lasting ads-free switch: the manager's own.
   engine::World* settingsWorld() const;
 

@@ -37,10 +37,10 @@ ads::AdsServices& AdsPlatform::ensure() {
   child.maxAdContentRating = a.maxAdContentRating;
   child.nonPersonalizedAds = a.nonPersonalizedAds;
   // Before any request: what every advert of this app must respect.
-  services_->admob().SetChildDirectedSettings(child);
-  services_->chartboost().SetChildDirectedSettings(child);
+  services_->admob().setChildDirectedSettings(child);
+  services_->chartboost().setChildDirectedSettings(child);
   // Chartboost is started here, by the game scene; its adapters only ask whether it is.
-  services_->chartboost().Start(a.chartboostAppId, a.chartboostAppSignature);
+  services_->chartboost().start(a.chartboostAppId, a.chartboostAppSignature);
   services_->tick(world().time());
   return *services_;
 }

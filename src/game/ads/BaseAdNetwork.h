@@ -18,11 +18,11 @@ class BaseAdNetwork : public engine::Component {
   AdNetworkInfo configuration;
 
   // Set up the SDK for configuration.adType and start loading an advert.
-  virtual void InitNetwork() {}
-  virtual void ShowAd() {}
+  virtual void initNetwork() {}
+  virtual void showAd() {}
   // Only banners can be hidden.
-  virtual void HideAd() {}
-  virtual eAdsNetwork GetAdNetworkInfo() const { return eAdsNetwork::NONE; }
+  virtual void hideAd() {}
+  virtual eAdsNetwork getAdNetworkInfo() const { return eAdsNetwork::NONE; }
 
   // Adapters take the field over with d.inherit<BaseAdNetwork>().
   static void describe(engine::Describe<BaseAdNetwork>& d);

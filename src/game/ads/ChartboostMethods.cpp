@@ -118,7 +118,7 @@ void ChartboostMethods::unsubscribe(ChartboostSdk& cb) {
 
 // ---- The manager's requests --------------------------------------------------------------------------
 
-void ChartboostMethods::InitNetwork() {
+void ChartboostMethods::initNetwork() {
   ChartboostSdk* cb = sdk();
   switch (configuration.adType) {
     case eAdsType::BANNER: log("InitNetwork Banner"); break;
@@ -129,12 +129,12 @@ void ChartboostMethods::InitNetwork() {
       break;
     case eAdsType::VIDEO:
       log("InitNetwork Video");
-      if (cb && cb->isInitialized()) cb->cacheRewardedVideo(CBLocation::MainMenu());
+      if (cb && cb->isInitialized()) cb->cacheRewardedVideo(CBLocation::mainMenu());
       break;
   }
 }
 
-void ChartboostMethods::ShowAd() {
+void ChartboostMethods::showAd() {
   ChartboostSdk* cb = sdk();
   switch (configuration.adType) {
     case eAdsType::BANNER: log("ShowAd Banner"); break;
@@ -145,15 +145,15 @@ void ChartboostMethods::ShowAd() {
     case eAdsType::VIDEO:
       log("ShowAd Video");
       if (!cb) break;
-      if (cb->hasRewardedVideo(CBLocation::MainMenu()))
-        cb->showRewardedVideo(CBLocation::MainMenu());
+      if (cb->hasRewardedVideo(CBLocation::mainMenu()))
+        cb->showRewardedVideo(CBLocation::mainMenu());
       else
-        cb->cacheRewardedVideo(CBLocation::MainMenu());
+        cb->cacheRewardedVideo(CBLocation::mainMenu());
       break;
   }
 }
 
-void ChartboostMethods::HideAd() {
+void ChartboostMethods::hideAd() {
   switch (configuration.adType) {
     case eAdsType::BANNER: log("HideAd Banner"); break;
     case eAdsType::INTERSTITIAL: log("HideAd Interstitial"); break;
@@ -221,7 +221,7 @@ void ChartboostMethods::didCloseRewardedVideo(CBLocation location) {
   log("didCloseRewardedVideo: " + location.name);
   if (AdsManager* manager = world().service<AdsManager>()) manager->setFullScreenAdClosed();
   ChartboostSdk* cb = sdk();
-  if (cb && cb->isInitialized()) cb->cacheRewardedVideo(CBLocation::MainMenu());
+  if (cb && cb->isInitialized()) cb->cacheRewardedVideo(CBLocation::mainMenu());
 }
 
 void ChartboostMethods::didClickRewardedVideo(CBLocation location) { log("didClickRewardedVideo: " + location.name); }
@@ -239,7 +239,7 @@ bool ChartboostMethods::shouldDisplayRewardedVideo(CBLocation location) {
 
 void ChartboostMethods::didCompleteRewardedVideo(CBLocation location, int reward) {
   log("didCompleteRewardedVideo: reward " + std::to_string(reward) + " at location " + location.name);
-  RewardUSer();
+  rewardUSer();
 }
 
 void ChartboostMethods::didDisplayRewardedVideo(CBLocation location) { log("didDisplayRewardedVideo: " + location.name); }
@@ -254,7 +254,7 @@ void ChartboostMethods::didPauseClickForConfirmation() { log("didPauseClickForCo
 
 void ChartboostMethods::willDisplayVideo(CBLocation location) { log("willDisplayVideo: " + location.name); }
 
-void ChartboostMethods::RewardUSer() {
+void ChartboostMethods::rewardUSer() {
   if (AdsManager* manager = world().service<AdsManager>())
     manager->onRewardedVideoCompleted();
   else

@@ -25,10 +25,10 @@ class ChartboostMethods : public BaseAdNetwork {
   static constexpr const char* AD_CROSSPROMO_PLACEMEMT = "cb_end_loop";
   static constexpr const char* AD_MONETIZATION_PLACEMEMT = "cb_rev_loop";
 
-  void InitNetwork() override;
-  void ShowAd() override;
-  void HideAd() override;
-  eAdsNetwork GetAdNetworkInfo() const override { return eAdsNetwork::CHARTBOOST; }
+  void initNetwork() override;
+  void showAd() override;
+  void hideAd() override;
+  eAdsNetwork getAdNetworkInfo() const override { return eAdsNetwork::CHARTBOOST; }
 
   // The entry's interstitial placement name.
   std::string placement() const;
@@ -74,7 +74,7 @@ class ChartboostMethods : public BaseAdNetwork {
   void didPauseClickForConfirmation();
   void willDisplayVideo(CBLocation location);
 
-  void RewardUSer();
+  void rewardUSer();
 
   ads::chartboost::ChartboostSdk* sdk();
   void subscribe(ads::chartboost::ChartboostSdk& cb);

@@ -37,9 +37,9 @@ void TestAdOverlay::describe(engine::Describe<TestAdOverlay>& d) {
   d.field("placement", &TestAdOverlay::placement);
   d.field("countdown", &TestAdOverlay::countdown);
   d.field("closeButton", &TestAdOverlay::closeButton);
-  d.operation("OnCloseClick", &TestAdOverlay::OnCloseClick);
-  d.operation("OnAdvertClick", &TestAdOverlay::OnAdvertClick);
-  d.operation("OnBannerClick", &TestAdOverlay::OnBannerClick);
+  d.operation("OnCloseClick", &TestAdOverlay::onCloseClick);
+  d.operation("OnAdvertClick", &TestAdOverlay::onAdvertClick);
+  d.operation("OnBannerClick", &TestAdOverlay::onBannerClick);
 }
 
 void TestAdOverlay::awake() {
@@ -98,15 +98,15 @@ void TestAdOverlay::update() {
   }
 }
 
-void TestAdOverlay::OnCloseClick() {
+void TestAdOverlay::onCloseClick() {
   if (ads::sim::TestAdScreen* screen = testScreen()) screen->close();
 }
 
-void TestAdOverlay::OnAdvertClick() {
+void TestAdOverlay::onAdvertClick() {
   if (ads::sim::TestAdScreen* screen = testScreen()) screen->tapFullScreen();
 }
 
-void TestAdOverlay::OnBannerClick() {
+void TestAdOverlay::onBannerClick() {
   if (ads::sim::TestAdScreen* screen = testScreen()) screen->tapBanner();
 }
 

@@ -31,9 +31,9 @@ class TestAdOverlay : public engine::Component {
   engine::Text* countdown = nullptr;
   engine::GameObject* closeButton = nullptr;
 
-  void OnCloseClick();
-  void OnAdvertClick();
-  void OnBannerClick();
+  void onCloseClick();
+  void onAdvertClick();
+  void onBannerClick();
 
   bool showingFullScreen() const { return soundsPaused_; }
 

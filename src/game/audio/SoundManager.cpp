@@ -128,7 +128,7 @@ void SoundManager::play(std::string_view name, bool on) {
   engine::Log::error("SoundManager: no sound named \"" + std::string(name) + "\"");
 }
 
-void SoundManager::StopSoundIfPlaying() {
+void SoundManager::stopSoundIfPlaying() {
   struct Named {
     AudioSource* source;
     const char* field;

@@ -58,7 +58,7 @@ class SoundManager : public engine::Component {
   // Stops the long tool sounds that could outlive their screen (the back key's change of
   // screen): if any of rash ice, wax, razor on hair, razor start, towel or oil plays, all six
   // stop. (The tools stop their own loops as they go; this is the back key's second line.)
-  void StopSoundIfPlaying();
+  void stopSoundIfPlaying();
 
   static void describe(engine::Describe<SoundManager>& d);
 

@@ -29,11 +29,11 @@ void GameManager::onEnable() { engine::Log::info("GameManager >> enabled"); }
 
 void GameManager::onDisable() { engine::Log::info("GameManager >> disabled"); }
 
-void GameManager::LogDebug(std::string_view message) const {
+void GameManager::logDebug(std::string_view message) const {
   if (ShowDebugLogs) engine::Log::info(std::string(PREFIX) + std::string(message));
 }
 
-void GameManager::LogErrorDebug(std::string_view message) const {
+void GameManager::logErrorDebug(std::string_view message) const {
   if (ShowDebugLogs) engine::Log::error(std::string(PREFIX) + std::string(message));
 }
 

@@ -25,8 +25,8 @@ class GameManager : public engine::Component {
   static inline int counter = 0;                      // character screen builds this run
 
   // "GameManager >> " and the message, when ShowDebugLogs is on.
-  void LogDebug(std::string_view message) const;
-  void LogErrorDebug(std::string_view message) const;
+  void logDebug(std::string_view message) const;
+  void logErrorDebug(std::string_view message) const;
 
   static void describe(engine::Describe<GameManager>& d);
 

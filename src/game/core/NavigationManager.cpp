@@ -35,10 +35,10 @@ void NavigationManager::awake() {
 void NavigationManager::start() {
   runningScene_ = {};
   navigationStack.clear();
-  SetGameScene(launchScene);
+  setGameScene(launchScene);
 }
 
-void NavigationManager::update() { OnBackKeyPressed(); }
+void NavigationManager::update() { onBackKeyPressed(); }
 
 const engine::Template* NavigationManager::templateOf(GameScene scene) const {
   switch (scene) {
@@ -53,7 +53,7 @@ const engine::Template* NavigationManager::templateOf(GameScene scene) const {
   return nullptr;
 }
 
-engine::GameObject* NavigationManager::GetGameSceneInstance(const engine::Template& screenTemplate) {
+engine::GameObject* NavigationManager::getGameSceneInstance(const engine::Template& screenTemplate) {
   if (!screenTemplate.valid()) {
     engine::Log::error("NavigationManager >> no screen template" +
                        (screenTemplate.path.empty() ? std::string() : " at " + screenTemplate.path));
@@ -80,11 +80,11 @@ std::vector<GameScene> NavigationManager::screensAfter(GameScene scene) {
   return {};
 }
 
-void NavigationManager::SetGameScene(GameScene scene) {
+void NavigationManager::setGameScene(GameScene scene) {
   if (engine::GameObject* shown = runningScene_.get()) world().destroy(*shown);
   runningScene_ = {};
   if (const engine::Template* t = templateOf(scene))
-    if (engine::GameObject* copy = GetGameSceneInstance(*t)) runningScene_ = copy->ref();
+    if (engine::GameObject* copy = getGameSceneInstance(*t)) runningScene_ = copy->ref();
   navigationStack.push_back(scene);
   if (engine::GameObject* shown = runningScene_.get()) shown->setActive(true);
   if (engine::PictureLoader* pictures = world().services().pictures) {
@@ -96,14 +96,14 @@ void NavigationManager::SetGameScene(GameScene scene) {
   }
 }
 
-void NavigationManager::ReplaceScene(GameScene scene) { SetGameScene(scene); }
+void NavigationManager::replaceScene(GameScene scene) { setGameScene(scene); }
 
-void NavigationManager::ReplaceSceneWithClear(GameScene scene) {
+void NavigationManager::replaceSceneWithClear(GameScene scene) {
   navigationStack.clear();
-  SetGameScene(scene);
+  setGameScene(scene);
 }
 
-void NavigationManager::OnBackKeyPressed() {
+void NavigationManager::onBackKeyPressed() {
   if (!world().input().keyDown(engine::Key::Back)) return;
   if (GameManager* gm = world().service<GameManager>(); gm && gm->isGamePaused) return;
   if (navigationStack.empty()) return;
@@ -119,8 +119,8 @@ void NavigationManager::OnBackKeyPressed() {
     default: return;
   }
   navigationStack.clear();
-  if (SoundManager* sound = world().service<SoundManager>()) sound->StopSoundIfPlaying();
-  SetGameScene(next);
+  if (SoundManager* sound = world().service<SoundManager>()) sound->stopSoundIfPlaying();
+  setGameScene(next);
 }
 
 }  // namespace game

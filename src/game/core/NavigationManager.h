@@ -31,13 +31,13 @@ class NavigationManager : public engine::Component {
   engine::Template legSpa;
   engine::Template bodySpa;
 
-  void SetGameScene(GameScene scene);
-  void ReplaceScene(GameScene scene);
-  void ReplaceSceneWithClear(GameScene scene);
+  void setGameScene(GameScene scene);
+  void replaceScene(GameScene scene);
+  void replaceSceneWithClear(GameScene scene);
   // A copy of the template named as the template, its canvas drawn by the main camera. Null
   // (logged by the engine) when the template is missing or cannot be built.
-  engine::GameObject* GetGameSceneInstance(const engine::Template& screenTemplate);
-  void OnBackKeyPressed();
+  engine::GameObject* getGameSceneInstance(const engine::Template& screenTemplate);
+  void onBackKeyPressed();
 
   // The screen on show; null before the first one.
   engine::GameObject* runningScene() const { return runningScene_.get(); }

@@ -13,7 +13,7 @@ ItemList numbered(int count, const std::string& name, const std::string& picture
 }
 }  // namespace
 
-ItemList DataProvider::GetCharactersDataList() {
+ItemList DataProvider::getCharactersDataList() {
   ItemList list;
   for (int n = 1; n <= 3; ++n)
     list.push_back(std::make_shared<BaseItem>(std::to_string(n), "Character" + std::to_string(n),
@@ -21,20 +21,20 @@ ItemList DataProvider::GetCharactersDataList() {
   return list;
 }
 
-ItemList DataProvider::GetStickersDataList() {
+ItemList DataProvider::getStickersDataList() {
   ItemList list = numbered(4, "Character", "character_");
   list.push_back(std::make_shared<BaseItem>("5", "Character", "character_4"));  // the fourth picture again
   return list;
 }
 
-ItemList DataProvider::GetHatsDataList() { return numbered(9, "Hat", "hat_"); }
+ItemList DataProvider::getHatsDataList() { return numbered(9, "Hat", "hat_"); }
 
-ItemList DataProvider::GetGlassesDataList() { return numbered(9, "Glasses", "glasses_"); }
+ItemList DataProvider::getGlassesDataList() { return numbered(9, "Glasses", "glasses_"); }
 
-ItemList DataProvider::GetBeardStylesDataList() { return numbered(14, "BeardStyle", "beardstyle_"); }
+ItemList DataProvider::getBeardStylesDataList() { return numbered(14, "BeardStyle", "beardstyle_"); }
 
-std::vector<int> DataProvider::GetColourDataList() { return {1, 2, 3, 4, 5, 6, 7, 8}; }
+std::vector<int> DataProvider::getColourDataList() { return {1, 2, 3, 4, 5, 6, 7, 8}; }
 
-std::vector<std::string> DataProvider::GetBeedDataList() { return {"Beed1", "Beed2", "Beed3"}; }
+std::vector<std::string> DataProvider::getBeedDataList() { return {"Beed1", "Beed2", "Beed3"}; }
 
 }  // namespace game

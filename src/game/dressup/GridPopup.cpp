@@ -21,9 +21,9 @@ void GridPopup::describe(engine::Describe<GridPopup>& d) {
   d.field("glasses", &GridPopup::glasses);
   d.field("beardStyle", &GridPopup::beardStyle);
   d.field("hiddenX", &GridPopup::hiddenX);
-  d.operation("HideGridView", &GridPopup::HideGridView);
-  d.operation("MoveToStratPoint", &GridPopup::MoveToStratPoint);
-  d.operation("ShowCatalogue", &GridPopup::ShowCatalogue);
+  d.operation("HideGridView", &GridPopup::hideGridView);
+  d.operation("MoveToStratPoint", &GridPopup::moveToStratPoint);
+  d.operation("ShowCatalogue", &GridPopup::showCatalogue);
 }
 
 void GridPopup::start() {
@@ -34,16 +34,16 @@ void GridPopup::start() {
 
 bool GridPopup::isParked() const { return started_ && rectTransform->localPosition() == startPosition; }
 
-void GridPopup::ShowGridView(const CatalogueList& itemsList) {
+void GridPopup::showGridView(const CatalogueList& itemsList) {
   if (!isParked()) return;  // out, or still sliding
-  SetScrollViewItems(itemsList);
+  setScrollViewItems(itemsList);
   // Into the middle across, at the height it is parked at: clear of the banner's band below.
   engine::tween::moveTo(gameObject(), {{"x", 0.0f},
                                        {"time", SLIDE_TIME},
                                        {"easetype", "easeInOutQuad"}});
 }
 
-void GridPopup::SetScrollViewItems(const CatalogueList& itemsList) {
+void GridPopup::setScrollViewItems(const CatalogueList& itemsList) {
   if (!scrollView) {
     engine::Log::error("GridPopup of \"" + gameObject().path() + "\": no scrollView set");
     return;
@@ -64,7 +64,7 @@ void GridPopup::SetScrollViewItems(const CatalogueList& itemsList) {
       button->onClick.removeAllListeners();
       engine::Ref<GridPopup> self = refAs<GridPopup>();
       button->onClick.addListener([self, item] {
-        if (GridPopup* popup = self.get()) popup->OnGridItemSelected(item);
+        if (GridPopup* popup = self.get()) popup->onGridItemSelected(item);
       });
     }
     engine::GameObject* pictureObject = cell.findChild("Image");
@@ -74,7 +74,7 @@ void GridPopup::SetScrollViewItems(const CatalogueList& itemsList) {
   }
 }
 
-void GridPopup::OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem) {
+void GridPopup::onGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem) {
   if (selectedItem) {
     engine::Image* wearer = nullptr;
     int* worn = nullptr;
@@ -123,7 +123,7 @@ void GridPopup::OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem
     }
   }
   if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
-  HideGridView();
+  hideGridView();
 }
 
 std::shared_ptr<BaseItem> GridPopup::itemOf(const engine::GameObject& cell) const {
@@ -133,7 +133,7 @@ std::shared_ptr<BaseItem> GridPopup::itemOf(const engine::GameObject& cell) cons
   return nullptr;
 }
 
-void GridPopup::HideGridView() {
+void GridPopup::hideGridView() {
   engine::tween::moveTo(gameObject(), {{"x", hiddenX},
                                        {"time", SLIDE_TIME},
                                        {"easetype", "easeInOutQuad"},
@@ -141,23 +141,23 @@ void GridPopup::HideGridView() {
                                        {"oncomplete", "MoveToStratPoint"}});
 }
 
-void GridPopup::MoveToStratPoint() {
+void GridPopup::moveToStratPoint() {
   if (rectTransform) rectTransform->setLocalPosition(startPosition);
 }
 
-void GridPopup::ShowCatalogue(std::string category) {
+void GridPopup::showCatalogue(std::string category) {
   ItemList list;
-  if (category == "Hat") list = DataProvider::GetHatsDataList();
-  else if (category == "Glasses") list = DataProvider::GetGlassesDataList();
-  else if (category == "BeardStyle") list = DataProvider::GetBeardStylesDataList();
-  else if (category == "Character") list = DataProvider::GetCharactersDataList();
-  else if (category == "Sticker") list = DataProvider::GetStickersDataList();
+  if (category == "Hat") list = DataProvider::getHatsDataList();
+  else if (category == "Glasses") list = DataProvider::getGlassesDataList();
+  else if (category == "BeardStyle") list = DataProvider::getBeardStylesDataList();
+  else if (category == "Character") list = DataProvider::getCharactersDataList();
+  else if (category == "Sticker") list = DataProvider::getStickersDataList();
   else if (category == "Characters") list = Outfit::characters();
   else {
     engine::Log::error("GridPopup: no catalogue \"" + category + "\"");
     return;
   }
-  ShowGridView(toCatalogueList(list));
+  showGridView(toCatalogueList(list));
 }
 
 }  // namespace game

@@ -39,18 +39,18 @@ class GridPopup : public engine::Component {
   float hiddenX = HIDDEN_X;
 
   // Fills the grid with the list and slides in; does nothing unless parked.
-  void ShowGridView(const CatalogueList& itemsList);
-  void HideGridView();
+  void showGridView(const CatalogueList& itemsList);
+  void hideGridView();
   // Parks the popup at once; also the end of the slide out, called by name.
-  void MoveToStratPoint();
+  void moveToStratPoint();
   // A cell's pick; a cell whose element is no item picks nothing (null).
-  void OnGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem);
-  void SetScrollViewItems(const CatalogueList& itemsList);
+  void onGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem);
+  void setScrollViewItems(const CatalogueList& itemsList);
 
   // For buttons in a layout: opens the popup with a catalogue list by its category name,
   // "Hat", "Glasses", "BeardStyle", "Character" or "Sticker", or with the six characters to
   // play with, "Characters".
-  void ShowCatalogue(std::string category);
+  void showCatalogue(std::string category);
 
   bool isParked() const;
   // The item a cell of the grid shows now; null for none.

@@ -45,7 +45,7 @@ void StickerDrag::onBeginDrag(const engine::PointerEvent&) {
   if (!sticker) return;
   carried_ = sticker->ref();
   follow();
-  popup->HideGridView();  // out of the way of the picture
+  popup->hideGridView();  // out of the way of the picture
 }
 
 void StickerDrag::onDrag(const engine::PointerEvent&) { follow(); }

@@ -11,8 +11,8 @@ using engine::Vec3;
 
 void ActionManager::describe(engine::Describe<ActionManager>& d) {
   d.field("actionType", &ActionManager::actionType);
-  d.operation("BlinkEye", &ActionManager::BlinkEye);
-  d.operation("Blink", &ActionManager::Blink);
+  d.operation("BlinkEye", &ActionManager::blinkEye);
+  d.operation("Blink", &ActionManager::blink);
 }
 
 void ActionManager::start() {
@@ -83,19 +83,19 @@ void ActionManager::restorePose() {
   o.transform().setLocalScale({1, 1, 1});
 }
 
-void ActionManager::BlinkEye() {
+void ActionManager::blinkEye() {
   engine::GameObject& o = gameObject();
   startBlinkTimer(o, toggleShown(o) ? BLINK_EYE_OPEN : BLINK_EYE_SHUT, "BlinkEye");
 }
 
-void ActionManager::Blink() {
+void ActionManager::blink() {
   engine::GameObject& o = gameObject();
   toggleShown(o);
   startBlinkTimer(o, BLINK_STEP, "Blink");
 }
 
-void ActionManager::PauseAllInScene(engine::GameObject& root) { engine::tween::pause(root, true); }
-void ActionManager::ResumeAllInScene(engine::GameObject& root) { engine::tween::resume(root, true); }
-void ActionManager::StopAllInScene(engine::GameObject& root) { engine::tween::stop(root, true); }
+void ActionManager::pauseAllInScene(engine::GameObject& root) { engine::tween::pause(root, true); }
+void ActionManager::resumeAllInScene(engine::GameObject& root) { engine::tween::resume(root, true); }
+void ActionManager::stopAllInScene(engine::GameObject& root) { engine::tween::stop(root, true); }
 
 }  // namespace game

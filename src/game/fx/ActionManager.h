@@ -22,9 +22,9 @@ class ActionManager : public engine::Component {
 
   // Blink timer completions: toggle the picture between shown (scale 1) and hidden (scale 0).
   // Open eye: shown 2.1 s, hidden 0.1 s.
-  void BlinkEye();
+  void blinkEye();
   // Flash: 0.2 s each way.
-  void Blink();
+  void blink();
 
   // Ends the preset's animation and undoes whatever it moved: the object's tweens stop, its
   // local position and rotation go back to where the preset found them, its scale to
@@ -34,9 +34,9 @@ class ActionManager : public engine::Component {
   void restorePose();
 
   // All tweens of root and of everything below it.
-  static void PauseAllInScene(engine::GameObject& root);
-  static void ResumeAllInScene(engine::GameObject& root);
-  static void StopAllInScene(engine::GameObject& root);
+  static void pauseAllInScene(engine::GameObject& root);
+  static void resumeAllInScene(engine::GameObject& root);
+  static void stopAllInScene(engine::GameObject& root);
 
   static void describe(engine::Describe<ActionManager>& d);
 

@@ -5,11 +5,11 @@
 
 namespace game {
 
-void BlinkEyeScript::describe(engine::Describe<BlinkEyeScript>& d) { d.operation("BlinkEye", &BlinkEyeScript::BlinkEye); }
+void BlinkEyeScript::describe(engine::Describe<BlinkEyeScript>& d) { d.operation("BlinkEye", &BlinkEyeScript::blinkEye); }
 
 void BlinkEyeScript::awake() { startBlinkTimer(gameObject(), FIRST, "BlinkEye"); }
 
-void BlinkEyeScript::BlinkEye() {
+void BlinkEyeScript::blinkEye() {
   engine::GameObject& o = gameObject();
   startBlinkTimer(o, toggleShown(o) ? LID_SHOWN : LID_HIDDEN, "BlinkEye");
 }

@@ -15,7 +15,7 @@ namespace game {
 class BlinkEyeScript : public engine::Component {
  public:
   // Blink timer completion: toggles the lid and starts the next timer.
-  void BlinkEye();
+  void blinkEye();
 
   static void describe(engine::Describe<BlinkEyeScript>& d);
 

@@ -20,10 +20,10 @@ void PhotoAlbumView::describe(engine::Describe<PhotoAlbumView>& d) {
   d.field("grid", &PhotoAlbumView::grid);
   d.field("photoView", &PhotoAlbumView::photoView);
   d.field("photoImage", &PhotoAlbumView::photoImage);
-  d.operation("OpenAlbum", &PhotoAlbumView::OpenAlbum);
-  d.operation("CloseAlbum", &PhotoAlbumView::CloseAlbum);
-  d.operation("ShowPhoto", &PhotoAlbumView::ShowPhoto);
-  d.operation("SavePhoto", &PhotoAlbumView::SavePhoto);
+  d.operation("OpenAlbum", &PhotoAlbumView::openAlbum);
+  d.operation("CloseAlbum", &PhotoAlbumView::closeAlbum);
+  d.operation("ShowPhoto", &PhotoAlbumView::showPhoto);
+  d.operation("SavePhoto", &PhotoAlbumView::savePhoto);
 }
 
 size_t PhotoAlbumView::firstShown() const {
@@ -32,7 +32,7 @@ size_t PhotoAlbumView::firstShown() const {
   return photos > cells ? photos - cells : 0;
 }
 
-void PhotoAlbumView::OpenAlbum() {
+void PhotoAlbumView::openAlbum() {
   if (!grid) {
     engine::Log::error(gameObject().path() + ": PhotoAlbumView: no grid set");
     return;
@@ -66,7 +66,7 @@ void PhotoAlbumView::showGrid() {
   if (grid) grid->setActive(true);
 }
 
-void PhotoAlbumView::CloseAlbum() {
+void PhotoAlbumView::closeAlbum() {
   if (shown_ >= 0) {
     if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
     showGrid();
@@ -76,7 +76,7 @@ void PhotoAlbumView::CloseAlbum() {
   gameObject().setActive(false);
 }
 
-void PhotoAlbumView::ShowPhoto(int cell) {
+void PhotoAlbumView::showPhoto(int cell) {
   const auto& photos = PhotoAlbum::photos();
   const size_t n = firstShown() + size_t(std::max(cell, 0));
   if (cell < 0 || n >= photos.size() || !photoView) return;
@@ -87,7 +87,7 @@ void PhotoAlbumView::ShowPhoto(int cell) {
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
 }
 
-void PhotoAlbumView::SavePhoto() {
+void PhotoAlbumView::savePhoto() {
   const auto& photos = PhotoAlbum::photos();
   if (shown_ < 0 || size_t(shown_) >= photos.size()) return;
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");

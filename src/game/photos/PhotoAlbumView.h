@@ -30,13 +30,13 @@ class PhotoAlbumView : public engine::Component {
   engine::GameObject* photoView = nullptr;  // the one photo, large, with the save button
   engine::Image* photoImage = nullptr;
 
-  void OpenAlbum();
+  void openAlbum();
   // The cross: from the one photo back to the grid; from the grid, closed.
-  void CloseAlbum();
+  void closeAlbum();
   // The photo of a cell (0 = the first cell), large.
-  void ShowPhoto(int cell);
+  void showPhoto(int cell);
   // The save button: the gate, then the photo on show out to the device.
-  void SavePhoto();
+  void savePhoto();
 
   // The album's index of the photo shown large; -1: the grid shows.
   int shownPhoto() const { return shown_; }

@@ -20,8 +20,8 @@ void PhotoCamera::describe(engine::Describe<PhotoCamera>& d) {
   d.field("thumbnail", &PhotoCamera::thumbnail);
   d.field("albumButton", &PhotoCamera::albumButton);
   d.field("showWith", &PhotoCamera::showWith);
-  d.operation("TakePhoto", &PhotoCamera::TakePhoto);
-  d.operation("ThumbnailLanded", &PhotoCamera::ThumbnailLanded);
+  d.operation("TakePhoto", &PhotoCamera::takePhoto);
+  d.operation("ThumbnailLanded", &PhotoCamera::thumbnailLanded);
 }
 
 void PhotoCamera::start() {
@@ -31,7 +31,7 @@ void PhotoCamera::start() {
   shownWith_ = root->find(showWith);  // a screen without it (the character screen) always shows them
 }
 
-void PhotoCamera::TakePhoto() {
+void PhotoCamera::takePhoto() {
   if (busy()) return;  // one photo at a time: the flash of the last one is still on
   engine::ScreenCapture* capture = world().services().capture;
   if (!capture) {
@@ -102,7 +102,7 @@ void PhotoCamera::showPhoto() {
 
 void PhotoCamera::onDestroy() { scene_.restore(); }
 
-void PhotoCamera::ThumbnailLanded() {
+void PhotoCamera::thumbnailLanded() {
   if (thumbnail) thumbnail->gameObject().setActive(false);
   if (albumButton) {
     // A little bounce: the album took the photo in.

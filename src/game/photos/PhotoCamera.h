@@ -34,9 +34,9 @@ class PhotoCamera : public engine::Component {
   engine::GameObject* albumButton = nullptr;
   std::string showWith;  // empty, or no such object on the screen: always shown
 
-  void TakePhoto();
+  void takePhoto();
   // The end of the thumbnail's flight, called by name.
-  void ThumbnailLanded();
+  void thumbnailLanded();
 
   bool busy() const { return requestTime_ >= 0 || flashLeft_ > 0; }
 

@@ -15,8 +15,8 @@
 namespace game {
 
 void CharacterView::describe(engine::Describe<CharacterView>& d) {
-  d.operation("RateUsClicked", &CharacterView::RateUsClicked);
-  d.operation("PlayButtonClick", &CharacterView::PlayButtonClick);
+  d.operation("RateUsClicked", &CharacterView::rateUsClicked);
+  d.operation("PlayButtonClick", &CharacterView::playButtonClick);
 }
 
 void CharacterView::start() {
@@ -27,15 +27,15 @@ void CharacterView::start() {
   // The prompt that comes up unasked waits for the celebration of a finished round.
   const RoundFinale* finale = gameObject().getComponentInChildren<RoundFinale>();
   if (const float wait = finale ? finale->timeLeft() : 0; wait > 0) invoke("RateUsClicked", wait);
-  else RateUsClicked();
+  else rateUsClicked();
 }
 
-void CharacterView::RateUsClicked() { world().links().open(BuildSettings::of(world()).storeUrl()); }
+void CharacterView::rateUsClicked() { world().links().open(BuildSettings::of(world()).storeUrl()); }
 
-void CharacterView::PlayButtonClick() {
+void CharacterView::playButtonClick() {
   if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
-  if (NavigationManager* nav = world().service<NavigationManager>()) nav->ReplaceScene(GameScene::FACETREATMENT);
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->replaceScene(GameScene::FACETREATMENT);
 }
 
 }  // namespace game

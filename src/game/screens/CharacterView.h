@@ -15,8 +15,8 @@ class CharacterView : public engine::Component {
  public:
   static constexpr int STORE_PAGE_EVERY = 3;  // visits
 
-  void RateUsClicked();
-  void PlayButtonClick();
+  void rateUsClicked();
+  void playButtonClick();
 
   static void describe(engine::Describe<CharacterView>& d);
 

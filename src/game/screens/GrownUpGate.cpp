@@ -52,9 +52,9 @@ void installLinkGate(engine::World& world, std::shared_ptr<engine::SecretDigits>
 void GrownUpGate::describe(engine::Describe<GrownUpGate>& d) {
   d.field("question", &GrownUpGate::question);
   d.field("typed", &GrownUpGate::typed);
-  d.operation("OnDigit", &GrownUpGate::OnDigit);
-  d.operation("OnTick", &GrownUpGate::OnTick);
-  d.operation("OnClose", &GrownUpGate::OnClose);
+  d.operation("OnDigit", &GrownUpGate::onDigit);
+  d.operation("OnTick", &GrownUpGate::onTick);
+  d.operation("OnClose", &GrownUpGate::onClose);
 }
 
 GrownUpGate* GrownUpGate::open(engine::World& world, std::function<void()> pass,
@@ -112,7 +112,7 @@ void GrownUpGate::start() {
 }
 
 void GrownUpGate::update() {
-  if (world().input().keyDown(engine::Key::Back)) OnClose();
+  if (world().input().keyDown(engine::Key::Back)) onClose();
 }
 
 void GrownUpGate::newQuestion() {
@@ -136,13 +136,13 @@ void GrownUpGate::showTyped() {
 void GrownUpGate::wrongAnswer() {
   if (++wrong_ >= TRIES) {
     engine::Log::info("gate: closed after " + std::to_string(TRIES) + " wrong answers");
-    OnClose();
+    onClose();
     return;
   }
   newQuestion();
 }
 
-void GrownUpGate::OnDigit(int digit) {
+void GrownUpGate::onDigit(int digit) {
   if (closing_) return;
   if (digit < 0 || digit > 9 || typed_.size() >= answer_.size() || digit != answer_[typed_.size()]) {
     wrongAnswer();
@@ -152,7 +152,7 @@ void GrownUpGate::OnDigit(int digit) {
   showTyped();
 }
 
-void GrownUpGate::OnTick() {
+void GrownUpGate::onTick() {
   if (closing_) return;
   if (answer_.size() != size_t(DIGITS) || typed_ != answer_) {
     wrongAnswer();
@@ -165,7 +165,7 @@ void GrownUpGate::OnTick() {
   if (pass) pass();
 }
 
-void GrownUpGate::OnClose() {
+void GrownUpGate::onClose() {
   if (closing_) return;
   closing_ = true;
   engine::Log::info("gate: closed; the link stays closed");

@@ -49,9 +49,9 @@ class GrownUpGate : public engine::Component {
   // checks (saving a photo): the run's own in a scripted run. None before any installation.
   static std::shared_ptr<engine::SecretDigits> installedDigits();
 
-  void OnDigit(int digit);
-  void OnTick();
-  void OnClose();
+  void onDigit(int digit);
+  void onTick();
+  void onClose();
 
   const std::vector<int>& answer() const { return answer_; }
   int wrongAnswers() const { return wrong_; }

@@ -13,12 +13,12 @@
 namespace game {
 
 void LevelSelectionView::describe(engine::Describe<LevelSelectionView>& d) {
-  d.operation("OnLevelClicked", &LevelSelectionView::OnLevelClicked);
+  d.operation("OnLevelClicked", &LevelSelectionView::onLevelClicked);
 }
 
 void LevelSelectionView::start() { engine::Log::info("screen: " + gameObject().name()); }
 
-void LevelSelectionView::OnLevelClicked(const std::string& levelName) {
+void LevelSelectionView::onLevelClicked(const std::string& levelName) {
   if (GameManager* gm = world().service<GameManager>()) gm->selectedLevel = levelName;
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   engine::Log::info("Lvl name " + levelName);
@@ -26,15 +26,15 @@ void LevelSelectionView::OnLevelClicked(const std::string& levelName) {
   if (!nav) return;
   // Exact names; anything else leaves the player here.
   if (levelName == "BODYSPA") {
-    nav->SetGameScene(GameScene::BODYSPA);
+    nav->setGameScene(GameScene::BODYSPA);
   } else if (levelName == "FACESPA") {
-    nav->SetGameScene(GameScene::FACESPA);
+    nav->setGameScene(GameScene::FACESPA);
   } else if (levelName == "LEGSPA") {
     if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
-    nav->SetGameScene(GameScene::LEGSPA);
+    nav->setGameScene(GameScene::LEGSPA);
   } else if (levelName == "FACETREATMENT") {
     // The face treatment's card opens it too, so that every card a child taps works.
-    nav->SetGameScene(GameScene::FACETREATMENT);
+    nav->setGameScene(GameScene::FACETREATMENT);
   }
 }
 

@@ -16,7 +16,7 @@ namespace game {
 class LevelSelectionView : public engine::Component {
  public:
   // Bound to each card with its level name ("FACETREATMENT", "FACESPA", "LEGSPA", "BODYSPA").
-  void OnLevelClicked(const std::string& levelName);
+  void onLevelClicked(const std::string& levelName);
 
   static void describe(engine::Describe<LevelSelectionView>& d);
 

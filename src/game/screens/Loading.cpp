@@ -19,8 +19,8 @@ void Loading::describe(engine::Describe<Loading>& d) {
   d.field("consentPopup", &Loading::consentPopup);
   d.field("progressBar", &Loading::progressBar);
   d.field("firstScreen", &Loading::firstScreen);
-  d.operation("OnOkClicked", &Loading::OnOkClicked);
-  d.operation("OnPrivacyClick", &Loading::OnPrivacyClick);
+  d.operation("OnOkClicked", &Loading::onOkClicked);
+  d.operation("OnPrivacyClick", &Loading::onPrivacyClick);
 }
 
 void Loading::start() {
@@ -44,7 +44,7 @@ void Loading::start() {
       }
 }
 
-void Loading::OnOkClicked() {
+void Loading::onOkClicked() {
   world().settings().set(keys::CONSENT, 1);
   leaveWhenReady();
 }
@@ -97,7 +97,7 @@ void Loading::update() {
   }
 }
 
-void Loading::OnPrivacyClick() {
+void Loading::onPrivacyClick() {
   world().links().open(BuildSettings::of(world()).privacyPolicyUrl);
 }
 

@@ -30,8 +30,8 @@ class Loading : public engine::Component {
   // The screen the game opens on: its pictures are read ahead while this one shows.
   engine::Template firstScreen;
 
-  void OnOkClicked();
-  void OnPrivacyClick();
+  void onOkClicked();
+  void onPrivacyClick();
 
   static void describe(engine::Describe<Loading>& d);
 

@@ -21,16 +21,16 @@ void MainView::describe(engine::Describe<MainView>& d) {
   d.field("title", &MainView::title);
   d.field("playButton", &MainView::playButton);
   d.field("quitPopup", &MainView::quitPopup);
-  d.operation("PlayButtonClick", &MainView::PlayButtonClick);
-  d.operation("OnQuitNoButtonClicked", &MainView::OnQuitNoButtonClicked);
-  d.operation("OnQuitYesButtonClicked", &MainView::OnQuitYesButtonClicked);
-  d.operation("RateUs", &MainView::RateUs);
-  d.operation("OnPrivacyClick", &MainView::OnPrivacyClick);
-  d.operation("SetTitleContentView", &MainView::SetTitleContentView);
-  d.operation("AnimateTitle", &MainView::AnimateTitle);
-  d.operation("SetPlayButtonContentView", &MainView::SetPlayButtonContentView);
-  d.operation("AnimatePlayButton", &MainView::AnimatePlayButton);
-  d.operation("AskForAdvert", &MainView::AskForAdvert);
+  d.operation("PlayButtonClick", &MainView::playButtonClick);
+  d.operation("OnQuitNoButtonClicked", &MainView::onQuitNoButtonClicked);
+  d.operation("OnQuitYesButtonClicked", &MainView::onQuitYesButtonClicked);
+  d.operation("RateUs", &MainView::rateUs);
+  d.operation("OnPrivacyClick", &MainView::onPrivacyClick);
+  d.operation("SetTitleContentView", &MainView::setTitleContentView);
+  d.operation("AnimateTitle", &MainView::animateTitle);
+  d.operation("SetPlayButtonContentView", &MainView::setPlayButtonContentView);
+  d.operation("AnimatePlayButton", &MainView::animatePlayButton);
+  d.operation("AskForAdvert", &MainView::askForAdvert);
 }
 
 void MainView::start() {
@@ -43,7 +43,7 @@ void MainView::update() {
   if (!world().input().keyDown(engine::Key::Back) || !quitPopup) return;
   // The open question takes every press and the back key (World::setModal).
   if (quitPopupOpen_)
-    OnQuitNoButtonClicked();  // the popup's own answer to the back key: stay
+    onQuitNoButtonClicked();  // the popup's own answer to the back key: stay
   else
     openQuitPopup();
 }
@@ -55,24 +55,24 @@ void MainView::openQuitPopup() {
   engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", POPUP_IN_TIME}});
 }
 
-void MainView::AskForAdvert() {
+void MainView::askForAdvert() {
   if (quitPopupOpen_) return;
   if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
 }
 
-void MainView::SetTitleContentView() {
+void MainView::setTitleContentView() {
   if (title) engine::tween::scaleTo(*title, {{"scale", engine::Vec3{0.9f, 0.9f, 1}}, {"time", 1.0f}});
   invoke("AnimateTitle", TITLE_PULSE_AFTER);
   invoke("SetPlayButtonContentView", BUTTON_IN_AFTER);
 }
 
-void MainView::SetPlayButtonContentView() {
+void MainView::setPlayButtonContentView() {
   if (playButton) engine::tween::scaleTo(*playButton, {{"scale", engine::Vec3{1, 1, 1}}, {"time", 1.0f}});
   invoke("AnimatePlayButton", BUTTON_PULSE_AFTER);
 }
 
 // The pulse targets' depth of 0 does not show: the pictures are flat.
-void MainView::AnimateTitle() {
+void MainView::animateTitle() {
   if (!title) return;
   engine::tween::scaleTo(*title, {{"scale", engine::Vec3{0.95f, 0.95f, 0}},
                                   {"time", 0.5f},
@@ -80,7 +80,7 @@ void MainView::AnimateTitle() {
                                   {"looptype", "pingPong"}});
 }
 
-void MainView::AnimatePlayButton() {
+void MainView::animatePlayButton() {
   if (!playButton) return;
   engine::tween::scaleTo(*playButton, {{"scale", engine::Vec3{1.05f, 1.05f, 0}},
                                        {"time", 0.5f},
@@ -88,13 +88,13 @@ void MainView::AnimatePlayButton() {
                                        {"looptype", "pingPong"}});
 }
 
-void MainView::PlayButtonClick() {
+void MainView::playButtonClick() {
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
-  if (NavigationManager* nav = world().service<NavigationManager>()) nav->SetGameScene(GameScene::CHARACTER);
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->setGameScene(GameScene::CHARACTER);
 }
 
-void MainView::OnQuitNoButtonClicked() {
-  if (GameManager* gm = world().service<GameManager>()) gm->LogDebug("QuitNo Clicked");
+void MainView::onQuitNoButtonClicked() {
+  if (GameManager* gm = world().service<GameManager>()) gm->logDebug("QuitNo Clicked");
   // The popup stays active, only shrunk to nothing; the screen below is free again at once.
   if (quitPopup) world().setModal(*quitPopup, false);
   if (quitPopup) engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
@@ -103,15 +103,15 @@ void MainView::OnQuitNoButtonClicked() {
   invoke("AskForAdvert", POPUP_OUT_TIME);
 }
 
-void MainView::OnQuitYesButtonClicked() {
-  if (GameManager* gm = world().service<GameManager>()) gm->LogDebug("QuitYes Clicked");
+void MainView::onQuitYesButtonClicked() {
+  if (GameManager* gm = world().service<GameManager>()) gm->logDebug("QuitYes Clicked");
   // Saved here as well as by the app on its way out: a phone may end the process at once.
   world().settings().save();
   if (engine::AppControl* app = world().services().app) app->quit();
 }
 
-void MainView::RateUs() { world().links().open(BuildSettings::of(world()).storeUrl()); }
+void MainView::rateUs() { world().links().open(BuildSettings::of(world()).storeUrl()); }
 
-void MainView::OnPrivacyClick() { world().links().open(BuildSettings::of(world()).privacyPolicyUrl); }
+void MainView::onPrivacyClick() { world().links().open(BuildSettings::of(world()).privacyPolicyUrl); }
 
 }  // namespace game

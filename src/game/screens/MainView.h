@@ -30,18 +30,18 @@ class MainView : public engine::Component {
   static constexpr float POPUP_IN_TIME = 0.5f;
   static constexpr float POPUP_OUT_TIME = 0.4f;
 
-  void PlayButtonClick();
-  void OnQuitNoButtonClicked();
-  void OnQuitYesButtonClicked();
-  void RateUs();
-  void OnPrivacyClick();
+  void playButtonClick();
+  void onQuitNoButtonClicked();
+  void onQuitYesButtonClicked();
+  void rateUs();
+  void onPrivacyClick();
 
-  void SetTitleContentView();
-  void AnimateTitle();
-  void SetPlayButtonContentView();
-  void AnimatePlayButton();
+  void setTitleContentView();
+  void animateTitle();
+  void setPlayButtonContentView();
+  void animatePlayButton();
   // After the popup shrank away (called by name); not if it was opened again meanwhile.
-  void AskForAdvert();
+  void askForAdvert();
 
   static void describe(engine::Describe<MainView>& d);
 

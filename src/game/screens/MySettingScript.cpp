@@ -21,11 +21,11 @@ void MySettingScript::describe(engine::Describe<MySettingScript>& d) {
   d.field("soundEndPoint", &MySettingScript::soundEndPoint);
   d.field("replayEndPoint", &MySettingScript::replayEndPoint);
   d.field("settingEndPoint", &MySettingScript::settingEndPoint);
-  d.operation("SettingsButtonClick", &MySettingScript::SettingsButtonClick);
-  d.operation("CloseSettingsPanel", &MySettingScript::CloseSettingsPanel);
-  d.operation("SoundOnBtnCallBack", &MySettingScript::SoundOnBtnCallBack);
-  d.operation("HomeButtonClick", &MySettingScript::HomeButtonClick);
-  d.operation("ReplayButtonClick", &MySettingScript::ReplayButtonClick);
+  d.operation("SettingsButtonClick", &MySettingScript::settingsButtonClick);
+  d.operation("CloseSettingsPanel", &MySettingScript::closeSettingsPanel);
+  d.operation("SoundOnBtnCallBack", &MySettingScript::soundOnBtnCallBack);
+  d.operation("HomeButtonClick", &MySettingScript::homeButtonClick);
+  d.operation("ReplayButtonClick", &MySettingScript::replayButtonClick);
 }
 
 void MySettingScript::start() { showSoundState(); }
@@ -56,7 +56,7 @@ void MySettingScript::foldIn() {
   flag = true;
 }
 
-void MySettingScript::SettingsButtonClick() {
+void MySettingScript::settingsButtonClick() {
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   if (!flag) {
     foldIn();
@@ -70,9 +70,9 @@ void MySettingScript::SettingsButtonClick() {
   invoke("CloseSettingsPanel", CLOSE_AFTER_OPEN);
 }
 
-void MySettingScript::CloseSettingsPanel() { foldIn(); }
+void MySettingScript::closeSettingsPanel() { foldIn(); }
 
-void MySettingScript::SoundOnBtnCallBack() {
+void MySettingScript::soundOnBtnCallBack() {
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   // For this run only: the sound state is not stored.
   engine::AudioListener::setVolume(world(), engine::AudioListener::volume(world()) != 0 ? 0.0f : 1.0f);
@@ -80,20 +80,20 @@ void MySettingScript::SoundOnBtnCallBack() {
   invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
 }
 
-void MySettingScript::HomeButtonClick() {
+void MySettingScript::homeButtonClick() {
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
-  StopMusicIfPlaying();
-  if (NavigationManager* nav = world().service<NavigationManager>()) nav->SetGameScene(GameScene::MAINMENU);
+  stopMusicIfPlaying();
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->setGameScene(GameScene::MAINMENU);
   invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
 }
 
-void MySettingScript::ReplayButtonClick() {
-  StopMusicIfPlaying();
-  if (NavigationManager* nav = world().service<NavigationManager>()) nav->SetGameScene(GameScene::SELECTION);
+void MySettingScript::replayButtonClick() {
+  stopMusicIfPlaying();
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->setGameScene(GameScene::SELECTION);
   invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
 }
 
-void MySettingScript::StopMusicIfPlaying() {
+void MySettingScript::stopMusicIfPlaying() {
   SoundManager* sound = world().service<SoundManager>();
   if (!sound) return;
   engine::AudioSource* sources[] = {sound->iceRashSound, sound->waxSound, sound->towelSound, sound->oilSound};

@@ -33,12 +33,12 @@ class MySettingScript : public engine::Component {
 
   bool folded() const { return flag; }
 
-  void SettingsButtonClick();
-  void CloseSettingsPanel();
-  void SoundOnBtnCallBack();
-  void HomeButtonClick();
-  void ReplayButtonClick();
-  void StopMusicIfPlaying();
+  void settingsButtonClick();
+  void closeSettingsPanel();
+  void soundOnBtnCallBack();
+  void homeButtonClick();
+  void replayButtonClick();
+  void stopMusicIfPlaying();
 
   static void describe(engine::Describe<MySettingScript>& d);
 

@@ -14,8 +14,8 @@ void StandInView::describe(engine::Describe<StandInView>& d) {
   d.field("nextScene", &StandInView::nextScene);
   d.field("replace", &StandInView::replace);
   d.field("cheers", &StandInView::cheers);
-  d.operation("StartPlaySound", &StandInView::StartPlaySound);
-  d.operation("OnPlayClick", &StandInView::OnPlayClick);
+  d.operation("StartPlaySound", &StandInView::startPlaySound);
+  d.operation("OnPlayClick", &StandInView::onPlayClick);
 }
 
 void StandInView::start() {
@@ -23,19 +23,19 @@ void StandInView::start() {
   if (cheers) invoke("StartPlaySound", TreatmentView::FIRST_CHEER);
 }
 
-void StandInView::StartPlaySound() {
+void StandInView::startPlaySound() {
   invoke("StartPlaySound", TreatmentView::CHEER_EVERY);
   if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
 }
 
-void StandInView::OnPlayClick() {
+void StandInView::onPlayClick() {
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   NavigationManager* nav = world().service<NavigationManager>();
   if (!nav) return;
   if (replace)
-    nav->ReplaceScene(nextScene);
+    nav->replaceScene(nextScene);
   else
-    nav->SetGameScene(nextScene);
+    nav->setGameScene(nextScene);
 }
 
 }  // namespace game

@@ -18,8 +18,8 @@ class StandInView : public engine::Component {
   bool replace = false;                       // ReplaceScene rather than SetGameScene
   bool cheers = false;                        // a treatment: it cheers as the real screens do
 
-  void OnPlayClick();
-  void StartPlaySound();
+  void onPlayClick();
+  void startPlaySound();
 
   static void describe(engine::Describe<StandInView>& d);
 

@@ -72,7 +72,7 @@ bool ApplicatorListener::isHeldBack() const {
 
 // ---- Hand guide --------------------------------------------------------------------------------
 
-void ApplicatorListener::OnClick() {
+void ApplicatorListener::onClick() {
   const GameManager* gm = world().service<GameManager>();
   if (!gm || !gm->selectedLevel) return;
   static constexpr GameScene LEVELS[] = {GameScene::BODYSPA, GameScene::FACESPA, GameScene::FACETREATMENT,
@@ -80,7 +80,7 @@ void ApplicatorListener::OnClick() {
   for (GameScene level : LEVELS) {
     if (*gm->selectedLevel != gameSceneName(level)) continue;
     // A screen reached by a Next button is not the selected level's: no guide then.
-    if (TreatmentView* screen = screenAmongAncestors(level)) screen->ShowHandGuide();
+    if (TreatmentView* screen = screenAmongAncestors(level)) screen->showHandGuide();
     return;
   }
 }
@@ -186,7 +186,7 @@ void ApplicatorListener::update() {
 // ---- Drag --------------------------------------------------------------------------------------
 
 void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
-  OnClick();
+  onClick();
   engine::tween::pause(gameObject());
   if (isHeldBack()) return;
   held_ = true;

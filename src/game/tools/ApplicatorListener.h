@@ -53,7 +53,7 @@ class ApplicatorListener : public engine::Component,
   engine::EventList onStayingCollider;  // every physics step while the contact lasts, with the area
 
   // Shows the hand guide of the selected level's screen, if the tool sits in that screen.
-  void OnClick();
+  void onClick();
 
   // A press on a tool whose turn it is not: it shakes in its slot and the current tool bounces.
   void onPointerDown(const engine::PointerEvent& e) override;

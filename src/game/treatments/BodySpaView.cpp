@@ -46,12 +46,12 @@ void BodySpaView::describe(engine::Describe<BodySpaView>& d) {
   d.field("towelBodyPos", &BodySpaView::towelBodyPos);
   d.field("stoneBodyPos", &BodySpaView::stoneBodyPos);
   d.field("oilBodyPos", &BodySpaView::oilBodyPos);
-  d.operation("OnBodyMaskMode", &BodySpaView::OnBodyMaskMode);
-  d.operation("OnTowelMode", &BodySpaView::OnTowelMode);
-  d.touchOperation("OnStoneMode", &BodySpaView::OnStoneMode);
-  d.operation("OnOilMode", &BodySpaView::OnOilMode);
-  d.operation("RemoveStones", &BodySpaView::RemoveStones);
-  d.operation("MassageHands", &BodySpaView::MassageHands);
+  d.operation("OnBodyMaskMode", &BodySpaView::onBodyMaskMode);
+  d.operation("OnTowelMode", &BodySpaView::onTowelMode);
+  d.touchOperation("OnStoneMode", &BodySpaView::onStoneMode);
+  d.operation("OnOilMode", &BodySpaView::onOilMode);
+  d.operation("RemoveStones", &BodySpaView::removeStones);
+  d.operation("MassageHands", &BodySpaView::moveMassageHands);
 }
 
 engine::Image* BodySpaView::hint(size_t index) const {
@@ -59,7 +59,7 @@ engine::Image* BodySpaView::hint(size_t index) const {
   return index < 4 ? hints[index] : nullptr;
 }
 
-void BodySpaView::OnBodyMaskMode() {
+void BodySpaView::onBodyMaskMode() {
   if (!inStep(Utils::BODY_SPA_MASK)) return;  // done: resting on the area changes nothing
   if (!need(bodyMask, "bodyMask")) return;
   if (alphaOf(*bodyMask) == 1) return;
@@ -74,7 +74,7 @@ void BodySpaView::OnBodyMaskMode() {
   playHearts();
 }
 
-void BodySpaView::OnTowelMode() {
+void BodySpaView::onTowelMode() {
   if (!inStep(Utils::BODY_SPA_TOWEL)) return;  // done: resting on the area changes nothing
   if (!need(bodyMask, "bodyMask")) return;
   if (alphaOf(*bodyMask) < 0) return;
@@ -102,7 +102,7 @@ bool BodySpaView::allStonesLaid() const {
   return true;
 }
 
-void BodySpaView::OnStoneMode(engine::GameObject* spot) {
+void BodySpaView::onStoneMode(engine::GameObject* spot) {
   if (!inStep(Utils::BODY_SPA_STONES)) return;  // done: resting on the area changes nothing
   const std::string touched = spot ? spot->name() : std::string();
   for (size_t i = 0; i < 4; ++i) {
@@ -124,12 +124,12 @@ void BodySpaView::OnStoneMode(engine::GameObject* spot) {
   invoke("RemoveStones", REMOVE_STONES_AFTER);
 }
 
-void BodySpaView::RemoveStones() {
+void BodySpaView::removeStones() {
   for (engine::Image* s : stones) hide(s);
   playHearts();
 }
 
-void BodySpaView::OnOilMode() {
+void BodySpaView::onOilMode() {
   if (!inStep(Utils::BODY_SPA_OIL)) return;  // done: resting on the area changes nothing
   if (!need(oil, "oil")) return;
   engine::Transform& t = oil->gameObject().transform();
@@ -141,7 +141,7 @@ void BodySpaView::OnOilMode() {
   invoke("MassageHands", MASSAGE_HANDS_AFTER);
 }
 
-void BodySpaView::MassageHands() {
+void BodySpaView::moveMassageHands() {
   if (massageHands) {
     const float height = need(massageHandsEndPoint, "massageHandsEndPoint")
                              ? massageHandsEndPoint->transform().position().y
@@ -152,7 +152,7 @@ void BodySpaView::MassageHands() {
   if (need(swipe, "swipe")) swipe->gameObject().setActive(true);
 }
 
-void BodySpaView::ShowHandGuide() {
+void BodySpaView::showHandGuide() {
   const std::string mode = currentMode();
   if (mode == Utils::BODY_SPA_MASK) {
     if (bodyMask && alphaOf(*bodyMask) == 0) showHandAt(maskBodyPos);

@@ -37,18 +37,18 @@ class BodySpaView : public TreatmentView {
 
   const ScreenTraits& traits() const override;
 
-  void OnBodyMaskMode();
-  void OnTowelMode();
+  void onBodyMaskMode();
+  void onTowelMode();
   // Lays the stone of the spot the stone tool touches (passed by its staying list).
-  void OnStoneMode(engine::GameObject* spot);
-  void OnOilMode();
-  void ShowHandGuide() override;
+  void onStoneMode(engine::GameObject* spot);
+  void onOilMode();
+  void showHandGuide() override;
 
   static void describe(engine::Describe<BodySpaView>& d);
 
  protected:
-  void RemoveStones();
-  void MassageHands();
+  void removeStones();
+  void moveMassageHands();
 
  private:
   engine::Image* stone(size_t index) const { return index < stones.size() ? stones[index] : nullptr; }

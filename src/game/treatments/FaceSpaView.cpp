@@ -62,12 +62,12 @@ void FaceSpaView::describe(engine::Describe<FaceSpaView>& d) {
   d.field("eyeBrowFacePos", &FaceSpaView::eyeBrowFacePos);
   d.field("maskFacePos", &FaceSpaView::maskFacePos);
   d.field("blackHeadFacePos", &FaceSpaView::blackHeadFacePos);
-  d.operation("OnTweezerMode", &FaceSpaView::OnTweezerMode);
-  d.operation("OnPimpleRemoverMode", &FaceSpaView::OnPimpleRemoverMode);
-  d.operation("OnMaskMode", &FaceSpaView::OnMaskMode);
-  d.operation("OnNoseStripMode", &FaceSpaView::OnNoseStripMode);
-  d.operation("HideClock", &FaceSpaView::HideClock);
-  d.routine("RemoveScars", &FaceSpaView::RemoveScars);
+  d.operation("OnTweezerMode", &FaceSpaView::onTweezerMode);
+  d.operation("OnPimpleRemoverMode", &FaceSpaView::onPimpleRemoverMode);
+  d.operation("OnMaskMode", &FaceSpaView::onMaskMode);
+  d.operation("OnNoseStripMode", &FaceSpaView::onNoseStripMode);
+  d.operation("HideClock", &FaceSpaView::hideClock);
+  d.routine("RemoveScars", &FaceSpaView::removeScars);
 }
 
 // ---- Per frame: the clock ------------------------------------------------------------------
@@ -86,7 +86,7 @@ void FaceSpaView::update() {
 
 // ---- Step 1: the tweezers ------------------------------------------------------------------
 
-void FaceSpaView::OnTweezerMode(engine::BoxCollider* collision) {
+void FaceSpaView::onTweezerMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_SPA_TWEEZER)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the tweezers' collider")) return;
   // Of the hairs still there, the one under the tweezers' tip.
@@ -125,7 +125,7 @@ void FaceSpaView::OnTweezerMode(engine::BoxCollider* collision) {
 
 // ---- Step 2: the pimple remover ------------------------------------------------------------
 
-void FaceSpaView::OnPimpleRemoverMode(engine::BoxCollider* collision) {
+void FaceSpaView::onPimpleRemoverMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_SPA_PIMPLE_REMOVER)) return;  // done: resting on the area changes nothing
   setMouth(PLAIN_MOUTH);
   if (!need(collision, "the pimple remover's collider")) return;
@@ -147,10 +147,10 @@ void FaceSpaView::OnPimpleRemoverMode(engine::BoxCollider* collision) {
       setAlpha(*image, 0);
     }
   }
-  CheckPimplesRemoved();
+  checkPimplesRemoved();
 }
 
-void FaceSpaView::CheckPimplesRemoved() {
+void FaceSpaView::checkPimplesRemoved() {
   for (size_t i = 0; i < PIMPLES; ++i) {
     const engine::Image* image = pimpleImage(i);
     if (!image || alphaOf(*image) != 0) return;
@@ -163,7 +163,7 @@ void FaceSpaView::CheckPimplesRemoved() {
 
 // ---- Step 3: the mask ----------------------------------------------------------------------
 
-void FaceSpaView::OnMaskMode() {
+void FaceSpaView::onMaskMode() {
   if (!inStep(Utils::FACE_SPA_MASK_BRUSH)) return;  // done: resting on the area changes nothing
   if (!need(mask, "mask")) return;
   if (alphaOf(*mask) == 1) return;  // painted; it waits for RemoveScars
@@ -178,7 +178,7 @@ void FaceSpaView::OnMaskMode() {
   startRoutine("RemoveScars");
 }
 
-engine::Routine FaceSpaView::RemoveScars() {
+engine::Routine FaceSpaView::removeScars() {
   co_await engine::wait(SCARS_WAIT);
   if (!need(mask, "mask") || !need(scar, "scar")) co_return;
   for (float i = SCARS_STEP; i <= 1.0f; i += SCARS_STEP) {
@@ -191,7 +191,7 @@ engine::Routine FaceSpaView::RemoveScars() {
 
 // ---- Step 4: the nose strip ----------------------------------------------------------------
 
-void FaceSpaView::OnNoseStripMode() {
+void FaceSpaView::onNoseStripMode() {
   if (!inStep(Utils::FACE_SPA_BLACK_HEAD)) return;  // done: resting on the area changes nothing
   setMouth(PLAIN_MOUTH);
   if (!need(noseStrip, "noseStrip")) return;
@@ -205,7 +205,7 @@ void FaceSpaView::OnNoseStripMode() {
   setMode("");
 }
 
-void FaceSpaView::HideClock() {
+void FaceSpaView::hideClock() {
   if (need(clock, "clock")) clock->setActive(false);
   if (need(noseStrip, "noseStrip")) noseStrip->setActive(false);
   if (need(blackHead, "blackHead")) blackHead->setActive(false);
@@ -217,7 +217,7 @@ void FaceSpaView::HideClock() {
 
 // ---- Hand guide ----------------------------------------------------------------------------
 
-void FaceSpaView::ShowHandGuide() {
+void FaceSpaView::showHandGuide() {
   const std::string mode = currentMode();
   if (mode == Utils::FACE_SPA_TWEEZER) {
     for (size_t i = 0; i < HAIRS; ++i) {

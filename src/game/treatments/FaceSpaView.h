@@ -43,12 +43,12 @@ class FaceSpaView : public TreatmentView {
   const ScreenTraits& traits() const override;
 
   // `collision` is the tool's own collider: the first hair it touches is plucked.
-  void OnTweezerMode(engine::BoxCollider* collision);
+  void onTweezerMode(engine::BoxCollider* collision);
   // `collision` is the tool's own collider: the first pimple it touches goes.
-  void OnPimpleRemoverMode(engine::BoxCollider* collision);
-  void OnMaskMode();
-  void OnNoseStripMode();
-  void ShowHandGuide() override;
+  void onPimpleRemoverMode(engine::BoxCollider* collision);
+  void onMaskMode();
+  void onNoseStripMode();
+  void showHandGuide() override;
 
   // The seconds hand's angle about z, in degrees, at a time of day in seconds: -(t x 5 x 6),
   // one turn every 12 s.
@@ -61,9 +61,9 @@ class FaceSpaView : public TreatmentView {
   void hideExtraGuides() override;
 
  private:
-  void CheckPimplesRemoved();
-  engine::Routine RemoveScars();
-  void HideClock();
+  void checkPimplesRemoved();
+  engine::Routine removeScars();
+  void hideClock();
 
   // Gives the mouth the sprite at `path`, at that sprite's natural size.
   void setMouth(const char* path);

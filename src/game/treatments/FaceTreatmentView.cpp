@@ -44,13 +44,13 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
   d.field("lipsFacePos", &FaceTreatmentView::lipsFacePos);
   d.field("darkCircleFacePos", &FaceTreatmentView::darkCircleFacePos);
   d.field("rashFacePos", &FaceTreatmentView::rashFacePos);
-  d.operation("OnLipBamMode", &FaceTreatmentView::OnLipBamMode);
-  d.operation("OnDarkCircleMode", &FaceTreatmentView::OnDarkCircleMode);
-  d.operation("OnWrinkleCreamMode", &FaceTreatmentView::OnWrinkleCreamMode);
-  d.operation("OnRashIceMode", &FaceTreatmentView::OnRashIceMode);
+  d.operation("OnLipBamMode", &FaceTreatmentView::onLipBamMode);
+  d.operation("OnDarkCircleMode", &FaceTreatmentView::onDarkCircleMode);
+  d.operation("OnWrinkleCreamMode", &FaceTreatmentView::onWrinkleCreamMode);
+  d.operation("OnRashIceMode", &FaceTreatmentView::onRashIceMode);
 }
 
-void FaceTreatmentView::OnLipBamMode() {
+void FaceTreatmentView::onLipBamMode() {
   if (!inStep(Utils::FACE_TREATMENT_LIPBAM)) return;  // done: resting on the area changes nothing
   if (!need(dryLips, "dryLips") || !need(normalLips, "normalLips")) return;
   settle(*dryLips);
@@ -69,7 +69,7 @@ void FaceTreatmentView::OnLipBamMode() {
   playHearts();
 }
 
-void FaceTreatmentView::OnDarkCircleMode() {
+void FaceTreatmentView::onDarkCircleMode() {
   if (!inStep(Utils::FACE_TREATMENT_DARK_CIRCLE_STICK)) return;  // done: resting on the area changes nothing
   if (!need(darkCircles, "darkCircles")) return;
   settle(*darkCircles);
@@ -108,7 +108,7 @@ void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCo
   if (auto* blobImage = blob->getComponent<engine::Image>()) setAlpha(*blobImage, 0);
 }
 
-void FaceTreatmentView::OnWrinkleCreamMode(engine::BoxCollider* collision) {
+void FaceTreatmentView::onWrinkleCreamMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_TREATMENT_WRINKLE_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the cream's collider")) return;
   // The wrinkles' areas overlap: a call treats the one under the cream's tip, of those still there.
@@ -127,7 +127,7 @@ void FaceTreatmentView::OnWrinkleCreamMode(engine::BoxCollider* collision) {
   playHearts();
 }
 
-void FaceTreatmentView::OnRashIceMode() {
+void FaceTreatmentView::onRashIceMode() {
   if (!inStep(Utils::FACE_TREATMENT_RASH_ICE)) return;  // done: resting on the area changes nothing
   if (!need(rashIce, "rashIce")) return;
   if (alphaOf(*rashIce) < 0) return;
@@ -147,7 +147,7 @@ void FaceTreatmentView::OnRashIceMode() {
   playHearts();
 }
 
-void FaceTreatmentView::ShowHandGuide() {
+void FaceTreatmentView::showHandGuide() {
   const std::string mode = currentMode();
   if (mode == Utils::FACE_TREATMENT_LIPBAM) {
     if (dryLips && alphaOf(*dryLips) == 1) showHandAt(lipsFacePos);

@@ -33,12 +33,12 @@ class FaceTreatmentView : public TreatmentView {
 
   const ScreenTraits& traits() const override;
 
-  void OnLipBamMode();
-  void OnDarkCircleMode();
+  void onLipBamMode();
+  void onDarkCircleMode();
   // `collision` is the cream tool's own collider: each wrinkle it touches advances.
-  void OnWrinkleCreamMode(engine::BoxCollider* collision);
-  void OnRashIceMode();
-  void ShowHandGuide() override;
+  void onWrinkleCreamMode(engine::BoxCollider* collision);
+  void onRashIceMode();
+  void showHandGuide() override;
 
   static void describe(engine::Describe<FaceTreatmentView>& d);
 

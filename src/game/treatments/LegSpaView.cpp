@@ -60,12 +60,12 @@ void LegSpaView::describe(engine::Describe<LegSpaView>& d) {
   d.field("waxLegPos", &LegSpaView::waxLegPos);
   d.field("stripLegPos", &LegSpaView::stripLegPos);
   d.field("creamLegPos", &LegSpaView::creamLegPos);
-  d.touchOperation("OnRazorMode", &LegSpaView::OnRazorMode);
-  d.touchOperation("OnWaxMode", &LegSpaView::OnWaxMode);
-  d.touchOperation("OnStripMode", &LegSpaView::OnStripMode);
-  d.touchOperation("OnCreamMode", &LegSpaView::OnCreamMode);
-  d.routine("RemoveStrips", &LegSpaView::RemoveStrips);
-  d.routine("RemoveCream", &LegSpaView::RemoveCream);
+  d.touchOperation("OnRazorMode", &LegSpaView::onRazorMode);
+  d.touchOperation("OnWaxMode", &LegSpaView::onWaxMode);
+  d.touchOperation("OnStripMode", &LegSpaView::onStripMode);
+  d.touchOperation("OnCreamMode", &LegSpaView::onCreamMode);
+  d.routine("RemoveStrips", &LegSpaView::removeStrips);
+  d.routine("RemoveCream", &LegSpaView::removeCream);
 }
 
 bool LegSpaView::isRightLeg(const engine::Image* rightPicture, const engine::GameObject* leg) {
@@ -76,7 +76,7 @@ std::string LegSpaView::legName(const engine::GameObject* leg) { return leg ? le
 
 // ---- Razor: long hair to stubble ---------------------------------------------------------------
 
-void LegSpaView::OnRazorMode(engine::GameObject* leg) {
+void LegSpaView::onRazorMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_RAZOR)) return;  // done: resting on the area changes nothing
   engine::Log::info("Which Leg" + legName(leg));
   if (!need(rightLegLongHair, "rightLegLongHair") || !need(leftLegLongHair, "leftLegLongHair") ||
@@ -103,7 +103,7 @@ void LegSpaView::OnRazorMode(engine::GameObject* leg) {
 
 // ---- Wax: over the stubble ---------------------------------------------------------------------
 
-void LegSpaView::OnWaxMode(engine::GameObject* leg) {
+void LegSpaView::onWaxMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_WAX)) return;  // done: resting on the area changes nothing
   if (!need(rightLegWax, "rightLegWax") || !need(leftLegWax, "leftLegWax") ||
       !need(rightLegShortHair, "rightLegShortHair") || !need(leftLegShortHair, "leftLegShortHair"))
@@ -130,7 +130,7 @@ void LegSpaView::OnWaxMode(engine::GameObject* leg) {
 
 // ---- Strips: on at a touch, off when the tool is let go ----------------------------------------
 
-void LegSpaView::OnStripMode(engine::GameObject* leg) {
+void LegSpaView::onStripMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_STRIP)) return;  // done: resting on the area changes nothing
   engine::Log::info("Which Leg " + legName(leg));
   if (!need(rightLegStrip, "rightLegStrip") || !need(leftLegStrip, "leftLegStrip")) return;
@@ -169,7 +169,7 @@ bool LegSpaView::pullStrip(engine::Image* strip, bool& pulled, engine::Image* wa
   return true;
 }
 
-engine::Routine LegSpaView::RemoveStrips() {
+engine::Routine LegSpaView::removeStrips() {
   if (!stripWaitingToComeOff()) co_return;  // nothing on to pull: the tools are left alone
   if (engine::Image* tool = currentApplicator()) engine::tween::stop(tool->gameObject());
   co_await engine::wait(BEFORE_FIRST_STRIP);
@@ -181,12 +181,12 @@ engine::Routine LegSpaView::RemoveStrips() {
   if (pulled) playHearts();
   if (engine::Image* tool = currentApplicator()) engine::tween::resume(tool->gameObject());
   // Marks the cream once both strips were on, and drains the full bar.
-  SetCurrentModeIndication();
+  setCurrentModeIndication();
 }
 
 // ---- Cream: on both legs, then the closing fade ------------------------------------------------
 
-void LegSpaView::OnCreamMode(engine::GameObject* leg) {
+void LegSpaView::onCreamMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
     return;
@@ -210,7 +210,7 @@ void LegSpaView::OnCreamMode(engine::GameObject* leg) {
   setMode("");
 }
 
-engine::Routine LegSpaView::RemoveCream() {
+engine::Routine LegSpaView::removeCream() {
   co_await engine::wait(BEFORE_CREAM_FADE);
   if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
     co_return;
@@ -226,7 +226,7 @@ engine::Routine LegSpaView::RemoveCream() {
 
 // ---- Hand guide: only before a step has begun on either leg ------------------------------------
 
-void LegSpaView::ShowHandGuide() {
+void LegSpaView::showHandGuide() {
   const std::string mode = currentMode();
   auto both = [](const engine::Image* right, const engine::Image* left, float alpha) {
     return right && left && alphaOf(*right) == alpha && alphaOf(*left) == alpha;

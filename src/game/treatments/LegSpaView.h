@@ -39,24 +39,24 @@ class LegSpaView : public TreatmentView {
   const ScreenTraits& traits() const override;
 
   // Each treats the leg of the touched area (see above).
-  void OnRazorMode(engine::GameObject* leg);
-  void OnWaxMode(engine::GameObject* leg);
-  void OnStripMode(engine::GameObject* leg);
-  void OnCreamMode(engine::GameObject* leg);
+  void onRazorMode(engine::GameObject* leg);
+  void onWaxMode(engine::GameObject* leg);
+  void onStripMode(engine::GameObject* leg);
+  void onCreamMode(engine::GameObject* leg);
   // Pulls off the strips that are on, each with its leg's wax; started by name by the strip tool
   // when it is let go after it was taken out of its slot.
-  engine::Routine RemoveStrips();
+  engine::Routine removeStrips();
   // Whether a strip is on a leg and has not been pulled off yet.
   bool stripWaitingToComeOff() const;
   // The world height a strip flies to so that no part of it shows on the current view.
   float stripGoneY(const engine::Image& strip) const;
-  void ShowHandGuide() override;
+  void showHandGuide() override;
 
   static void describe(engine::Describe<LegSpaView>& d);
 
  private:
   // Fades the creams and the red dots out, then shows the Next button.
-  engine::Routine RemoveCream();
+  engine::Routine removeCream();
   // Whether the leg area bears this right-leg picture's name (an unset picture names nothing).
   static bool isRightLeg(const engine::Image* rightPicture, const engine::GameObject* leg);
   // The area's name for the log; empty for none.

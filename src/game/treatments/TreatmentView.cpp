@@ -28,10 +28,10 @@ void TreatmentView::describe(engine::Describe<TreatmentView>& d) {
   d.field("handGuide", &TreatmentView::handGuide);
   d.field("nextButton", &TreatmentView::nextButton);
   d.field("heartParticle", &TreatmentView::heartParticle);
-  d.operation("NextButtonClick", &TreatmentView::NextButtonClick);
-  d.operation("StartPlaySound", &TreatmentView::StartPlaySound);
-  d.operation("DisappearHand", &TreatmentView::DisappearHand);
-  d.routine("ClearFillAmount", &TreatmentView::ClearFillAmount);
+  d.operation("NextButtonClick", &TreatmentView::nextButtonClick);
+  d.operation("StartPlaySound", &TreatmentView::startPlaySound);
+  d.operation("DisappearHand", &TreatmentView::disappearHand);
+  d.routine("ClearFillAmount", &TreatmentView::clearFillAmount);
 }
 
 void TreatmentView::start() {
@@ -42,16 +42,16 @@ void TreatmentView::start() {
 
 void TreatmentView::update() {
   if (!world().input().pointerReleasedThisFrame()) return;
-  SetCurrentModeIndication();
-  if (GameManager* gm = world().service<GameManager>()) gm->LogDebug(currentMode());
+  setCurrentModeIndication();
+  if (GameManager* gm = world().service<GameManager>()) gm->logDebug(currentMode());
 }
 
-void TreatmentView::StartPlaySound() {
+void TreatmentView::startPlaySound() {
   invoke("StartPlaySound", CHEER_EVERY);  // first, so that a fault in the cheer cannot end the chain
   if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
 }
 
-void TreatmentView::SetCurrentModeIndication() {
+void TreatmentView::setCurrentModeIndication() {
   startRoutine("ClearFillAmount");
   const std::string mode = currentMode();
   for (engine::Image* tool : applicatorsList) {
@@ -62,7 +62,7 @@ void TreatmentView::SetCurrentModeIndication() {
   }
 }
 
-engine::Routine TreatmentView::ClearFillAmount() {
+engine::Routine TreatmentView::clearFillAmount() {
   co_await engine::wait(traits().firstDrainWait);
   if (!need(progressBar, "progressBar") || progressBar->fillAmount != 1.0f) co_return;
   for (float i = DRAIN_STEP; i <= 1.0f; i += DRAIN_STEP) {
@@ -75,12 +75,12 @@ engine::Routine TreatmentView::ClearFillAmount() {
   drainOwed_ = false;
 }
 
-void TreatmentView::DisappearHand() {
+void TreatmentView::disappearHand() {
   if (need(handGuide, "handGuide")) handGuide->setActive(false);
   hideExtraGuides();
 }
 
-void TreatmentView::NextButtonClick() {
+void TreatmentView::nextButtonClick() {
   const ScreenTraits& t = traits();
   if (t.advertOnNext)
     if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
@@ -91,7 +91,7 @@ void TreatmentView::NextButtonClick() {
   // Leaving the last treatment for the character screen ends the round: it greets her there.
   if (t.next == GameScene::CHARACTER)
     if (GameManager* gm = world().service<GameManager>()) gm->roundFinished = true;
-  if (NavigationManager* nav = world().service<NavigationManager>()) nav->ReplaceScene(t.next);
+  if (NavigationManager* nav = world().service<NavigationManager>()) nav->replaceScene(t.next);
 }
 
 std::string TreatmentView::currentMode() const { return step_ ? *step_ : std::string(); }

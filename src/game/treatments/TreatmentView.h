@@ -67,10 +67,10 @@ class TreatmentView : public engine::Component {
   engine::Image* currentApplicator() const { return currentApplicator_; }
 
   // Marks the current step's tool (its wiggle plays again) and starts a ClearFillAmount.
-  void SetCurrentModeIndication();
+  void setCurrentModeIndication();
   // Shows the hand guide for the current step if its target is still untouched.
-  virtual void ShowHandGuide() = 0;
-  void NextButtonClick();
+  virtual void showHandGuide() = 0;
+  void nextButtonClick();
 
   // Adds a step's progress to the bar. The first add after a finished step starts the bar from
   // empty and ends its closing drain, so the bar shows the new step's own progress at once.
@@ -84,9 +84,9 @@ class TreatmentView : public engine::Component {
   void start() override;
   void update() override;
 
-  void StartPlaySound();
-  engine::Routine ClearFillAmount();
-  void DisappearHand();
+  void startPlaySound();
+  engine::Routine clearFillAmount();
+  void disappearHand();
   // What DisappearHand hides besides the hand guide (the screen's extra markers).
   virtual void hideExtraGuides() {}
 

@@ -59,7 +59,7 @@ TEST(AdmobMethodsTest, ABannerEntryMakesNoInterstitialAndNeverReportsReady) {
   rig.run(2);
   EXPECT_EQ(banner.interstitial(), nullptr);
   EXPECT_EQ(rig.admob().liveInterstitials(), 0u);
-  EXPECT_FALSE(banner.configuration.AdReady());
+  EXPECT_FALSE(banner.configuration.adReady());
   EXPECT_EQ(rig.countLine(P + "InterstitialAdReady of AdMob Banner Ad for State = Main Menu"), 0u);
 }
 
@@ -81,8 +81,8 @@ TEST(AdmobMethodsTest, OnlyABannerFailureIsReportedToTheManager) {
     rig.run(1);
     EXPECT_EQ(rig.countLine(c.failureLine), 1u);
     EXPECT_EQ(rig.countLine(P + "BannerAdFailed of AdMob Banner Ad for State = Main Menu"), c.bannerFailedLines);
-    EXPECT_EQ(ad.configuration.AdFailedToLoad(), c.bannerFailedLines == 1);
-    EXPECT_FALSE(ad.configuration.AdReady()) << "a failed load is not retried";
+    EXPECT_EQ(ad.configuration.adFailedToLoad(), c.bannerFailedLines == 1);
+    EXPECT_FALSE(ad.configuration.adReady()) << "a failed load is not retried";
     EXPECT_EQ(rig.admob().loads().size(), 1u);
   }
 }
@@ -92,7 +92,7 @@ TEST(AdmobMethodsTest, TwoInitNetworkCallsLeaveOneBannerViewAndOnlyItsEventsArri
   auto& banner = rig.add<AdmobMethods>("banner", eAdsType::BANNER);
   rig.frame();  // the manager's start-up: the first view
   ASSERT_EQ(rig.admob().liveBannerViews(), 1u);
-  banner.InitNetwork();  // before the first has loaded
+  banner.initNetwork();  // before the first has loaded
   EXPECT_EQ(rig.admob().liveBannerViews(), 1u);
   EXPECT_EQ(rig.admob().bannerViews(), std::vector<ads::admob::BannerView*>{banner.banner()});
   rig.run(LOAD_SECONDS + 0.2);
@@ -106,10 +106,10 @@ TEST(AdmobMethodsTest, AShownAndClosedInterstitialIsRequestedAgainForTheSameUnit
   AdsRig rig;
   auto& ad = rig.add<AdmobMethods>("interstitial", eAdsType::INTERSTITIAL);
   rig.startAndLoad();
-  ASSERT_TRUE(ad.configuration.AdReady());
+  ASSERT_TRUE(ad.configuration.adReady());
 
   rig.manager->showGameStateAd(eGameStates::MAINMENU);
-  EXPECT_FALSE(ad.configuration.AdReady());
+  EXPECT_FALSE(ad.configuration.adReady());
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
   EXPECT_EQ(rig.screen().fullScreen()->placement, "ca-app***") << "the unit is never shown whole";
   rig.run(0.1);
@@ -123,9 +123,9 @@ TEST(AdmobMethodsTest, AShownAndClosedInterstitialIsRequestedAgainForTheSameUnit
   EXPECT_EQ(loadsOf(rig.admob(), "interstitial"),
             (std::vector<std::string>{"interstitial " + INTERSTITIAL_UNIT, "interstitial " + INTERSTITIAL_UNIT}));
   EXPECT_EQ(rig.admob().initializeCalls(), 1) << "the SDK is not initialised again";
-  EXPECT_FALSE(ad.configuration.AdReady());
+  EXPECT_FALSE(ad.configuration.adReady());
   rig.run(LOAD_SECONDS);
-  EXPECT_TRUE(ad.configuration.AdReady());
+  EXPECT_TRUE(ad.configuration.adReady());
   EXPECT_EQ(rig.countLine(P + "AdMob >> InterstitialAdLoaded event received."), 2u);
 }
 
@@ -133,7 +133,7 @@ TEST(AdmobMethodsTest, ShowAdOnAnInterstitialNotYetLoadedShowsNothingAndLoadsNot
   AdsRig rig;
   auto& ad = rig.add<AdmobMethods>("interstitial", eAdsType::INTERSTITIAL);
   rig.frame();
-  ad.ShowAd();
+  ad.showAd();
   rig.run(LOAD_SECONDS + 0.1);
   EXPECT_EQ(rig.screen().fullScreen(), nullptr);
   EXPECT_EQ(loadsOf(rig.admob(), "interstitial").size(), 1u);
@@ -143,7 +143,7 @@ TEST(AdmobMethodsTest, AWatchedVideoLogsTheRewardedLineCallsTheRewardAndLoadsAga
   AdsRig rig;
   auto& video = rig.add<AdmobMethods>("video", eAdsType::VIDEO);
   rig.startAndLoad();
-  ASSERT_TRUE(video.configuration.AdReady());
+  ASSERT_TRUE(video.configuration.adReady());
   rig.manager->showGameStateAd(eGameStates::MAINMENU);
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
   rig.run(0.1);
@@ -163,8 +163,8 @@ TEST(AdmobMethodsTest, VideoSubscriptionsAddUpWithEachInitNetworkAndAreNeverRemo
   AdsRig rig;
   auto& video = rig.add<AdmobMethods>("video", eAdsType::VIDEO);
   rig.frame();
-  video.InitNetwork();
-  auto& shared = rig.admob().RewardBasedVideoInstance();
+  video.initNetwork();
+  auto& shared = rig.admob().rewardBasedVideoInstance();
   EXPECT_EQ(shared.OnAdLoaded.countFor(&video), 2u);
   EXPECT_EQ(shared.OnAdRewarded.countFor(&video), 2u);
   rig.run(LOAD_SECONDS + 0.1);
@@ -199,7 +199,7 @@ TEST(AdmobMethodsTest, HandlersRunOnTheMainThreadThoughTheNetworkAnswersOnItsOwn
   ad.interstitial()->OnAdLoaded.subscribe(&seen, [&] { seen.push_back(std::this_thread::get_id()); });
   rig.run(LOAD_SECONDS + 0.1);
   EXPECT_EQ(seen, std::vector<std::thread::id>{main});
-  EXPECT_TRUE(ad.configuration.AdReady());
+  EXPECT_TRUE(ad.configuration.adReady());
 }
 
 // Every line of the adapter, raised straight on the SDK's objects: gated lines carry the
@@ -239,7 +239,7 @@ TEST(AdmobMethodsTest, EveryLogLineIsWrittenExactlyAsTheGameWritesIt) {
       auto& video = rig.add<AdmobMethods>("video", eAdsType::VIDEO);
       rig.frame();
       rig.log.clear();
-      c.raise(banner, interstitial, rig.admob().RewardBasedVideoInstance());
+      c.raise(banner, interstitial, rig.admob().rewardBasedVideoInstance());
       std::vector<std::string> expected;
       if (!c.line.empty() && (debug || !c.gated)) expected.push_back((c.gated ? P : "") + c.line);
       // Only the event's own line: whatever the manager then logs is its own business.

@@ -32,11 +32,11 @@ class TestAdNetwork : public BaseAdNetwork {
  public:
   eAdsNetwork network = eAdsNetwork::ADMOB;
   int inits = 0, shows = 0, hides = 0;
-  void InitNetwork() override { ++inits; }
-  void ShowAd() override { ++shows; }
-  void HideAd() override { ++hides; }
-  eAdsNetwork GetAdNetworkInfo() const override { return network; }
-  bool ready() const { return configuration.AdReady(); }
+  void initNetwork() override { ++inits; }
+  void showAd() override { ++shows; }
+  void hideAd() override { ++hides; }
+  eAdsNetwork getAdNetworkInfo() const override { return network; }
+  bool ready() const { return configuration.adReady(); }
   static void describe(Describe<TestAdNetwork>& d) {
     d.inherit<BaseAdNetwork>();
     d.field("network", &TestAdNetwork::network);
@@ -142,8 +142,8 @@ TEST(AdsManagerTest, TwoWorldsKeepTheirOwnAdvertState) {
   Rig second;
   auto& secondAd = second.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU);
   second.start(false, {0, 30});
-  firstAd.configuration.SetAdReady(true);
-  secondAd.configuration.SetAdReady(true);
+  firstAd.configuration.setAdReady(true);
+  secondAd.configuration.setAdReady(true);
 
   first.manager->showGameStateAd(eGameStates::GAMEOVER);
   first.manager->showGameStateAd(eGameStates::MAINMENU);
@@ -235,8 +235,8 @@ TEST(AdsManagerTest, ReadyReportIsMatchedByStateAndNetwork) {
       {eGameStates::GAMEOVER, eAdsNetwork::ADMOB, {false, false, false}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(AdsManager::GetGameStateName(c.state)) + " / " +
-                 std::string(AdsManager::GetAdNetworkName(c.network)));
+    SCOPED_TRACE(std::string(AdsManager::getGameStateName(c.state)) + " / " +
+                 std::string(AdsManager::getAdNetworkName(c.network)));
     Rig rig;
     std::vector<TestAdNetwork*> ads = {&rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
                                        &rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
@@ -267,7 +267,7 @@ TEST(AdsManagerTest, FailedBannerHandsOverToTheNextEntryAndStopsAtTheLast) {
 
   rig.manager->setBannerAdFailed(eGameStates::MAINMENU, eAdsNetwork::ADMOB);
   EXPECT_EQ(log.texts(), prefixed({"BannerAdFailed of AdMob Banner Ad for State = Main Menu"}));
-  EXPECT_TRUE(first.configuration.AdFailedToLoad());
+  EXPECT_TRUE(first.configuration.adFailedToLoad());
   EXPECT_EQ(second.inits, 1);
   EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::CHARTBOOST);
 
@@ -285,7 +285,7 @@ TEST(AdsManagerTest, FailedBannerHandsOverToTheNextEntryAndStopsAtTheLast) {
   EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::ADMOB);
 
   rig.manager->setBannerAdFailed(eGameStates::GAMEOVER, eAdsNetwork::ADMOB);
-  EXPECT_TRUE(last.configuration.AdFailedToLoad());
+  EXPECT_TRUE(last.configuration.adFailedToLoad());
   EXPECT_EQ(rig.manager->activeBannerAd(), eAdsNetwork::ADMOB);
   EXPECT_EQ(first.inits + second.inits + last.inits, 3) << "no wrap-around and no retry past the last entry";
 }
@@ -309,7 +309,7 @@ TEST(AdsManagerTest, AdsFreeModeIsReadFromTheStoredValueOne) {
     if (!c.adsFree) continue;
 
     // Still recorded, nothing shown, nothing more logged.
-    interstitial.configuration.SetAdReady(true);
+    interstitial.configuration.setAdReady(true);
     log.clear();
     rig.manager->showGameStateAd(eGameStates::MAINMENU);
     rig.manager->showBannerAd();
@@ -486,7 +486,7 @@ TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
         rig.manager->setFullScreenAdClosed();
         continue;
       }
-      ad.configuration.SetAdReady(true);
+      ad.configuration.setAdReady(true);
       LogCapture log;
       rig.manager->showGameStateAd(eGameStates::MAINMENU);
       shows += r.shown;

@@ -92,8 +92,8 @@ TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder)
     std::vector<std::string> out;
     for (const auto& e : list) {
       EXPECT_EQ(e->configuration.showThisAdAt, eGameStates::MAINMENU) << e->gameObject().name();
-      out.push_back(std::string(AdsManager::GetAdNetworkName(e->GetAdNetworkInfo())) + " " +
-                    std::string(AdsManager::GetAdTypeName(e->configuration.adType)));
+      out.push_back(std::string(AdsManager::getAdNetworkName(e->getAdNetworkInfo())) + " " +
+                    std::string(AdsManager::getAdTypeName(e->configuration.adType)));
     }
     return out;
   };
@@ -105,7 +105,7 @@ TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder)
   const auto& calls = services().simulatedChartboost()->calls();
   EXPECT_EQ(calls, (std::vector<std::string>{"cacheInterstitial cb_rev_loop"}));
   EXPECT_EQ(adsManager().activeBannerAd(), eAdsNetwork::ADMOB);
-  EXPECT_TRUE(adsManager().androidInterstitialAds[0]->configuration.AdReady());
+  EXPECT_TRUE(adsManager().androidInterstitialAds[0]->configuration.adReady());
 }
 
 TEST_F(AdsSceneTest, TheTestBannerShowsAtTheBottomEdgeAboveEveryScreen) {
@@ -116,7 +116,7 @@ TEST_F(AdsSceneTest, TheTestBannerShowsAtTheBottomEdgeAboveEveryScreen) {
   EXPECT_NE(world->findByName("TestAdverts")->find("Banner/Caption")->getComponent<engine::Text>()->text.find("TEST ADVERT"),
             std::string::npos);
   // Drawn after the screen shown since.
-  world->service<NavigationManager>()->SetGameScene(GameScene::CHARACTER);
+  world->service<NavigationManager>()->setGameScene(GameScene::CHARACTER);
   frame();
   std::vector<std::string> roots;
   world->forEachInTreeOrder([&](engine::GameObject& o) {
@@ -168,13 +168,13 @@ TEST_F(AdsSceneTest, TappingTheAdvertWritesItsLinkDownAndOpensNothing) {
 
 TEST_F(AdsSceneTest, TheBackKeyBelongsToTheAdvertWhileItIsUp) {
   load();
-  world->service<NavigationManager>()->SetGameScene(GameScene::SELECTION);
+  world->service<NavigationManager>()->setGameScene(GameScene::SELECTION);
   frame();
   // A rewarded video: the back key does nothing until the countdown is over, then closes it.
   // (The shipped list has none: one is cached by hand.)
-  services().simulatedChartboost()->cacheRewardedVideo(ads::chartboost::CBLocation::MainMenu());
+  services().simulatedChartboost()->cacheRewardedVideo(ads::chartboost::CBLocation::mainMenu());
   run(1.0);
-  services().simulatedChartboost()->showRewardedVideo(ads::chartboost::CBLocation::MainMenu());
+  services().simulatedChartboost()->showRewardedVideo(ads::chartboost::CBLocation::mainMenu());
   run(0.1);
   ASSERT_TRUE(adScreen().fullScreenShowing());
   EXPECT_FALSE(overlayPart("FullScreen/Close Button").activeSelf());
@@ -272,7 +272,7 @@ TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
   ASSERT_FALSE(list.empty());
   std::vector<std::string> expected, seen;
   for (const auto& entry : list) {
-    EXPECT_TRUE(entry->configuration.AdReady()) << entry->gameObject().name() << " became ready";
+    EXPECT_TRUE(entry->configuration.adReady()) << entry->gameObject().name() << " became ready";
     expected.push_back(entry->gameObject().name());
   }
   for (size_t i = 0; i < list.size(); ++i) {
@@ -281,9 +281,9 @@ TEST_F(AdsSceneTest, EachFullScreenEntryOfTheShippedListIsShownOnce) {
     const ads::sim::TestAdDisplay::FullScreen* ad = adScreen().fullScreen();
     ASSERT_NE(ad, nullptr) << "request " << i << ": nothing on screen";
     for (const auto& entry : list)
-      if (!entry->configuration.AdReady() &&
+      if (!entry->configuration.adReady() &&
           std::find(seen.begin(), seen.end(), entry->gameObject().name()) == seen.end() &&
-          std::string(AdsManager::GetAdNetworkName(entry->GetAdNetworkInfo())) == ad->network)
+          std::string(AdsManager::getAdNetworkName(entry->getAdNetworkInfo())) == ad->network)
         seen.push_back(entry->gameObject().name());
     adScreen().close();
     frame();
@@ -300,7 +300,7 @@ TEST_F(AdsSceneTest, TheGapCountsFromTheAdvertsClose) {
   load();
   for (const char* network : {"AdMob", "Chartboost"}) {
     SCOPED_TRACE(network);
-    if (std::string(network) == "Chartboost") adsManager().androidInterstitialAds[0]->configuration.SetAdReady(false);
+    if (std::string(network) == "Chartboost") adsManager().androidInterstitialAds[0]->configuration.setAdReady(false);
     adsManager().showGameStateAd(eGameStates::MAINMENU);
     for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
     ASSERT_NE(adScreen().fullScreen(), nullptr);

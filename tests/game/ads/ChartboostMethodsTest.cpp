@@ -53,7 +53,7 @@ TEST(ChartboostMethodsTest, InterstitialsCacheAndShowAtThePlacementOfTheirNetwor
     auto& ad = rig.add<ChartboostMethods>("interstitial", eAdsType::INTERSTITIAL, eGameStates::MAINMENU, c.type);
     rig.startAndLoad();
     EXPECT_EQ(ad.placement(), c.placement);
-    ASSERT_TRUE(ad.configuration.AdReady());
+    ASSERT_TRUE(ad.configuration.adReady());
     rig.manager->showGameStateAd(eGameStates::MAINMENU);
     rig.run(0.1);
     EXPECT_EQ(rig.chartboost().calls(),
@@ -69,15 +69,15 @@ TEST(ChartboostMethodsTest, AVideoShowAdWithNothingCachedCachesOneAndItsCacheMak
   // Ads-free for the run: no start-up caching, so nothing is cached.
   rig.world->provide(std::make_shared<AdvertsForThisRun>(AdvertsForThisRun{.adsFree = true}));
   rig.frame();
-  ASSERT_FALSE(rig.chartboost().hasRewardedVideo(CBLocation::MainMenu()));
-  video.ShowAd();
+  ASSERT_FALSE(rig.chartboost().hasRewardedVideo(CBLocation::mainMenu()));
+  video.showAd();
   EXPECT_EQ(rig.chartboost().calls(), std::vector<std::string>{"cacheRewardedVideo Main Menu"});
   EXPECT_EQ(rig.screen().fullScreen(), nullptr);
   rig.run(LOAD_SECONDS + 0.1);
   EXPECT_EQ(rig.countLine(CB + "didCacheRewardedVideo: Main Menu"), 1u);
-  EXPECT_TRUE(video.configuration.AdReady());
+  EXPECT_TRUE(video.configuration.adReady());
   // Now cached: the next ShowAd shows it.
-  video.ShowAd();
+  video.showAd();
   rig.run(0.1);
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
   EXPECT_EQ(rig.screen().fullScreen()->kind, "Rewarded video");
@@ -93,8 +93,8 @@ TEST(ChartboostMethodsTest, EveryEnabledAdapterAnswersEveryCallbackWithItsOwnCon
   EXPECT_EQ(rig.countLine(CB + "didCacheInterstitial: cb_rev_loop"), 2u);
   EXPECT_EQ(rig.countLine(P + "InterstitialAdReady of Chartboost Interstitial Ad for State = Main Menu"), 1u);
   EXPECT_EQ(rig.countLine(P + "InterstitialAdReady of Chartboost Video Ad for State = Game Over"), 1u);
-  EXPECT_TRUE(interstitial.configuration.AdReady());
-  EXPECT_TRUE(video.configuration.AdReady());
+  EXPECT_TRUE(interstitial.configuration.adReady());
+  EXPECT_TRUE(video.configuration.adReady());
 
   // One closed interstitial: each caches an interstitial at its own placement.
   const size_t before = rig.chartboost().calls().size();
@@ -145,7 +145,7 @@ TEST(ChartboostMethodsTest, ACompletedVideoRewardsThroughTheLiveManagerAndCaches
   AdsRig rig;
   auto& video = rig.add<ChartboostMethods>("video", eAdsType::VIDEO);
   rig.startAndLoad();
-  ASSERT_TRUE(video.configuration.AdReady());
+  ASSERT_TRUE(video.configuration.adReady());
   rig.manager->showGameStateAd(eGameStates::MAINMENU);
   rig.run(0.1);
   ASSERT_NE(rig.screen().fullScreen(), nullptr);
@@ -156,7 +156,7 @@ TEST(ChartboostMethodsTest, ACompletedVideoRewardsThroughTheLiveManagerAndCaches
   EXPECT_EQ(rig.manager->rewardedVideosCompleted(), 1);
   EXPECT_EQ(rig.chartboost().calls().back(), "cacheRewardedVideo Main Menu");
   rig.run(LOAD_SECONDS);
-  EXPECT_TRUE(video.configuration.AdReady());
+  EXPECT_TRUE(video.configuration.adReady());
 }
 
 TEST(ChartboostMethodsTest, NothingIsCachedBeforeTheSdkIsStartedAndNothingIsTriedAgain) {
@@ -168,7 +168,7 @@ TEST(ChartboostMethodsTest, NothingIsCachedBeforeTheSdkIsStartedAndNothingIsTrie
   rig.run(2);
   EXPECT_FALSE(rig.chartboost().isInitialized());
   EXPECT_TRUE(rig.chartboost().calls().empty());
-  EXPECT_FALSE(ad.configuration.AdReady());
+  EXPECT_FALSE(ad.configuration.adReady());
   EXPECT_TRUE(rig.log.contains("cannot start without an app ID and signature"));
 }
 
@@ -192,9 +192,9 @@ TEST(ChartboostMethodsTest, TheManagersRequestsWriteTheirLinesByAdType) {
                         Case{eAdsType::VIDEO, {"InitNetwork Video", "ShowAd Video", "HideAd Video"}}}) {
     AdsRig rig;
     auto& ad = rig.add<ChartboostMethods>("ad", c.type);
-    ad.InitNetwork();
-    ad.ShowAd();
-    ad.HideAd();
+    ad.initNetwork();
+    ad.showAd();
+    ad.hideAd();
     std::vector<std::string> expected;
     for (const auto& l : c.lines) expected.push_back(CB + l);
     EXPECT_EQ(rig.adLines(), expected);

@@ -35,7 +35,7 @@ TEST(MusicForScreensTest, TheTreatmentsGetTheCalmTuneFadedInAndTheMenuGetsItsOwn
   for (const Step& step : {Step{GameScene::FACETREATMENT, &MusicForScreens::treatmentTune},
                            Step{GameScene::LEGSPA, &MusicForScreens::treatmentTune},
                            Step{GameScene::SELECTION, &MusicForScreens::menuTune}}) {
-    world->service<NavigationManager>()->SetGameScene(step.scene);
+    world->service<NavigationManager>()->setGameScene(step.scene);
     const engine::AudioClip* before = source->clip;
     testing::run(*world, follow->fadeTime * 0.5f);
     if (before != follow->*step.tune) {

@@ -166,7 +166,7 @@ TEST_F(SoundManagerTest, StopSoundIfPlayingStopsTheSixLongSoundsOnlyWhenOneOfThe
     SCOPED_TRACE(c.name);
     for (AudioSource* s : c.playing) s->play();
     const size_t from = audio.calls.size();
-    manager->StopSoundIfPlaying();
+    manager->stopSoundIfPlaying();
     EXPECT_EQ(callsFrom(from, "stop "), c.stopsSix ? sixInOrder : std::vector<std::string>{});
     EXPECT_EQ(manager->razorSoundStart->isPlaying(), false);
     for (AudioSource* s : {manager->lipBamSound, manager->maskSound, manager->tweezerSound})
@@ -189,7 +189,7 @@ TEST_F(SoundManagerTest, UnsetToolSourceIsReportedNotACrash) {
   manager->play("oilSound", true);
   EXPECT_TRUE(log.contains("SoundManager: oilSound is not set"));
   manager->towelSound->play();
-  manager->StopSoundIfPlaying();  // the four that are set still stop
+  manager->stopSoundIfPlaying();  // the four that are set still stop
   EXPECT_FALSE(manager->towelSound->isPlaying());
 }
 

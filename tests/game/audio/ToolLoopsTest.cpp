@@ -172,7 +172,7 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
           run(ApplicatorListener::LOOP_HEARD_AT_LEAST + 0.1);
           break;
         case WayOut::Next:
-          view->NextButtonClick();
+          view->nextButtonClick();
           run(0.2);
           break;
         case WayOut::BackKey:
@@ -185,13 +185,13 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
         case WayOut::Replay: {
           auto* panel = screen->getComponentInChildren<MySettingScript>();
           ASSERT_TRUE(panel);
-          if (way == WayOut::Home) panel->HomeButtonClick();
-          else panel->ReplayButtonClick();
+          if (way == WayOut::Home) panel->homeButtonClick();
+          else panel->replayButtonClick();
           run(MySettingScript::CLOSE_AFTER_BUTTON + 0.1);
           break;
         }
         case WayOut::LevelSelection:
-          shell->nav->SetGameScene(GameScene::SELECTION);
+          shell->nav->setGameScene(GameScene::SELECTION);
           frame();
           break;
         case WayOut::Advert:

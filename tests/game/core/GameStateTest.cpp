@@ -95,12 +95,12 @@ TEST(GameStateTest, DebugLogsOnlyWhenAskedWithTheirPrefix) {
   EXPECT_FALSE(gm.isGamePaused);
   engine::LogCapture log;
   gm.ShowDebugLogs = false;
-  gm.LogDebug("quiet");
-  gm.LogErrorDebug("quiet");
+  gm.logDebug("quiet");
+  gm.logErrorDebug("quiet");
   EXPECT_TRUE(log.lines().empty());
   gm.ShowDebugLogs = true;
-  gm.LogDebug("LipBam");
-  gm.LogErrorDebug("oops");
+  gm.logDebug("LipBam");
+  gm.logErrorDebug("oops");
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_EQ(log.lines()[0].text, "GameManager >> LipBam");
   EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Info);
@@ -152,14 +152,14 @@ TEST_F(LoadingTest, OkRecordsConsentAndOpensTheGameThePrivacyLinkLeavesThePopup)
   auto world = start(std::nullopt);
   Loading* loading = world->findFirst<Loading>();
   ASSERT_NE(loading, nullptr);
-  loading->OnPrivacyClick();
+  loading->onPrivacyClick();
   auto* url = static_cast<engine::RecordingUrlOpener*>(world->services().url);
   EXPECT_EQ(url->opened, std::vector<std::string>{BuildSettings::of(*world).privacyPolicyUrl});
   testing::run(*world, 0.1f);
   EXPECT_EQ(world->activeSceneIndex(), 0);
   EXPECT_NE(world->findByName("Consent Popup"), nullptr);
 
-  loading->OnOkClicked();
+  loading->onOkClicked();
   testing::run(*world, 0.1f);
   EXPECT_EQ(world->settings().getInt("isGDPRInit", -1), 1);
   EXPECT_EQ(world->activeSceneIndex(), 1);

@@ -41,13 +41,13 @@ class NavigationTest : public ::testing::Test {
   void click() {
     engine::GameObject* screen = nav->runningScene();
     if (auto* treatment = screen->getComponent<TreatmentView>())
-      treatment->NextButtonClick();
+      treatment->nextButtonClick();
     else if (auto* menu = screen->getComponent<MainView>())
-      menu->PlayButtonClick();
+      menu->playButtonClick();
     else if (auto* character = screen->getComponent<CharacterView>())
-      character->PlayButtonClick();
+      character->playButtonClick();
     else
-      view().OnPlayClick();
+      view().onPlayClick();
     world->frame(FRAME);
   }
   static bool isScreen(const engine::GameObject& root) {
@@ -75,7 +75,7 @@ TEST_F(NavigationTest, StartsOnTheLaunchScreenBuiltFreshAndNamedAsItsTemplate) {
   // Shown again, a screen is a new copy and the old one goes with its delayed calls.
   engine::GameObject* first = nav->runningScene();
   nav->runningScene()->getComponent<MainView>()->invoke("PlayButtonClick", 0.5f);
-  nav->SetGameScene(GS::MAINMENU);
+  nav->setGameScene(GS::MAINMENU);
   testing::run(*world, 1);
   EXPECT_NE(nav->runningScene(), first);
   EXPECT_EQ(onShow(), "MainMenu");
@@ -117,8 +117,8 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    nav->ReplaceSceneWithClear(GS::MAINMENU);
-    for (GS s : c.road) nav->SetGameScene(s);
+    nav->replaceSceneWithClear(GS::MAINMENU);
+    for (GS s : c.road) nav->setGameScene(s);
     world->frame(FRAME);
     world->service<GameManager>()->isGamePaused = c.paused;
     engine::GameObject* before = nav->runningScene();
@@ -133,10 +133,10 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
 }
 
 TEST_F(NavigationTest, ALevelButtonRemembersTheLevelAndShowsIt) {
-  nav->SetGameScene(GS::SELECTION);
-  nav->runningScene()->getComponent<LevelSelectionView>()->OnLevelClicked("legspa");  // names are exact
+  nav->setGameScene(GS::SELECTION);
+  nav->runningScene()->getComponent<LevelSelectionView>()->onLevelClicked("legspa");  // names are exact
   EXPECT_EQ(onShow(), "Selection");
-  nav->runningScene()->getComponent<LevelSelectionView>()->OnLevelClicked("LEGSPA");
+  nav->runningScene()->getComponent<LevelSelectionView>()->onLevelClicked("LEGSPA");
   EXPECT_EQ(world->service<GameManager>()->selectedLevel, "LEGSPA");
   EXPECT_EQ(onShow(), "LegSpa");
 }
@@ -144,7 +144,7 @@ TEST_F(NavigationTest, ALevelButtonRemembersTheLevelAndShowsIt) {
 TEST_F(NavigationTest, AMissingTemplateIsLoggedAndLeavesNoScreen) {
   nav->faceSpa = {};
   engine::LogCapture log;
-  nav->SetGameScene(GS::FACESPA);
+  nav->setGameScene(GS::FACESPA);
   EXPECT_EQ(nav->runningScene(), nullptr);
   EXPECT_EQ(nav->navigationStack.back(), GS::FACESPA);
   EXPECT_EQ(log.count(engine::LogLevel::Error), 1u);

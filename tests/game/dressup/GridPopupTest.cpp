@@ -40,11 +40,11 @@ TEST(DataProviderTest, TheListsHoldTheirItemsInOrder) {
     const char* lastPicture;
   };
   const std::vector<Case> cases{
-      {"characters", DataProvider::GetCharactersDataList(), 3, "Character1", "character_1", "Character3", "character_3"},
-      {"stickers", DataProvider::GetStickersDataList(), 5, "Character", "character_1", "Character", "character_4"},
-      {"hats", DataProvider::GetHatsDataList(), 9, "Hat", "hat_1", "Hat", "hat_9"},
-      {"glasses", DataProvider::GetGlassesDataList(), 9, "Glasses", "glasses_1", "Glasses", "glasses_9"},
-      {"beards", DataProvider::GetBeardStylesDataList(), 14, "BeardStyle", "beardstyle_1", "BeardStyle", "beardstyle_14"},
+      {"characters", DataProvider::getCharactersDataList(), 3, "Character1", "character_1", "Character3", "character_3"},
+      {"stickers", DataProvider::getStickersDataList(), 5, "Character", "character_1", "Character", "character_4"},
+      {"hats", DataProvider::getHatsDataList(), 9, "Hat", "hat_1", "Hat", "hat_9"},
+      {"glasses", DataProvider::getGlassesDataList(), 9, "Glasses", "glasses_1", "Glasses", "glasses_9"},
+      {"beards", DataProvider::getBeardStylesDataList(), 14, "BeardStyle", "beardstyle_1", "BeardStyle", "beardstyle_14"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -66,13 +66,13 @@ TEST(DataProviderTest, TheListsHoldTheirItemsInOrder) {
           << c.items[i]->getInGameImageName();
     }
   }
-  EXPECT_EQ(DataProvider::GetHatsDataList()[2]->getGridImagePath(), "GridItems/Hat/hat_3");
-  EXPECT_EQ(DataProvider::GetHatsDataList()[2]->getInGameImageName(), "Hat/hat_3");
-  EXPECT_EQ(DataProvider::GetColourDataList(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(DataProvider::GetBeedDataList(), (std::vector<std::string>{"Beed1", "Beed2", "Beed3"}));
+  EXPECT_EQ(DataProvider::getHatsDataList()[2]->getGridImagePath(), "GridItems/Hat/hat_3");
+  EXPECT_EQ(DataProvider::getHatsDataList()[2]->getInGameImageName(), "Hat/hat_3");
+  EXPECT_EQ(DataProvider::getColourDataList(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(DataProvider::getBeedDataList(), (std::vector<std::string>{"Beed1", "Beed2", "Beed3"}));
   // A new list at every call: changing one changes no other.
-  DataProvider::GetHatsDataList()[0]->imageName = "changed";
-  EXPECT_EQ(DataProvider::GetHatsDataList()[0]->imageName, "hat_1");
+  DataProvider::getHatsDataList()[0]->imageName = "changed";
+  EXPECT_EQ(DataProvider::getHatsDataList()[0]->imageName, "hat_1");
 }
 
 class GridPopupTest : public ::testing::Test {
@@ -132,17 +132,17 @@ class GridPopupTest : public ::testing::Test {
 };
 
 TEST_F(GridPopupTest, CellsShowAsManyItemsAsFitAndHideTheRest) {
-  popup->SetScrollViewItems(game::toCatalogueList(DataProvider::GetBeardStylesDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(DataProvider::getBeardStylesDataList()));
   EXPECT_EQ(activeCells(), 9u) << "14 beard styles in 9 cells";
   ASSERT_TRUE(cellPicture(8));
   EXPECT_EQ(cellPicture(8)->path, "GridItems/BeardStyle/beardstyle_9");
 
-  popup->SetScrollViewItems(game::toCatalogueList(DataProvider::GetCharactersDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(DataProvider::getCharactersDataList()));
   EXPECT_EQ(activeCells(), 3u) << "3 characters in 9 cells";
   EXPECT_EQ(cellPicture(2)->path, "GridItems/Character3/character_3");
 
   // Colour numbers are no items: the cells show, empty, and a pick puts nothing on.
-  popup->SetScrollViewItems(game::toCatalogueList(DataProvider::GetColourDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(DataProvider::getColourDataList()));
   EXPECT_EQ(activeCells(), 8u);
   EXPECT_EQ(cellPicture(0), nullptr);
   click(0);
@@ -152,7 +152,7 @@ TEST_F(GridPopupTest, CellsShowAsManyItemsAsFitAndHideTheRest) {
 
 TEST_F(GridPopupTest, PickingTheThirdHatWearsItCheersAndSlidesOutToPark) {
   const float parkedY = popup->transform().position().y;
-  popup->ShowGridView(game::toCatalogueList(DataProvider::GetHatsDataList()));
+  popup->showGridView(game::toCatalogueList(DataProvider::getHatsDataList()));
   run(*world, 0.6f);
   EXPECT_EQ(popup->transform().position().x, 0.0f) << "slid into the middle";
   EXPECT_EQ(popup->transform().position().y, parkedY) << "at its own height, clear of the banner's band";
@@ -170,7 +170,7 @@ TEST_F(GridPopupTest, PickingTheThirdHatWearsItCheersAndSlidesOutToPark) {
   EXPECT_TRUE(popup->isParked());
 
   // A character picks nothing to wear, but cheers and slides out all the same.
-  popup->ShowGridView(game::toCatalogueList(DataProvider::GetCharactersDataList()));
+  popup->showGridView(game::toCatalogueList(DataProvider::getCharactersDataList()));
   run(*world, 0.6f);
   click(0);
   EXPECT_EQ(popup->hat->sprite->path, "Hat/hat_3");
@@ -182,19 +182,19 @@ TEST_F(GridPopupTest, PickingTheThirdHatWearsItCheersAndSlidesOutToPark) {
 }
 
 TEST_F(GridPopupTest, ItOpensOnlyWhileParked) {
-  popup->ShowGridView(game::toCatalogueList(DataProvider::GetHatsDataList()));
+  popup->showGridView(game::toCatalogueList(DataProvider::getHatsDataList()));
   run(*world, 0.2f);  // still sliding in
-  popup->ShowGridView(game::toCatalogueList(DataProvider::GetCharactersDataList()));
+  popup->showGridView(game::toCatalogueList(DataProvider::getCharactersDataList()));
   run(*world, 0.5f);  // out now
-  popup->ShowGridView(game::toCatalogueList(DataProvider::GetCharactersDataList()));
+  popup->showGridView(game::toCatalogueList(DataProvider::getCharactersDataList()));
   EXPECT_EQ(activeCells(), 9u) << "still the hats";
   EXPECT_EQ(cellPicture(0)->path, "GridItems/Hat/hat_1");
 }
 
 TEST_F(GridPopupTest, RefillingReplacesEachCellsHandler) {
-  popup->SetScrollViewItems(game::toCatalogueList(DataProvider::GetGlassesDataList()));
-  popup->SetScrollViewItems(game::toCatalogueList(DataProvider::GetGlassesDataList()));
-  popup->SetScrollViewItems(game::toCatalogueList(DataProvider::GetBeardStylesDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(DataProvider::getGlassesDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(DataProvider::getGlassesDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(DataProvider::getBeardStylesDataList()));
   click(4);
   EXPECT_EQ(cheers(), 1) << "one click, one selection";
   EXPECT_EQ(popup->beardStyle->sprite->path, "Character1/beardstyle_5") << "in her own colours";

@@ -120,11 +120,11 @@ TEST(OutfitTest, PicksInTheWardrobeAreKeptAndTheWornItemsComeOffForTheStepsTheyW
   world->frame(FRAME);
   auto* popup = screen->find("Dress Up/Wardrobe/Popup")->getComponent<game::GridPopup>();
   ASSERT_TRUE(popup);
-  popup->OnGridItemSelected(Outfit::characters()[3]);
-  popup->OnGridItemSelected(game::DataProvider::GetHatsDataList()[2]);
-  popup->OnGridItemSelected(game::DataProvider::GetGlassesDataList()[0]);
-  popup->OnGridItemSelected(game::DataProvider::GetBeardStylesDataList()[6]);
-  popup->OnGridItemSelected(game::DataProvider::GetBeardStylesDataList()[6]);  // the second pick takes it off
+  popup->onGridItemSelected(Outfit::characters()[3]);
+  popup->onGridItemSelected(game::DataProvider::getHatsDataList()[2]);
+  popup->onGridItemSelected(game::DataProvider::getGlassesDataList()[0]);
+  popup->onGridItemSelected(game::DataProvider::getBeardStylesDataList()[6]);
+  popup->onGridItemSelected(game::DataProvider::getBeardStylesDataList()[6]);  // the second pick takes it off
   const Outfit kept = Outfit::load(*world);
   EXPECT_EQ(kept.character, 4);
   EXPECT_EQ(kept.hat, 3);
@@ -168,11 +168,11 @@ TEST(OutfitTest, OnlyStickersComeOffTheGridAndStayOnTheScreenWhereTheyAreDropped
   auto* drag = firstCell->getComponent<game::StickerDrag>();
   ASSERT_TRUE(drag);
   PointerEvent e;
-  popup->SetScrollViewItems(game::toCatalogueList(game::DataProvider::GetHatsDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(game::DataProvider::getHatsDataList()));
   drag->onBeginDrag(e);
   drag->onEndDrag(e);
   EXPECT_EQ(board->stickerCount(), 0) << "a hat is worn, not stuck on";
-  popup->SetScrollViewItems(game::toCatalogueList(game::DataProvider::GetStickersDataList()));
+  popup->setScrollViewItems(game::toCatalogueList(game::DataProvider::getStickersDataList()));
   for (int i = 0; i < 2; ++i) {
     drag->onBeginDrag(e);
     drag->onDrag(e);

@@ -59,7 +59,7 @@ TEST(WornItemsTest, TheWornPicturesFollowTheCharacterTheyDress) {
     // A pick in the popup lands on the attached pictures.
     auto* popup = wardrobe->find("Popup")->getComponent<game::GridPopup>();
     ASSERT_TRUE(popup);
-    popup->OnGridItemSelected(game::DataProvider::GetGlassesDataList()[4]);
+    popup->onGridItemSelected(game::DataProvider::getGlassesDataList()[4]);
     EXPECT_TRUE(glasses->activeSelf());
     ASSERT_TRUE(glasses->getComponent<Image>()->sprite);
     EXPECT_EQ(glasses->getComponent<Image>()->sprite->path, "Glasses/glasses_5");

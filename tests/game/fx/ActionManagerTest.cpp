@@ -200,19 +200,19 @@ TEST_F(ActionManagerTest, PauseResumeAndStopReachEveryDescendantAndNothingElse) 
   };
   run(11);  // start frame and 10 steps
 
-  ActionManager::PauseAllInScene(root);
+  ActionManager::pauseAllInScene(root);
   const auto paused = snapshot();
   run(10);
   const auto later = snapshot();
   for (size_t i = 0; i < under.size(); ++i) EXPECT_EQ(later[i], paused[i]) << under[i]->name();
   EXPECT_NE(later[3], paused[3]) << "outside the root keeps turning";
 
-  ActionManager::ResumeAllInScene(root);
+  ActionManager::resumeAllInScene(root);
   run(10);
   const auto resumed = snapshot();
   for (size_t i = 0; i < under.size(); ++i) EXPECT_NE(resumed[i], later[i]) << under[i]->name();
 
-  ActionManager::StopAllInScene(root);
+  ActionManager::stopAllInScene(root);
   for (GameObject* o : under) EXPECT_EQ(engine::tween::count(*o), 0u) << o->name();
   EXPECT_EQ(engine::tween::count(outside), 1u);
   const auto stopped = snapshot();
@@ -226,7 +226,7 @@ TEST_F(ActionManagerTest, StoppingABlinkingEyeLeavesItWhereTheLastBlinkPutIt) {
   eye.addComponent<ActionManager>().actionType = KelvoActionType::BLINKEYE;
   run(1 + 115, 0.01f);  // shut at 1.1 s, open again at 1.2 s: now in the shut 0.1 s
   ASSERT_EQ(eye.transform().localScale(), (Vec3{0, 0, 0}));
-  ActionManager::StopAllInScene(eye);
+  ActionManager::stopAllInScene(eye);
   run(500, 0.01f);
   EXPECT_EQ(eye.transform().localScale(), (Vec3{0, 0, 0}));
   EXPECT_EQ(engine::tween::count(eye), 0u);

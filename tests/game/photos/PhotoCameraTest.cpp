@@ -281,7 +281,7 @@ TEST_F(PhotoCameraTest, APhotoThatWasNotSavedFliesNowhereAndIsLeftOutOfTheAlbum)
   EXPECT_TRUE(log.contains("Photo2.png was not saved"));
   // The second cell opens the photo that is in it.
   world->frame(FRAME);
-  part("Album")->getComponent<game::PhotoAlbumView>()->ShowPhoto(1);
+  part("Album")->getComponent<game::PhotoAlbumView>()->showPhoto(1);
   const Sprite* big = image("Album/Panel/Photo View/Frame/Image")->sprite;
   ASSERT_TRUE(big);
   EXPECT_EQ(big->path, "Photos/Photo3");

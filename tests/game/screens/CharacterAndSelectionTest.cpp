@@ -29,12 +29,12 @@ TEST(CharacterViewTest, EveryThirdBuildOfTheScreenOpensTheStorePage) {
     bool storePage;
   };
   const std::vector<Visit> visits = {
-      {"main menu play", [](ShellWorld& s) { s.view<MainView>()->PlayButtonClick(); }, false},
+      {"main menu play", [](ShellWorld& s) { s.view<MainView>()->playButtonClick(); }, false},
       {"back key on the character screen", [](ShellWorld& s) { s.back(); }, false},
-      {"body spa's Next", [](ShellWorld& s) { s.show(GS::BODYSPA); s.nav->ReplaceScene(GS::CHARACTER); }, true},
+      {"body spa's Next", [](ShellWorld& s) { s.show(GS::BODYSPA); s.nav->replaceScene(GS::CHARACTER); }, true},
       {"back key again", [](ShellWorld& s) { s.back(); }, false},
-      {"home, then play", [](ShellWorld& s) { s.show(GS::MAINMENU); s.view<MainView>()->PlayButtonClick(); }, false},
-      {"straight there", [](ShellWorld& s) { s.nav->SetGameScene(GS::CHARACTER); }, true},
+      {"home, then play", [](ShellWorld& s) { s.show(GS::MAINMENU); s.view<MainView>()->playButtonClick(); }, false},
+      {"straight there", [](ShellWorld& s) { s.nav->setGameScene(GS::CHARACTER); }, true},
   };
   size_t opened = 0;
   for (size_t i = 0; i < visits.size(); ++i) {
@@ -74,9 +74,9 @@ TEST(CharacterViewTest, TheFinaleGreetsAFinishedRoundAndTheStorePageWaitsForIt) 
     log.clear();
     if (v.fromBodySpasNext) {
       shell.show(GS::BODYSPA);
-      shell.view<TreatmentView>()->NextButtonClick();
+      shell.view<TreatmentView>()->nextButtonClick();
     } else {
-      shell.nav->SetGameScene(GS::CHARACTER);
+      shell.nav->setGameScene(GS::CHARACTER);
     }
     shell.world->frame(testing::FRAME);
     ASSERT_EQ(shell.onShow(), "Character");
@@ -109,7 +109,7 @@ TEST(CharacterViewTest, PlayAsksForAnAdvertThenClicksThenShowsTheFaceTreatment) 
   probe.audio = &audio;
   engine::LogCapture quiet;
   engine::Log::addSink(&probe);
-  shell.view<CharacterView>()->PlayButtonClick();
+  shell.view<CharacterView>()->playButtonClick();
   engine::Log::removeSink(&probe);
   EXPECT_FALSE(probe.faceBuiltAtAdvert);
   ASSERT_GT(audio.calls.size(), probe.callsAtAdvert);
@@ -139,7 +139,7 @@ TEST(LevelSelectionViewTest, EachCardByTheTable) {
     auto& audio = static_cast<engine::HeadlessAudio&>(shell.world->audio());
     const size_t callsBefore = audio.calls.size();
     engine::LogCapture log;
-    shell.view<LevelSelectionView>()->OnLevelClicked(c.level);
+    shell.view<LevelSelectionView>()->onLevelClicked(c.level);
     EXPECT_EQ(shell.world->service<GameManager>()->selectedLevel, c.level);
     EXPECT_EQ(testing::countLines(log, "Lvl name " + c.level), 1u) << "always written";
     EXPECT_EQ(testing::countLines(log, testing::ADVERT_LINE), c.adverts);
@@ -165,7 +165,7 @@ TEST(LevelSelectionViewTest, TheLegSpaAsksForItsAdvertBeforeItsScreenIsBuilt) {
   probe.world = shell.world.get();
   engine::LogCapture quiet;
   engine::Log::addSink(&probe);
-  shell.view<LevelSelectionView>()->OnLevelClicked("LEGSPA");
+  shell.view<LevelSelectionView>()->onLevelClicked("LEGSPA");
   engine::Log::removeSink(&probe);
   EXPECT_EQ(probe.adverts, 1);
   EXPECT_FALSE(probe.legSpaThen);

@@ -52,7 +52,7 @@ struct GatedWorld : ShellWorld {
 
 TEST(GrownUpGateTest, AGrownUpsAnswerOpensTheLinkAndOnlyThen) {
   GatedWorld shell;
-  shell.view<MainView>()->RateUs();
+  shell.view<MainView>()->rateUs();
   shell.world->frame(FRAME);
   GrownUpGate* gate = shell.gate();
   ASSERT_NE(gate, nullptr);
@@ -70,7 +70,7 @@ TEST(GrownUpGateTest, AGrownUpsAnswerOpensTheLinkAndOnlyThen) {
 
 TEST(GrownUpGateTest, WrongAnswersStartOverAndTheThirdClosesTheGate) {
   GatedWorld shell;
-  shell.view<MainView>()->OnPrivacyClick();
+  shell.view<MainView>()->onPrivacyClick();
   shell.world->frame(FRAME);
   GrownUpGate* gate = shell.gate();
   ASSERT_NE(gate, nullptr);
@@ -79,9 +79,9 @@ TEST(GrownUpGateTest, WrongAnswersStartOverAndTheThirdClosesTheGate) {
     ASSERT_EQ(shell.gate(), gate);
     const std::vector<int> digits = gate->answer();
     // The right first digit, then a wrong one: it starts over, nothing typed.
-    gate->OnDigit(digits[0]);
+    gate->onDigit(digits[0]);
     EXPECT_EQ(gate->typed->text.front(), char('0' + digits[0]));
-    gate->OnDigit((digits[1] + 1) % 10);
+    gate->onDigit((digits[1] + 1) % 10);
     if (wrong < GrownUpGate::TRIES) {
       EXPECT_EQ(gate->typed->text, "_ _ _ _");
     }
@@ -108,7 +108,7 @@ TEST(GrownUpGateTest, TheTickAloneTheCrossAndTheBackKeyNeverOpenTheLink) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GatedWorld shell;
-    shell.view<MainView>()->RateUs();
+    shell.view<MainView>()->rateUs();
     shell.world->frame(FRAME);
     ASSERT_NE(shell.gate(), nullptr);
     c.act(shell);
@@ -121,7 +121,7 @@ TEST(GrownUpGateTest, TheTickAloneTheCrossAndTheBackKeyNeverOpenTheLink) {
 TEST(GrownUpGateTest, OnTheMainMenuTheBackKeyClosesTheGateAndNotMore) {
   GatedWorld shell;
   MainView* menu = shell.view<MainView>();
-  menu->RateUs();
+  menu->rateUs();
   shell.world->frame(FRAME);
   engine::LogCapture log;
   shell.back();
@@ -139,7 +139,7 @@ TEST(GrownUpGateTest, TenThousandRandomTapsAndDragsNeverPass) {
   int gatesShown = 0;
   auto ensureGate = [&] {
     if (shell.gate()) return;
-    menu->RateUs();
+    menu->rateUs();
     shell.world->frame(FRAME);
     ++gatesShown;
   };
@@ -176,12 +176,12 @@ TEST(GrownUpGateTest, EveryLinkOutWaitsAtTheGateAndTheBuildSettingTurnsItOff) {
     std::function<void(ShellWorld&)> ask;
   };
   const std::vector<Case> cases = {
-      {"main menu rate us", [](ShellWorld& s) { s.view<MainView>()->RateUs(); }},
-      {"main menu privacy", [](ShellWorld& s) { s.view<MainView>()->OnPrivacyClick(); }},
+      {"main menu rate us", [](ShellWorld& s) { s.view<MainView>()->rateUs(); }},
+      {"main menu privacy", [](ShellWorld& s) { s.view<MainView>()->onPrivacyClick(); }},
       {"character rate us",
        [](ShellWorld& s) {
          s.show(GameScene::CHARACTER);
-         s.view<CharacterView>()->RateUsClicked();
+         s.view<CharacterView>()->rateUsClicked();
        }},
       {"the third visit",
        [](ShellWorld& s) {
@@ -232,7 +232,7 @@ TEST(GrownUpGateTest, AnswersWithANineAZeroOrARepeatedDigitOpenTheLinkWhenTypedR
     SCOPED_TRACE(c.name);
     const uint64_t seed = seedAsking(c.fits);
     GatedWorld shell(engine::SecretDigits::fromEntropy([seed] { return seed; }));
-    shell.view<MainView>()->RateUs();
+    shell.view<MainView>()->rateUs();
     shell.world->frame(FRAME);
     ASSERT_NE(shell.gate(), nullptr);
     const std::vector<int> digits = shell.gate()->answer();
@@ -251,12 +251,12 @@ TEST(GrownUpGateTest, EachOpeningDrawsFromItsOwnEntropyAndAScriptedSeedRepeats) 
     shell.world->random().seed(gameSeed);
     std::vector<std::vector<int>> asked;
     for (int i = 0; i < 2; ++i) {
-      shell.view<MainView>()->RateUs();
+      shell.view<MainView>()->rateUs();
       shell.world->frame(FRAME);
       EXPECT_NE(shell.gate(), nullptr);
       if (!shell.gate()) return asked;
       asked.push_back(shell.gate()->answer());
-      shell.gate()->OnClose();
+      shell.gate()->onClose();
       shell.world->random().range(0, 1000);
       shell.world->frame(FRAME);
     }
@@ -347,7 +347,7 @@ TEST(GrownUpGateTest, ThroughTheGatesDimmedBackgroundNoColliderIsPressed) {
   const engine::Vec2 spot = onScreen(*tool);
   shell.tap(spot.x, spot.y);
   ASSERT_EQ(capture.files.size(), 1u) << "the spot works without the gate";
-  shell.view<MainView>()->RateUs();
+  shell.view<MainView>()->rateUs();
   shell.world->frame(FRAME);
   ASSERT_NE(shell.world->findFirst<GrownUpGate>(), nullptr);
   shell.tap(spot.x, spot.y);

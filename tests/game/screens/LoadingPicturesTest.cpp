@@ -76,7 +76,7 @@ TEST_F(LoadingPicturesTest, TheGameOpensOnlyOnceEveryPictureIsReadyTheBarFilling
     pictures.ready = 10;
     pictures.total = 40;
     auto world = start(c.consent);
-    if (c.pressOk) world->findFirst<Loading>()->OnOkClicked();
+    if (c.pressOk) world->findFirst<Loading>()->onOkClicked();
     world->frame(FRAME);
     EXPECT_EQ(world->activeSceneIndex(), 0);
     EXPECT_FLOAT_EQ(barFill(*world), 0.25f);

@@ -171,7 +171,7 @@ TEST(MainViewTest, NoShrinksThePopupAndTheBackKeyBringsItBack) {
   shell.back();
   shell.run(0.6f);
   engine::LogCapture log;
-  menu->OnQuitNoButtonClicked();
+  menu->onQuitNoButtonClicked();
   EXPECT_TRUE(log.contains("GameManager >> QuitNo Clicked"));
   shell.run(0.2f);
   const float halfway = scaleX(popup);
@@ -220,7 +220,7 @@ TEST(MainViewTest, YesLogsThenQuitsWithTheSettingsSaved) {
   testing::ShellWorld shell(services, probe.settingsFile);
   shell.world->settings().setInt("isGDPRInit", 1);
   shell.back();
-  shell.view<MainView>()->OnQuitYesButtonClicked();
+  shell.view<MainView>()->onQuitYesButtonClicked();
   EXPECT_EQ(probe.quitCalls, 1);
   EXPECT_TRUE(probe.lineBefore) << "the log line comes first";
   EXPECT_NE(probe.savedSettings.find("isGDPRInit"), std::string::npos) << "saved on the way out";
@@ -230,8 +230,8 @@ TEST(MainViewTest, YesLogsThenQuitsWithTheSettingsSaved) {
 TEST(MainViewTest, RateUsAndPrivacyOpenTheirPages) {
   ShellWorld shell;
   MainView* menu = shell.view<MainView>();
-  menu->RateUs();
-  menu->OnPrivacyClick();
+  menu->rateUs();
+  menu->onPrivacyClick();
   EXPECT_EQ(shell.urls.opened, (std::vector<std::string>{"market://details?id=com.sparklespa.kids",
                                                          "https://sparklespa.example/privacy"}));
 }

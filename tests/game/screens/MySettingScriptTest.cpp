@@ -56,7 +56,7 @@ TEST(MySettingScriptTest, OpensAndFoldsInByItselfThreeSecondsLater) {
   ShellWorld shell;
   shell.show(GS::SELECTION);
   MySettingScript& p = panelOf(shell);
-  p.SettingsButtonClick();
+  p.settingsButtonClick();
   EXPECT_FALSE(p.folded());
   shell.run(MySettingScript::SLIDE_TIME + 0.05f);
   EXPECT_TRUE(allAtTheirEnds(p)) << "slid out over 1.5 s";
@@ -95,7 +95,7 @@ TEST(MySettingScriptTest, AScheduledCloseIsNeverCancelled) {
   for (const Step& s : steps) {
     SCOPED_TRACE("at " + std::to_string(s.at) + " s");
     until(s.at);
-    if (s.press) p.SettingsButtonClick();
+    if (s.press) p.settingsButtonClick();
     EXPECT_EQ(p.folded(), s.folded);
   }
 }
@@ -116,10 +116,10 @@ TEST(MySettingScriptTest, TheSoundButtonSwitchesTheWholeGameAndItsPicture) {
     float volumeAfter;
     const engine::Sprite* picture;
   };
-  p.SettingsButtonClick();
+  p.settingsButtonClick();
   for (const Case& c : {Case{0, off}, Case{1, on}, Case{0, off}}) {
     SCOPED_TRACE(c.volumeAfter);
-    p.SoundOnBtnCallBack();
+    p.soundOnBtnCallBack();
     EXPECT_EQ(engine::AudioListener::volume(*shell.world), c.volumeAfter);
     EXPECT_EQ(picture->overrideSprite, c.picture);
   }
@@ -160,7 +160,7 @@ TEST(MySettingScriptTest, HomeStopsTheTowelSoundBeforeTheMainMenuIsBuilt) {
   audio.world = shell.world.get();
   audio.watched = sound->towelSound->sourceId();
   const size_t before = audio.calls.size();
-  panelOf(shell).HomeButtonClick();
+  panelOf(shell).homeButtonClick();
   EXPECT_EQ(audio.stops, 1);
   EXPECT_FALSE(audio.menuBuiltAtStop);
   EXPECT_FALSE(sound->towelSound->isPlaying());
@@ -176,7 +176,7 @@ TEST(MySettingScriptTest, ReplayGoesToTheSelectionWithoutAClick) {
   shell.world->service<SoundManager>()->play("oilSound", true);
   auto& audio = static_cast<engine::HeadlessAudio&>(shell.world->audio());
   const size_t before = audio.calls.size();
-  panelOf(shell).ReplayButtonClick();
+  panelOf(shell).replayButtonClick();
   for (size_t i = before; i < audio.calls.size(); ++i) EXPECT_EQ(audio.calls[i].find("oneshot"), std::string::npos) << audio.calls[i];
   EXPECT_FALSE(shell.world->service<SoundManager>()->oilSound->isPlaying());
   shell.world->frame(FRAME);
@@ -195,7 +195,7 @@ TEST(MySettingScriptTest, TheTunePlaysOnAcrossScreensAndTheSoundButtonSilencesIt
     shell.show(scene);
     EXPECT_TRUE(tune->isPlaying()) << gameSceneName(scene);
   }
-  panelOf(shell).SoundOnBtnCallBack();
+  panelOf(shell).soundOnBtnCallBack();
   EXPECT_EQ(shell.world->audio().masterVolume(), 0.0f) << "the tune goes quiet with everything else";
   EXPECT_TRUE(tune->isPlaying()) << "and picks up where it is when the sound comes back";
 }

@@ -59,7 +59,7 @@ struct ShellWorld {
   }
   // Shows a screen and lets it start.
   void show(GameScene scene) {
-    nav->SetGameScene(scene);
+    nav->setGameScene(scene);
     world->frame(FRAME);
   }
   void back() {

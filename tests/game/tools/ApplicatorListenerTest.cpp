@@ -93,7 +93,7 @@ class ProbeView : public game::TreatmentView {
   int stripRemovals = 0;
 
   const ScreenTraits& traits() const override { return screenTraits; }
-  void ShowHandGuide() override { ++handGuides; }
+  void showHandGuide() override { ++handGuides; }
   Routine RemoveStrips() {
     ++stripRemovals;
     co_return;

@@ -40,7 +40,7 @@ class DragTest : public ::testing::Test {
   // leaves them.
   void openScreen() {
     NavigationManager* nav = world->service<NavigationManager>();
-    nav->ReplaceScene(GameScene::BODYSPA);
+    nav->replaceScene(GameScene::BODYSPA);
     world->frame(FRAME);
     view = nav->runningScene()->getComponent<BodySpaView>();
     ASSERT_TRUE(view);
@@ -187,7 +187,7 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
     EXPECT_TRUE(rubbing->isPlaying());
     if (end == End::LetGo) world->input().pushPointerUp(at);
     if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
-    if (end == End::ScreenLeft) world->service<NavigationManager>()->ReplaceScene(GameScene::CHARACTER);
+    if (end == End::ScreenLeft) world->service<NavigationManager>()->replaceScene(GameScene::CHARACTER);
     if (end == End::Popup) world->setModal(popup, true, nullptr);
     hold(2);
     EXPECT_FALSE(rubbing->isPlaying());

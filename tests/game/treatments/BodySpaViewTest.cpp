@@ -50,7 +50,7 @@ class BodySpaViewTest : public ::testing::Test {
 
   // A fresh copy of the screen from its template, as navigation builds it.
   void openScreen() {
-    nav->ReplaceScene(GameScene::BODYSPA);
+    nav->replaceScene(GameScene::BODYSPA);
     world->frame(FRAME);  // the screen starts
     ASSERT_TRUE(nav->runningScene());
     view = nav->runningScene()->getComponent<BodySpaView>();
@@ -82,7 +82,7 @@ class BodySpaViewTest : public ::testing::Test {
       if (made) it->second = &world->createObject(*spot);
       area = it->second;
     }
-    view->OnStoneMode(area);
+    view->onStoneMode(area);
   }
   std::map<std::string, GameObject*> spots;
   void layAllStones() {
@@ -133,8 +133,8 @@ TEST_F(BodySpaViewTest, MaskAndTowelTake101CallsEachAndEveryAdvancingCallAddsAHu
     void (BodySpaView::*op)();
     float doneAlpha;
   };
-  const std::vector<Step> steps{{"mask", "BodyMask", "Towel", &BodySpaView::OnBodyMaskMode, 1},
-                                {"towel", "Towel", "Stone", &BodySpaView::OnTowelMode, 0}};
+  const std::vector<Step> steps{{"mask", "BodyMask", "Towel", &BodySpaView::onBodyMaskMode, 1},
+                                {"towel", "Towel", "Stone", &BodySpaView::onTowelMode, 0}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     view->setStep(s.mode);
@@ -162,22 +162,22 @@ TEST_F(BodySpaViewTest, MaskAndTowelTake101CallsEachAndEveryAdvancingCallAddsAHu
 // The brush or the towel resting on the body once its step is done changes nothing more; the
 // towel's completion lights the four stone spots, which glow until their stones are laid.
 TEST_F(BodySpaViewTest, AFinishedMaskOrWipeChangesNothingMoreAndTheWipeLightsTheStoneSpots) {
-  for (int i = 0; i < 101; ++i) view->OnBodyMaskMode();
+  for (int i = 0; i < 101; ++i) view->onBodyMaskMode();
   ASSERT_EQ(mode(), "Towel");
   view->progressBar->fillAmount = 0.25f;
   resetHearts();
-  view->OnBodyMaskMode();
+  view->onBodyMaskMode();
   EXPECT_EQ(fill(), 0.25f) << "a full mask changes nothing";
   EXPECT_EQ(mode(), "Towel");
   EXPECT_FALSE(view->heartParticle->isPlaying());
 
   for (int i = 0; i < 4; ++i) ASSERT_FALSE(hint(i)->gameObject().activeSelf());
-  for (int i = 0; i < 101; ++i) view->OnTowelMode();
+  for (int i = 0; i < 101; ++i) view->onTowelMode();
   ASSERT_EQ(mode(), "Stone");
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(hint(i)->gameObject().activeSelf()) << "spot " << i + 1 << " glows";
   view->progressBar->fillAmount = 0.5f;
   resetHearts();
-  for (int again = 0; again < 50; ++again) view->OnTowelMode();
+  for (int again = 0; again < 50; ++again) view->onTowelMode();
   EXPECT_EQ(fill(), 0.5f);
   EXPECT_EQ(mode(), "Stone");
   EXPECT_FALSE(view->heartParticle->isPlaying());
@@ -272,13 +272,13 @@ TEST_F(BodySpaViewTest, TheOilIsDoneAtItsFirstCallAndASecondLaterTheHandsBounceD
   const float endY = view->massageHandsEndPoint->transform().position().y;
   ASSERT_GT(handsFrom.y - endY, 1.0f) << "the hands wait well above their end point";
 
-  view->OnOilMode();
+  view->onOilMode();
   EXPECT_EQ(view->oil->gameObject().transform().localScale(), Vec3(1, 1, 1));
   EXPECT_EQ(mode(), "");
   EXPECT_EQ(tween::count(bottle->gameObject()), 0u) << "the last tool stops wiggling for good";
   EXPECT_TRUE(view->isInvoking("MassageHands"));
-  view->OnOilMode();  // later calls find the oil at full size
-  view->OnOilMode();
+  view->onOilMode();  // later calls find the oil at full size
+  view->onOilMode();
   run(*world, 0.95f);
   EXPECT_EQ(hands.position(), handsFrom);
   EXPECT_FALSE(view->swipe->gameObject().activeSelf());
@@ -328,7 +328,7 @@ TEST_F(BodySpaViewTest, HandGuidePointsAtTheStepsSpotOnlyWhileItIsUntouched) {
     openScreen();  // a fresh screen for each case
     view->setStep(c.mode);
     c.prepare(*view);
-    view->ShowHandGuide();
+    view->showHandGuide();
     EXPECT_EQ(view->handGuide->activeSelf(), c.marker != nullptr);
     if (c.marker) {
       EXPECT_EQ(view->handGuide->transform().position(), (view->*c.marker)->transform().position());
@@ -354,7 +354,7 @@ TEST_F(BodySpaViewTest, AFullBarDrainsAfterItsShorterFirstWait) {
 TEST_F(BodySpaViewTest, NextCheersAndGoesBackToTheCharacterScreenWithoutAnAdvert) {
   auto& audio = dynamic_cast<HeadlessAudio&>(world->audio());
   audio.calls.clear();
-  view->NextButtonClick();
+  view->nextButtonClick();
   world->frame(FRAME);
   ASSERT_TRUE(nav->runningScene());
   EXPECT_EQ(nav->runningScene()->name(), "Character");
@@ -405,7 +405,7 @@ TEST_F(BodySpaViewTest, ALoopingToolsSoundStopsWhenItIsLetGoAndWhenTheScreenIsLe
       ASSERT_TRUE(source);
       EXPECT_TRUE(source->isPlaying()) << "the tool touches its area";
       if (leave)
-        nav->ReplaceScene(GameScene::CHARACTER);
+        nav->replaceScene(GameScene::CHARACTER);
       else
         world->input().pushPointerUp(to);
       world->frame(FRAME);

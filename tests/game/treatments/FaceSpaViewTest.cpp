@@ -152,14 +152,14 @@ class FaceSpaViewTest : public ::testing::Test {
   void pluckAll() {
     for (int i = 0; i < FaceSpaView::HAIRS; ++i) {
       toolAt({float(i), 3, 0});
-      view->OnTweezerMode(tool);
+      view->onTweezerMode(tool);
     }
   }
   void popAll() {
     view->setStep("PimpleRemover");
     for (int i = 0; i < FaceSpaView::PIMPLES; ++i) {
       toolAt({float(i), -3, 0});
-      view->OnPimpleRemoverMode(tool);
+      view->onPimpleRemoverMode(tool);
     }
   }
   // Frame by frame until the fade's first tick, at most `seconds`.
@@ -176,14 +176,14 @@ TEST_F(FaceSpaViewTest, EightHairsFillTheBarInTenthsAndTheEighthCompletesTheStep
     SCOPED_TRACE("hair " + std::to_string(i));
     toolAt({float(i), 3, 0});
     resetHearts();
-    view->OnTweezerMode(tool);
+    view->onTweezerMode(tool);
     EXPECT_FALSE(view->eyeBrows[size_t(i)]->activeSelf());
     if (i < FaceSpaView::HAIRS - 1) {
       expected += 0.1f;
       EXPECT_EQ(fill(), expected);
       EXPECT_EQ(mode(), "Tweezer");
       EXPECT_FALSE(view->heartParticle->isPlaying());
-      view->OnTweezerMode(tool);  // the same spot again: that hair is gone, nothing more
+      view->onTweezerMode(tool);  // the same spot again: that hair is gone, nothing more
       EXPECT_EQ(fill(), expected);
     }
   }
@@ -202,7 +202,7 @@ TEST_F(FaceSpaViewTest, ATweezerOverTwoHairsPlucksTheLowerEntryAndStopsItsWiggle
   run(*world, 0.3f);                          // both tilting
   ASSERT_NE(second.transform().localEulerAngles().z, 0);
   toolAt({5, 3, 0});
-  view->OnTweezerMode(tool);
+  view->onTweezerMode(tool);
   EXPECT_FALSE(second.activeSelf()) << "entry 2 comes before entry 5";
   EXPECT_TRUE(view->eyeBrows[5]->activeSelf());
   EXPECT_FLOAT_EQ(fill(), 0.1f);
@@ -221,13 +221,13 @@ TEST_F(FaceSpaViewTest, TenPimplesFillTheBarAndAFaintOneVanishesWithoutAdding) {
   for (int i = 0; i < FaceSpaView::PIMPLES; ++i) {
     SCOPED_TRACE("pimple " + std::to_string(i));
     toolAt({float(i), -3, 0});
-    view->OnPimpleRemoverMode(tool);
+    view->onPimpleRemoverMode(tool);
     EXPECT_EQ(alpha(pimple(i)), 0) << "gone at its first touch";
     if (i == FaceSpaView::PIMPLES - 1) break;
     if (i != 3 && i != 7) expected += 0.1f;
     EXPECT_EQ(fill(), expected);
     EXPECT_TRUE(plainMouth());
-    view->OnPimpleRemoverMode(tool);  // a pimple already gone changes nothing
+    view->onPimpleRemoverMode(tool);  // a pimple already gone changes nothing
     EXPECT_EQ(fill(), expected);
     EXPECT_EQ(mode(), "PimpleRemover");
   }
@@ -245,8 +245,8 @@ TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneChangeNothing) {
     void (FaceSpaView::*again)(BoxCollider*);
     const char* nextMode;
   };
-  for (const Case& c : {Case{"hairs", &FaceSpaViewTest::pluckAll, &FaceSpaView::OnTweezerMode, "PimpleRemover"},
-                        Case{"pimples", &FaceSpaViewTest::popAll, &FaceSpaView::OnPimpleRemoverMode, "MaskBrush"}}) {
+  for (const Case& c : {Case{"hairs", &FaceSpaViewTest::pluckAll, &FaceSpaView::onTweezerMode, "PimpleRemover"},
+                        Case{"pimples", &FaceSpaViewTest::popAll, &FaceSpaView::onPimpleRemoverMode, "MaskBrush"}}) {
     SCOPED_TRACE(c.name);
     (this->*c.finish)();
     ASSERT_EQ(mode(), c.nextMode);
@@ -266,18 +266,18 @@ TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneChangeNothing) {
 TEST_F(FaceSpaViewTest, TheMaskTakes101CallsThenFadesWithTheMarksAndIsNotPaintedAgain) {
   view->setStep("MaskBrush");
   for (int call = 1; call <= 100; ++call) {
-    view->OnMaskMode();
+    view->onMaskMode();
     ASSERT_EQ(mode(), "MaskBrush") << "completed early, at call " << call;
     ASSERT_EQ(fill(), alpha(view->mask)) << "call " << call;
   }
   resetHearts();
-  view->OnMaskMode();
+  view->onMaskMode();
   EXPECT_EQ(alpha(view->mask), 1);
   EXPECT_EQ(fill(), 1);
   EXPECT_EQ(mode(), "BlackHead");
   EXPECT_FALSE(view->heartParticle->isPlaying()) << "the hearts come at the end of the fade";
   view->progressBar->fillAmount = 0.3f;
-  view->OnMaskMode();  // full: nothing
+  view->onMaskMode();  // full: nothing
   EXPECT_EQ(fill(), 0.3f);
 
   run(*world, 0.95f);
@@ -292,7 +292,7 @@ TEST_F(FaceSpaViewTest, TheMaskTakes101CallsThenFadesWithTheMarksAndIsNotPainted
   EXPECT_TRUE(view->heartParticle->isPlaying());
 
   // The brush still resting on the face after the fade paints nothing more.
-  for (int call = 0; call < 200; ++call) view->OnMaskMode();
+  for (int call = 0; call < 200; ++call) view->onMaskMode();
   EXPECT_EQ(mode(), "BlackHead");
   EXPECT_LT(alpha(view->mask), 1e-5f);
 }
@@ -302,7 +302,7 @@ TEST_F(FaceSpaViewTest, TheNoseStripWorksFiveAndAHalfSecondsWithThePlainMouth) {
   release();  // the nose strip becomes the current tool and wiggles
   ASSERT_EQ(view->currentApplicator(), noseTool);
   view->lips->sprite = world->resources().sprite(FaceSpaView::SMILE_SPRITE);
-  view->OnNoseStripMode();
+  view->onNoseStripMode();
   EXPECT_TRUE(plainMouth());
   EXPECT_TRUE(view->noseStrip->activeSelf());
   EXPECT_TRUE(view->clock->activeSelf());
@@ -312,9 +312,9 @@ TEST_F(FaceSpaViewTest, TheNoseStripWorksFiveAndAHalfSecondsWithThePlainMouth) {
 
   run(*world, 2.0f);
   view->lips->sprite = nullptr;
-  view->OnNoseStripMode();  // touched again while the strip works: the step is done
+  view->onNoseStripMode();  // touched again while the strip works: the step is done
   EXPECT_EQ(view->lips->sprite, nullptr);
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf()) << "the mode is the empty text";
 
   run(*world, 3.4f);
@@ -362,43 +362,43 @@ TEST_F(FaceSpaViewTest, TheSecondsHandTurnsFromTheClockOnlyWhileTheClockShows) {
 
 TEST_F(FaceSpaViewTest, TheHandGuideShowsForEachUntouchedStepOnly) {
   // Tweezers: all hairs still there.
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_EQ(view->handGuide->transform().position(), view->eyeBrowFacePos->transform().position());
   run(*world, 1.9f);
   EXPECT_FALSE(view->handGuide->activeSelf()) << "gone after 1.8 s";
   toolAt({0, 3, 0});
-  view->OnTweezerMode(tool);
-  view->ShowHandGuide();
+  view->onTweezerMode(tool);
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf()) << "a hair is plucked";
 
   // Pimples: the markers, not the hand, and every pimple's hint.
   view->setStep("PimpleRemover");
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
   for (GameObject* marker : view->pimplesHandPoint) EXPECT_TRUE(marker->activeSelf());
   for (GameObject* p : view->pimples) EXPECT_TRUE(p->getComponent<game::ActionManager>()->enabled());
   run(*world, 1.9f);
   for (GameObject* marker : view->pimplesHandPoint) EXPECT_FALSE(marker->activeSelf());
   toolAt({4, -3, 0});
-  view->OnPimpleRemoverMode(tool);
+  view->onPimpleRemoverMode(tool);
   EXPECT_FALSE(view->pimples[4]->getComponent<game::ActionManager>()->enabled());
   EXPECT_EQ(view->pimples[4]->transform().position(), (Vec3{4, -3, 0})) << "its punch undone";
-  view->ShowHandGuide();
+  view->showHandGuide();
   for (GameObject* marker : view->pimplesHandPoint) EXPECT_FALSE(marker->activeSelf());
 
   // Mask and nose strip: the hand and the hint of the marks or the black heads.
   view->setStep("MaskBrush");
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_TRUE(view->scar->gameObject().getComponent<game::ActionManager>()->enabled());
   run(*world, 1.9f);
-  view->OnMaskMode();
-  view->ShowHandGuide();
+  view->onMaskMode();
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf()) << "the mask is begun";
 
   view->setStep("BlackHead");
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_EQ(view->handGuide->transform().position(), view->blackHeadFacePos->transform().position());
   EXPECT_TRUE(view->blackHead->getComponent<game::ActionManager>()->enabled());
@@ -408,10 +408,10 @@ TEST_F(FaceSpaViewTest, ATemplateWithTooFewHairsOrPimplesIsAnErrorNotACrash) {
   view->eyeBrows.resize(5);
   view->pimples.resize(3);
   toolAt({7, 3, 0});  // over no hair of the five: the search reaches the missing sixth
-  view->OnTweezerMode(tool);
+  view->onTweezerMode(tool);
   view->setStep("PimpleRemover");
   toolAt({9, -3, 0});
-  view->OnPimpleRemoverMode(tool);
+  view->onPimpleRemoverMode(tool);
   EXPECT_EQ(mode(), "PimpleRemover");
   EXPECT_GE(log.count(LogLevel::Error), 2u);
 }

@@ -44,7 +44,7 @@ class FaceTreatmentShapesTest : public ::testing::Test {
     world->setScreenSize(s.width, s.height);
     EXPECT_TRUE(world->loadScene(1));
     world->frame(FRAME);
-    world->service<NavigationManager>()->SetGameScene(GameScene::FACETREATMENT);
+    world->service<NavigationManager>()->setGameScene(GameScene::FACETREATMENT);
     world->frame(FRAME);
     world->frame(FRAME);
     return world->service<NavigationManager>()->runningScene();

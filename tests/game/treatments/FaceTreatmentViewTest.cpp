@@ -155,10 +155,10 @@ class FaceTreatmentViewTest : public ::testing::Test {
 
 TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
   const std::vector<FadeStep> steps{
-      {"lip balm", "LipBam", "DarkCircleStick", &FaceTreatmentView::OnLipBamMode, &FaceTreatmentView::dryLips, true},
-      {"dark circles", "DarkCircleStick", "WrinkleCream", &FaceTreatmentView::OnDarkCircleMode,
+      {"lip balm", "LipBam", "DarkCircleStick", &FaceTreatmentView::onLipBamMode, &FaceTreatmentView::dryLips, true},
+      {"dark circles", "DarkCircleStick", "WrinkleCream", &FaceTreatmentView::onDarkCircleMode,
        &FaceTreatmentView::darkCircles, false},
-      {"rash", "RashIce", "", &FaceTreatmentView::OnRashIceMode, &FaceTreatmentView::rashIce, false},
+      {"rash", "RashIce", "", &FaceTreatmentView::onRashIceMode, &FaceTreatmentView::rashIce, false},
   };
   for (const FadeStep& s : steps) {
     SCOPED_TRACE(s.name);
@@ -188,12 +188,12 @@ TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
 // The balm resting on the lips after they are healed completes the step once.
 TEST_F(FaceTreatmentViewTest, CallsAfterAStepIsDoneChangeNothing) {
   view->setStep("LipBam");
-  for (int i = 0; i < 101; ++i) view->OnLipBamMode();
+  for (int i = 0; i < 101; ++i) view->onLipBamMode();
   ASSERT_EQ(mode(), "DarkCircleStick");
   view->normalLips->sprite = nullptr;
   view->progressBar->fillAmount = 0.25f;
   resetHearts();
-  for (int i = 0; i < 50; ++i) view->OnLipBamMode();
+  for (int i = 0; i < 50; ++i) view->onLipBamMode();
   EXPECT_EQ(mode(), "DarkCircleStick");
   EXPECT_FALSE(view->heartParticle->isPlaying());
   EXPECT_EQ(view->normalLips->sprite, nullptr);
@@ -204,12 +204,12 @@ TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndOfTwoUnderTheCreamO
   view->setStep("WrinkleCream");
   creamAt(view->wrinkle1->gameObject().transform().position());
   GameObject* blob = view->wrinkle1->gameObject().child(0);
-  for (int call = 1; call <= 40; ++call) view->OnWrinkleCreamMode(cream);
+  for (int call = 1; call <= 40; ++call) view->onWrinkleCreamMode(cream);
   EXPECT_GT(alpha(view->wrinkle1), 0);
   EXPECT_NEAR(blob->transform().localScale().x, 0.2f + 40 * 0.025f, 1e-4);
   EXPECT_NEAR(view->progressBar->fillAmount, 40 * 0.004f, 1e-5);
   EXPECT_EQ(alpha(view->wrinkle2), 1) << "an untouched wrinkle stays";
-  view->OnWrinkleCreamMode(cream);
+  view->onWrinkleCreamMode(cream);
   EXPECT_EQ(alpha(view->wrinkle1), 0);
   EXPECT_EQ(alpha(blob->getComponent<Image>()), 0);
   EXPECT_EQ(blob->transform().localScale(), Vec3(1, 1, 1));
@@ -220,25 +220,25 @@ TEST_F(FaceTreatmentViewTest, EachWrinkleTakes41CreamCallsAndOfTwoUnderTheCreamO
   view->wrinkle3->gameObject().transform().setPosition(view->wrinkle2->gameObject().transform().position());
   creamAt(view->wrinkle2->gameObject().transform().position());
   const float before = view->progressBar->fillAmount;
-  view->OnWrinkleCreamMode(cream);
+  view->onWrinkleCreamMode(cream);
   EXPECT_NEAR(view->progressBar->fillAmount - before, 0.004f, 1e-6);
   EXPECT_LT(alpha(view->wrinkle2), 1);
   EXPECT_EQ(alpha(view->wrinkle3), 1);
-  for (int call = 2; call <= 41; ++call) view->OnWrinkleCreamMode(cream);
+  for (int call = 2; call <= 41; ++call) view->onWrinkleCreamMode(cream);
   EXPECT_EQ(alpha(view->wrinkle2), 0);
   EXPECT_EQ(alpha(view->wrinkle3), 1);
-  for (int call = 1; call <= 40; ++call) view->OnWrinkleCreamMode(cream);
+  for (int call = 1; call <= 40; ++call) view->onWrinkleCreamMode(cream);
   EXPECT_NEAR(view->progressBar->fillAmount, 120 * 0.004f, 1e-4) << "about half a bar over three wrinkles";
   EXPECT_FALSE(log.contains("Wrinkles removed"));
   resetHearts();
-  view->OnWrinkleCreamMode(cream);
+  view->onWrinkleCreamMode(cream);
   EXPECT_EQ(wrinklesRemovedLines(), 1u);
   EXPECT_EQ(mode(), "RashIce");
   EXPECT_EQ(view->progressBar->fillAmount, 1);
   EXPECT_TRUE(view->heartParticle->isPlaying());
 
   resetHearts();
-  view->OnWrinkleCreamMode(cream);  // the cream still resting there: done is done
+  view->onWrinkleCreamMode(cream);  // the cream still resting there: done is done
   EXPECT_EQ(wrinklesRemovedLines(), 1u);
   EXPECT_FALSE(view->heartParticle->isPlaying());
 }
@@ -260,7 +260,7 @@ TEST_F(FaceTreatmentViewTest, TheWrinkleStepWaitsForAllThreeWrinkles) {
     log.clear();
     auto creamAway = [&](int index) {
       creamAt((view->*wrinkles[index])->gameObject().transform().position());
-      for (int call = 0; call < 41; ++call) view->OnWrinkleCreamMode(cream);
+      for (int call = 0; call < 41; ++call) view->onWrinkleCreamMode(cream);
       EXPECT_EQ(alpha(view->*wrinkles[index]), 0);
     };
     creamAway(o.first);
@@ -277,10 +277,10 @@ TEST_F(FaceTreatmentViewTest, TreatedPicturesDropTheirHintAnimationAndSize) {
   GameObject& circles = view->darkCircles->gameObject();
   auto* preset = circles.getComponent<game::ActionManager>();
   view->setStep("DarkCircleStick");
-  view->ShowHandGuide();  // the hint: the dark circles start pulsing
+  view->showHandGuide();  // the hint: the dark circles start pulsing
   run(*world, 0.3f);
   ASSERT_NE(circles.transform().localScale(), Vec3(1, 1, 1));
-  view->OnDarkCircleMode();
+  view->onDarkCircleMode();
   EXPECT_FALSE(preset->enabled());
   run(*world, 0.3f);
   EXPECT_EQ(circles.transform().localScale(), Vec3(1, 1, 1)) << "the pulse must not go on under the stick";
@@ -308,7 +308,7 @@ TEST_F(FaceTreatmentViewTest, ReleasesMarkTheCurrentStepsToolAndNoneAfterTheLast
   view->setStep("RashIce");
   release();
   EXPECT_EQ(view->currentApplicator(), tools[3]);
-  for (int i = 0; i < 101; ++i) view->OnRashIceMode();
+  for (int i = 0; i < 101; ++i) view->onRashIceMode();
   EXPECT_EQ(mode(), "");
   EXPECT_FALSE(view->progressBarGO->activeSelf());
   EXPECT_TRUE(view->nextButton->activeSelf());
@@ -349,7 +349,7 @@ TEST_F(FaceTreatmentViewTest, AFullBarDrainsAfterTheFirstWaitAndOtherwiseStays) 
 }
 
 TEST_F(FaceTreatmentViewTest, HandGuidePointsAtTheStepsTargetFor1Point8SecondsOnlyWhileUntouched) {
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_EQ(view->handGuide->transform().position(), view->lipsFacePos->transform().position());
   run(*world, 1.7f);
@@ -357,30 +357,30 @@ TEST_F(FaceTreatmentViewTest, HandGuidePointsAtTheStepsTargetFor1Point8SecondsOn
   run(*world, 0.2f);
   EXPECT_FALSE(view->handGuide->activeSelf());
 
-  view->OnLipBamMode();  // the lips have begun: no more guide for them
+  view->onLipBamMode();  // the lips have begun: no more guide for them
   view->setStep("LipBam");
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
 
   view->setStep("DarkCircleStick");
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_TRUE(view->handGuide->activeSelf());
   EXPECT_TRUE(view->darkCircles->gameObject().getComponent<game::ActionManager>()->enabled());
   run(*world, 2.0f);
 
   view->setStep("WrinkleCream");
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf()) << "the wrinkles have markers of their own";
   for (GameObject* marker : view->wrinkleHandGuide) EXPECT_TRUE(marker->activeSelf());
   run(*world, 2.0f);
   for (GameObject* marker : view->wrinkleHandGuide) EXPECT_FALSE(marker->activeSelf());
   creamAt(view->wrinkle2->gameObject().transform().position());
-  view->OnWrinkleCreamMode(cream);
-  view->ShowHandGuide();
+  view->onWrinkleCreamMode(cream);
+  view->showHandGuide();
   for (GameObject* marker : view->wrinkleHandGuide) EXPECT_FALSE(marker->activeSelf()) << "one wrinkle has begun";
 
   view->setStep("Tweezer");  // not a step of this screen
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
 }
 

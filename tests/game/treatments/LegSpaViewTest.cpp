@@ -52,19 +52,19 @@ struct LegStep {
 };
 
 const std::vector<LegStep> LEG_STEPS{
-    {"razor", "Razor", "Wax", &LegSpaView::OnRazorMode, &LegSpaView::rightLegLongHair, &LegSpaView::leftLegLongHair, 1,
+    {"razor", "Razor", "Wax", &LegSpaView::onRazorMode, &LegSpaView::rightLegLongHair, &LegSpaView::leftLegLongHair, 1,
      0, 101, 0.005f},
-    {"wax", "Wax", "Strip", &LegSpaView::OnWaxMode, &LegSpaView::rightLegWax, &LegSpaView::leftLegWax, 0, 1, 101,
+    {"wax", "Wax", "Strip", &LegSpaView::onWaxMode, &LegSpaView::rightLegWax, &LegSpaView::leftLegWax, 0, 1, 101,
      0.005f},
-    {"cream", "Cream", "", &LegSpaView::OnCreamMode, &LegSpaView::rightLegCream, &LegSpaView::leftLegCream, 0, 1, 51,
+    {"cream", "Cream", "", &LegSpaView::onCreamMode, &LegSpaView::rightLegCream, &LegSpaView::leftLegCream, 0, 1, 51,
      0.01f},
 };
 
 // The step whose operation this is: an operation works only while its step is under way.
 const char* stepOf(void (LegSpaView::*op)(GameObject*)) {
-  if (op == &LegSpaView::OnRazorMode) return "Razor";
-  if (op == &LegSpaView::OnWaxMode) return "Wax";
-  if (op == &LegSpaView::OnStripMode) return "Strip";
+  if (op == &LegSpaView::onRazorMode) return "Razor";
+  if (op == &LegSpaView::onWaxMode) return "Wax";
+  if (op == &LegSpaView::onStripMode) return "Strip";
   return "Cream";
 }
 
@@ -165,9 +165,9 @@ class LegSpaViewTest : public ::testing::Test {
   void bothStrips() {
     view->setStep("Strip");
     touch(view->rightLegStrip);
-    view->OnStripMode(touchedArea);
+    view->onStripMode(touchedArea);
     touchLeft();
-    view->OnStripMode(touchedArea);
+    view->onStripMode(touchedArea);
   }
 };
 
@@ -223,7 +223,7 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
     view->rightLegLongHair->color.a = 1;
     view->leftLegLongHair->color.a = 1;
     touchedArea = areaNamed(name);
-    view->OnRazorMode(touchedArea);
+    view->onRazorMode(touchedArea);
     EXPECT_EQ(alpha(view->rightLegLongHair), 1);
     EXPECT_LT(alpha(view->leftLegLongHair), 1);
   }
@@ -232,7 +232,7 @@ TEST_F(LegSpaViewTest, ANameOfNoRightLegPictureTreatsTheLeftLeg) {
     view->rightLegWax->color.a = 0;
     view->leftLegWax->color.a = 0;
     touchedArea = areaNamed(name);
-    view->OnWaxMode(touchedArea);
+    view->onWaxMode(touchedArea);
     EXPECT_EQ(alpha(view->rightLegWax), 0) << name;
     EXPECT_GT(alpha(view->leftLegWax), 0) << name;
   }
@@ -248,20 +248,20 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases{
-      {"razor, right", &LegSpaView::OnRazorMode, "RightLongHair", &LegSpaView::rightLegLongHair, 1,
+      {"razor, right", &LegSpaView::onRazorMode, "RightLongHair", &LegSpaView::rightLegLongHair, 1,
        {"Which LegRightLongHair"}},
-      {"razor, nothing touched yet", &LegSpaView::OnRazorMode, "", &LegSpaView::leftLegLongHair, 1, {"Which Leg"}},
-      {"wax, right", &LegSpaView::OnWaxMode, "RightWax", &LegSpaView::rightLegWax, 0, {"Alpha Right Leg  0"}},
-      {"wax, left, drifted", &LegSpaView::OnWaxMode, "LeftArea", &LegSpaView::leftLegWax, 0.35000002f,
+      {"razor, nothing touched yet", &LegSpaView::onRazorMode, "", &LegSpaView::leftLegLongHair, 1, {"Which Leg"}},
+      {"wax, right", &LegSpaView::onWaxMode, "RightWax", &LegSpaView::rightLegWax, 0, {"Alpha Right Leg  0"}},
+      {"wax, left, drifted", &LegSpaView::onWaxMode, "LeftArea", &LegSpaView::leftLegWax, 0.35000002f,
        {"Alpha Left Leg  0.35000002"}},
-      {"wax, already full: no line", &LegSpaView::OnWaxMode, "RightWax", &LegSpaView::rightLegWax, 1, {}},
-      {"strip, right", &LegSpaView::OnStripMode, "RightStrip", &LegSpaView::rightLegStrip, 0,
+      {"wax, already full: no line", &LegSpaView::onWaxMode, "RightWax", &LegSpaView::rightLegWax, 1, {}},
+      {"strip, right", &LegSpaView::onStripMode, "RightStrip", &LegSpaView::rightLegStrip, 0,
        {"Which Leg RightStrip"}},
       // The right strip is on from the case before: the step ends, and says so.
-      {"strip, left", &LegSpaView::OnStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg ", "step: Cream"}},
-      {"cream, right", &LegSpaView::OnCreamMode, "RightCream", &LegSpaView::rightLegCream, 0.02f,
+      {"strip, left", &LegSpaView::onStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg ", "step: Cream"}},
+      {"cream, right", &LegSpaView::onCreamMode, "RightCream", &LegSpaView::rightLegCream, 0.02f,
        {"Alpha Right Leg  0.02"}},
-      {"cream, left", &LegSpaView::OnCreamMode, "x", &LegSpaView::leftLegCream, 0.5f, {"Alpha Left Leg  0.5"}},
+      {"cream, left", &LegSpaView::onCreamMode, "x", &LegSpaView::leftLegCream, 0.5f, {"Alpha Left Leg  0.5"}},
   };
   gm->ShowDebugLogs = false;  // written whatever the debug switch says
   for (const Case& c : cases) {
@@ -284,15 +284,15 @@ TEST_F(LegSpaViewTest, TheFirstStripSetsHalfABarAndTheSecondCompletesTheStepWith
   view->setStep("Strip");
   view->progressBar->fillAmount = 0.8f;
   touchLeft();
-  view->OnStripMode(touchedArea);
+  view->onStripMode(touchedArea);
   EXPECT_EQ(alpha(view->leftLegStrip), 1);
   EXPECT_EQ(view->progressBar->fillAmount, 0.5f) << "set, not added";
-  view->OnStripMode(touchedArea);
+  view->onStripMode(touchedArea);
   EXPECT_EQ(view->progressBar->fillAmount, 0.5f) << "the same strip again";
   EXPECT_EQ(mode(), "Strip");
   resetHearts();
   touch(view->rightLegStrip);
-  view->OnStripMode(touchedArea);
+  view->onStripMode(touchedArea);
   EXPECT_EQ(alpha(view->rightLegStrip), 1);
   EXPECT_EQ(mode(), "Cream");
   EXPECT_EQ(view->progressBar->fillAmount, 1);
@@ -306,7 +306,7 @@ TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsOnlyThatStripWithItsWaxAndKeepsT
   release();  // the strip tool is marked
   ASSERT_EQ(view->currentApplicator(), tools[2]);
   touchLeft();
-  view->OnStripMode(touchedArea);
+  view->onStripMode(touchedArea);
   ASSERT_TRUE(view->startRoutine("RemoveStrips"));
   EXPECT_EQ(tween::count(tools[2]->gameObject()), 0u) << "the strip tool stops wiggling at once";
 
@@ -336,7 +336,7 @@ TEST_F(LegSpaViewTest, RemovalAfterOneStripPullsOnlyThatStripWithItsWaxAndKeepsT
 
   // The right one now, and its removal: the left strip, pulled already, is not pulled again.
   touch(view->rightLegStrip);
-  view->OnStripMode(touchedArea);
+  view->onStripMode(touchedArea);
   ASSERT_EQ(mode(), "Cream");
   view->startRoutine("RemoveStrips");
   run(*world, 6.0f);
@@ -374,11 +374,11 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
   release();
   ASSERT_EQ(view->currentApplicator(), tools[3]);
   touchLeft();
-  view->OnCreamMode(touchedArea);
+  view->onCreamMode(touchedArea);
   EXPECT_EQ(view->redDots->gameObject().transform().localScale(), Vec3(1, 1, 1));
-  for (int i = 0; i < 50; ++i) view->OnCreamMode(touchedArea);
+  for (int i = 0; i < 50; ++i) view->onCreamMode(touchedArea);
   touch(view->rightLegCream);
-  for (int i = 0; i < 51; ++i) view->OnCreamMode(touchedArea);
+  for (int i = 0; i < 51; ++i) view->onCreamMode(touchedArea);
   EXPECT_EQ(mode(), "");
   EXPECT_EQ(tween::count(tools[3]->gameObject()), 0u) << "the last tool stops wiggling for good";
 
@@ -399,7 +399,7 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
 
   // The tool resting on the faded legs creams nothing again.
   const float faded = alpha(view->rightLegCream);
-  view->OnCreamMode(touchedArea);
+  view->onCreamMode(touchedArea);
   EXPECT_EQ(alpha(view->rightLegCream), faded);
 }
 
@@ -412,7 +412,7 @@ TEST_F(LegSpaViewTest, CreamRestingOnFullLegsClosesTheStepOnce) {
   float lowest = 1;
   bool cameBack = false;
   for (float t = 0; t < 9.0f; t += FRAME) {
-    view->OnCreamMode(touchedArea);
+    view->onCreamMode(touchedArea);
     world->frame(FRAME);
     const float a = alpha(view->leftLegCream);
     cameBack = cameBack || a > lowest + 0.5f;
@@ -450,7 +450,7 @@ TEST_F(LegSpaViewTest, HandGuidePointsAtTheStepsMarkerOnlyBeforeEitherLegHasBegu
     SCOPED_TRACE(c.mode);
     view->setStep(c.mode);
     c.untouched();
-    view->ShowHandGuide();
+    view->showHandGuide();
     EXPECT_TRUE(view->handGuide->activeSelf());
     EXPECT_EQ(view->handGuide->transform().position(), (view->*c.marker)->transform().position());
     run(*world, 1.7f);
@@ -458,11 +458,11 @@ TEST_F(LegSpaViewTest, HandGuidePointsAtTheStepsMarkerOnlyBeforeEitherLegHasBegu
     run(*world, 0.2f);
     EXPECT_FALSE(view->handGuide->activeSelf()) << "gone after 1.8 s";
     c.begun();
-    view->ShowHandGuide();
+    view->showHandGuide();
     EXPECT_FALSE(view->handGuide->activeSelf()) << "the step has begun";
   }
   view->setStep("");
-  view->ShowHandGuide();
+  view->showHandGuide();
   EXPECT_FALSE(view->handGuide->activeSelf());
 }
 
@@ -473,10 +473,10 @@ TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNoth
     void (LegSpaView::*op)(GameObject*);
   };
   const std::vector<Case> cases{
-      {"leftLegShortHair", &LegSpaView::leftLegShortHair, &LegSpaView::OnRazorMode},
-      {"rightLegWax", &LegSpaView::rightLegWax, &LegSpaView::OnWaxMode},
-      {"leftLegStrip", &LegSpaView::leftLegStrip, &LegSpaView::OnStripMode},
-      {"redDots", &LegSpaView::redDots, &LegSpaView::OnCreamMode},
+      {"leftLegShortHair", &LegSpaView::leftLegShortHair, &LegSpaView::onRazorMode},
+      {"rightLegWax", &LegSpaView::rightLegWax, &LegSpaView::onWaxMode},
+      {"leftLegStrip", &LegSpaView::leftLegStrip, &LegSpaView::onStripMode},
+      {"redDots", &LegSpaView::redDots, &LegSpaView::onCreamMode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

@@ -347,25 +347,25 @@ TEST_F(TouchFeelTest, TheBarShowsTheNewStepsOwnProgressFromItsFirstTouch) {
          v.leftLegLongHair->color.a = 0;
          v.rightLegShortHair->color.a = 1;
          v.leftLegShortHair->color.a = 1;
-         v.OnRazorMode(nullptr);
+         v.onRazorMode(nullptr);
        },
        [](TouchFeelTest& t) {
          auto& v = t.view<game::LegSpaView>();
-         v.OnWaxMode(&v.rightLegWax->gameObject());  // the right leg's area bears its picture's name
+         v.onWaxMode(&v.rightLegWax->gameObject());  // the right leg's area bears its picture's name
        },
        101, 0.5f},
       {"BodySpa",
        [](TouchFeelTest& t) {
          t.view<game::BodySpaView>().bodyMask->color.a = 0.995f;
-         t.view<game::BodySpaView>().OnBodyMaskMode();
+         t.view<game::BodySpaView>().onBodyMaskMode();
        },
-       [](TouchFeelTest& t) { t.view<game::BodySpaView>().OnTowelMode(); }, 30, 0.3f},
+       [](TouchFeelTest& t) { t.view<game::BodySpaView>().onTowelMode(); }, 30, 0.3f},
       {"FaceTreatment",
        [](TouchFeelTest& t) {
          t.view<game::FaceTreatmentView>().normalLips->color.a = 0.995f;
-         t.view<game::FaceTreatmentView>().OnLipBamMode();
+         t.view<game::FaceTreatmentView>().onLipBamMode();
        },
-       [](TouchFeelTest& t) { t.view<game::FaceTreatmentView>().OnDarkCircleMode(); }, 30, 0.3f},
+       [](TouchFeelTest& t) { t.view<game::FaceTreatmentView>().onDarkCircleMode(); }, 30, 0.3f},
   };
   for (const Case& c : screens) {
     for (float after : {0.0f, 0.5f, 1.2f, 3.0f}) {

@@ -33,11 +33,11 @@ struct Reward {
 class BannerView {
  public:
   virtual ~BannerView() = default;
-  virtual void LoadAd(const AdRequest& request) = 0;
-  virtual void Show() = 0;
-  virtual void Hide() = 0;
+  virtual void loadAd(const AdRequest& request) = 0;
+  virtual void show() = 0;
+  virtual void hide() = 0;
   // Frees the view; the pointer is dead afterwards.
-  virtual void Destroy() = 0;
+  virtual void destroy() = 0;
 
   SdkEvent<void()> OnAdLoaded{"OnAdLoaded"};
   SdkEvent<void(const std::string& message)> OnAdFailedToLoad{"OnAdFailedToLoad"};
@@ -49,10 +49,10 @@ class BannerView {
 class InterstitialAd {
  public:
   virtual ~InterstitialAd() = default;
-  virtual void LoadAd(const AdRequest& request) = 0;
-  virtual bool IsLoaded() const = 0;
-  virtual void Show() = 0;
-  virtual void Destroy() = 0;
+  virtual void loadAd(const AdRequest& request) = 0;
+  virtual bool isLoaded() const = 0;
+  virtual void show() = 0;
+  virtual void destroy() = 0;
 
   SdkEvent<void()> OnAdLoaded{"OnAdLoaded"};
   SdkEvent<void(const std::string& message)> OnAdFailedToLoad{"OnAdFailedToLoad"};
@@ -65,8 +65,8 @@ class InterstitialAd {
 class RewardBasedVideoAd {
  public:
   virtual ~RewardBasedVideoAd() = default;
-  virtual void LoadAd(const AdRequest& request, const std::string& adUnitId) = 0;
-  virtual void Show() = 0;
+  virtual void loadAd(const AdRequest& request, const std::string& adUnitId) = 0;
+  virtual void show() = 0;
 
   SdkEvent<void()> OnAdLoaded{"OnAdLoaded"};
   SdkEvent<void(const std::string& message)> OnAdFailedToLoad{"OnAdFailedToLoad"};
@@ -81,11 +81,11 @@ class AdmobSdk {
  public:
   virtual ~AdmobSdk() = default;
   // Sent once, before the first Initialize (the game scene does it from the build settings).
-  virtual void SetChildDirectedSettings(const ChildDirectedSettings& settings) = 0;
-  virtual void Initialize(const std::string& appId) = 0;
-  virtual BannerView* CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
-  virtual InterstitialAd* CreateInterstitialAd(const std::string& adUnitId) = 0;
-  virtual RewardBasedVideoAd& RewardBasedVideoInstance() = 0;
+  virtual void setChildDirectedSettings(const ChildDirectedSettings& settings) = 0;
+  virtual void initialize(const std::string& appId) = 0;
+  virtual BannerView* createBannerView(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+  virtual InterstitialAd* createInterstitialAd(const std::string& adUnitId) = 0;
+  virtual RewardBasedVideoAd& rewardBasedVideoInstance() = 0;
 };
 
 }  // namespace game::ads::admob

@@ -19,7 +19,7 @@ struct CBLocation {
   std::string name;
   static CBLocation locationFromName(const std::string& name) { return {name}; }
   // The SDK's predefined location for the main menu.
-  static CBLocation MainMenu() { return {"Main Menu"}; }
+  static CBLocation mainMenu() { return {"Main Menu"}; }
   bool operator==(const CBLocation&) const = default;
 };
 
@@ -40,8 +40,8 @@ class ChartboostSdk {
   virtual ~ChartboostSdk() = default;
 
   // The game scene's part: the child-directed settings, then start with the app's credentials.
-  virtual void SetChildDirectedSettings(const ChildDirectedSettings& settings) = 0;
-  virtual void Start(const std::string& appId, const std::string& appSignature) = 0;
+  virtual void setChildDirectedSettings(const ChildDirectedSettings& settings) = 0;
+  virtual void start(const std::string& appId, const std::string& appSignature) = 0;
 
   virtual bool isInitialized() const = 0;
   virtual void cacheInterstitial(const CBLocation& location) = 0;

@@ -39,7 +39,7 @@ class SimulatedAdmobSdk::Banner : public BannerView {
     if (sdk_.display_ && displayId_ >= 0) sdk_.display_->removeBanner(displayId_);
   }
 
-  void LoadAd(const AdRequest&) override {
+  void loadAd(const AdRequest&) override {
     sdk_.recordLoad("banner " + adUnitId_);
     const bool fail = sdk_.dice_.fails();
     const double delay = sdk_.dice_.loadSeconds();
@@ -54,15 +54,15 @@ class SimulatedAdmobSdk::Banner : public BannerView {
       OnAdLoaded.raise();
     });
   }
-  void Show() override {
+  void show() override {
     wanted_ = true;
     updateDisplay();
   }
-  void Hide() override {
+  void hide() override {
     wanted_ = false;
     updateDisplay();
   }
-  void Destroy() override { sdk_.destroyBanner(this); }
+  void destroy() override { sdk_.destroyBanner(this); }
 
   AdPosition position() const { return position_; }
 
@@ -94,7 +94,7 @@ class SimulatedAdmobSdk::Interstitial : public InterstitialAd {
  public:
   Interstitial(SimulatedAdmobSdk& sdk, std::string adUnitId) : sdk_(sdk), adUnitId_(std::move(adUnitId)) {}
 
-  void LoadAd(const AdRequest&) override {
+  void loadAd(const AdRequest&) override {
     sdk_.recordLoad("interstitial " + adUnitId_);
     loaded_ = false;
     const bool fail = sdk_.dice_.fails();
@@ -109,8 +109,8 @@ class SimulatedAdmobSdk::Interstitial : public InterstitialAd {
       OnAdLoaded.raise();
     });
   }
-  bool IsLoaded() const override { return loaded_; }
-  void Show() override {
+  bool isLoaded() const override { return loaded_; }
+  void show() override {
     if (!loaded_ || !sdk_.display_) return;
     // The unit is a build setting: on screen and in the log only its first characters.
     sim::TestAdDisplay::FullScreen ad{"AdMob", "Interstitial", sim::masked(adUnitId_), 0, {}, {}};
@@ -128,7 +128,7 @@ class SimulatedAdmobSdk::Interstitial : public InterstitialAd {
     loaded_ = false;  // an advert is shown once
     sdk_.network_.answerAfter(0, life_, [this] { OnAdOpening.raise(); });
   }
-  void Destroy() override { sdk_.destroyInterstitial(this); }
+  void destroy() override { sdk_.destroyInterstitial(this); }
 
  private:
   SimulatedAdmobSdk& sdk_;
@@ -143,7 +143,7 @@ class SimulatedAdmobSdk::Video : public RewardBasedVideoAd {
  public:
   explicit Video(SimulatedAdmobSdk& sdk) : sdk_(sdk) {}
 
-  void LoadAd(const AdRequest&, const std::string& adUnitId) override {
+  void loadAd(const AdRequest&, const std::string& adUnitId) override {
     sdk_.recordLoad("video " + adUnitId);
     adUnitId_ = adUnitId;
     loaded_ = false;
@@ -159,7 +159,7 @@ class SimulatedAdmobSdk::Video : public RewardBasedVideoAd {
       OnAdLoaded.raise();
     });
   }
-  void Show() override {
+  void show() override {
     if (!loaded_ || !sdk_.display_) return;
     sim::TestAdDisplay::FullScreen ad{"AdMob", "Rewarded video", sim::masked(adUnitId_), sdk_.dice_.settings().videoSeconds, {}, {}};
     ad.onClick = [this] {
@@ -197,27 +197,27 @@ SimulatedAdmobSdk::SimulatedAdmobSdk(sim::NetworkThread& network, sim::Simulatio
 
 SimulatedAdmobSdk::~SimulatedAdmobSdk() = default;
 
-void SimulatedAdmobSdk::SetChildDirectedSettings(const ChildDirectedSettings& settings) {
+void SimulatedAdmobSdk::setChildDirectedSettings(const ChildDirectedSettings& settings) {
   childDirected_ = settings;
   engine::Log::info(std::string(TAG) + "requests go out " + settings.describe());
 }
 
-void SimulatedAdmobSdk::Initialize(const std::string& appId) {
+void SimulatedAdmobSdk::initialize(const std::string& appId) {
   if (initializeCalls_++ == 0) engine::Log::info(std::string(TAG) + "initialised for app " + sim::masked(appId));
   appId_ = appId;
 }
 
-BannerView* SimulatedAdmobSdk::CreateBannerView(const std::string& adUnitId, AdSize, AdPosition position) {
+BannerView* SimulatedAdmobSdk::createBannerView(const std::string& adUnitId, AdSize, AdPosition position) {
   banners_.push_back(std::make_unique<Banner>(*this, adUnitId, position));
   return banners_.back().get();
 }
 
-InterstitialAd* SimulatedAdmobSdk::CreateInterstitialAd(const std::string& adUnitId) {
+InterstitialAd* SimulatedAdmobSdk::createInterstitialAd(const std::string& adUnitId) {
   interstitials_.push_back(std::make_unique<Interstitial>(*this, adUnitId));
   return interstitials_.back().get();
 }
 
-RewardBasedVideoAd& SimulatedAdmobSdk::RewardBasedVideoInstance() {
+RewardBasedVideoAd& SimulatedAdmobSdk::rewardBasedVideoInstance() {
   if (!video_) video_ = std::make_unique<Video>(*this);
   return *video_;
 }

@@ -18,11 +18,11 @@ class SimulatedAdmobSdk : public AdmobSdk {
   SimulatedAdmobSdk(sim::NetworkThread& network, sim::SimulationSettings settings, sim::TestAdDisplay* display);
   ~SimulatedAdmobSdk() override;
 
-  void SetChildDirectedSettings(const ChildDirectedSettings& settings) override;
-  void Initialize(const std::string& appId) override;
-  BannerView* CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
-  InterstitialAd* CreateInterstitialAd(const std::string& adUnitId) override;
-  RewardBasedVideoAd& RewardBasedVideoInstance() override;
+  void setChildDirectedSettings(const ChildDirectedSettings& settings) override;
+  void initialize(const std::string& appId) override;
+  BannerView* createBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
+  InterstitialAd* createInterstitialAd(const std::string& adUnitId) override;
+  RewardBasedVideoAd& rewardBasedVideoInstance() override;
 
   // ---- What it was given --------------------------------------------------------------------
   const std::optional<ChildDirectedSettings>& childDirectedSettings() const { return childDirected_; }

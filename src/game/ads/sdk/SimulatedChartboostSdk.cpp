@@ -25,12 +25,12 @@ SimulatedChartboostSdk::SimulatedChartboostSdk(sim::NetworkThread& network, sim:
                                                sim::TestAdDisplay* display)
     : network_(network), dice_(std::move(settings)), display_(display) {}
 
-void SimulatedChartboostSdk::SetChildDirectedSettings(const ChildDirectedSettings& settings) {
+void SimulatedChartboostSdk::setChildDirectedSettings(const ChildDirectedSettings& settings) {
   childDirected_ = settings;
   engine::Log::info(std::string(TAG) + "requests go out " + settings.describe());
 }
 
-void SimulatedChartboostSdk::Start(const std::string& appId, const std::string& appSignature) {
+void SimulatedChartboostSdk::start(const std::string& appId, const std::string& appSignature) {
   if (appId.empty() || appSignature.empty()) {
     engine::Log::error(std::string(TAG) + "cannot start without an app ID and signature (build settings)");
     return;

@@ -17,8 +17,8 @@ class SimulatedChartboostSdk : public ChartboostSdk {
  public:
   SimulatedChartboostSdk(sim::NetworkThread& network, sim::SimulationSettings settings, sim::TestAdDisplay* display);
 
-  void SetChildDirectedSettings(const ChildDirectedSettings& settings) override;
-  void Start(const std::string& appId, const std::string& appSignature) override;
+  void setChildDirectedSettings(const ChildDirectedSettings& settings) override;
+  void start(const std::string& appId, const std::string& appSignature) override;
   bool isInitialized() const override { return initialized_; }
   void cacheInterstitial(const CBLocation& location) override;
   void showInterstitial(const CBLocation& location) override;
