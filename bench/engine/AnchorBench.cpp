@@ -15,16 +15,19 @@ namespace {
 
 // 300 pictures in 30 groups under a canvas, the first `anchored` groups held to the edges in turn.
 std::string anchoredScreen(int anchored) {
-  static const char* ANCHORS[] = {"left", "right", "top", "bottom", "topLeft", "topRight", "bottomLeft", "bottomRight"};
+  static const char* ANCHORS[] = {"left",    "right",    "top",        "bottom",
+                                  "topLeft", "topRight", "bottomLeft", "bottomRight"};
   std::ostringstream s;
   s << R"({"objects": [{"name": "Screen", "components": [{"type": "Canvas"}], "children": [)";
   for (int g = 0; g < 30; ++g) {
     if (g) s << ",";
-    s << R"({"name": "G)" << g << R"(", "position": [)" << (g % 6) * 200 - 500 << ", " << (g / 6) * 120 - 300 << "]";
+    s << R"({"name": "G)" << g << R"(", "position": [)" << (g % 6) * 200 - 500 << ", " << (g / 6) * 120 - 300
+      << "]";
     if (g < anchored) s << R"(, "anchor": ")" << ANCHORS[g % 8] << R"(")";
     s << R"(, "children": [)";
     for (int p = 0; p < 9; ++p)
-      s << (p ? "," : "") << R"({"name": "P)" << p << R"(", "size": [64, 64], "components": [{"type": "Image"}]})";
+      s << (p ? "," : "") << R"({"name": "P)" << p
+        << R"(", "size": [64, 64], "components": [{"type": "Image"}]})";
     s << "]}";
   }
   s << "]}]}";

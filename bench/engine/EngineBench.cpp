@@ -41,9 +41,10 @@ class BenchScreen : public Component {
 // every fifth.
 std::string screenLayout(const std::string& name, int objects = 300) {
   std::ostringstream s;
-  s << R"({"objects": [{"name": ")" << name << R"(", "components": [{"type": "Canvas"}, {"type": "BenchScreen",
-       "progressBar": ")" << name << R"(/G0/P0", "tools": [")" << name << R"(/G0/P1", ")" << name
-    << R"(/G1/P1"]}], "children": [)";
+  s << R"({"objects": [{"name": ")" << name
+    << R"(", "components": [{"type": "Canvas"}, {"type": "BenchScreen",
+       "progressBar": ")"
+    << name << R"(/G0/P0", "tools": [")" << name << R"(/G0/P1", ")" << name << R"(/G1/P1"]}], "children": [)";
   const int groups = objects / 10;
   for (int g = 0; g < groups; ++g) {
     if (g) s << ",";
@@ -51,7 +52,8 @@ std::string screenLayout(const std::string& name, int objects = 300) {
       << R"(], "children": [)";
     for (int p = 0; p < 9; ++p) {
       if (p) s << ",";
-      s << R"({"name": "P)" << p << R"(", "position": [)" << p * 12 << R"(, 0], "size": [64, 64], "components": [)"
+      s << R"({"name": "P)" << p << R"(", "position": [)" << p * 12
+        << R"(, 0], "size": [64, 64], "components": [)"
         << R"({"type": "Image", "color": [1, 1, 1, 0.5], "fillAmount": 1})";
       if (p % 3 == 0)
         s << R"(, {"type": "Button", "onClick": [{"target": ")" << name << R"(", "op": "OnToolMode"}]})";
@@ -117,7 +119,9 @@ static void BM_FrameBusyScreen(benchmark::State& state) {
     if (tweens == 40) break;
     if (!o->getComponent<Image>()) continue;
     if (tweens % 2)
-      tween::scaleTo(*o, {{"scale", Vec3{1.3f, 1.3f, 1}}, {"time", 0.5f}, {"easetype", "easeInOutSine"},
+      tween::scaleTo(*o, {{"scale", Vec3{1.3f, 1.3f, 1}},
+                          {"time", 0.5f},
+                          {"easetype", "easeInOutSine"},
                           {"looptype", "pingPong"}});
     else
       tween::punchPosition(*o, {{"amount", Vec3{0.25f, 0.25f, 0}}, {"time", 1.0f}, {"looptype", "loop"}});
@@ -145,7 +149,8 @@ static void BM_ParseSevenScreenGame(benchmark::State& state) {
   for (auto _ : state) {
     Layouts layouts("", nullptr);
     std::vector<std::string> errors;
-    for (int i = 0; i < 7; ++i) benchmark::DoNotOptimize(layouts.parse("s" + std::to_string(i) + ".json", texts[i], errors));
+    for (int i = 0; i < 7; ++i)
+      benchmark::DoNotOptimize(layouts.parse("s" + std::to_string(i) + ".json", texts[i], errors));
     if (!errors.empty()) state.SkipWithError(errors.front().c_str());
   }
 }

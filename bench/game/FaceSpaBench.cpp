@@ -51,4 +51,3 @@ static void BM_FrameFaceSpa(benchmark::State& state) {
   state.counters["objects"] = double(world.objectCount());
 }
 BENCHMARK(BM_FrameFaceSpa)->Unit(benchmark::kMicrosecond);
-

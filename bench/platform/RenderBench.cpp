@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 
@@ -194,8 +194,9 @@ struct BareFrame {
       SDL_Texture*& texture = bySprite[p.sprite];
       if (!texture) {
         SDL_RWops* rw = SDL_RWFromFile(p.sprite->file.string().c_str(), "rb");
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::lround(p.w)),
-                                                   static_cast<int>(std::lround(p.h)));  // the engine's rounding
+        SDL_Surface* surface =
+            IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::lround(p.w)),
+                                static_cast<int>(std::lround(p.h)));  // the engine's rounding
         SDL_RWclose(rw);
         texture = surface ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
         if (surface) SDL_FreeSurface(surface);

@@ -34,13 +34,13 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "platform/sdl/PictureCache.h"
-#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -223,13 +223,15 @@ struct BareSprites {
       const Placement& p = sprites[i];
       const SDL_Rect dst{static_cast<int>(std::lround(WIDTH * 0.5f + p.x - p.w * 0.5f)),
                          static_cast<int>(std::lround(HEIGHT * 0.5f - p.y - p.h * 0.5f)),
-                         std::max(1, static_cast<int>(std::lround(p.w))), std::max(1, static_cast<int>(std::lround(p.h)))};
+                         std::max(1, static_cast<int>(std::lround(p.w))),
+                         std::max(1, static_cast<int>(std::lround(p.h)))};
       SDL_Texture*& texture = textures[{p.sprite, dst.w, dst.h}];
       if (!texture) {
         SDL_RWops* rw = SDL_RWFromFile(p.sprite->file.string().c_str(), "rb");
         SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, dst.w, dst.h) : nullptr;
         if (rw) SDL_RWclose(rw);
-        SDL_Surface* framed = surface ? SDL_ConvertSurfaceFormat(surface, SdlRenderer::FRAME_FORMAT, 0) : nullptr;
+        SDL_Surface* framed =
+            surface ? SDL_ConvertSurfaceFormat(surface, SdlRenderer::FRAME_FORMAT, 0) : nullptr;
         if (surface) SDL_FreeSurface(surface);
         texture = framed ? SDL_CreateTextureFromSurface(renderer, framed) : nullptr;
         if (framed) SDL_FreeSurface(framed);
@@ -325,14 +327,20 @@ void BM_FrameSprites(benchmark::State& state) {
   state.counters["scaled_bare_ms"] = sc;
   state.counters["ratio_scaled"] = sc > 0 ? e / sc : 0;
 }
-BENCHMARK(BM_FrameSprites)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FrameSprites)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // ---- Pictures ready against the number of SVG files ---------------------------------------------
 
 // A folder of `count` SVG files: the game's sprites copied round and round, each copy its own file.
 fs::path makeSvgFolder(int count) {
-  const fs::path root = fs::temp_directory_path() / ("spa-svg-bench-" + std::to_string(getpid()) + "-" +
-                                                     std::to_string(count));
+  const fs::path root =
+      fs::temp_directory_path() / ("spa-svg-bench-" + std::to_string(getpid()) + "-" + std::to_string(count));
   fs::remove_all(root);
   std::vector<fs::path> sources;
   for (const auto& entry : fs::recursive_directory_iterator(GAME_ASSETS / "sprites"))
@@ -376,7 +384,8 @@ void BM_SvgFilesReady(benchmark::State& state) {
   }
   const int count = static_cast<int>(state.range(0));
   const fs::path root = makeSvgFolder(count);
-  double allBeforeMs = 0, firstFrameMs = 0, allBackgroundMs = 0, cachedFirstMs = 0, cachedAllMs = 0, bareMs = 0;
+  double allBeforeMs = 0, firstFrameMs = 0, allBackgroundMs = 0, cachedFirstMs = 0, cachedAllMs = 0,
+         bareMs = 0;
   for (auto _ : state) {
     Log::setEcho(false);
     {  // Every picture before the first frame, on worker threads.

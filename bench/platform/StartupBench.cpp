@@ -2,7 +2,8 @@
 // frame, as a player's launcher would start it (no shell), and timed until it has exited. Every
 // sprite is rasterised before that frame, so this is the start-up a child waits through.
 //
-//   platform_bench --benchmark_filter=Startup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   platform_bench --benchmark_filter=Startup --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true
 //
 // The measured time runs to the exit (an upper bound); the counters say when the game logged its
 // first frame and how many sprites it had rasterised by then.
@@ -85,7 +86,8 @@ Run spawnOnce(const std::filesystem::path& dataDir, const std::vector<std::strin
     pending.append(buffer, static_cast<size_t>(n));
     for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
       const std::string line = pending.substr(0, end);
-      if (run.firstFrameMs < 0 && line.find(FIRST_FRAME_LINE) != std::string::npos) run.firstFrameMs = msSince(start);
+      if (run.firstFrameMs < 0 && line.find(FIRST_FRAME_LINE) != std::string::npos)
+        run.firstFrameMs = msSince(start);
       if (const size_t at = line.find(SPRITES_READY); at != std::string::npos)
         run.sprites = std::atoi(line.c_str() + at + std::char_traits<char>::length(SPRITES_READY));
     }
@@ -101,15 +103,16 @@ Run spawnOnce(const std::filesystem::path& dataDir, const std::vector<std::strin
 
 void startup(benchmark::State& state, const std::vector<std::string>& extraArgs) {
   // Settings land in a folder of our own, not in the user's.
-  const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("spa-startup-bench-" +
-                                                                                  std::to_string(getpid()));
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / ("spa-startup-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dataDir);
   double firstFrameTotal = 0;
   int sprites = -1;
   for (auto _ : state) {
     const Run run = spawnOnce(dataDir, extraArgs);
     if (!run.error.empty() || run.status != 0 || run.firstFrameMs < 0) {
-      state.SkipWithError(run.error.empty() ? "the game did not present a frame and exit cleanly" : run.error.c_str());
+      state.SkipWithError(run.error.empty() ? "the game did not present a frame and exit cleanly"
+                                            : run.error.c_str());
       break;
     }
     state.SetIterationTime(run.exitMs / 1000.0);

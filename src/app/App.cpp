@@ -16,16 +16,16 @@
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlInput.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlServices.h"
-#include "platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/World.h"
 #include "game/GameStart.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlServices.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,8 @@ bool isFolder(const fs::path& p) {
 fs::path pictureFolder(const fs::path& dataDir) {
   if (!dataDir.empty()) return dataDir / "Sparkle Spa";
   if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return fs::path(xdg) / "Sparkle Spa";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Pictures" / "Sparkle Spa";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / "Pictures" / "Sparkle Spa";
   return fs::path("Sparkle Spa");
 }
 
@@ -111,7 +112,8 @@ std::optional<int> App::start() {
 
   if (options_.monkey > 0) {
     options_.headless = true;
-    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, options_.width, options_.height);
+    monkey_ = std::make_unique<Monkey>(options_.seed, options_.monkey, options_.fps, options_.width,
+                                       options_.height);
   }
   if (const int code = setUp(); code != EXIT_OK) return code;
   started_ = true;
@@ -223,7 +225,8 @@ bool App::frame() {
   // What the frame changed is on disk within a second, after the frame is shown.
   saveChangedSettings();
 
-  if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames_ >= options_.frames)) return false;
+  if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames_ >= options_.frames))
+    return false;
   if (!options_.headless && !display_->vsync() && !pacedOutside_) {
     const double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
     if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000));
@@ -280,9 +283,11 @@ int App::setUp() {
   for (const std::string& fault : settings.faults()) engine::Log::warning("settings.json: " + fault);
   buildSettings_ = std::make_unique<game::BuildSettings>(settings);
   resources_ = std::make_unique<engine::Resources>(assets_);
-  if (!options_.language.empty() && engine::findLanguage(options_.language, resources_->strings().languages()).empty()) {
+  if (!options_.language.empty() &&
+      engine::findLanguage(options_.language, resources_->strings().languages()).empty()) {
     std::string known;
-    for (const std::string& tag : resources_->strings().languages()) known += (known.empty() ? "" : ", ") + tag;
+    for (const std::string& tag : resources_->strings().languages())
+      known += (known.empty() ? "" : ", ") + tag;
     usageError("--language " + options_.language + ": the game speaks " + known);
     return EXIT_USAGE;
   }
@@ -312,7 +317,8 @@ int App::setUp() {
     audio_ = std::move(headless);
   }
   if (options_.soundLog)
-    audio_->ledger().setPrinter([](std::string_view line) { engine::Log::info("sound: " + std::string(line)); });
+    audio_->ledger().setPrinter(
+        [](std::string_view line) { engine::Log::info("sound: " + std::string(line)); });
   // A headless run opens nothing: the link service's log lines show what would have opened.
   if (options_.headless)
     url_ = std::make_unique<engine::RecordingUrlOpener>();
@@ -332,7 +338,8 @@ int App::setUp() {
     settingsFile_ = fs::path(pref) / "settings.json";
     SDL_free(pref);
   } else {
-    engine::Log::warning(std::string("no folder for the settings (") + SDL_GetError() + "); they last this run only");
+    engine::Log::warning(std::string("no folder for the settings (") + SDL_GetError() +
+                         "); they last this run only");
   }
   draw_ = std::make_unique<engine::SdlRenderer>(display_->renderer(), *resources_);
   draw_->setOutputSurface(display_->target());  // headless: the off-screen surface it draws into
@@ -344,8 +351,10 @@ int App::setUp() {
     draw_->setPictureCache(std::move(cache));
   }
   if (!startWorld()) return EXIT_FAULT;
-  engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" + layouts_->sceneFile(options_.scene, nullptr) + ") in a " + std::to_string(display_->view().w) + "x" +
-                    std::to_string(display_->view().h) + " view" + (options_.headless ? ", headless" : ""));
+  engine::Log::info("app: scene " + std::to_string(options_.scene) + " (" +
+                    layouts_->sceneFile(options_.scene, nullptr) + ") in a " +
+                    std::to_string(display_->view().w) + "x" + std::to_string(display_->view().h) + " view" +
+                    (options_.headless ? ", headless" : ""));
   // The pictures on screen now (the game set their order as it started), then every other one
   // on worker threads while the loading screen shows (it waits for them): play never waits
   // for a rasteriser.
@@ -441,7 +450,8 @@ void App::injectScript(double clock, bool& quit) {
       // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
       if (e.line != clampWarnedLine_)
         engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
-                             std::to_string(view.w) + "x" + std::to_string(view.h) + " view; it goes to its edge");
+                             std::to_string(view.w) + "x" + std::to_string(view.h) +
+                             " view; it goes to its edge");
       clampWarnedLine_ = e.line;
       p = {std::clamp(p.x, 0.0f, float(view.w)), std::clamp(p.y, 0.0f, float(view.h))};
     }
@@ -467,7 +477,8 @@ void App::takeScreenshots() {
 void App::notePresented(long long frame) {
   stats_->presented();
   if (frame == 1) stats_->firstFrame();
-  if (frame % FrameStats::NOTE_MEMORY_FRAMES == 1) stats_->memory(engine::platform::heapInUseBytes(), draw_->pixelBytes());
+  if (frame % FrameStats::NOTE_MEMORY_FRAMES == 1)
+    stats_->memory(engine::platform::heapInUseBytes(), draw_->pixelBytes());
   if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
   if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
 }

@@ -117,7 +117,7 @@ class App : public engine::platform::LoopedGame {
   std::unique_ptr<engine::PhotoExport> photoExport_;  // none: the world's recording stand-in
   std::unique_ptr<engine::platform::SdlAppControl> control_;
   std::unique_ptr<engine::platform::SdlScreenCapture> capture_;
-  std::unique_ptr<engine::TimeOfDaySource> clock_;  // the real one in a window; else the world's
+  std::unique_ptr<engine::TimeOfDaySource> clock_;     // the real one in a window; else the world's
   std::unique_ptr<engine::PreferredLocales> locales_;  // none headless: English unless asked
   bool worldStarted_ = false;  // a world was started before (the monkey starts them anew)
   std::unique_ptr<game::BuildSettings> buildSettings_;  // read at set-up; given to every world started
@@ -127,8 +127,8 @@ class App : public engine::platform::LoopedGame {
   std::unique_ptr<AppLifecycle> lifecycle_;
   std::unique_ptr<FrameStats> stats_;
   engine::Ref<engine::GameObject> shownScreen_;  // the screen of the last frame, if any
-  int shownScene_ = -1;                           // the scene of the last frame
-  std::string sceneName_;                         // its name
+  int shownScene_ = -1;                          // the scene of the last frame
+  std::string sceneName_;                        // its name
   std::unique_ptr<Monkey> monkey_;
 };
 

@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Layout.h"
+#include "game/StringKeys.h"
 #include "game/ads/AdsLayoutCheck.h"
 #include "game/core/BuildSettings.h"
-#include "game/StringKeys.h"
 
 namespace app {
 
@@ -45,12 +45,15 @@ bool pressable(const nlohmann::json& object) {
 void findUnpressableButtons(const nlohmann::json& object, const std::string& file, const std::string& parent,
                             std::vector<std::string>& out) {
   if (!object.is_object()) return;
-  const std::string path = parent.empty() ? object.value("name", "?") : parent + "/" + object.value("name", "?");
+  const std::string path =
+      parent.empty() ? object.value("name", "?") : parent + "/" + object.value("name", "?");
   bool button = false;
   if (const auto c = object.find("components"); c != object.end() && c->is_array())
-    for (const auto& component : *c) button = button || (component.is_object() && component.value("type", "") == "Button");
+    for (const auto& component : *c)
+      button = button || (component.is_object() && component.value("type", "") == "Button");
   if (button && !pressable(object))
-    out.push_back(file + ": " + path + ": a Button with no raycast target on it or under it can never be pressed");
+    out.push_back(file + ": " + path +
+                  ": a Button with no raycast target on it or under it can never be pressed");
   if (const auto ch = object.find("children"); ch != object.end() && ch->is_array())
     for (const auto& child : *ch) findUnpressableButtons(child, file, path, out);
 }
@@ -95,15 +98,16 @@ std::optional<std::string> checkClipFile(const std::string& path, const engine::
   }
   if (clip.file.extension() != ".ogg") return std::nullopt;
   std::string why;
-  if (!engine::oggIntact(clip.file, &why)) return "clip " + path + ": " + clip.file.string() + " is damaged: " + why;
+  if (!engine::oggIntact(clip.file, &why))
+    return "clip " + path + ": " + clip.file.string() + " is damaged: " + why;
   return std::nullopt;
 }
 
 }  // namespace
 
 std::string AssetCheckReport::summary() const {
-  std::string s = "check: " + std::to_string(layouts) + " layouts, " + std::to_string(sprites) + " sprites, " +
-                  std::to_string(clips) + " clips, ";
+  std::string s = "check: " + std::to_string(layouts) + " layouts, " + std::to_string(sprites) +
+                  " sprites, " + std::to_string(clips) + " clips, ";
   s += faults.empty() ? std::string("no faults")
                       : std::to_string(faults.size()) + (faults.size() == 1 ? " fault" : " faults");
   return s;
@@ -114,7 +118,8 @@ namespace {
 // Text keys and "{language}" clip paths anywhere in a layout file.
 void collectNames(const nlohmann::json& j, std::set<std::string>& keys, std::set<std::string>& voices) {
   if (j.is_object()) {
-    if (j.value("type", "") == "Text" && j.contains("key") && j["key"].is_string()) keys.insert(j["key"].get<std::string>());
+    if (j.value("type", "") == "Text" && j.contains("key") && j["key"].is_string())
+      keys.insert(j["key"].get<std::string>());
     for (const auto& [name, value] : j.items()) collectNames(value, keys, voices);
   } else if (j.is_array()) {
     for (const auto& v : j) collectNames(v, keys, voices);
@@ -125,7 +130,8 @@ void collectNames(const nlohmann::json& j, std::set<std::string>& keys, std::set
 
 }  // namespace
 
-std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot, const std::vector<std::string>& codeKeys) {
+std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot,
+                                      const std::vector<std::string>& codeKeys) {
   namespace fs = std::filesystem;
   std::vector<std::string> faults;
   std::set<std::string> used(codeKeys.begin(), codeKeys.end()), voices;
@@ -213,9 +219,11 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot) {
   for (int i = 0; i < scenes; ++i) {
     std::string error;
     const std::string file = layouts.sceneFile(i, &error);
-    if (file.empty()) fault(error);
+    if (file.empty())
+      fault(error);
     else if (!std::filesystem::is_regular_file(layouts.root() / file))
-      fault("build.json: (file): scenes: scene " + std::to_string(i) + " is " + file + ", which does not exist");
+      fault("build.json: (file): scenes: scene " + std::to_string(i) + " is " + file +
+            ", which does not exist");
   }
 
   // The build's settings, as the app reads them at start-up.

@@ -22,6 +22,7 @@ AssetCheckReport checkAssets(const std::filesystem::path& assetRoot);
 // keys (English has them), its unused keys (neither a layout's text nor `codeKeys` names them),
 // keys a layout names that English lacks, and voices ("{language}" clip paths in the layouts)
 // that a language has no file for. One line each, naming the language and the key.
-std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot, const std::vector<std::string>& codeKeys);
+std::vector<std::string> checkStrings(const std::filesystem::path& assetRoot,
+                                      const std::vector<std::string>& codeKeys);
 
 }  // namespace app

@@ -45,42 +45,49 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
   // Flags with a value: the setter, and what the value must be (for the message).
   const std::map<std::string, std::pair<Setter, const char*>> valued = {
       {"--script", {path(o.script), "a file"}},
-      {"--screenshots", {[&o](const std::string& v) {  // a developer's run: its tools come too
-                           o.screenshots = v;
-                           o.developer = true;
-                           return !v.empty();
-                         },
-                         "a folder"}},
+      {"--screenshots",
+       {[&o](const std::string& v) {  // a developer's run: its tools come too
+          o.screenshots = v;
+          o.developer = true;
+          return !v.empty();
+        },
+        "a folder"}},
       {"--data-dir", {path(o.dataDir), "a folder"}},
       {"--pictures-dir", {path(o.picturesDir), "a folder"}},
       {"--assets", {path(o.assets), "a folder"}},
       {"--font", {path(o.font), "a font file"}},
-      {"--language", {[&o](const std::string& v) {
-                        o.language = v;
-                        return !v.empty() && v.size() <= 16 &&
-                               v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") ==
-                                   std::string::npos;
-                      },
-                      "a language tag such as fr or pt-BR"}},
+      {"--language",
+       {[&o](const std::string& v) {
+          o.language = v;
+          return !v.empty() && v.size() <= 16 &&
+                 v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") ==
+                     std::string::npos;
+        },
+        "a language tag such as fr or pt-BR"}},
       {"--stats-json", {path(o.statsJson), "a file"}},
-      {"--seed", {[&o](const std::string& v) { return wholeNumber<uint64_t>(v, 0, UINT64_MAX, o.seed); },
-                  "a whole number of 0 or more"}},
-      {"--frames", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.frames); },
-                    "a whole number of 1 or more"}},
-      {"--scene", {[&o](const std::string& v) { return wholeNumber<int>(v, 0, 999, o.scene); },
-                   "a build index of 0 or more"}},
-      {"--monkey", {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.monkey); },
-                    "a whole number of 1 or more"}},
-      {"--fps", {[&o](const std::string& v) { return wholeNumber<int>(v, 1, 1000, o.fps); },
-                 "a whole number from 1 to 1000"}},
-      {"--size", {[&o](const std::string& v) { return viewSize(v, o.width, o.height); },
-                  "WIDTHxHEIGHT in pixels, from 320x180 to 7680x7680"}},
+      {"--seed",
+       {[&o](const std::string& v) { return wholeNumber<uint64_t>(v, 0, UINT64_MAX, o.seed); },
+        "a whole number of 0 or more"}},
+      {"--frames",
+       {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.frames); },
+        "a whole number of 1 or more"}},
+      {"--scene",
+       {[&o](const std::string& v) { return wholeNumber<int>(v, 0, 999, o.scene); },
+        "a build index of 0 or more"}},
+      {"--monkey",
+       {[&o](const std::string& v) { return wholeNumber<long long>(v, 1, 1LL << 40, o.monkey); },
+        "a whole number of 1 or more"}},
+      {"--fps",
+       {[&o](const std::string& v) { return wholeNumber<int>(v, 1, 1000, o.fps); },
+        "a whole number from 1 to 1000"}},
+      {"--size",
+       {[&o](const std::string& v) { return viewSize(v, o.width, o.height); },
+        "WIDTHxHEIGHT in pixels, from 320x180 to 7680x7680"}},
   };
   const std::map<std::string, bool*> switches = {
-      {"--headless", &o.headless}, {"--check", &o.check}, {"--stats", &o.stats}, {"--no-ads", &o.noAds}, {"--ad-log", &o.adLog},
-      {"--developer", &o.developer},
-      {"--sound-log", &o.soundLog},
-      {"--help", &o.help},       {"-h", &o.help}};
+      {"--headless", &o.headless},  {"--check", &o.check},  {"--stats", &o.stats},
+      {"--no-ads", &o.noAds},       {"--ad-log", &o.adLog}, {"--developer", &o.developer},
+      {"--sound-log", &o.soundLog}, {"--help", &o.help},    {"-h", &o.help}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;

@@ -67,7 +67,8 @@ bool Display::open(bool headless, int width, int height) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   }
   if (!renderer_) {
-    engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                         "); drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer_) {

@@ -175,12 +175,13 @@ StatsSummary FrameStats::summary(int rasterisedAfterLoading) const {
 }
 
 std::string StatsSummary::text() const {
-  std::string out = "stats: " + std::to_string(frames) + " frames; ms per frame:   p50     p95     p99     max\n";
+  std::string out =
+      "stats: " + std::to_string(frames) + " frames; ms per frame:   p50     p95     p99     max\n";
   for (size_t i = 0; i < FRAME_PARTS; ++i) {
     const PartSummary& p = parts[i];
     char line[160];
-    std::snprintf(line, sizeof line, "stats:   %-12s %16.3f %7.3f %7.3f %7.3f\n", PART_NAMES[i], p.p50, p.p95, p.p99,
-                  p.max);
+    std::snprintf(line, sizeof line, "stats:   %-12s %16.3f %7.3f %7.3f %7.3f\n", PART_NAMES[i], p.p50, p.p95,
+                  p.p99, p.max);
     out += line;
   }
   auto when = [](double ms) { return ms < 0 ? std::string("never") : fixed(ms, 1) + " ms"; };
@@ -188,17 +189,20 @@ std::string StatsSummary::text() const {
          std::to_string(frozenFrames) + "\n";
   out += "stats: peak memory " + fixed(peakMemoryMb, 1) + " MB (the whole process); the game's own at most " +
          fixed(peakHeapMb, 1) + " MB of heap in use, at most " + fixed(peakPixelMb, 1) + " MB of pixels\n";
-  out += "stats: first frame at " + when(firstFrameMs) + ", " + std::to_string(pictures) + " pictures ready at " +
-         when(picturesReadyMs) + " (" + std::to_string(picturesFromCache) + " from the disk cache), past the loading screen at " +
-         when(pastLoadingMs) + "; the wait for every picture after the first frame " + fixed(firstFrameWaitMs, 1) + " ms\n";
-  out += "stats: pictures rasterised after loading " + std::to_string(rasterisedAfterLoading) + "; read back from the cache " +
-         std::to_string(picturesReadDuringPlay) + ", given back " + std::to_string(picturesReleased) +
-         " (" + std::to_string(picturesReadAhead) + " of them read ahead, at most " + fixed(peakPrefetchMb, 1) +
-         " MB ahead at once), at most " + fixed(peakPictureMb, 1) + " MB of pictures at once\n";
+  out += "stats: first frame at " + when(firstFrameMs) + ", " + std::to_string(pictures) +
+         " pictures ready at " + when(picturesReadyMs) + " (" + std::to_string(picturesFromCache) +
+         " from the disk cache), past the loading screen at " + when(pastLoadingMs) +
+         "; the wait for every picture after the first frame " + fixed(firstFrameWaitMs, 1) + " ms\n";
+  out += "stats: pictures rasterised after loading " + std::to_string(rasterisedAfterLoading) +
+         "; read back from the cache " + std::to_string(picturesReadDuringPlay) + ", given back " +
+         std::to_string(picturesReleased) + " (" + std::to_string(picturesReadAhead) +
+         " of them read ahead, at most " + fixed(peakPrefetchMb, 1) + " MB ahead at once), at most " +
+         fixed(peakPictureMb, 1) + " MB of pictures at once\n";
   if (!screens.empty()) out += "stats: by screen; ms per frame:       p50     p95     p99     max\n";
   for (const ScreenSummary& screen : screens) {
-    out += "stats:   " + screen.name + ": " + std::to_string(screen.frames) + (screen.frames == 1 ? " frame" : " frames") +
-           ", opened " + std::to_string(screen.openings) + (screen.openings == 1 ? " time\n" : " times\n");
+    out += "stats:   " + screen.name + ": " + std::to_string(screen.frames) +
+           (screen.frames == 1 ? " frame" : " frames") + ", opened " + std::to_string(screen.openings) +
+           (screen.openings == 1 ? " time\n" : " times\n");
     const long long steadyFrames = screen.frames - screen.openings;
     const struct {
       const char* name;
@@ -211,8 +215,8 @@ std::string StatsSummary::text() const {
     for (const auto& row : rows) {
       char line[160];
       if (row.any)
-        std::snprintf(line, sizeof line, "stats:     %-16s %13.3f %7.3f %7.3f %7.3f\n", row.name, row.p.p50, row.p.p95,
-                      row.p.p99, row.p.max);
+        std::snprintf(line, sizeof line, "stats:     %-16s %13.3f %7.3f %7.3f %7.3f\n", row.name, row.p.p50,
+                      row.p.p95, row.p.p99, row.p.max);
       else
         std::snprintf(line, sizeof line, "stats:     %-16s none\n", row.name);
       out += line;
@@ -225,7 +229,8 @@ std::string StatsSummary::json() const {
   nlohmann::ordered_json j;
   j["frames"] = frames;
   auto part = [](const PartSummary& p) {
-    return nlohmann::ordered_json{{"p50", p.p50}, {"p95", p.p95}, {"p99", p.p99}, {"max", p.max}, {"mean", p.mean}};
+    return nlohmann::ordered_json{
+        {"p50", p.p50}, {"p95", p.p95}, {"p99", p.p99}, {"max", p.max}, {"mean", p.mean}};
   };
   nlohmann::ordered_json partsJson;
   for (size_t i = 0; i < FRAME_PARTS; ++i) partsJson[PART_NAMES[i]] = part(parts[i]);

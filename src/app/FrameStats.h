@@ -25,7 +25,18 @@ struct FrameTimings;
 namespace app {
 
 // The timed parts of a frame, in the summary's order.
-enum class FramePart { Frame, Update, Components, Sequences, Tweens, Physics, Particles, Drawing, Presenting, Count };
+enum class FramePart {
+  Frame,
+  Update,
+  Components,
+  Sequences,
+  Tweens,
+  Physics,
+  Particles,
+  Drawing,
+  Presenting,
+  Count
+};
 constexpr size_t FRAME_PARTS = static_cast<size_t>(FramePart::Count);
 const char* framePartName(FramePart part);
 
@@ -49,10 +60,10 @@ PartSummary summarise(const std::vector<double>& values);
 struct ScreenSummary {
   std::string name;
   long long frames = 0;
-  int openings = 0;      // the times it came on screen: its frames that built it
-  PartSummary frame;     // every frame of the screen
-  PartSummary drawing;   // every frame of the screen
-  PartSummary update;    // every frame of the screen
+  int openings = 0;           // the times it came on screen: its frames that built it
+  PartSummary frame;          // every frame of the screen
+  PartSummary drawing;        // every frame of the screen
+  PartSummary update;         // every frame of the screen
   PartSummary steadyUpdate;   // the frames after an opening one
   PartSummary openingUpdate;  // the opening frames only
 };

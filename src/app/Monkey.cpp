@@ -62,10 +62,12 @@ Monkey::Monkey(uint64_t seed, long long events, int fps, int windowWidth, int wi
   fps_ = std::max(1, fps);
   windowWidth = std::max(1, windowWidth);
   windowHeight = std::max(1, windowHeight);
-  setGeometry(windowWidth, windowHeight, windowWidth, windowHeight, SDL_Rect{0, 0, windowWidth, windowHeight});
+  setGeometry(windowWidth, windowHeight, windowWidth, windowHeight,
+              SDL_Rect{0, 0, windowWidth, windowHeight});
 }
 
-void Monkey::setGeometry(int windowWidth, int windowHeight, int outputWidth, int outputHeight, SDL_Rect view) {
+void Monkey::setGeometry(int windowWidth, int windowHeight, int outputWidth, int outputHeight,
+                         SDL_Rect view) {
   windowWidth_ = std::max(1, windowWidth);
   windowHeight_ = std::max(1, windowHeight);
   outputWidth_ = std::max(1, outputWidth);
@@ -131,7 +133,8 @@ std::vector<Monkey::Target> Monkey::targets() const {
     }
     if (button || tool) {
       const engine::Vec2 w = toOutput(o.transform().position());
-      if (onScreen(w) && reachable(o, w)) found.push_back({w, button ? Target::Kind::Button : Target::Kind::Tool});
+      if (onScreen(w) && reachable(o, w))
+        found.push_back({w, button ? Target::Kind::Button : Target::Kind::Tool});
     }
     if (area && !tool) {
       engine::Vec2 centre{0, 0};
@@ -335,7 +338,8 @@ void Monkey::planNext() {
   // A pause before the next one; now and then a long one, so that timers and cheers run out.
   long long last = tick_;
   for (const Due& d : pending_) last = std::max(last, d.tick);
-  const long long gap = random_.range(0, 40) == 0 ? random_.range(fps_, fps_ * 6) : random_.range(1, fps_ / 6 + 2);
+  const long long gap =
+      random_.range(0, 40) == 0 ? random_.range(fps_, fps_ * 6) : random_.range(1, fps_ / 6 + 2);
   // The gap is an empty mark: the next event is planned once every due event has gone out.
   SDL_Event none{};
   none.type = SDL_FIRSTEVENT;
@@ -366,8 +370,10 @@ void Monkey::beforeFrame(bool inBackground) {
 // ---- Watching -------------------------------------------------------------------------
 
 void Monkey::fault(const std::string& text) {
-  if (faults_.size() < MAX_FAULTS_KEPT) faults_.push_back(text);
-  else if (faults_.size() == MAX_FAULTS_KEPT) faults_.push_back("(more faults not listed)");
+  if (faults_.size() < MAX_FAULTS_KEPT)
+    faults_.push_back(text);
+  else if (faults_.size() == MAX_FAULTS_KEPT)
+    faults_.push_back("(more faults not listed)");
 }
 
 void Monkey::exceptionCaught(const std::string& what) {
@@ -412,16 +418,18 @@ void Monkey::afterFrame(double wallSeconds, double pictureWaitSeconds) {
 
 std::vector<std::string> Monkey::report() const {
   std::vector<std::string> lines;
-  lines.push_back("monkey: " + std::to_string(eventsRun_) + " events, " + std::to_string(frames_) + " frames, " +
-                  seconds(gameSeconds_) + " of game time");
+  lines.push_back("monkey: " + std::to_string(eventsRun_) + " events, " + std::to_string(frames_) +
+                  " frames, " + seconds(gameSeconds_) + " of game time");
   // The one line that differs between runs of the same seed.
   lines.push_back("monkey: slowest frame " + std::to_string(int(std::lround(slowestFrame_ * 1000))) +
                   " ms of wall time, the wait for the first screen's pictures " +
                   std::to_string(int(std::lround(longestPictureWait_ * 1000))) + " ms of wall time");
-  for (const auto& [kind, count] : kinds_) lines.push_back("monkey:   " + std::to_string(count) + " x " + kind);
+  for (const auto& [kind, count] : kinds_)
+    lines.push_back("monkey:   " + std::to_string(count) + " x " + kind);
   lines.push_back("monkey: " + std::to_string(screens_.size()) + " screens visited");
   for (const auto& [name, time] : screens_)
-    lines.push_back("monkey:   " + name + ": " + std::to_string(time.visits) + " visits, " + seconds(time.seconds));
+    lines.push_back("monkey:   " + name + ": " + std::to_string(time.visits) + " visits, " +
+                    seconds(time.seconds));
   if (faults_.empty()) {
     lines.push_back("monkey: no faults");
   } else {

@@ -1,14 +1,14 @@
 #include "app/Script.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <cerrno>
 #include <sstream>
@@ -39,7 +39,8 @@ std::vector<std::string> words(std::string_view line) {
 bool number(const std::string& text, double& out) {
   if (text.empty()) return false;
   for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+' && c != 'e' &&
+        c != 'E')
       return false;
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
@@ -77,7 +78,8 @@ struct LineReader {
     for (int e : {-1, 1}) {
       const std::string name = e < 0 ? nearName : farName;
       const char sign = e < 0 ? '+' : '-';
-      if (text.size() <= name.size() + 1 || text.compare(0, name.size(), name) != 0 || text[name.size()] != sign)
+      if (text.size() <= name.size() + 1 || text.compare(0, name.size(), name) != 0 ||
+          text[name.size()] != sign)
         continue;
       double d;
       if (!number(text.substr(name.size() + 1), d) || d < 0 || d > length) return false;
@@ -151,8 +153,9 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& fi
     e.line = lineNumber;
     auto add = [&](ScriptEvent ev) { script.events_.push_back(std::move(ev)); };
     if (action == "press" || action == "move" || action == "release") {
-      if (!r.point(i + 1, action, e.position, e.edgeX, e.edgeY) || !r.noMore(i + 3, action)) return fail(r.error);
-      e.type = action == "press" ? ScriptEvent::Type::Press
+      if (!r.point(i + 1, action, e.position, e.edgeX, e.edgeY) || !r.noMore(i + 3, action))
+        return fail(r.error);
+      e.type = action == "press"  ? ScriptEvent::Type::Press
                : action == "move" ? ScriptEvent::Type::Move
                                   : ScriptEvent::Type::Release;
       add(e);
@@ -167,7 +170,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& fi
       if (fromX != toX || fromY != toY) return fail("drag needs both its ends held to the same edges");
       e.edgeX = fromX;
       e.edgeY = fromY;
-      if (i + 5 < w.size() && (!r.seconds(i + 5, "drag", seconds) || seconds <= 0 || seconds > MAX_DRAG_SECONDS))
+      if (i + 5 < w.size() &&
+          (!r.seconds(i + 5, "drag", seconds) || seconds <= 0 || seconds > MAX_DRAG_SECONDS))
         return fail("drag needs a time in seconds above 0 and up to 60");
       if (!r.noMore(i + 6, action)) return fail(r.error);
       // A press, a steady stroke of moves, a release: what a finger does.
@@ -211,7 +215,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& fi
       e.type = ScriptEvent::Type::Quit;
       add(e);
     } else {
-      return fail("unknown action \"" + action + "\" (press, move, release, drag, key, screenshot, quit, wait)");
+      return fail("unknown action \"" + action +
+                  "\" (press, move, release, drag, key, screenshot, quit, wait)");
     }
     cursor = time;
   }
@@ -250,7 +255,8 @@ std::optional<Script> Script::load(const std::filesystem::path& file, std::strin
     }
     text.resize(got);
     if (error.empty() && got > size_t(MAX_FILE_BYTES))
-      error = file.string() + ": the script grew past the " + std::to_string(MAX_FILE_BYTES) + " bytes a script may have";
+      error = file.string() + ": the script grew past the " + std::to_string(MAX_FILE_BYTES) +
+              " bytes a script may have";
   }
   ::close(fd);
   if (!error.empty()) return std::nullopt;

@@ -39,7 +39,7 @@ struct ScriptEvent {
   // 1 the right (bottom) one, 0 the safe area. Written "right-170" in a script.
   int edgeX = 0, edgeY = 0;
   engine::Key key = engine::Key::Other;
-  std::string name;       // screenshot file name, ".png" included
+  std::string name;  // screenshot file name, ".png" included
   int line = 0;
 };
 
@@ -68,6 +68,7 @@ class Script {
 // narrower view come out beyond its edges.
 // A point held to an edge (edgeX, edgeY as in ScriptEvent) moves with that edge of the view,
 // keeping its distance to it from the reference.
-engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight, int edgeX = 0, int edgeY = 0);
+engine::Vec2 referenceToScreen(engine::Vec2 reference, int viewWidth, int viewHeight, int edgeX = 0,
+                               int edgeY = 0);
 
 }  // namespace app

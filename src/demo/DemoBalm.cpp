@@ -69,7 +69,8 @@ void DemoBalm::onBeginDrag(const PointerEvent& e) {
   dragging_ = true;
   tween::stop(gameObject());  // caught in flight back to the slot
   transform().setLocalEulerAngles({0, 0, heldTilt});
-  tween::scaleTo(gameObject(), {{"scale", Vec3{HELD_SCALE, HELD_SCALE, 1}}, {"time", 0.2f}, {"easetype", "easeOutBack"}});
+  tween::scaleTo(gameObject(),
+                 {{"scale", Vec3{HELD_SCALE, HELD_SCALE, 1}}, {"time", 0.2f}, {"easetype", "easeOutBack"}});
   if (sounds && pickClip) sounds->playOneShot(pickClip, 0.6f);
   followPointer(e.position);
 }
@@ -86,7 +87,8 @@ void DemoBalm::onEndDrag(const PointerEvent& e) {
     ++inBar_;
     const int full = std::max(1, dropsToFill);
     fill_ = std::min(1.0f, float(inBar_) / float(full));
-    Log::info("demo: lip balm dropped on the lips (" + std::to_string(inBar_) + " of " + std::to_string(full) + ")");
+    Log::info("demo: lip balm dropped on the lips (" + std::to_string(inBar_) + " of " +
+              std::to_string(full) + ")");
     if (hearts) hearts->play();
     if (sounds && dropClip) sounds->playOneShot(dropClip);
     if (fill_ >= 1) {

@@ -19,10 +19,10 @@ namespace app {
 
 class DemoStage : public engine::Component {
  public:
-  engine::GameObject* title = nullptr;       // punched on a cheer
-  engine::AudioSource* sounds = nullptr;     // plays the one-shots
+  engine::GameObject* title = nullptr;    // punched on a cheer
+  engine::AudioSource* sounds = nullptr;  // plays the one-shots
   engine::ParticleSystem* sparkles = nullptr;
-  engine::Image* buttonIcon = nullptr;       // becomes the replay icon after the first press
+  engine::Image* buttonIcon = nullptr;  // becomes the replay icon after the first press
   const engine::Sprite* replayIcon = nullptr;
   const engine::AudioClip* clickClip = nullptr;
   const engine::AudioClip* cheerClip = nullptr;

@@ -54,7 +54,8 @@ bool start(engine::World& world, const GameOptions& options) {
   world.provide(std::make_shared<AdvertsForThisRun>(AdvertsForThisRun{options.noAds, options.adLog}));
   if (options.noAds) engine::Log::info("app: ads-free for this run (--no-ads)");
   if (!world.loadScene(options.scene)) {
-    engine::Log::error("cannot start: the scene of build index " + std::to_string(options.scene) + " did not load");
+    engine::Log::error("cannot start: the scene of build index " + std::to_string(options.scene) +
+                       " did not load");
     return false;
   }
   // The developer's screenshot tool is no part of the game: only a developer's run has it.

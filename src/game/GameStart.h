@@ -19,18 +19,18 @@ class World;
 namespace game {
 
 struct GameOptions {
-  BuildSettings build;        // read once by the caller; set on every world started
-  int scene = 0;              // the build index of the first scene
-  std::string language;       // asked for on the command line; empty: stored or the device's
+  BuildSettings build;                     // read once by the caller; set on every world started
+  int scene = 0;                           // the build index of the first scene
+  std::string language;                    // asked for on the command line; empty: stored or the device's
   std::vector<std::string> deviceLocales;  // the device's languages, preferred first
-  bool announceLanguage = false;  // log the language chosen even when unchanged (a first start)
-  bool storeLinksAreWebPages = false;  // the platform opens store links as web pages
-  bool replayed = false;       // a scripted, headless or monkey run: the gate's digits from seed
+  bool announceLanguage = false;           // log the language chosen even when unchanged (a first start)
+  bool storeLinksAreWebPages = false;      // the platform opens store links as web pages
+  bool replayed = false;                   // a scripted, headless or monkey run: the gate's digits from seed
   uint64_t seed = 1;
-  bool noAds = false;          // ads-free for this run, the stored setting untouched
-  bool adLog = false;          // the adverts' debug log
-  bool developer = false;      // the developer's screenshot tool
-  bool firstStart = false;     // the first world of the process: the pictures' order is set
+  bool noAds = false;       // ads-free for this run, the stored setting untouched
+  bool adLog = false;       // the adverts' debug log
+  bool developer = false;   // the developer's screenshot tool
+  bool firstStart = false;  // the first world of the process: the pictures' order is set
 };
 
 // Registers every component and layout operation of the game (once a process, before layouts

@@ -65,7 +65,8 @@ TEST(FrameStatsScreensTest, FramesGoToTheScreenTheyShowAndOpeningsAreKeptApart) 
   FrameStats stats;
   frame(stats, 50, 40, 10);
   frame(stats, 50, 40, 10);
-  auto show = [&stats](const char* screen, int frames, double opening, double steady, double total, double drawing) {
+  auto show = [&stats](const char* screen, int frames, double opening, double steady, double total,
+                       double drawing) {
     for (int i = 0; i < frames; ++i) {
       stats.showing(screen);
       frame(stats, total, i == 0 ? opening : steady + 0.001 * i, drawing);

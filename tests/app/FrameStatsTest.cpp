@@ -60,7 +60,8 @@ TEST(FrameStatsTest, TheSummaryCountsSlowAndFrozenFramesAndKeepsEveryPartApart) 
   EXPECT_DOUBLE_EQ(f.p99, 20.0);  // the 198th of 200
   EXPECT_DOUBLE_EQ(f.max, 701.0);
   for (size_t i = 1; i < FRAME_PARTS; ++i)
-    EXPECT_DOUBLE_EQ(s.parts[i].max, 0.001 * static_cast<double>(i)) << framePartName(static_cast<FramePart>(i));
+    EXPECT_DOUBLE_EQ(s.parts[i].max, 0.001 * static_cast<double>(i))
+        << framePartName(static_cast<FramePart>(i));
   EXPECT_GT(s.peakMemoryMb, 1.0);
 }
 
@@ -86,7 +87,8 @@ TEST(FrameStatsTest, TextAndJsonSayTheSame) {
   }
   EXPECT_GT(j["firstFrameMs"].get<double>(), 0);
   EXPECT_LT(j["pastLoadingMs"].get<double>(), 0);
-  EXPECT_NE(s.text().find("slow frames (over 16.7 ms) 1, frozen (over 700 ms) 0"), std::string::npos) << s.text();
+  EXPECT_NE(s.text().find("slow frames (over 16.7 ms) 1, frozen (over 700 ms) 0"), std::string::npos)
+      << s.text();
   EXPECT_NE(s.text().find("pictures rasterised after loading 0"), std::string::npos);
 }
 

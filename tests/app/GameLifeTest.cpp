@@ -14,7 +14,6 @@
 
 #include "app/AppLifecycle.h"
 #include "engine/audio/Audio.h"
-#include "platform/sdl/SdlInput.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/Ui.h"
 #include "game/GameComponents.h"
 #include "game/core/NavigationManager.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace app {
 namespace {
@@ -139,19 +139,22 @@ TEST_F(GameLifeTest, OnePressActsOnceWhateverComesWithIt) {
     void (*send)(GameLifeTest& t, engine::Vec2 at);
   };
   const Case cases[] = {
-      {"a tap", [](GameLifeTest& t, engine::Vec2 p) {
+      {"a tap",
+       [](GameLifeTest& t, engine::Vec2 p) {
          t.finger(SDL_FINGERDOWN, 1, p);
          t.frames(2);
          t.finger(SDL_FINGERUP, 1, p);
        }},
-      {"a finger with its mouse copy", [](GameLifeTest& t, engine::Vec2 p) {
+      {"a finger with its mouse copy",
+       [](GameLifeTest& t, engine::Vec2 p) {
          t.finger(SDL_FINGERDOWN, 1, p);
          t.mouseCopy(SDL_MOUSEBUTTONDOWN, p);
          t.frames(2);
          t.finger(SDL_FINGERUP, 1, p);
          t.mouseCopy(SDL_MOUSEBUTTONUP, p);
        }},
-      {"a second finger down and up while the first is held", [](GameLifeTest& t, engine::Vec2 p) {
+      {"a second finger down and up while the first is held",
+       [](GameLifeTest& t, engine::Vec2 p) {
          t.finger(SDL_FINGERDOWN, 1, p);
          t.frames(1);
          t.finger(SDL_FINGERDOWN, 2, p);

@@ -20,8 +20,8 @@ TEST(ScriptEdgeTest, APointFromAnEdgeMovesWithThatEdge) {
       {"press right-170 160", 2340, 1080, 2085, 840},  // 19.5:9: the right edge 140 px further
       {"press right-170 160", 1024, 768, 888, 544},    // 4:3: as wide as the safe area
       {"press left+30 360", 2340, 1080, 45, 540},
-      {"press 1110 160", 2340, 1080, 1875, 840},       // no edge: the safe area's point
-      {"press 640 bottom-40", 1024, 768, 512, 32},     // 4:3: the bottom edge 120 px lower
+      {"press 1110 160", 2340, 1080, 1875, 840},    // no edge: the safe area's point
+      {"press 640 bottom-40", 1024, 768, 512, 32},  // 4:3: the bottom edge 120 px lower
       {"press 640 top+0", 1024, 768, 512, 768},
       {"release right-0 bottom-0", 2560, 1600, 2560, 0},
   };
@@ -45,11 +45,11 @@ TEST(ScriptEdgeTest, EdgesAreNamedForTheirAxisAndDistancesStayOnTheReference) {
   };
   const char* NEEDS = "press needs X Y in reference pixels (X may be left+N or right-N, Y top+N or bottom-N)";
   const Case cases[] = {
-      {"press top+10 100", NEEDS},     // an edge of the other axis
+      {"press top+10 100", NEEDS},  // an edge of the other axis
       {"press 100 right-10", NEEDS},
-      {"press right+10 100", NEEDS},   // beyond the edge
+      {"press right+10 100", NEEDS},  // beyond the edge
       {"press left-10 100", NEEDS},
-      {"press right-1281 100", NEEDS}, // further in than the reference is wide
+      {"press right-1281 100", NEEDS},  // further in than the reference is wide
       {"press right- 100", NEEDS},
       {"press right-x 100", NEEDS},
       {"drag right-170 160 500 600", "drag needs both its ends held to the same edges"},

@@ -21,12 +21,9 @@ TEST(ScriptLimitsTest, DragTimeIsAboveZeroAndUpTo60Seconds) {
     size_t events;  // press, 30 moves a second, release
   };
   const Case cases[] = {
-      {"drag 0 0 100 100 60", true, 1800 + 2},
-      {"drag 0 0 100 100 0.5", true, 15 + 2},
-      {"drag 0 0 100 100 60.001", false, 0},
-      {"drag 0 0 0 0 12577777", false, 0},
-      {"drag 0 0 0 0 1e300", false, 0},
-      {"drag 0 0 0 0 0", false, 0},
+      {"drag 0 0 100 100 60", true, 1800 + 2}, {"drag 0 0 100 100 0.5", true, 15 + 2},
+      {"drag 0 0 100 100 60.001", false, 0},   {"drag 0 0 0 0 12577777", false, 0},
+      {"drag 0 0 0 0 1e300", false, 0},        {"drag 0 0 0 0 0", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -66,8 +63,8 @@ TEST(ScriptLimitsTest, OnlyARegularFileUpToTheCapIsRead) {
 
   struct Case {
     fs::path file;
-    size_t events;        // when read
-    std::string error;    // the end of the line when refused
+    size_t events;      // when read
+    std::string error;  // the end of the line when refused
   };
   const Case cases[] = {
       {dir / "good.txt", 2, ""},
@@ -78,8 +75,7 @@ TEST(ScriptLimitsTest, OnlyARegularFileUpToTheCapIsRead) {
       {"/dev/null", 0, ": not a script file (a folder, a device or a pipe)"},
       {dir / "zero-link.txt", 0, ": not a script file (a folder, a device or a pipe)"},
       {dir / "pipe", 0, ": not a script file (a folder, a device or a pipe)"},
-      {dir / "over-cap.txt", 0,
-       ": the script is 2097153 bytes, more than the 2097152 a script may have"},
+      {dir / "over-cap.txt", 0, ": the script is 2097153 bytes, more than the 2097152 a script may have"},
       {dir / "huge.txt", 0, ": the script is 1099511627776 bytes, more than the 2097152 a script may have"},
       {dir / "missing.txt", 0, ": cannot read the script"},
   };

@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::Outcome;
 using e2e::lines;
+using e2e::Outcome;
 using e2e::readFile;
 using e2e::runGame;
 
@@ -72,7 +72,8 @@ std::string playThroughTheFaceSpa() {
       script << "wait 0.05\nmove " << fromX + (spots[0].first - fromX) * i / 4 << " "
              << fromY + (spots[0].second - fromY) * i / 4 << "\n";
     for (const auto& [x, y] : spots)
-      for (int i = 0; i < int(seconds * 30); ++i) script << "wait 0.0333\nmove " << x + (i % 2 ? 12 : -12) << " " << y << "\n";
+      for (int i = 0; i < int(seconds * 30); ++i)
+        script << "wait 0.0333\nmove " << x + (i % 2 ? 12 : -12) << " " << y << "\n";
     script << "wait 0.05\nrelease " << spots.back().first << " " << spots.back().second << "\n";
     t += 0.45 + double(spots.size()) * seconds + 1.5;
   };
@@ -115,9 +116,18 @@ class AdsRunTest : public testing::Test {
     const fs::path folder = dir / name;
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
-    std::vector<std::string> flags{"--headless", "--seed", "5", "--data-dir", (folder / "data").string(),
-                                   "--script", (folder / "script.txt").string(), "--screenshots", folder.string(),
-                                   "--assets", unspacedAssets().string(), "--ad-log"};
+    std::vector<std::string> flags{"--headless",
+                                   "--seed",
+                                   "5",
+                                   "--data-dir",
+                                   (folder / "data").string(),
+                                   "--script",
+                                   (folder / "script.txt").string(),
+                                   "--screenshots",
+                                   folder.string(),
+                                   "--assets",
+                                   unspacedAssets().string(),
+                                   "--ad-log"};
     flags.insert(flags.end(), extra.begin(), extra.end());
     return runGame(folder, flags);
   }
@@ -157,24 +167,27 @@ TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesO
   const Outcome r = play("ads", playThroughTheFaceSpa());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The loads answer in their own time, all before the first request.
-  for (const char* loaded : {"HandleAdLoaded event received.", "AdsManagerX >> AdMob >> InterstitialAdLoaded event received.",
-                             "AdsManagerX >> InterstitialAdReady of AdMob Interstitial Ad for State = Main Menu"}) {
+  for (const char* loaded :
+       {"HandleAdLoaded event received.", "AdsManagerX >> AdMob >> InterstitialAdLoaded event received.",
+        "AdsManagerX >> InterstitialAdReady of AdMob Interstitial Ad for State = Main Menu"}) {
     SCOPED_TRACE(loaded);
-    expectInOrder(r.err, {"AdsManagerX >> Initializing Ads!", "AdsManagerX >> AdMob >> InitNetwork Banner", loaded,
-                          "AdsManagerX >> ShowGameStateAd called for State = MAINMENU"});
+    expectInOrder(r.err, {"AdsManagerX >> Initializing Ads!", "AdsManagerX >> AdMob >> InitNetwork Banner",
+                          loaded, "AdsManagerX >> ShowGameStateAd called for State = MAINMENU"});
   }
   // The character's play: AdMob's interstitial, closed with its button, loaded again.
-  expectInOrder(r.err, {"AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
-                        "AdsManagerX >> AdMob >> ShowAd Interstitial", "test advert: AdMob Interstitial at",
-                        "AdsManagerX >> ShowInterstitialAd AdMob Interstitial Ad showing for State = Main Menu",
-                        "AdsManagerX >> AdMob >> InterstitialAdOpened event received.",
-                        "test advert: AdMob Interstitial closed",
-                        "AdsManagerX >> AdMob >> InterstitialAdClosed event received.",
-                        // The face spa played through; its Next: the first ready advert, closed; play goes on.
-                        "GameManager >> BlackHead", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
-                        " showing for State = Main Menu", "test advert: ", " closed", LEG_SPA_FIRST_STEP});
+  expectInOrder(r.err,
+                {"AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
+                 "AdsManagerX >> AdMob >> ShowAd Interstitial", "test advert: AdMob Interstitial at",
+                 "AdsManagerX >> ShowInterstitialAd AdMob Interstitial Ad showing for State = Main Menu",
+                 "AdsManagerX >> AdMob >> InterstitialAdOpened event received.",
+                 "test advert: AdMob Interstitial closed",
+                 "AdsManagerX >> AdMob >> InterstitialAdClosed event received.",
+                 // The face spa played through; its Next: the first ready advert, closed; play goes on.
+                 "GameManager >> BlackHead", "AdsManagerX >> ShowGameStateAd called for State = MAINMENU",
+                 " showing for State = Main Menu", "test advert: ", " closed", LEG_SPA_FIRST_STEP});
   // Chartboost's lines are in the log too.
-  EXPECT_NE(r.err.find("AdsManagerX >> Chartboost >> didCacheInterstitial: cb_rev_loop"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("AdsManagerX >> Chartboost >> didCacheInterstitial: cb_rev_loop"), std::string::npos)
+      << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
 
   // The advert is on the picture (its lavender header band) and gone after the close.
@@ -201,10 +214,12 @@ TEST_F(AdsRunTest, TheFaceSpasNextShowsATestAdvertThatTheChildClosesAndPlayGoesO
 TEST_F(AdsRunTest, WithNoAdsNothingIsLoadedOrShownAndPlayGoesTheSameWay) {
   const Outcome r = play("no-ads", playThroughTheFaceSpa(), {"--no-ads"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  expectInOrder(r.err, {"app: ads-free for this run (--no-ads)", "AdsManagerX >> IsAdsFree Enabled!",
-                        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "GameManager >> BlackHead",
-                        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", LEG_SPA_FIRST_STEP});
-  for (const char* never : {"Initializing Ads!", "InitNetwork", "test advert:", "event received", "ShowInterstitialAd"})
+  expectInOrder(r.err,
+                {"app: ads-free for this run (--no-ads)", "AdsManagerX >> IsAdsFree Enabled!",
+                 "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", "GameManager >> BlackHead",
+                 "AdsManagerX >> ShowGameStateAd called for State = MAINMENU", LEG_SPA_FIRST_STEP});
+  for (const char* never :
+       {"Initializing Ads!", "InitNetwork", "test advert:", "event received", "ShowInterstitialAd"})
     EXPECT_EQ(r.err.find(never), std::string::npos) << never << "\n" << r.err;
   const Pixel strip = pixelAt(dir / "no-ads/character.png", 640, 700);
   EXPECT_FALSE(strip.r > 240 && strip.g > 200 && strip.b < 160) << "no banner";

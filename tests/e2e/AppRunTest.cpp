@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::Outcome;
 using e2e::lines;
+using e2e::Outcome;
 using e2e::readFile;
 using e2e::runGame;
 using e2e::writeFile;
@@ -59,13 +59,13 @@ TEST_F(AppRunTest, AScriptedHeadlessRunPlaysTheDemoAndRepeatsItselfExactly) {
   writeFile(dir / "drop.txt", DROP_SCRIPT);
   std::vector<Outcome> runs;
   for (const char* name : {"a", "b"})
-    runs.push_back(run({"--headless", "--scene", "2", "--seed", "7", "--data-dir", (dir / name / "data").string(), "--script",
-                        (dir / "drop.txt").string(), "--screenshots", (dir / name).string()}));
+    runs.push_back(
+        run({"--headless", "--scene", "2", "--seed", "7", "--data-dir", (dir / name / "data").string(),
+             "--script", (dir / "drop.txt").string(), "--screenshots", (dir / name).string()}));
   const Outcome& a = runs[0];
   ASSERT_EQ(a.exitCode, 0) << a.err;
-  for (const char* expected :
-       {"app: first frame presented", "demo: lip balm dropped on the lips (1 of 5)", "start.png (1280x720)",
-        "dropped.png (1280x720)", "app: quit after"})
+  for (const char* expected : {"app: first frame presented", "demo: lip balm dropped on the lips (1 of 5)",
+                               "start.png (1280x720)", "dropped.png (1280x720)", "app: quit after"})
     EXPECT_NE(a.err.find(expected), std::string::npos) << expected << " missing from\n" << a.err;
   EXPECT_EQ(a.err.find("[warning]"), std::string::npos) << a.err;
   EXPECT_EQ(a.err.find("[error]"), std::string::npos) << a.err;
@@ -99,8 +99,8 @@ TEST_F(AppRunTest, TheFirstStartAsksForConsentAndTheNextOneGoesStraightToTheMenu
             "at 2.1 quit\n");
   writeFile(dir / "look.txt", "at 0.5 screenshot again\nat 0.6 quit\n");
   const std::string data = (dir / "data").string();
-  const Outcome first = run({"--headless", "--data-dir", data, "--script", (dir / "ok.txt").string(), "--screenshots",
-                             dir.string()});
+  const Outcome first = run({"--headless", "--data-dir", data, "--script", (dir / "ok.txt").string(),
+                             "--screenshots", dir.string()});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_NE(first.err.find("scene 0 (scenes/Loading.json)"), std::string::npos) << first.err;
   const auto menu = first.err.find("screen: MainMenu");
@@ -108,8 +108,8 @@ TEST_F(AppRunTest, TheFirstStartAsksForConsentAndTheNextOneGoesStraightToTheMenu
   EXPECT_LT(first.err.find("consent.png"), menu);
   EXPECT_NE(readFile(dir / "data/settings.json").find("\"isGDPRInit\": 1"), std::string::npos);
 
-  const Outcome second =
-      run({"--headless", "--data-dir", data, "--script", (dir / "look.txt").string(), "--screenshots", dir.string()});
+  const Outcome second = run({"--headless", "--data-dir", data, "--script", (dir / "look.txt").string(),
+                              "--screenshots", dir.string()});
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_NE(second.err.find("screen: MainMenu"), std::string::npos) << second.err;
   // The menu as the first run left it, not the popup.
@@ -183,7 +183,8 @@ std::string faceTreatmentScript() {
       script << "wait 0.05\nmove " << fromX + (spots[0].first - fromX) * i / 4 << " "
              << fromY + (spots[0].second - fromY) * i / 4 << "\n";
     for (const auto& [x, y] : spots)
-      for (int i = 0; i < seconds * 30; ++i) script << "wait 0.0333\nmove " << x + (i % 2 ? 12 : -12) << " " << y << "\n";
+      for (int i = 0; i < seconds * 30; ++i)
+        script << "wait 0.0333\nmove " << x + (i % 2 ? 12 : -12) << " " << y << "\n";
     if (!shot.empty()) script << "screenshot " << shot << "\n";
     script << "wait 0.05\nrelease " << spots.back().first << " " << spots.back().second << "\n";
     t += 0.45 + spots.size() * seconds + 1.5;
@@ -197,7 +198,8 @@ std::string faceTreatmentScript() {
   script << "at " << t << " screenshot face-next\n"
          << "at " << t + 0.5 << " press 890 600\nwait 0.1\nrelease 890 600\n"
          << "at " << t + 1.5 << " screenshot face-spa\n"
-         << "at " << t + 1.6 << " press 900 80\nwait 0.1\nrelease 900 80\n"  // the face spa logs its first step
+         << "at " << t + 1.6
+         << " press 900 80\nwait 0.1\nrelease 900 80\n"  // the face spa logs its first step
          << "at " << t + 1.9 << " quit\n";
   return script.str();
 }
@@ -205,21 +207,22 @@ std::string faceTreatmentScript() {
 TEST_F(AppRunTest, TheFaceTreatmentCanBePlayedWithThePointerFromTheMenuToTheFaceSpa) {
   writeFile(dir / "play.txt", faceTreatmentScript());
   // Without adverts: the character's play asks for one, and this script does not close it.
-  const Outcome r = run({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
-                         (dir / "play.txt").string(), "--screenshots", dir.string()});
+  const Outcome r = run({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(),
+                         "--script", (dir / "play.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // Each release logs the step then current: the four steps in order, then none.
   size_t at = r.err.find("screen: Character");
   ASSERT_NE(at, std::string::npos) << r.err;
-  for (const char* line : {"GameManager >> LipBam\n", "GameManager >> DarkCircleStick\n",
-                           "GameManager >> WrinkleCream\n", "Wrinkles removed\n", "GameManager >> RashIce\n",
-                           "GameManager >> \n", "GameManager >> Tweezer\n"}) {
+  for (const char* line :
+       {"GameManager >> LipBam\n", "GameManager >> DarkCircleStick\n", "GameManager >> WrinkleCream\n",
+        "Wrinkles removed\n", "GameManager >> RashIce\n", "GameManager >> \n", "GameManager >> Tweezer\n"}) {
     const size_t next = r.err.find(line, at);
     ASSERT_NE(next, std::string::npos) << "missing, or out of order: " << line << r.err;
     at = next;
   }
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
-  for (const char* shot : {"face-start", "face-lips", "face-circles", "face-wrinkles", "face-rash", "face-next"})
+  for (const char* shot :
+       {"face-start", "face-lips", "face-circles", "face-wrinkles", "face-rash", "face-next"})
     EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png"))) << shot;
 }
 

@@ -18,16 +18,18 @@ namespace {
 
 enum class Damage { Empty, Half, Noise };
 
-const char* damageName(Damage d) { return d == Damage::Empty ? "empty" : d == Damage::Half ? "half" : "noise"; }
+const char* damageName(Damage d) {
+  return d == Damage::Empty ? "empty" : d == Damage::Half ? "half" : "noise";
+}
 
 struct Kind {
   const char* name;
-  const char* file;     // under the assets folder, as damaged
+  const char* file;      // under the assets folder, as damaged
   const char* replaces;  // the asset file it stands in for (another extension), or null
   // What the log says of it; for a layout, the start's last line begins with this.
   const char* line;
-  bool stops;            // a layout: exit 1 before the menu
-  bool placeholder;      // the menu shows the placeholder where the play button was
+  bool stops;        // a layout: exit 1 before the menu
+  bool placeholder;  // the menu shows the placeholder where the play button was
   // Not in the assets but named by this flag (the font: a system file by default): the damaged
   // copy is written beside the run and passed with it.
   const char* flag = nullptr;
@@ -38,13 +40,16 @@ constexpr int BUTTON_X0 = 560, BUTTON_X1 = 720, BUTTON_Y0 = 420, BUTTON_Y1 = 600
 
 const Kind KINDS[] = {
     {"svg", "sprites/Shell/ButtonPlay.svg", nullptr, "unreadable sprite \"Shell/ButtonPlay\"", false, true},
-    {"png", "sprites/Shell/ButtonPlay.png", "sprites/Shell/ButtonPlay.svg", "sprite \"Shell/ButtonPlay\"", false, true},
+    {"png", "sprites/Shell/ButtonPlay.png", "sprites/Shell/ButtonPlay.svg", "sprite \"Shell/ButtonPlay\"",
+     false, true},
     {"wav", "sounds/Game/ButtonClick.wav", nullptr, "unreadable clip \"Game/ButtonClick\"", false, false},
-    {"ogg", "sounds/Voices/en/GreatVoice.ogg", nullptr, "unreadable clip \"Voices/en/GreatVoice\"", false, false},
-    {"strings", "strings/en.json", nullptr, "strings: ", false, false},
-    {"screen", "layouts/screens/Character.json", nullptr, "[error] cannot start: screens/Character.json: ", true, false},
-    {"piece", "layouts/pieces/SettingsPanel.json", nullptr, "[error] cannot start: pieces/SettingsPanel.json: ", true,
+    {"ogg", "sounds/Voices/en/GreatVoice.ogg", nullptr, "unreadable clip \"Voices/en/GreatVoice\"", false,
      false},
+    {"strings", "strings/en.json", nullptr, "strings: ", false, false},
+    {"screen", "layouts/screens/Character.json", nullptr,
+     "[error] cannot start: screens/Character.json: ", true, false},
+    {"piece", "layouts/pieces/SettingsPanel.json", nullptr,
+     "[error] cannot start: pieces/SettingsPanel.json: ", true, false},
     {"scene", "layouts/scenes/Game.json", nullptr, "[error] cannot start: scenes/Game.json: ", true, false},
     {"first scene", "layouts/scenes/Loading.json", nullptr, "[error] cannot start: ", true, false},
     // The game's own font, shipped in the assets (SdlRenderer::FONT_FILE).
@@ -119,10 +124,18 @@ TEST_P(BrokenAssetRunTest, TheGameStartsOrStopsWithOneLine) {
   const fs::path source = fs::path(SPA_SOURCE_DIR) / "assets";
   const fs::path assets = dir / "assets";
   linkCopy(source, assets);
-  const std::string whole = kind.replaces ? pngFile(dir / "whole.png") : readFile(kind.flag ? fs::path(kind.file) : source / kind.file);
+  const std::string whole = kind.replaces ? pngFile(dir / "whole.png")
+                                          : readFile(kind.flag ? fs::path(kind.file) : source / kind.file);
   ASSERT_GT(whole.size(), 100u) << kind.file;
-  std::vector<std::string> flags{"--headless", "--assets", assets.string(), "--data-dir", (dir / "data").string(),
-                                 "--script", (dir / "menu.txt").string(), "--screenshots", dir.string()};
+  std::vector<std::string> flags{"--headless",
+                                 "--assets",
+                                 assets.string(),
+                                 "--data-dir",
+                                 (dir / "data").string(),
+                                 "--script",
+                                 (dir / "menu.txt").string(),
+                                 "--screenshots",
+                                 dir.string()};
   if (kind.flag) {
     const fs::path copy = dir / ("damaged" + fs::path(kind.file).extension().string());
     writeFile(copy, damaged(whole, damage));
@@ -170,7 +183,8 @@ TEST_P(BrokenAssetRunTest, TheGameStartsOrStopsWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BrokenAssetRunTest, testing::ValuesIn(allCases()),
                          [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = std::string(info.param.kind->name) + "_" + damageName(info.param.damage);
+                           std::string name =
+                               std::string(info.param.kind->name) + "_" + damageName(info.param.damage);
                            for (char& c : name)
                              if (c == ' ') c = '_';
                            return name;

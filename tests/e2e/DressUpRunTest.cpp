@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +57,8 @@ class Picture {
 };
 
 bool near(Pixel a, Pixel b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 struct Box {
@@ -98,7 +99,7 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
       {"beard", 730, 505, 444, 174, {310, 540, 470, 640}},    // the first beard style
   };
   std::string script = tap(1, 640, 585);  // consent OK
-  script += tap(2.5, 640, 510);            // main menu play: the character screen
+  script += tap(2.5, 640, 510);           // main menu play: the character screen
   script += "at 3.5 screenshot bare\n";
   double t = 4;
   for (const Wardrobe& w : lists) {
@@ -119,8 +120,8 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   script += "at " + std::to_string(t + 2.4) + " quit\n";
   writeFile(dir / "dressup.txt", script);
   // Without adverts: the photo's test with a banner is below.
-  const Outcome r = run({"--headless", "--no-ads", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
-                         (dir / "dressup.txt").string(), "--screenshots", dir.string()});
+  const Outcome r = run({"--headless", "--no-ads", "--seed", "4", "--data-dir", (dir / "data").string(),
+                         "--script", (dir / "dressup.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("[info] Hat/hat_3"), std::string::npos) << "the hat's log line";
@@ -147,7 +148,8 @@ TEST_F(DressUpRunTest, EachWardrobeListIsWornAndAPhotoOfItLandsInTheAlbum) {
   ASSERT_EQ(photo.width(), 1280);
   ASSERT_EQ(photo.height(), 720);
   const Picture worn(dir / "worn-beard.png");
-  for (const Wardrobe& w : lists) EXPECT_LT(changedShare(worn, photo, w.worn), 0.05) << w.list << " in the photo";
+  for (const Wardrobe& w : lists)
+    EXPECT_LT(changedShare(worn, photo, w.worn), 0.05) << w.list << " in the photo";
   const Picture stickered(dir / "stickered.png");
   ASSERT_TRUE(stickered.loaded());
   EXPECT_GT(changedShare(worn, stickered, STICKER), 0.25) << "the sticker is on the picture";
@@ -175,8 +177,15 @@ TEST_F(DressUpRunTest, APhotoTakenWhileABannerShowsHasNeitherTheBannerNorAnyButt
   script += "at 6 quit\n";
   writeFile(dir / "photo.txt", script);
   auto play = [&](const std::string& name, bool adverts) {
-    std::vector<std::string> flags{"--headless", "--seed", "4", "--data-dir", (dir / name).string(), "--script",
-                                   (dir / "photo.txt").string(), "--screenshots", (dir / name).string()};
+    std::vector<std::string> flags{"--headless",
+                                   "--seed",
+                                   "4",
+                                   "--data-dir",
+                                   (dir / name).string(),
+                                   "--script",
+                                   (dir / "photo.txt").string(),
+                                   "--screenshots",
+                                   (dir / name).string()};
     if (!adverts) flags.push_back("--no-ads");
     const Outcome r = run(flags);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -191,13 +200,15 @@ TEST_F(DressUpRunTest, APhotoTakenWhileABannerShowsHasNeitherTheBannerNorAnyButt
   const Box band{0, 660, 1280, 720};  // the banner's 64 pixels at the bottom edge
   EXPECT_GT(changedShare(plain, screen, band), 0.5) << "the banner showed on the screen";
   EXPECT_LT(changedShare(plain, photo, band), 0.05) << "the photo has the room there, not the banner";
-  EXPECT_LT(changedShare(screen, photo, {250, 300, 530, 500}), 0.05) << "the girl's face as the screen shows it";
+  EXPECT_LT(changedShare(screen, photo, {250, 300, 530, 500}), 0.05)
+      << "the girl's face as the screen shows it";
   const std::vector<std::pair<const char*, Box>> buttons{
-      {"play", {860, 320, 1020, 480}},       {"rate", {1150, 558, 1210, 618}},  {"character", {700, 70, 760, 130}},
-      {"sticker", {840, 70, 900, 130}},      {"hat", {700, 205, 760, 265}},     {"glasses", {700, 340, 760, 400}},
-      {"beard", {700, 475, 760, 535}},       {"camera", {1170, 60, 1230, 120}}, {"album", {1035, 65, 1085, 115}},
+      {"play", {860, 320, 1020, 480}},  {"rate", {1150, 558, 1210, 618}},  {"character", {700, 70, 760, 130}},
+      {"sticker", {840, 70, 900, 130}}, {"hat", {700, 205, 760, 265}},     {"glasses", {700, 340, 760, 400}},
+      {"beard", {700, 475, 760, 535}},  {"camera", {1170, 60, 1230, 120}}, {"album", {1035, 65, 1085, 115}},
   };
-  for (const auto& [name, box] : buttons) EXPECT_GT(changedShare(screen, photo, box), 0.5) << name << " in the photo";
+  for (const auto& [name, box] : buttons)
+    EXPECT_GT(changedShare(screen, photo, box), 0.5) << name << " in the photo";
 }
 
 }  // namespace

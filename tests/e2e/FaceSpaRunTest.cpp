@@ -2,8 +2,8 @@
 // the screen, each tool dragged from the tray onto its place and rubbed there until its step is
 // done, Next, and on to the leg spa. The same script gives the same pictures, clock included.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 using e2e::Outcome;
 using e2e::readFile;
 using e2e::runGame;
-
 
 // Screen pixels read off a screenshot. The face spa puts face point (fx, fy) at (fx + 220,
 // fy + 60); the finger holds each tool below its working tip, so it goes that far below.
@@ -76,7 +75,8 @@ std::string faceSpaScript() {
   script << "at " << t << " screenshot facespa-next\n"
          << "at " << t + 0.5 << " press 890 600\nwait 0.1\nrelease 890 600\n"
          << "at " << t + 1.5 << " screenshot facespa-legspa\n"
-         << "at " << t + 1.6 << " press 900 80\nwait 0.1\nrelease 900 80\n"  // the leg spa logs its first step
+         << "at " << t + 1.6
+         << " press 900 80\nwait 0.1\nrelease 900 80\n"  // the leg spa logs its first step
          << "at " << t + 1.9 << " quit\n";
   return script.str();
 }
@@ -97,8 +97,9 @@ class FaceSpaRunTest : public testing::Test {
   }
   Outcome play(const std::string& name) {
     fs::create_directories(dir / name);
-    return runGame(dir / name, {"--headless", "--no-ads", "--ad-log", "--seed", "5", "--data-dir", (dir / name / "data").string(), "--script",
-                                (dir / "play.txt").string(), "--screenshots", (dir / name).string()});
+    return runGame(dir / name, {"--headless", "--no-ads", "--ad-log", "--seed", "5", "--data-dir",
+                                (dir / name / "data").string(), "--script", (dir / "play.txt").string(),
+                                "--screenshots", (dir / name).string()});
   }
   fs::path dir;
 };
@@ -109,9 +110,10 @@ TEST_F(FaceSpaRunTest, EachToolDraggedOntoItsPlaceCompletesItsStepAndNextLeadsTo
   // Each release logs the step then current: the four steps in order, then none.
   size_t at = first.err.find("screen: Selection");
   ASSERT_NE(at, std::string::npos) << first.err;
-  for (const char* line : {"GameManager >> Tweezer\n", "GameManager >> PimpleRemover\n", "GameManager >> MaskBrush\n",
-                           "GameManager >> BlackHead\n", "GameManager >> \n",
-                           "AdsManagerX >> ShowGameStateAd called for State = MAINMENU\n", "GameManager >> Razor\n"}) {
+  for (const char* line :
+       {"GameManager >> Tweezer\n", "GameManager >> PimpleRemover\n", "GameManager >> MaskBrush\n",
+        "GameManager >> BlackHead\n", "GameManager >> \n",
+        "AdsManagerX >> ShowGameStateAd called for State = MAINMENU\n", "GameManager >> Razor\n"}) {
     const size_t next = first.err.find(line, at);
     ASSERT_NE(next, std::string::npos) << "missing, or out of order: " << line << first.err;
     at = next;

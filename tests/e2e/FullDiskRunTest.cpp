@@ -22,8 +22,8 @@ using e2e::readFile;
 using e2e::writeFile;
 
 std::string tap(double at, int x, int y) {
-  return "at " + std::to_string(at) + " press " + std::to_string(x) + " " + std::to_string(y) + "\nwait 0.1\nrelease " +
-         std::to_string(x) + " " + std::to_string(y) + "\n";
+  return "at " + std::to_string(at) + " press " + std::to_string(x) + " " + std::to_string(y) +
+         "\nwait 0.1\nrelease " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
 class FullDiskRunTest : public e2e::GameRunTest {
@@ -72,10 +72,12 @@ TEST_F(FullDiskRunTest, APhotoThatDoesNotFitLeavesNoBrokenFileAndTheSettingsAreS
   EXPECT_EQ(count("screenshot " + (disk / "Sparkle Spa/Photo2.png").string()), 0u) << "never logged as saved";
   EXPECT_NE(r.err.find("album: Photo2.png was not saved; it is left out"), std::string::npos) << r.err;
   std::set<std::string> photos;
-  for (const auto& e : fs::directory_iterator(disk / "Sparkle Spa")) photos.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(disk / "Sparkle Spa"))
+    photos.insert(e.path().filename().string());
   EXPECT_EQ(photos, std::set<std::string>{"Photo1.png"}) << "no cut-off photo, no .part";
   EXPECT_EQ(readFile(disk / "Sparkle Spa/Photo1.png"), earlier);
-  EXPECT_NE(readFile(disk / "settings.json").find("isGDPRInit"), std::string::npos) << "the consent was saved";
+  EXPECT_NE(readFile(disk / "settings.json").find("isGDPRInit"), std::string::npos)
+      << "the consent was saved";
 }
 
 }  // namespace

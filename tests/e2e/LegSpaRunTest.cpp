@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Outcome;
 using e2e::runGame;
-
 
 // Whether a screenshot shows bare skin at a point (a strip or cream there is near white).
 bool skinAt(const fs::path& png, int x, int y) {
@@ -99,20 +98,22 @@ TEST(LegSpaRunTest, TheLegSpaCanBePlayedWithThePointerFromTheLevelsToTheBodySpa)
   fs::create_directories(shots);
   std::ofstream(dir / "play.txt") << legSpaScript();
 
-  const Outcome r = runGame(dir, {"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / "data").string(),
-                                  "--script", (dir / "play.txt").string(), "--screenshots", shots.string()});
+  const Outcome r =
+      runGame(dir, {"--headless", "--no-ads", "--seed", "5", "--data-dir", (dir / "data").string(),
+                    "--script", (dir / "play.txt").string(), "--screenshots", shots.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // Each release logs the current step: the four in order, then none, and the body spa comes.
   size_t at = r.err.find("screen: Selection\n");
   ASSERT_NE(at, std::string::npos) << r.err;
   // On its way from the tray to the right leg a tool passes over the left one.
-  for (const char* line : {"GameManager >> Razor\n", "Which LegRight Long Hair\n", "Which LegLeft Long Hair\n",
-                           "GameManager >> Wax\n", "Alpha Right Leg  0.9", "Alpha Left Leg  0.9",
-                           // The strip passing over the left leg lays its strip; once both are
-                           // on, the strip step is done and the tool lays nothing more.
-                           "GameManager >> Strip\n", "Which Leg Left Strip\n", "Which Leg Right Strip\n",
-                           "GameManager >> Cream\n", "Alpha Right Leg  0.9", "Alpha Left Leg  0.9",
-                           "GameManager >> \n", "screen: BodySpa\n"}) {
+  for (const char* line :
+       {"GameManager >> Razor\n", "Which LegRight Long Hair\n", "Which LegLeft Long Hair\n",
+        "GameManager >> Wax\n", "Alpha Right Leg  0.9", "Alpha Left Leg  0.9",
+        // The strip passing over the left leg lays its strip; once both are
+        // on, the strip step is done and the tool lays nothing more.
+        "GameManager >> Strip\n", "Which Leg Left Strip\n", "Which Leg Right Strip\n",
+        "GameManager >> Cream\n", "Alpha Right Leg  0.9", "Alpha Left Leg  0.9", "GameManager >> \n",
+        "screen: BodySpa\n"}) {
     const size_t next = r.err.find(line, at);
     ASSERT_NE(next, std::string::npos) << "missing, or out of order: " << line << r.err;
     at = next;

@@ -95,7 +95,8 @@ TEST_F(MonkeyRunTest, AimsInTheViewsPixelsAtEverySizeAndShape) {
   // bars (under a second).
   for (const char* size : {"2560x1600", "1600x400"}) {
     SCOPED_TRACE(size);
-    const Outcome r = run({"--monkey", "1000", "--seed", "1", "--size", size, "--data-dir", (dir / size).string()});
+    const Outcome r =
+        run({"--monkey", "1000", "--seed", "1", "--size", size, "--data-dir", (dir / size).string()});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err.substr(0, 2000);
     EXPECT_NE(r.out.find("monkey: no faults"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("no way out"), std::string::npos) << r.out;

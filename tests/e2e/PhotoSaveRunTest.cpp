@@ -84,9 +84,10 @@ TEST_F(PhotoSaveRunTest, OnlyTheGatesRightAnswerSavesThePhotoAndNothingIsOverwri
     script += "at " + std::to_string(t + 0.5) + " screenshot after\n";
     script += "at " + std::to_string(t + 0.6) + " quit\n";
     writeFile(run / "save.txt", script);
-    const Outcome r = e2e::runGame(run, {"--headless", "--no-ads", "--seed", std::to_string(SEED), "--data-dir",
-                                         (run / "data").string(), "--pictures-dir", pictures.string(), "--script",
-                                         (run / "save.txt").string(), "--screenshots", run.string()});
+    const Outcome r =
+        e2e::runGame(run, {"--headless", "--no-ads", "--seed", std::to_string(SEED), "--data-dir",
+                           (run / "data").string(), "--pictures-dir", pictures.string(), "--script",
+                           (run / "save.txt").string(), "--screenshots", run.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("gate: shown"), std::string::npos) << "the save button opened the gate\n" << r.err;

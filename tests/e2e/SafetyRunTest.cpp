@@ -82,8 +82,8 @@ TEST_F(SafetyRunTest, TheFirstStartsPrivacyLinkShowsTheGateAndAnsweredLogsTheLin
     return std::pair{r.err, readFile(shots / "gate.png")};
   };
   const auto [log, gate] = runWithSeed("5", "first");
-  expectInOrder(log, {"link: waiting for a grown-up before " + PRIVACY + "\n", "gate: shown\n", "gate: passed\n",
-                      "link: open " + PRIVACY + "\n"});
+  expectInOrder(log, {"link: waiting for a grown-up before " + PRIVACY + "\n", "gate: shown\n",
+                      "gate: passed\n", "link: open " + PRIVACY + "\n"});
   EXPECT_EQ(log.find("screen: MainMenu"), std::string::npos) << "the consent still waits for its OK";
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   ASSERT_FALSE(gate.empty());
@@ -115,16 +115,16 @@ std::string edges(double& t) {
 
 TEST_F(SafetyRunTest, APlainRunHasNoScreenshotToolOnAnyScreen) {
   double t = 1;
-  std::string script = edges(t);                    // the loading screen, with the consent
-  script += tap(t, 640, 585), t += 2.5;             // OK: the main menu
+  std::string script = edges(t);         // the loading screen, with the consent
+  script += tap(t, 640, 585), t += 2.5;  // OK: the main menu
   script += edges(t);
-  script += tap(t, 640, 510), t += 1.5;             // play: the character screen
+  script += tap(t, 640, 510), t += 1.5;  // play: the character screen
   script += edges(t);
-  script += tap(t, 940, 400), t += 1.5;             // play: the face treatment
+  script += tap(t, 940, 400), t += 1.5;  // play: the face treatment
   script += edges(t);
   script += "at " + std::to_string(t) + " key back\n", t += 1.5;  // the selection
   script += edges(t);
-  for (int card = 1; card < 4; ++card) {            // the face spa, the leg spa, the body spa
+  for (int card = 1; card < 4; ++card) {  // the face spa, the leg spa, the body spa
     script += tap(t, 190 + 300 * card, 380), t += 1.5;
     script += edges(t);
     script += "at " + std::to_string(t) + " key back\n", t += 1.5;
@@ -135,12 +135,14 @@ TEST_F(SafetyRunTest, APlainRunHasNoScreenshotToolOnAnyScreen) {
   const Outcome r = run({"--headless", "--no-ads", "--seed", "3", "--data-dir", data.string(), "--script",
                          (dir / "edges.txt").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  expectInOrder(r.err, {"screen: MainMenu\n", "screen: Character\n", "screen: FaceTreatment\n", "screen: Selection\n",
-                        "Lvl name FACESPA\n", "Lvl name LEGSPA\n", "Lvl name BODYSPA\n"});
+  expectInOrder(
+      r.err, {"screen: MainMenu\n", "screen: Character\n", "screen: FaceTreatment\n", "screen: Selection\n",
+              "Lvl name FACESPA\n", "Lvl name LEGSPA\n", "Lvl name BODYSPA\n"});
   EXPECT_EQ(r.err.find("Screenshot captured"), std::string::npos) << r.err;
   std::vector<std::string> pictures;
   if (fs::is_directory(data / "Sparkle Spa"))
-    for (const auto& e : fs::directory_iterator(data / "Sparkle Spa")) pictures.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(data / "Sparkle Spa"))
+      pictures.push_back(e.path().filename().string());
   EXPECT_TRUE(pictures.empty()) << pictures.size() << " pictures, the first " << pictures.front();
 
   // The control: a developer's run of the main menu's part has the tool, at that very spot.
@@ -151,11 +153,12 @@ TEST_F(SafetyRunTest, APlainRunHasNoScreenshotToolOnAnyScreen) {
   dev += "at " + std::to_string(d + 0.5) + " quit\n";
   writeFile(dir / "dev.txt", dev);
   for (const std::vector<std::string>& flags :
-       {std::vector<std::string>{"--developer"}, std::vector<std::string>{"--screenshots", (dir / "shots").string()}}) {
+       {std::vector<std::string>{"--developer"},
+        std::vector<std::string>{"--screenshots", (dir / "shots").string()}}) {
     SCOPED_TRACE(flags[0]);
     const fs::path devData = dir / ("dev" + flags[0]);
-    std::vector<std::string> args = {"--headless", "--no-ads", "--data-dir", devData.string(), "--script",
-                                     (dir / "dev.txt").string()};
+    std::vector<std::string> args = {"--headless",     "--no-ads", "--data-dir",
+                                     devData.string(), "--script", (dir / "dev.txt").string()};
     args.insert(args.end(), flags.begin(), flags.end());
     const Outcome developer = run(args);
     ASSERT_EQ(developer.exitCode, 0) << developer.err;
@@ -170,15 +173,19 @@ TEST_F(SafetyRunTest, AStorePatternThatWouldNotMakeAWebAddressFailsTheCheckAndIs
   writeFile(copy / "settings.json", R"({"storeWebPattern": "file:///tmp/{id}"})");
   const Outcome check = run({"--check", "--assets", copy.string()});
   EXPECT_EQ(check.exitCode, 1) << check.out;
-  EXPECT_NE(check.out.find("settings.json: storeWebPattern \"file:///tmp/{id}\""), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("settings.json: storeWebPattern \"file:///tmp/{id}\""), std::string::npos)
+      << check.out;
   EXPECT_NE(check.out.find("1 fault"), std::string::npos) << check.out;
 
-  const Outcome start = run({"--headless", "--frames", "3", "--assets", copy.string(), "--data-dir", (dir / "data").string()});
+  const Outcome start =
+      run({"--headless", "--frames", "3", "--assets", copy.string(), "--data-dir", (dir / "data").string()});
   EXPECT_EQ(start.exitCode, 0) << start.err;
   size_t lines = 0;
-  for (const std::string& line : e2e::lines(start.err)) lines += line.find("storeWebPattern") != std::string::npos;
+  for (const std::string& line : e2e::lines(start.err))
+    lines += line.find("storeWebPattern") != std::string::npos;
   EXPECT_EQ(lines, 1u) << start.err;
-  EXPECT_NE(start.err.find("refused, so a market link opens nothing on a desktop"), std::string::npos) << start.err;
+  EXPECT_NE(start.err.find("refused, so a market link opens nothing on a desktop"), std::string::npos)
+      << start.err;
 }
 
 TEST_F(SafetyRunTest, CheckFindsAButtonThatNothingCanPress) {
@@ -202,16 +209,18 @@ TEST_F(SafetyRunTest, CheckFindsAButtonThatNothingCanPress) {
 TEST_F(SafetyRunTest, CheckRefusesSettingsOutsideTheChildrensRulesUnlessTheBuildIsNotForChildren) {
   const fs::path copy = dir / "assets";
   fs::copy(SOURCE / "assets", copy, fs::copy_options::recursive);
-  const std::string outside = R"("childDirectedTreatment": false, "underAgeOfConsent": false, "nonPersonalizedAds": false,
+  const std::string outside =
+      R"("childDirectedTreatment": false, "underAgeOfConsent": false, "nonPersonalizedAds": false,
       "maxAdContentRating": "MA", "grownUpGate": false)";
-  writeFile(copy / "settings.json", "{" + outside + R"(, "privacyPolicyUrl": "https://x.example/\u0000evil"})");
+  writeFile(copy / "settings.json",
+            "{" + outside + R"(, "privacyPolicyUrl": "https://x.example/\u0000evil"})");
   const Outcome check = run({"--check", "--assets", copy.string()});
   EXPECT_EQ(check.exitCode, 1) << check.out;
   for (const char* line :
        {"settings.json: privacyPolicyUrl \"https://x.example/\\x00evil\" is not an http or https address",
-        "settings.json: maxAdContentRating \"MA\" is above G", "settings.json: childDirectedTreatment is false",
-        "settings.json: underAgeOfConsent is false", "settings.json: nonPersonalizedAds is false",
-        "settings.json: grownUpGate is false"})
+        "settings.json: maxAdContentRating \"MA\" is above G",
+        "settings.json: childDirectedTreatment is false", "settings.json: underAgeOfConsent is false",
+        "settings.json: nonPersonalizedAds is false", "settings.json: grownUpGate is false"})
     EXPECT_NE(check.out.find(line), std::string::npos) << line << "\n" << check.out;
   EXPECT_EQ(check.out.find('\0'), std::string::npos) << "a NUL cut a line short";
   EXPECT_NE(check.out.find("6 faults"), std::string::npos) << check.out;
@@ -227,11 +236,13 @@ TEST_F(SafetyRunTest, ABadPrivacyAddressIsRefusedAtStartAndItsLinkStaysClosed) {
   fs::copy(SOURCE / "assets", copy, fs::copy_options::recursive);
   writeFile(copy / "settings.json", R"({"privacyPolicyUrl": "https:evil"})");
   writeFile(dir / "privacy.txt", tap(1, PRIVACY_X, PRIVACY_Y) + "at 2 quit\n");
-  const Outcome r = run({"--headless", "--no-ads", "--assets", copy.string(), "--data-dir", (dir / "data").string(),
-                         "--script", (dir / "privacy.txt").string()});
+  const Outcome r = run({"--headless", "--no-ads", "--assets", copy.string(), "--data-dir",
+                         (dir / "data").string(), "--script", (dir / "privacy.txt").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  expectInOrder(r.err, {"settings.json: privacyPolicyUrl \"https:evil\" is not an http or https address; refused",
-                        "link: refused \"https:evil\": settings.json's privacyPolicyUrl is not an http or https address"});
+  expectInOrder(
+      r.err,
+      {"settings.json: privacyPolicyUrl \"https:evil\" is not an http or https address; refused",
+       "link: refused \"https:evil\": settings.json's privacyPolicyUrl is not an http or https address"});
   EXPECT_EQ(r.err.find("gate: shown"), std::string::npos) << "a refused link never reaches the gate";
   EXPECT_EQ(r.err.find("link: open"), std::string::npos) << r.err;
 }
@@ -247,11 +258,13 @@ TEST_F(SafetyRunTest, AScriptThatIsNotARegularFileOfAScriptsSizeStopsTheStart) {
   const Case cases[] = {
       {dir / "folder", (dir / "folder").string() + ": not a script file (a folder, a device or a pipe)"},
       {"/dev/zero", "/dev/zero: not a script file (a folder, a device or a pipe)"},
-      {dir / "big.txt", (dir / "big.txt").string() + ": the script is 1073741824 bytes, more than the 2097152"},
+      {dir / "big.txt",
+       (dir / "big.txt").string() + ": the script is 1073741824 bytes, more than the 2097152"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script.string());
-    const Outcome r = run({"--headless", "--script", c.script.string(), "--data-dir", (dir / "data").string()});
+    const Outcome r =
+        run({"--headless", "--script", c.script.string(), "--data-dir", (dir / "data").string()});
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
   }

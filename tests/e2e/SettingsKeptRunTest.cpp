@@ -25,27 +25,33 @@ using e2e::writeFile;
 using SettingsKeptRunTest = e2e::GameRunTest;
 
 std::string tap(double at, int x, int y) {
-  return "at " + std::to_string(at) + " press " + std::to_string(x) + " " + std::to_string(y) + "\nwait 0.1\nrelease " +
-         std::to_string(x) + " " + std::to_string(y) + "\n";
+  return "at " + std::to_string(at) + " press " + std::to_string(x) + " " + std::to_string(y) +
+         "\nwait 0.1\nrelease " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
 TEST_F(SettingsKeptRunTest, PicksMadeMoreThanASecondBeforeAKillAreOnDisk) {
-  std::string script = tap(1, 640, 585);  // consent OK
-  script += tap(2.5, 640, 510);            // main menu play: the character screen
-  script += tap(4, 730, 100) + tap(5, 444, 370);    // the characters: the fourth
+  std::string script = tap(1, 640, 585);              // consent OK
+  script += tap(2.5, 640, 510);                       // main menu play: the character screen
+  script += tap(4, 730, 100) + tap(5, 444, 370);      // the characters: the fourth
   script += tap(6.5, 730, 235) + tap(7.5, 836, 174);  // the hats: the third
-  script += "at 1000000 quit\n";  // far away: the game plays on until it is killed
+  script += "at 1000000 quit\n";                      // far away: the game plays on until it is killed
   writeFile(dir / "picks.txt", script);
 
   const fs::path data = dir / "data", err = dir / "stderr.txt";
-  std::vector<std::string> args{SPA_BINARY, "--headless", "--no-ads", "--data-dir", data.string(), "--script",
+  std::vector<std::string> args{SPA_BINARY,
+                                "--headless",
+                                "--no-ads",
+                                "--data-dir",
+                                data.string(),
+                                "--script",
                                 (dir / "picks.txt").string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);

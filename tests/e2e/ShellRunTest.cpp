@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,19 +64,19 @@ const std::string ADVERT = "AdsManagerX >> ShowGameStateAd called for State = MA
 
 TEST_F(ShellRunTest, MenuQuitPopupCharacterGateSettingsPanelAndEveryCard) {
   std::string script = tap(1, 640, 585);  // consent OK
-  script += "at 3.5 key back\n";         // the quit popup
+  script += "at 3.5 key back\n";          // the quit popup
   script += "at 4.2 screenshot quit\n";
-  script += tap(4.5, 490, 480);           // No
-  script += tap(5.5, 640, 510);           // play
-  script += tap(6.5, 1180, 630);          // rate us: the gate
+  script += tap(4.5, 490, 480);   // No
+  script += tap(5.5, 640, 510);   // play
+  script += tap(6.5, 1180, 630);  // rate us: the gate
   script += "at 7 screenshot gate\n";
-  script += tap(7.5, 1000, 130);          // its cross
-  script += tap(8.5, 940, 400);           // play: the face treatment
-  script += tap(9.5, 80, 88);             // the settings button
+  script += tap(7.5, 1000, 130);  // its cross
+  script += tap(8.5, 940, 400);   // play: the face treatment
+  script += tap(9.5, 80, 88);     // the settings button
   script += "at 11.2 screenshot settings-open\n";
   script += "at 13.2 screenshot settings-closed\n";  // folded in by itself at 12.5, slid by 14
-  script += tap(14.5, 80, 88);            // open again
-  script += tap(16.2, 80, 458);           // replay: the selection
+  script += tap(14.5, 80, 88);                       // open again
+  script += tap(16.2, 80, 458);                      // replay: the selection
   double t = 17.5;
   for (int card = 0; card < 4; ++card) {
     script += tap(t, 190 + 300 * card, 380);
@@ -85,22 +85,26 @@ TEST_F(ShellRunTest, MenuQuitPopupCharacterGateSettingsPanelAndEveryCard) {
   }
   script += "at " + std::to_string(t) + " quit\n";
   writeFile(dir / "shell.txt", script);
-  const Outcome r = run({"--headless", "--no-ads", "--ad-log", "--seed", "5", "--data-dir", (dir / "data").string(), "--script",
-                         (dir / "shell.txt").string(), "--screenshots", dir.string()});
+  const Outcome r =
+      run({"--headless", "--no-ads", "--ad-log", "--seed", "5", "--data-dir", (dir / "data").string(),
+           "--script", (dir / "shell.txt").string(), "--screenshots", dir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The quit popup's advert is asked for once the popup is gone.
-  expectInOrder(r.err, {"screen: MainMenu\n", "GameManager >> QuitNo Clicked\n", ADVERT, "screen: Character\n",
-                        "link: waiting for a grown-up before https://play.google.com/store/apps/details?id=com.sparklespa.kids\n",
-                        "gate: shown\n", "gate: closed; the link stays closed\n", ADVERT, "screen: Selection\n",
-                        "Lvl name FACETREATMENT\n", "screen: Selection\n", "Lvl name FACESPA\n", "screen: Selection\n",
-                        "Lvl name LEGSPA\n", ADVERT, "screen: Selection\n", "Lvl name BODYSPA\n"});
+  expectInOrder(
+      r.err, {"screen: MainMenu\n", "GameManager >> QuitNo Clicked\n", ADVERT, "screen: Character\n",
+              "link: waiting for a grown-up before "
+              "https://play.google.com/store/apps/details?id=com.sparklespa.kids\n",
+              "gate: shown\n", "gate: closed; the link stays closed\n", ADVERT, "screen: Selection\n",
+              "Lvl name FACETREATMENT\n", "screen: Selection\n", "Lvl name FACESPA\n", "screen: Selection\n",
+              "Lvl name LEGSPA\n", ADVERT, "screen: Selection\n", "Lvl name BODYSPA\n"});
   EXPECT_EQ(r.err.find("link: open"), std::string::npos) << "the gate held";
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
   for (const char* shot : {"quit", "gate", "settings-open", "settings-closed"})
     EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png"))) << shot;
   // The home button's lavender face where it stands when the panel is open, and not once the
   // panel folded in by itself.
-  const Pixel open = pixelAt(dir / "settings-open.png", 105, 245), closed = pixelAt(dir / "settings-closed.png", 105, 245);
+  const Pixel open = pixelAt(dir / "settings-open.png", 105, 245),
+              closed = pixelAt(dir / "settings-closed.png", 105, 245);
   EXPECT_EQ(open.r, 0xB9) << open.g << " " << open.b;
   EXPECT_EQ(open.g, 0xA6);
   EXPECT_EQ(open.b, 0xFF);
@@ -113,8 +117,10 @@ TEST_F(ShellRunTest, CheckRejectsAMalformedPackageIdentifierOrPrivacyAddress) {
     std::string says;
   };
   const std::vector<Case> cases = {
-      {R"({"packageIdentifier": "com.spa;rm -rf"})", "settings.json: packageIdentifier \"com.spa;rm -rf\" is not a package identifier"},
-      {R"({"privacyPolicyUrl": "file:///etc/passwd"})", "settings.json: privacyPolicyUrl \"file:///etc/passwd\" is not an http or https address"},
+      {R"({"packageIdentifier": "com.spa;rm -rf"})",
+       "settings.json: packageIdentifier \"com.spa;rm -rf\" is not a package identifier"},
+      {R"({"privacyPolicyUrl": "file:///etc/passwd"})",
+       "settings.json: privacyPolicyUrl \"file:///etc/passwd\" is not an http or https address"},
   };
   const fs::path copy = dir / "assets";
   fs::copy(SOURCE / "assets", copy, fs::copy_options::recursive);

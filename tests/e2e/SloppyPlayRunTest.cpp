@@ -56,7 +56,9 @@ struct Picture {
   }
 };
 
-bool isSkin(const Uint8* p) { return p[0] > 240 && p[1] > 200 && p[1] < 230 && p[2] > 180 && p[2] < 210; }  // #FFD9C2
+bool isSkin(const Uint8* p) {
+  return p[0] > 240 && p[1] > 200 && p[1] < 230 && p[2] > 180 && p[2] < 210;
+}  // #FFD9C2
 bool isBarPink(const Uint8* p) { return p[0] > 200 && p[1] < 175 && p[0] - p[1] > 60; }
 
 // How much of the bar's well is pink, read along its middle.
@@ -103,8 +105,8 @@ class Child {
   }
   // Takes the tool from slot i, carries it over the spots in turn, rubbing each for `seconds`, and
   // lets go on the last one after `rest` more seconds; returns nothing, the clock moves on.
-  void rub(int i, const std::vector<std::pair<int, int>>& spots, double seconds, double rest = 0, int stroke = 0,
-           const std::function<void(size_t)>& afterSpot = {}) {
+  void rub(int i, const std::vector<std::pair<int, int>>& spots, double seconds, double rest = 0,
+           int stroke = 0, const std::function<void(size_t)>& afterSpot = {}) {
     auto [x, y] = slot(i);
     line("press", x, y);
     for (size_t k = 0; k < spots.size(); ++k) {
@@ -131,7 +133,9 @@ class Child {
   std::string text() const { return out_.str(); }
 
  private:
-  void line(const char* action, int x, int y) { out_ << "at " << t << " " << action << " " << x << " " << y << "\n"; }
+  void line(const char* action, int x, int y) {
+    out_ << "at " << t << " " << action << " " << x << " " << y << "\n";
+  }
   void glide(int x0, int y0, int x1, int y1, int steps) {
     for (int k = 1; k <= steps; ++k) {
       t += 0.05;
@@ -164,10 +168,10 @@ std::string sloppyRound(const Shape& s) {
   c.t = 4.5;
   c.tap(900, 80);  // the first tool wiggles
   c.t += 0.5;
-  c.pressOutOfTurn(1, 500, 500);  // the dark circle stick before its turn
-  c.dropShort(0, 850, 300);       // the lip balm let go in mid-air
+  c.pressOutOfTurn(1, 500, 500);                 // the dark circle stick before its turn
+  c.dropShort(0, 850, 300);                      // the lip balm let go in mid-air
   c.rub(0, {{500, 330}, {500, 628}}, 2.4, 1.5);  // first on the forehead, then the lips; it rests on
-  c.t += 0.2;                                     // the next at once
+  c.t += 0.2;                                    // the next at once
   c.rub(1, {{500, 500}}, 2.4, 1.5);
   c.t += 0.2;
   c.rub(2, {{409, 311}, {489, 286}, {569, 311}}, 1.1, 1.0);  // swept from wrinkle to wrinkle
@@ -255,8 +259,8 @@ std::string sloppyRound(const Shape& s) {
   tail << "at " << t << " release 500 450\n";
   t += 1.0;
   tail << "at " << t << " screenshot sloppy-body-next\n";
-  tail << "at " << t << " press " << NEXT_X << " " << NEXT_Y << "\nat " << t + 0.1 << " release " << NEXT_X << " "
-       << NEXT_Y << "\n";
+  tail << "at " << t << " press " << NEXT_X << " " << NEXT_Y << "\nat " << t + 0.1 << " release " << NEXT_X
+       << " " << NEXT_Y << "\n";
   t += 1.0;
   tail << "at " << t << " screenshot sloppy-finale\n";
   t += 4.0;
@@ -274,7 +278,8 @@ class SloppyPlayRunTest : public testing::TestWithParam<Shape> {};
 
 TEST_P(SloppyPlayRunTest, EveryStepIsDoneOnceAndTheRoundEndsInTheFinale) {
   const Shape& s = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("spa-e2e-sloppy-" + std::string(s.name) + "-" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("spa-e2e-sloppy-" + std::string(s.name) + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const char* keep = std::getenv("SPA_E2E_SHOTS");
@@ -282,10 +287,10 @@ TEST_P(SloppyPlayRunTest, EveryStepIsDoneOnceAndTheRoundEndsInTheFinale) {
   fs::create_directories(shots);
   std::ofstream(dir / "play.txt") << sloppyRound(s);
 
-  const Outcome r = runGame(dir, {"--headless", "--no-ads", "--seed", "5", "--size",
-                                  std::to_string(s.width) + "x" + std::to_string(s.height), "--data-dir",
-                                  (dir / "data").string(), "--script", (dir / "play.txt").string(), "--screenshots",
-                                  shots.string()});
+  const Outcome r = runGame(
+      dir, {"--headless", "--no-ads", "--seed", "5", "--size",
+            std::to_string(s.width) + "x" + std::to_string(s.height), "--data-dir", (dir / "data").string(),
+            "--script", (dir / "play.txt").string(), "--screenshots", shots.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
 
@@ -335,6 +340,8 @@ TEST_P(SloppyPlayRunTest, EveryStepIsDoneOnceAndTheRoundEndsInTheFinale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SloppyPlayRunTest, testing::ValuesIn(SHAPES),
-                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

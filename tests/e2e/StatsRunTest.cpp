@@ -48,7 +48,8 @@ size_t spritesOnDisk(bool svgOnly = false) {
   size_t n = 0;
   for (const auto& e : fs::recursive_directory_iterator(sprites)) {
     const std::string folder = fs::relative(e.path(), sprites).begin()->string();
-    if (folder.size() == 10 && folder.rfind("Character", 0) == 0 && folder[9] >= '2' && folder[9] <= '6') continue;
+    if (folder.size() == 10 && folder.rfind("Character", 0) == 0 && folder[9] >= '2' && folder[9] <= '6')
+      continue;
     if (e.path().extension() == ".svg" || (!svgOnly && e.path().extension() == ".png")) ++n;
   }
   return n;
@@ -65,8 +66,8 @@ TEST_F(StatsRunTest, EveryPictureIsReadyBeforeTheMenuAndNoneIsRasterisedInPlay) 
   EXPECT_GT(first, 0);
   EXPECT_GE(ready, first);
   EXPECT_GE(past, ready);  // the menu never comes before its pictures
-  for (const char* part : {"frame", "update", "components", "sequences", "tweens", "physics", "particles", "drawing",
-                           "presenting"}) {
+  for (const char* part : {"frame", "update", "components", "sequences", "tweens", "physics", "particles",
+                           "drawing", "presenting"}) {
     ASSERT_TRUE(j["ms"].contains(part)) << part;
     EXPECT_LE(j["ms"][part]["p50"].get<double>(), j["ms"][part]["max"].get<double>()) << part;
   }
@@ -94,12 +95,14 @@ TEST_F(StatsRunTest, ASecondStartReadsEveryPictureFromTheCacheAndLogsTheSame) {
   EXPECT_EQ(second["rasterisedAfterLoading"], 0);
   EXPECT_EQ(cold.err, warm.err);
   size_t cached = 0;
-  for (const auto& e : fs::directory_iterator(dir / "data" / "pictures")) cached += e.path().extension() == ".pic";
+  for (const auto& e : fs::directory_iterator(dir / "data" / "pictures"))
+    cached += e.path().extension() == ".pic";
   EXPECT_EQ(cached, spritesOnDisk(true));
 }
 
 TEST_F(StatsRunTest, AStatsFileThatCannotBeWrittenIsAFaultAndAMissingNameAUsageError) {
-  const Outcome unwritable = run({"--frames", "2", "--stats-json", (dir / "no" / "such" / "stats.json").string()});
+  const Outcome unwritable =
+      run({"--frames", "2", "--stats-json", (dir / "no" / "such" / "stats.json").string()});
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_NE(unwritable.err.find("cannot write the statistics to"), std::string::npos) << unwritable.err;
   const Outcome missing = run({"--stats-json"});

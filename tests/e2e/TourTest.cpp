@@ -1,8 +1,8 @@
 // The tour: the built game played by the pointer from its first start through every treatment
 // and back to the character screen (tests/e2e/tour.txt, the script behind docs/tour.gif).
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +33,6 @@ size_t occurrences(const std::string& text, const std::string& line) {
   return n;
 }
 
-
 // The treatments in the order they are played, with their steps in order.
 struct Treatment {
   const char* layout;
@@ -49,8 +48,8 @@ const std::vector<Treatment> TREATMENTS{
 // A screen still standing in for its treatment has no steps to play; the tour passes it by
 // its Next button. Once the real screen is in, its four steps must show.
 bool isStandIn(const Treatment& t) {
-  return readFile(SOURCE / "assets" / "layouts" / "screens" / (std::string(t.layout) + ".json")).find("StandInView") !=
-         std::string::npos;
+  return readFile(SOURCE / "assets" / "layouts" / "screens" / (std::string(t.layout) + ".json"))
+             .find("StandInView") != std::string::npos;
 }
 
 // The six characters a child can pick, each with her skin colour, and the tour's screenshots
@@ -66,8 +65,10 @@ struct SkinPatch {
   const char* shot;
   int x0, y0, x1, y1;
 };
-const std::vector<SkinPatch> SKIN_PATCHES{{"tour-010", 440, 420, 560, 470}, {"tour-050", 440, 420, 560, 470},
-                                          {"tour-110", 230, 250, 370, 600}, {"bodyspa-start", 360, 380, 460, 480}};
+const std::vector<SkinPatch> SKIN_PATCHES{{"tour-010", 440, 420, 560, 470},
+                                          {"tour-050", 440, 420, 560, 470},
+                                          {"tour-110", 230, 250, 370, 600},
+                                          {"bodyspa-start", 360, 380, 460, 480}};
 
 // Pixels of the patch within a few levels of the colour.
 int pixelsOf(const fs::path& png, const SkinPatch& p, const Player& skin) {
@@ -79,7 +80,8 @@ int pixelsOf(const fs::path& png, const SkinPatch& p, const Player& skin) {
   for (int y = p.y0; y < p.y1 && y < s->h; ++y)
     for (int x = p.x0; x < p.x1 && x < s->w; ++x) {
       const auto* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-      if (std::abs(px[0] - skin.r) <= 6 && std::abs(px[1] - skin.g) <= 6 && std::abs(px[2] - skin.b) <= 6) ++n;
+      if (std::abs(px[0] - skin.r) <= 6 && std::abs(px[1] - skin.g) <= 6 && std::abs(px[2] - skin.b) <= 6)
+        ++n;
     }
   SDL_FreeSurface(s);
   return n;
@@ -90,15 +92,15 @@ class TourTest : public testing::TestWithParam<Player> {};
 // Character1 plays from a first start; the others as a stored choice of an earlier run.
 TEST_P(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit) {
   const Player& player = GetParam();
-  const fs::path dir =
-      fs::temp_directory_path() / ("spa-tour-" + std::to_string(getpid()) + "-" + std::to_string(player.character));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("spa-tour-" + std::to_string(getpid()) + "-" + std::to_string(player.character));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   if (player.character != 1)
     std::ofstream(dir / "data" / "settings.json") << "{\"Character\": " << player.character << "}\n";
-  const Outcome run = runGame(dir, {"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(),
-                                     "--script", (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots",
-                                     dir.string()});
+  const Outcome run = runGame(
+      dir, {"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
+            (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots", dir.string()});
   const std::string& log = run.err;
   ASSERT_EQ(run.exitCode, 0) << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;

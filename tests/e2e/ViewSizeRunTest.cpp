@@ -74,14 +74,16 @@ TEST_F(ViewSizeRunTest, OneScriptPlaysAtEveryShapeAndReachesTheTrayAtTheRightEdg
               "at 3 press 940 400\nwait 0.1\nrelease 940 400\n"
               "at 4 press "
            << c.balmX << " 160\n";
-    for (int i = 1; i <= 4; ++i) script << "wait 0.05\nmove " << c.balmX + (500 - c.balmX) * i / 4 << " " << 160 + (628 - 160) * i / 4 << "\n";
+    for (int i = 1; i <= 4; ++i)
+      script << "wait 0.05\nmove " << c.balmX + (500 - c.balmX) * i / 4 << " " << 160 + (628 - 160) * i / 4
+             << "\n";
     for (int i = 0; i < 80; ++i) script << "wait 0.0333\nmove " << (i % 2 ? 512 : 488) << " 628\n";
     script << "screenshot rubbing\nwait 0.05\nrelease 500 628\nat 8.5 quit\n";
     writeFile(dir / "play.txt", script.str());
     fs::remove_all(dir / "data");
     // Without adverts: the character's play asks for one, and this script does not close it.
-    const Outcome r = run({"--headless", "--no-ads", "--size", c.size, "--data-dir", (dir / "data").string(), "--script",
-                           (dir / "play.txt").string(), "--screenshots", dir.string()});
+    const Outcome r = run({"--headless", "--no-ads", "--size", c.size, "--data-dir", (dir / "data").string(),
+                           "--script", (dir / "play.txt").string(), "--screenshots", dir.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(std::string("in a ") + c.size + " view"), std::string::npos) << r.err;
     // The balm's step is done and the next one is on.
@@ -100,10 +102,12 @@ TEST_F(ViewSizeRunTest, OneScriptPlaysAtEveryShapeAndReachesTheTrayAtTheRightEdg
 TEST_F(ViewSizeRunTest, APointBeyondANarrowerScreensEdgeGoesToThatEdgeWithAWarning) {
   // x 1400 is on a 21:9 screen but past the right edge of a 16:9 one.
   writeFile(dir / "edge.txt", "at 0.5 drag 1400 300 1450 320 0.5\nat 1.2 quit\n");
-  const Outcome r = run({"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "edge.txt").string()});
+  const Outcome r =
+      run({"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "edge.txt").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("[warning] script line 1: the point is off this 1280x720 view; it goes to its edge"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(r.err.find("off this", r.err.find("off this") + 1), std::string::npos) << "one warning for the line";
+  EXPECT_EQ(r.err.find("off this", r.err.find("off this") + 1), std::string::npos)
+      << "one warning for the line";
 }

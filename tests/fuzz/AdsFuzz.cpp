@@ -28,7 +28,8 @@ extern "C" int SPA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
   (void)ready;
   engine::Layouts layouts(std::filesystem::path(), nullptr);
   std::vector<std::string> errors;
-  auto layout = layouts.parse("ads.json", std::string_view(reinterpret_cast<const char*>(data), size), errors);
+  auto layout =
+      layouts.parse("ads.json", std::string_view(reinterpret_cast<const char*>(data), size), errors);
   if (!layout || layout->objectCount > MAX_OBJECTS) return 0;
 
   engine::World world;
@@ -37,7 +38,8 @@ extern "C" int SPA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
   if (world.findFirst<game::AdsManager>()) {
     for (int state = 0; state <= int(game::eGameStates::INCENTIVE); ++state) {
       // Asked afresh each time: a frame may take the manager away.
-      if (game::AdsManager* ads = world.service<game::AdsManager>()) ads->showGameStateAd(game::eGameStates(state));
+      if (game::AdsManager* ads = world.service<game::AdsManager>())
+        ads->showGameStateAd(game::eGameStates(state));
       world.frame(1.0f / 60);
     }
     if (game::AdsManager* ads = world.service<game::AdsManager>()) {

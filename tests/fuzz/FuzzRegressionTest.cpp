@@ -58,7 +58,10 @@ TEST_P(FuzzInputs, CorpusAndKeptFaultsPlayThrough) {
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzInputs,
                          testing::Values(Target{"layout", spaLayoutFuzz}, Target{"settings", spaSettingsFuzz},
                                          Target{"script", spaScriptFuzz}, Target{"ads", spaAdsFuzz},
-                                         Target{"links", spaLinksFuzz}, Target{"pictures", spaPictureCacheFuzz}),
-                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.folder); });
+                                         Target{"links", spaLinksFuzz},
+                                         Target{"pictures", spaPictureCacheFuzz}),
+                         [](const testing::TestParamInfo<Target>& info) {
+                           return std::string(info.param.folder);
+                         });
 
 }  // namespace

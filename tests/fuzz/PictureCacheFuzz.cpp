@@ -37,16 +37,19 @@ extern "C" int SPA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
   // The raw read takes any bytes of a picture's size and nothing larger.
   std::string bytes;
   fs::path read;
-  if (cache.readFile(svg, width, height, bytes, read) && bytes.size() > engine::PictureCache::maxFileSize(width, height))
+  if (cache.readFile(svg, width, height, bytes, read) &&
+      bytes.size() > engine::PictureCache::maxFileSize(width, height))
     std::abort();
   if (SDL_Surface* picture = cache.load(svg, width, height)) {
-    if (picture->w != width || picture->h != height || picture->format->format != engine::PictureCache::FORMAT)
+    if (picture->w != width || picture->h != height ||
+        picture->format->format != engine::PictureCache::FORMAT)
       std::abort();
     if (!whole) std::abort();
     // Every pixel can be read (the sanitizers see a row cut short).
     volatile uint32_t sum = 0;
     for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                                          y * picture->pitch);
       for (int x = 0; x < width; ++x) sum = sum + row[x];
     }
     SDL_FreeSurface(picture);

@@ -24,7 +24,8 @@ extern "C" int SPA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
   }
   // Played out, every event comes once.
   size_t taken = 0;
-  for (double t : {0.0, 1.0, 10.0, 1e9, std::numeric_limits<double>::infinity()}) taken += script->take(t).size();
+  for (double t : {0.0, 1.0, 10.0, 1e9, std::numeric_limits<double>::infinity()})
+    taken += script->take(t).size();
   if (taken != script->events().size() || !script->finished()) std::abort();
   return 0;
 }

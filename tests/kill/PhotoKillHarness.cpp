@@ -34,9 +34,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "game/photos/PhotoAlbum.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SdlServices.h"
-#include "game/photos/PhotoAlbum.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,9 @@ uint32_t mix(uint32_t v) {
 }
 
 // Opaque RGB of a photo's pixel; the seed is the photo's number and run.
-uint32_t rgb(uint32_t seed, int x, int y) { return mix(seed * 0x9e3779b9u + uint32_t(y * WIDTH + x)) & 0xffffff; }
+uint32_t rgb(uint32_t seed, int x, int y) {
+  return mix(seed * 0x9e3779b9u + uint32_t(y * WIDTH + x)) & 0xffffff;
+}
 
 uint32_t seedOf(int number, long run) { return uint32_t(number) * 4096u + uint32_t(run); }
 
@@ -161,13 +163,15 @@ std::string check(const fs::path& file, uint32_t seed) {
   SDL_FreeSurface(loaded);
   if (!photo) return "cannot be read";
   std::string why;
-  if (photo->w != WIDTH || photo->h != HEIGHT) why = "is " + std::to_string(photo->w) + "x" + std::to_string(photo->h);
+  if (photo->w != WIDTH || photo->h != HEIGHT)
+    why = "is " + std::to_string(photo->w) + "x" + std::to_string(photo->h);
   for (int y = 0; why.empty() && y < HEIGHT; ++y) {
     const auto* row = static_cast<const Uint8*>(photo->pixels) + y * photo->pitch;
     for (int x = 0; x < WIDTH; ++x) {
       const uint32_t c = uint32_t(row[x * 4]) << 16 | uint32_t(row[x * 4 + 1]) << 8 | row[x * 4 + 2];
       if (c != rgb(seed, x, y) || row[x * 4 + 3] != 255) {
-        why = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is not this photo's (mixed or overwritten)";
+        why = "pixel " + std::to_string(x) + "," + std::to_string(y) +
+              " is not this photo's (mixed or overwritten)";
         break;
       }
     }
@@ -197,7 +201,9 @@ int main(int argc, char** argv) {
       runs = std::strtol(argv[i], nullptr, 10);
   }
   if (runs <= 0 || runs >= 4096) {
-    std::fprintf(stderr, "usage: photo_kill_harness RUNS (1 to 4095) [--seed S] [--folder DIR] [--write-in-place] [--cache]\n");
+    std::fprintf(stderr,
+                 "usage: photo_kill_harness RUNS (1 to 4095) [--seed S] [--folder DIR] [--write-in-place] "
+                 "[--cache]\n");
     return 2;
   }
   if (pictureCache) engine::Log::setEcho(false);  // the next start's lines, one a kill
@@ -285,9 +291,10 @@ int main(int argc, char** argv) {
         std::printf("run %ld: finished photo %d is gone\n", run, number);
       }
   }
-  std::printf("%s kill: %ld runs, %ld killed in the middle of a photo, %ld photos written, %ld torn, %ld lost, "
-              "%ld checks found a part-written file under its temporary name\n",
-              pictureCache ? "picture cache" : "photo", runs, midPhoto, photosDone, torn, lost, leftovers);
+  std::printf(
+      "%s kill: %ld runs, %ld killed in the middle of a photo, %ld photos written, %ld torn, %ld lost, "
+      "%ld checks found a part-written file under its temporary name\n",
+      pictureCache ? "picture cache" : "photo", runs, midPhoto, photosDone, torn, lost, leftovers);
   if (ownFolder) fs::remove_all(folder);
   return torn == 0 && lost == 0 ? 0 : 1;
 }

@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int KEYS = 200;       // a file of a few kilobytes: a write takes a while
+constexpr int KEYS = 200;  // a file of a few kilobytes: a write takes a while
 constexpr int MAX_KILL_US = 12000;
 // Batched: frames of 4 ms, a change in one frame of 8 on average, kills from 0.2 s to 2.5 s.
 constexpr int FRAME_US = 4000;
@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
       runs = std::strtol(argv[i], nullptr, 10);
   }
   if (runs <= 0) {
-    std::fprintf(stderr, "usage: settings_kill_harness RUNS [--seed S] [--folder DIR] [--write-in-place | --batched [--unsaved]]\n");
+    std::fprintf(stderr,
+                 "usage: settings_kill_harness RUNS [--seed S] [--folder DIR] [--write-in-place | --batched "
+                 "[--unsaved]]\n");
     return 2;
   }
   const bool ownFolder = folder.empty();
@@ -200,7 +202,8 @@ int main(int argc, char** argv) {
       saveForever(file, last, fds[1], inPlace);
     }
     ::close(fds[1]);
-    ::usleep(useconds_t(batched ? random.range(MIN_BATCHED_KILL_US, MAX_BATCHED_KILL_US) : random.range(0, MAX_KILL_US)));
+    ::usleep(useconds_t(batched ? random.range(MIN_BATCHED_KILL_US, MAX_BATCHED_KILL_US)
+                                : random.range(0, MAX_KILL_US)));
     const double killedAt = monotonicSeconds();
     ::kill(child, SIGKILL);
     int status = 0;
@@ -248,13 +251,17 @@ int main(int argc, char** argv) {
     if (found >= 0) last = found;
   }
   if (batched)
-    std::printf("settings kill, batched: %ld runs, %ld changes, %ld of them made more than %.1f s before the kill, %ld "
-                "torn, %ld lost or wrong, %ld loads with a warning\n",
-                runs, changes, checkedChanges, engine::StoredSettings::SAVE_INTERVAL + SLACK, torn, lost, warnings);
+    std::printf(
+        "settings kill, batched: %ld runs, %ld changes, %ld of them made more than %.1f s before the kill, "
+        "%ld "
+        "torn, %ld lost or wrong, %ld loads with a warning\n",
+        runs, changes, checkedChanges, engine::StoredSettings::SAVE_INTERVAL + SLACK, torn, lost, warnings);
   else
-    std::printf("settings kill: %ld runs, %ld killed in the middle of a save, %ld saves completed, %ld torn, %ld lost or "
-                "wrong, %ld loads with a warning\n",
-                runs, midSave, savesDone, torn, lost, warnings);
+    std::printf(
+        "settings kill: %ld runs, %ld killed in the middle of a save, %ld saves completed, %ld torn, %ld "
+        "lost or "
+        "wrong, %ld loads with a warning\n",
+        runs, midSave, savesDone, torn, lost, warnings);
   if (ownFolder) fs::remove_all(folder);
   return torn == 0 && lost == 0 && warnings == 0 ? 0 : 1;
 }

@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -36,6 +35,7 @@
 #include "game/fx/ActionManager.h"
 #include "game/tools/ApplicatorListener.h"
 #include "game/tools/Drag.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 
@@ -55,8 +55,8 @@ struct Box {
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
   std::string text() const {
-    return "(" + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + ")-(" + std::to_string(int(x1)) + "," +
-           std::to_string(int(y1)) + ")";
+    return "(" + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + ")-(" + std::to_string(int(x1)) +
+           "," + std::to_string(int(y1)) + ")";
   }
 };
 
@@ -92,13 +92,12 @@ class BannerBandTest : public ::testing::TestWithParam<Shape>, protected Rendere
     drawer->setLogTimes(false);
     drawer->setViewport({0, 0, s.width, s.height});
   }
-  void TearDown() override {
-    closeRenderedWorld();
-  }
+  void TearDown() override { closeRenderedWorld(); }
 
   void frame() {
     world->frame(FRAME);
-    if (auto services = game::AdsPlatform::services(); services && services->network()) services->network()->waitIdle();
+    if (auto services = game::AdsPlatform::services(); services && services->network())
+      services->network()->waitIdle();
   }
 
   // The box an object's picture takes at its largest: a pulsing one (Next) grows by 1.3.
@@ -122,7 +121,9 @@ class BannerBandTest : public ::testing::TestWithParam<Shape>, protected Rendere
 
   // What must stay out of the band, among the screen's shown objects.
   static bool keptClear(const GameObject& o) {
-    if (o.getComponent<Button>() || o.getComponent<game::ApplicatorListener>() || o.getComponent<game::Drag>()) return true;
+    if (o.getComponent<Button>() || o.getComponent<game::ApplicatorListener>() ||
+        o.getComponent<game::Drag>())
+      return true;
     if (o.name() == "Progress Bar") return true;
     if (std::find(WORN.begin(), WORN.end(), o.name()) != WORN.end())
       return o.parent() && o.parent()->getComponent<game::WornItems>();
@@ -147,9 +148,10 @@ class BannerBandTest : public ::testing::TestWithParam<Shape>, protected Rendere
     drawer->render(*world);
     SDL_RenderFlush(renderer);
     IMG_SavePNG(surface, (fs::path(dir) / ("band-" + name + "-" + std::to_string(surface->w) + "x" +
-                                          std::to_string(surface->h) + ".png")).string().c_str());
+                                           std::to_string(surface->h) + ".png"))
+                             .string()
+                             .c_str());
   }
-
 };
 
 }  // namespace
@@ -179,8 +181,8 @@ TEST_P(BannerBandTest, NoButtonToolBarOrFaceUnderTheBannerOnAnyScreen) {
       for (GameObject* item : worn->gameObject().children()) {
         item->setActive(true);
         const std::string first = item->name() == "Beard" ? "BeardStyle/beardstyle_1"
-                                  : item->name() == "Hat"  ? "Hat/hat_3"
-                                                           : "Glasses/glasses_5";
+                                  : item->name() == "Hat" ? "Hat/hat_3"
+                                                          : "Glasses/glasses_5";
         if (auto* picture = item->getComponent<Image>(); picture && !picture->sprite)
           picture->sprite = world->resources().sprite(first);
       }
@@ -216,4 +218,6 @@ TEST_P(BannerBandTest, NoButtonToolBarOrFaceUnderTheBannerOnAnyScreen) {
 INSTANTIATE_TEST_SUITE_P(EveryShape, BannerBandTest,
                          ::testing::Values(Shape{"Tablet4x3", 1024, 768}, Shape{"Reference16x9", 1280, 720},
                                            Shape{"Phone21x9", 2520, 1080}),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           return std::string(info.param.name);
+                         });

@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AssetCheck.h"
-#include "platform/sdl/SdlRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/StringKeys.h"
 #include "game/screens/GrownUpGate.h"
 #include "game/screens/Loading.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace {
 
@@ -55,13 +55,15 @@ Face faceOf(const std::string& sprite, float cx, float cy, float w, float h) {
   float best = -1;
   for (size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
     const std::string tag = svg.substr(at, svg.find('>', at) - at);
-    const float x = number(tag, "x"), y = number(tag, "y"), rw = number(tag, "width"), rh = number(tag, "height");
+    const float x = number(tag, "x"), y = number(tag, "y"), rw = number(tag, "width"),
+                rh = number(tag, "height");
     // Shadows and outlines are no face; nor is a thin strip drawn across it.
     if (rw < sw * 0.8f || rh < sh * 0.6f || x <= best || tag.find("fill=\"none\"") != std::string::npos ||
         tag.find("opacity=") != std::string::npos)
       continue;
     best = x;
-    face = {cx - w / 2 + x * w / sw, cx - w / 2 + (x + rw) * w / sw, cy + h / 2 - (y + rh) * h / sh, cy + h / 2 - y * h / sh};
+    face = {cx - w / 2 + x * w / sw, cx - w / 2 + (x + rw) * w / sw, cy + h / 2 - (y + rh) * h / sh,
+            cy + h / 2 - y * h / sh};
   }
   return face;
 }
@@ -106,7 +108,8 @@ void collect(const nlohmann::json& object, const std::string& path, float px, fl
       if (child.value("name", "") == "Panel" && child.contains("components") && child.contains("size"))
         for (const auto& c : child["components"])
           if (c.value("type", "") == "Image" && c.contains("sprite")) {
-            const float cx = x + child["position"][0].get<float>(), cy = y + child["position"][1].get<float>();
+            const float cx = x + child["position"][0].get<float>(),
+                        cy = y + child["position"][1].get<float>();
             panel = faceOf(c["sprite"], cx, cy, child["size"][0], child["size"][1]);
             frame = &panel;
           }
@@ -161,7 +164,8 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguageAtNearlyItsOwnSize) {
     for (Box& b : layoutTexts(file)) {
       for (const Filled& f : filled)
         if (b.where.size() >= std::string(f.object).size() &&
-            b.where.compare(b.where.size() - std::string(f.object).size(), std::string::npos, f.object) == 0 &&
+            b.where.compare(b.where.size() - std::string(f.object).size(), std::string::npos, f.object) ==
+                0 &&
             b.where.rfind(f.file, 0) == 0)
           b.key = f.key;
       if (!b.key.empty()) boxes.push_back(b);
@@ -186,13 +190,15 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguageAtNearlyItsOwnSize) {
         }
         text = game::GrownUpGate::questionText({widest, widest, widest, widest}, s);
       }
-      text = engine::Strings::fill(text, {{"network", "Chartboost"}, {"seconds", "30"}, {"kind", s.get("ad.kind.video")}});
+      text = engine::Strings::fill(
+          text, {{"network", "Chartboost"}, {"seconds", "30"}, {"kind", s.get("ad.kind.video")}});
       const auto fit = drawer->measureText(text, b.fontSize, b.width, b.height);
       const std::string what = tag + " " + b.where + " \"" + text + "\"";
       EXPECT_GT(fit.width, 0) << what << ": nothing drawn";
       EXPECT_LE(fit.width, b.width) << what;
       EXPECT_LE(fit.height, b.height) << what;
-      EXPECT_GE(fit.pixels, b.fontSize * 0.75f) << what << ": drawn at " << fit.pixels << " of " << b.fontSize;
+      EXPECT_GE(fit.pixels, b.fontSize * 0.75f)
+          << what << ": drawn at " << fit.pixels << " of " << b.fontSize;
       // On a popup, card or button the lines keep clear of the rim: a third of their size at
       // least on either side, and within the face top to bottom (centred in their box).
       if (b.framed) {
@@ -216,7 +222,8 @@ TEST_F(TextFitTest, OneShippedFontHasEveryLetterOfEveryLanguage) {
     for (const auto& [key, value] : table)
       EXPECT_TRUE(drawer->fontCovers(value, 32)) << tag << " " << key << ": a letter the font lacks";
   }
-  EXPECT_FALSE(drawer->fontCovers("\xE4\xB8\xAD", 32)) << "a CJK letter should be missing: the check checks nothing";
+  EXPECT_FALSE(drawer->fontCovers("\xE4\xB8\xAD", 32))
+      << "a CJK letter should be missing: the check checks nothing";
   EXPECT_GT(drawer->measureText("Взрослые", 32, 0, 0).width, 100);
 }
 
@@ -253,14 +260,16 @@ class SoundFilesTest : public testing::Test {
 };
 
 TEST_F(SoundFilesTest, EveryLanguageHasEveryVoiceAndEachDecodesToSound) {
-  const char* voices[] = {"NiceVoice", "AwesomeVoice", "GreatVoice", "WellDoneVoice", "YouMadeItVoice", "EndScreenWow"};
+  const char* voices[] = {"NiceVoice",     "AwesomeVoice",   "GreatVoice",
+                          "WellDoneVoice", "YouMadeItVoice", "EndScreenWow"};
   const engine::Strings strings(ASSETS / "strings");
   for (const std::string& tag : strings.languages())
     for (const char* voice : voices) {
       const fs::path file = ASSETS / "sounds/Voices" / tag / (std::string(voice) + ".ogg");
       const std::vector<int16_t> pcm = decode(file);
       ASSERT_GT(pcm.size(), 22050u / 4) << file << " is missing, does not decode or is too short";
-      const int peak = *std::max_element(pcm.begin(), pcm.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
+      const int peak =
+          *std::max_element(pcm.begin(), pcm.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
       // Loud enough to hear, and under -2 dBFS (the voices peak at -3, the encoder may add a little).
       EXPECT_GT(std::abs(peak), 32768 / 8) << file;
       EXPECT_LT(std::abs(peak), 26000) << file;

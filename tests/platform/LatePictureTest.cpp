@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 

@@ -13,9 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
@@ -25,6 +24,7 @@
 #include "game/GameComponents.h"
 #include "game/core/GameScene.h"
 #include "game/core/NavigationManager.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 
@@ -60,7 +60,8 @@ struct Output : RenderedOutput {
       }
   }
   if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << firstX << "," << firstY;
+  return ::testing::AssertionFailure()
+         << differing << " pixels differ, the first at " << firstX << "," << firstY;
 }
 
 class PartialRedrawTest : public ::testing::Test {

@@ -11,10 +11,10 @@
 #include <cerrno>
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +46,8 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
   SDL_Surface* cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_RGBA32, 0);
   bool same = ca && cb;
   for (int y = 0; same && y < a->h; ++y)
-    same = std::memcmp(static_cast<Uint8*>(ca->pixels) + y * ca->pitch, static_cast<Uint8*>(cb->pixels) + y * cb->pitch,
-                       static_cast<size_t>(a->w) * 4) == 0;
+    same = std::memcmp(static_cast<Uint8*>(ca->pixels) + y * ca->pitch,
+                       static_cast<Uint8*>(cb->pixels) + y * cb->pitch, static_cast<size_t>(a->w) * 4) == 0;
   SDL_FreeSurface(ca);
   SDL_FreeSurface(cb);
   return same;
@@ -77,10 +77,8 @@ TEST_F(PictureCacheTest, AStoredPictureComesBackOnlyForTheSameSvgAndSize) {
     bool hit;
   };
   const Case cases[] = {
-      {"the same", svg, 37, 21, true},
-      {"an edited SVG", svg + " ", 37, 21, false},
-      {"another width", svg, 38, 21, false},
-      {"another height", svg, 37, 20, false},
+      {"the same", svg, 37, 21, true},       {"an edited SVG", svg + " ", 37, 21, false},
+      {"another width", svg, 38, 21, false}, {"another height", svg, 37, 20, false},
       {"no size", svg, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -164,7 +162,8 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
     ASSERT_NE(back, nullptr);
     for (int y = 0; y < picture->h; ++y)
       ASSERT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
-                            static_cast<Uint8*>(picture->pixels) + y * picture->pitch, static_cast<size_t>(picture->w) * 4),
+                            static_cast<Uint8*>(picture->pixels) + y * picture->pitch,
+                            static_cast<size_t>(picture->w) * 4),
                 0)
           << "row " << y;
     SDL_FreeSurface(back);
@@ -172,7 +171,8 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
     // a time: the same as the pixels say.
     const int pitch = picture->w * 4 + 12;
     std::vector<Uint8> rows(static_cast<size_t>(pitch) * static_cast<size_t>(picture->h), 0xAB);
-    ASSERT_TRUE(PictureCache::decodeInto(bytes.data(), bytes.size(), picture->w, picture->h, rows.data(), pitch));
+    ASSERT_TRUE(
+        PictureCache::decodeInto(bytes.data(), bytes.size(), picture->w, picture->h, rows.data(), pitch));
     bool opaque = true;
     for (int y = 0; y < picture->h; ++y) {
       const auto* want = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
@@ -180,10 +180,12 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
                             static_cast<size_t>(picture->w) * 4),
                 0)
           << "row " << y << " unpacked in place";
-      for (int x = 0; x < picture->w; ++x) opaque = opaque && want[x * 4 + 3] == 255;  // ARGB8888: A is the high byte
+      for (int x = 0; x < picture->w; ++x)
+        opaque = opaque && want[x * 4 + 3] == 255;  // ARGB8888: A is the high byte
     }
     EXPECT_EQ(PictureCache::opaque(bytes.data(), bytes.size()), opaque);
-    EXPECT_FALSE(PictureCache::decodeInto(bytes.data(), bytes.size(), picture->w + 1, picture->h, rows.data(), pitch));
+    EXPECT_FALSE(
+        PictureCache::decodeInto(bytes.data(), bytes.size(), picture->w + 1, picture->h, rows.data(), pitch));
     // A byte changed at the start, the middle and the end of what follows the header.
     for (size_t at : {size_t(40), 40 + (bytes.size() - 40) / 2, bytes.size() - 1}) {
       std::string damaged = bytes;
@@ -191,7 +193,8 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
       SDL_Surface* got = PictureCache::decode(damaged.data(), damaged.size(), picture->w, picture->h);
       EXPECT_EQ(got, nullptr) << "byte " << at << " of " << bytes.size();
       SDL_FreeSurface(got);
-      EXPECT_FALSE(PictureCache::decodeInto(damaged.data(), damaged.size(), picture->w, picture->h, rows.data(), pitch));
+      EXPECT_FALSE(PictureCache::decodeInto(damaged.data(), damaged.size(), picture->w, picture->h,
+                                            rows.data(), pitch));
       EXPECT_FALSE(PictureCache::opaque(damaged.data(), damaged.size()));
     }
     raw += static_cast<size_t>(picture->w) * static_cast<size_t>(picture->h) * 4;
@@ -246,16 +249,23 @@ TEST_F(PictureCacheTest, AnEntryOfAnyKindIsAHitOnlyWhenItIsAWholePicture) {
     const char* what;
     std::function<void(const fs::path&)> make;  // what stands under the picture's name
     bool hit;
-    bool removed;        // taken away by the read
-    bool storedAfter;    // the picture can then be kept again
-    const char* said;    // a warning naming it, once; null: none
+    bool removed;      // taken away by the read
+    bool storedAfter;  // the picture can then be kept again
+    const char* said;  // a warning naming it, once; null: none
   };
   const auto goodFile = [&](const fs::path&) { PictureCache(folder).store(svg, picture); };
   const Case cases[] = {
       {"a good one", goodFile, true, false, true, nullptr},
-      {"cut short", [&](const fs::path& f) { goodFile(f); fs::resize_file(f, fs::file_size(f) / 2); }, false, false, true, nullptr},
-      {"shorter than a header", [](const fs::path& f) { std::ofstream(f) << "SPAPIC3"; }, false, true, true, "not a picture of its size"},
-      {"garbage", [](const fs::path& f) { std::ofstream(f) << std::string(5000, '\x5a'); }, false, false, true, nullptr},
+      {"cut short",
+       [&](const fs::path& f) {
+         goodFile(f);
+         fs::resize_file(f, fs::file_size(f) / 2);
+       },
+       false, false, true, nullptr},
+      {"shorter than a header", [](const fs::path& f) { std::ofstream(f) << "SPAPIC3"; }, false, true, true,
+       "not a picture of its size"},
+      {"garbage", [](const fs::path& f) { std::ofstream(f) << std::string(5000, '\x5a'); }, false, false,
+       true, nullptr},
       {"a terabyte, sparse",
        [](const fs::path& f) {
          const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0600);
@@ -264,15 +274,16 @@ TEST_F(PictureCacheTest, AnEntryOfAnyKindIsAHitOnlyWhenItIsAWholePicture) {
          ::close(fd);
        },
        false, true, true, "not a picture of its size"},
-      {"an empty folder", [](const fs::path& f) { fs::create_directories(f); }, false, true, true, "removed the empty folder"},
+      {"an empty folder", [](const fs::path& f) { fs::create_directories(f); }, false, true, true,
+       "removed the empty folder"},
       {"a folder with things in it",
        [](const fs::path& f) {
          fs::create_directories(f);
          std::ofstream(f / "keep.txt") << "someone's";
        },
        false, false, false, "a folder with things in it"},
-      {"a named pipe nobody writes to", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false, false,
-       false, "not a regular file"},
+      {"a named pipe nobody writes to", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       false, false, false, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,7 +423,8 @@ TEST_F(PictureCacheTest, AFullDiskLeavesTheOldPictureAndStopsTheCacheWithOneLine
     ASSERT_NE(got, nullptr) << "the old picture is still there";
     EXPECT_TRUE(samePixels(got, before));
     SDL_FreeSurface(got);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "no temporary file";
     EXPECT_EQ(log.count(LogLevel::Warning), 1u);
   }
   SDL_FreeSurface(before);

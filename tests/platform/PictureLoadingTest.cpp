@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/Log.h"
-#include "platform/sdl/PictureCache.h"
 #include "RenderedWorld.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 
@@ -35,8 +35,8 @@ struct Rgb {
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
       std::abs(got.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b
+                                       << "), wanted (" << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 void writeFile(const fs::path& file, const std::string& text) {
@@ -67,7 +67,8 @@ class PictureLoadingTest : public ::testing::Test, protected RenderedWorld {
     for (int i = 2; i < PICTURES; ++i)
       writeFile(root / "sprites/More" / ("Picture" + std::to_string(i) + ".svg"),
                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200" viewBox="0 0 30 20">)"
-                R"(<circle cx="15" cy="10" r=")" + std::to_string(1 + i % 9) + R"(" fill="#ff00ff"/></svg>)");
+                R"(<circle cx="15" cy="10" r=")" +
+                    std::to_string(1 + i % 9) + R"(" fill="#ff00ff"/></svg>)");
   }
   static void TearDownTestSuite() {
     fs::remove_all(root);
@@ -82,9 +83,7 @@ class PictureLoadingTest : public ::testing::Test, protected RenderedWorld {
     openDrawer();
   }
 
-  void TearDown() override {
-    closeRenderedWorld();
-  }
+  void TearDown() override { closeRenderedWorld(); }
 
   Image& addImage(const char* sprite, Vec2 size = {100, 100}) {
     GameObject& o = world->createObject(sprite, canvas);
@@ -100,7 +99,6 @@ class PictureLoadingTest : public ::testing::Test, protected RenderedWorld {
                     static_cast<int>(640 + x) * 4;
     return {p[0], p[1], p[2]};
   }
-
 };
 
 // ---- Behind the loading screen ----------------------------------------------------------------
@@ -131,7 +129,7 @@ TEST_F(PictureLoadingTest, APictureStillLoadingDrawsAsNothingWithoutAWarningThen
   LogCapture log;
   ASSERT_TRUE(drawer->prepareInBackground(*world, 1));
   Image& late = addImage("More/Picture5", {300, 200});  // not in the world when loading began
-  renderFrame();  // most likely still loading; either way no warning
+  renderFrame();                                        // most likely still loading; either way no warning
   drawer->finishPreparing();
   renderFrame();
   EXPECT_TRUE(near(at(0, 0), {255, 0, 255}));
@@ -189,9 +187,22 @@ TEST_F(PictureLoadingTest, MirroredPicturesShowTheirQuartersSwappedWithTintAndFi
       {"a half turn about y mirrors left and right", {0, 180, 0}, 1, Color::white(), blue, red, black, green},
       {"a half turn about x mirrors top and bottom", {180, 0, 0}, 1, Color::white(), green, black, red, blue},
       {"both: a half turn on the screen", {180, 180, 0}, 1, Color::white(), black, green, blue, red},
-      {"a mirrored fill keeps the picture's own left", {0, 180, 0}, 0.5f, Color::white(), white, red, white, green},
-      {"tint and opacity apply to a mirrored one", {0, 180, 0}, 1, Color{1, 1, 1, 0.5f}, {128, 128, 255},
-       {255, 128, 128}, {128, 128, 128}, {128, 255, 128}},
+      {"a mirrored fill keeps the picture's own left",
+       {0, 180, 0},
+       0.5f,
+       Color::white(),
+       white,
+       red,
+       white,
+       green},
+      {"tint and opacity apply to a mirrored one",
+       {0, 180, 0},
+       1,
+       Color{1, 1, 1, 0.5f},
+       {128, 128, 255},
+       {255, 128, 128},
+       {128, 128, 128},
+       {128, 255, 128}},
   };
   ASSERT_TRUE(drawer->prepare(*world, 2));
   for (const Case& c : cases) {

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/PictureCache.h"
 #include "RenderedWorld.h"
-#include "platform/sdl/SdlRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 
@@ -51,10 +51,11 @@ class PrefetchTest : public ::testing::Test, protected RenderedWorld {
     for (int i = 0; i < PICTURES; ++i) {
       const Rgb c = colourOf(i);
       char svg[256];
-      std::snprintf(svg, sizeof svg,
-                    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d"><rect width="%d" height="%d" )svg"
-                    R"svg(fill="rgb(%d,%d,%d)"/></svg>)svg",
-                    W, H, W, H, c.r, c.g, c.b);
+      std::snprintf(
+          svg, sizeof svg,
+          R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d"><rect width="%d" height="%d" )svg"
+          R"svg(fill="rgb(%d,%d,%d)"/></svg>)svg",
+          W, H, W, H, c.r, c.g, c.b);
       fs::create_directories(root / "sprites/Ahead");
       std::ofstream(root / "sprites" / (path(i) + ".svg")) << svg;
     }
@@ -125,7 +126,6 @@ class PrefetchTest : public ::testing::Test, protected RenderedWorld {
       EXPECT_NEAR(p[2], want.b, 2) << "picture " << i;
     }
   }
-
 };
 
 TEST_F(PrefetchTest, WhatIsReadAheadStaysWithinTheBudgetAndTheScreenShowsItAll) {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 
@@ -42,8 +42,8 @@ constexpr Rgb BLUE{0, 0, 255};
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
       std::abs(got.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b
+                                       << "), wanted (" << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 void writeFile(const fs::path& file, const std::string& text) {
@@ -63,9 +63,10 @@ class RenderTest : public ::testing::Test, protected RenderedWorld {
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
               R"(<rect width="100" height="100" fill="#ff0000"/></svg>)");
     // Left half red, right half blue: shows mirroring and which part of the source is drawn.
-    writeFile(root / "sprites/RedBlue.svg",
-              R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
-              R"(<rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#0000ff"/></svg>)");
+    writeFile(
+        root / "sprites/RedBlue.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+        R"(<rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#0000ff"/></svg>)");
   }
   static void TearDownTestSuite() {
     fs::remove_all(root);
@@ -104,7 +105,6 @@ class RenderTest : public ::testing::Test, protected RenderedWorld {
     return image;
   }
 
-
   // At a canvas point (y up from the centre), as the screen shows it.
   Rgb at(float x, float y) const { return pixel(static_cast<int>(640 + x), static_cast<int>(360 - y)); }
   Rgb pixel(int x, int y) const {
@@ -115,7 +115,6 @@ class RenderTest : public ::testing::Test, protected RenderedWorld {
     const Rgb p = pixel(x, y);
     return p.r == 255 && p.g == 255 && p.b == 255;
   }
-
 };
 
 // ---- Images -----------------------------------------------------------------------------------
@@ -163,21 +162,70 @@ TEST_F(RenderTest, TransformAndFillShapeTheQuad) {
     std::vector<Probe> probes;
   };
   const Case cases[] = {
-      {"upright", "RedBlue", {}, {100, 100}, {}, Vec3::one(), 1, {{{-25, 0}, RED}, {{25, 0}, BLUE}, {{60, 0}, WHITE}}},
-      {"up is up on screen", "Red", {300, 200}, {100, 100}, {}, Vec3::one(), 1,
+      {"upright",
+       "RedBlue",
+       {},
+       {100, 100},
+       {},
+       Vec3::one(),
+       1,
+       {{{-25, 0}, RED}, {{25, 0}, BLUE}, {{60, 0}, WHITE}}},
+      {"up is up on screen",
+       "Red",
+       {300, 200},
+       {100, 100},
+       {},
+       Vec3::one(),
+       1,
        {{{300, 200}, RED}, {{300, -200}, WHITE}}},
-      {"a half turn about y mirrors", "RedBlue", {}, {100, 100}, {0, 180, 0}, Vec3::one(), 1,
+      {"a half turn about y mirrors",
+       "RedBlue",
+       {},
+       {100, 100},
+       {0, 180, 0},
+       Vec3::one(),
+       1,
        {{{-25, 0}, BLUE}, {{25, 0}, RED}}},
-      {"a quarter turn about z stands a wide picture up", "Red", {}, {200, 40}, {0, 0, 90}, Vec3::one(), 1,
+      {"a quarter turn about z stands a wide picture up",
+       "Red",
+       {},
+       {200, 40},
+       {0, 0, 90},
+       Vec3::one(),
+       1,
        {{{0, 90}, RED}, {{0, -90}, RED}, {{90, 0}, WHITE}, {{-90, 0}, WHITE}}},
-      {"a quarter turn about z goes anticlockwise", "RedBlue", {}, {100, 100}, {0, 0, 90}, Vec3::one(), 1,
+      {"a quarter turn about z goes anticlockwise",
+       "RedBlue",
+       {},
+       {100, 100},
+       {0, 0, 90},
+       Vec3::one(),
+       1,
        {{{0, -25}, RED}, {{0, 25}, BLUE}}},
-      {"scale stretches", "RedBlue", {}, {100, 100}, {}, {2, 1, 1}, 1,
+      {"scale stretches",
+       "RedBlue",
+       {},
+       {100, 100},
+       {},
+       {2, 1, 1},
+       1,
        {{{-90, 0}, RED}, {{90, 0}, BLUE}, {{0, 60}, WHITE}}},
       // The left half of the source, not the whole picture squeezed into the left half.
-      {"fill keeps the left part", "RedBlue", {}, {100, 100}, {}, Vec3::one(), 0.5f,
+      {"fill keeps the left part",
+       "RedBlue",
+       {},
+       {100, 100},
+       {},
+       Vec3::one(),
+       0.5f,
        {{{-45, 0}, RED}, {{-5, 0}, RED}, {{5, 0}, WHITE}, {{45, 0}, WHITE}}},
-      {"fill of a mirrored picture keeps its own left", "RedBlue", {}, {100, 100}, {0, 180, 0}, Vec3::one(), 0.5f,
+      {"fill of a mirrored picture keeps its own left",
+       "RedBlue",
+       {},
+       {100, 100},
+       {0, 180, 0},
+       Vec3::one(),
+       0.5f,
        {{{45, 0}, RED}, {{5, 0}, RED}, {{-5, 0}, WHITE}}},
   };
   for (const Case& c : cases) {
@@ -187,7 +235,8 @@ TEST_F(RenderTest, TransformAndFillShapeTheQuad) {
     image.transform().setLocalScale(c.scale);
     image.fillAmount = c.fill;
     renderFrame();
-    for (const Probe& p : c.probes) EXPECT_TRUE(near(at(p.at.x, p.at.y), p.want)) << "at " << p.at.x << ", " << p.at.y;
+    for (const Probe& p : c.probes)
+      EXPECT_TRUE(near(at(p.at.x, p.at.y), p.want)) << "at " << p.at.x << ", " << p.at.y;
     image.gameObject().setActive(false);
   }
 }
@@ -224,7 +273,8 @@ TEST_F(RenderTest, PictureThatCannotBeDrawnShowsThePlaceholderAndWarnsOnce) {
   for (const char* path : {"\"Nowhere/Stray\"", "\"Broken\""})
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                             [&](const std::string& t) {
-                              return t.find(path) != std::string::npos && t.find("placeholder") != std::string::npos;
+                              return t.find(path) != std::string::npos &&
+                                     t.find("placeholder") != std::string::npos;
                             }),
               1)
         << path;

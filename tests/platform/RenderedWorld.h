@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "platform/sdl/SdlRenderer.h"
-#include "engine/resources/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace engine {
 

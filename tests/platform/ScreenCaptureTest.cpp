@@ -81,7 +81,8 @@ TEST_F(ScreenCaptureTest, APictureAsksForFiftyTimesAndGetsTheLargestThatFits) {
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->w, 160);
   // Scaled down, the big picture is the frame: pink on the left, mint on the right.
-  for (auto [x, y, r, g, b] : {std::tuple{100, 270, 0xFF, 0x8F, 0xB1}, std::tuple{860, 270, 0x8F, 0xE3, 0xCF}}) {
+  for (auto [x, y, r, g, b] :
+       {std::tuple{100, 270, 0xFF, 0x8F, 0xB1}, std::tuple{860, 270, 0x8F, 0xE3, 0xCF}}) {
     SDL_Color c = pixelAt(big.get(), x, y);
     EXPECT_NEAR(c.r, r, 2);
     EXPECT_NEAR(c.g, g, 2);
@@ -109,7 +110,8 @@ TEST_F(ScreenCaptureTest, AFolderThatCannotBeWrittenIsOneWarning) {
 
 TEST_F(ScreenCaptureTest, WhatAKilledWriterLeftHalfWrittenIsTakenAway) {
   fs::create_directories(folder / "inner");
-  for (const char* name : {"Photo3.png.part", "Photo4.png.part", "Photo2.png", "notes.txt", "inner/Photo9.png.part"})
+  for (const char* name :
+       {"Photo3.png.part", "Photo4.png.part", "Photo2.png", "notes.txt", "inner/Photo9.png.part"})
     std::ofstream(folder / name) << "half";
   LogCapture log;
   {
@@ -215,7 +217,8 @@ TEST_F(ScreenCaptureTest, TheEncodedPhotoIsAWholePngOfTheFrame) {
   EXPECT_EQ(left.g, 0x8F);
   EXPECT_EQ(right.r, 0x8F);
   EXPECT_EQ(right.g, 0xE3);
-  EXPECT_EQ(platform::SdlScreenCapture::encodePng(nullptr), "") << "nothing to encode is no PNG, not an empty one";
+  EXPECT_EQ(platform::SdlScreenCapture::encodePng(nullptr), "")
+      << "nothing to encode is no PNG, not an empty one";
 }
 
 }  // namespace

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "RenderedWorld.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
 #include "game/core/GameScene.h"
 #include "game/core/NavigationManager.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
 
@@ -59,9 +59,7 @@ class ScreenShapesTest : public ::testing::TestWithParam<Shape>, protected Rende
     drawer->setLogTimes(false);
     drawer->setViewport({0, 0, s.width, s.height});
   }
-  void TearDown() override {
-    closeRenderedWorld();
-  }
+  void TearDown() override { closeRenderedWorld(); }
 
   // Draws the world with the camera clearing to the gap colour, then lists the edge pixels that
   // show it ("top row at x 12", ...), at most a few.
@@ -74,7 +72,9 @@ class ScreenShapesTest : public ::testing::TestWithParam<Shape>, protected Rende
     SDL_RenderFlush(renderer);
     if (const char* dir = std::getenv("SPA_RENDER_PNG_DIR"))
       IMG_SavePNG(surface, (fs::path(dir) / (screen + "-" + std::to_string(surface->w) + "x" +
-                                            std::to_string(surface->h) + ".png")).string().c_str());
+                                             std::to_string(surface->h) + ".png"))
+                               .string()
+                               .c_str());
     std::vector<std::string> gaps;
     auto look = [&](int x, int y, const char* edge) {
       const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
@@ -93,7 +93,6 @@ class ScreenShapesTest : public ::testing::TestWithParam<Shape>, protected Rende
     }
     return gaps;
   }
-
 };
 
 }  // namespace
@@ -124,4 +123,6 @@ TEST_P(ScreenShapesTest, EveryScreensBackgroundReachesEveryEdge) {
 
 INSTANTIATE_TEST_SUITE_P(TabletAndPhone, ScreenShapesTest,
                          ::testing::Values(Shape{"Tablet4x3", 1024, 768}, Shape{"Phone21x9", 2520, 1080}),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           return std::string(info.param.name);
+                         });

@@ -206,8 +206,9 @@ TEST_F(SdlAudioTest, PausingHoldsTheSourcesAndLetsNoOneShotWaitForTheEnd) {
   EXPECT_EQ(Mix_Paused(-1), 0);
   EXPECT_GE(audio->channelOf(later), 0);
   EXPECT_TRUE(within(10, [&] { return !audio->isPlaying(source); }));
-  const std::vector<std::string> lines{"start Demo/Click on source 1", "once Demo/Cheer", "pause", "drop Demo/Click",
-                                       "start Demo/Click on source 2", "resume"};
+  const std::vector<std::string> lines{
+      "start Demo/Click on source 1", "once Demo/Cheer", "pause", "drop Demo/Click",
+      "start Demo/Click on source 2", "resume"};
   EXPECT_EQ(audio->ledger().lines(), lines);
 }
 
@@ -257,7 +258,8 @@ int loadWhileTheDeviceOpensAndCloses() {
       ++ready;
       while (ready < LOADERS) std::this_thread::yield();
       for (int i = 0; i < 3; ++i) {
-        if (Mix_Chunk* c = SdlAudio::decode(cheer)) kept.push_back(c);
+        if (Mix_Chunk* c = SdlAudio::decode(cheer))
+          kept.push_back(c);
         else if (const std::string why = Mix_GetError(); why != "Audio device hasn't been opened") {
           std::fprintf(stderr, "a load failed: %s\n", why.c_str());
           ++failed;

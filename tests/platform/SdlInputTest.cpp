@@ -108,8 +108,8 @@ TEST_F(SdlInputTest, AFingerActsOnceEvenWithTheMouseEventsSdlMakesFromIt) {
 
 TEST_F(SdlInputTest, OnlyThePrimaryPointerCounts) {
   finger(SDL_FINGERDOWN, 0.1f, 0.1f, 1);
-  finger(SDL_FINGERDOWN, 0.9f, 0.9f, 2);   // a second finger while the first is down
-  mouse(SDL_MOUSEBUTTONDOWN, 10, 10);      // and the mouse
+  finger(SDL_FINGERDOWN, 0.9f, 0.9f, 2);  // a second finger while the first is down
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10);     // and the mouse
   finger(SDL_FINGERUP, 0.9f, 0.9f, 2);
   finger(SDL_FINGERUP, 0.1f, 0.1f, 1);
   EXPECT_EQ(types(frame()), (std::vector{Type::PointerDown, Type::PointerUp}));

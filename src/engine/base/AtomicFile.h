@@ -47,7 +47,8 @@ WriteOutcome write(const std::filesystem::path& file, std::string_view bytes, co
 // Only the first half: the bytes into `temporary` (made afresh), checked, and durable if asked;
 // the caller moves it into place (a copy for the user never replaces a file of theirs) or
 // removes it. On a failure nothing is left at `temporary`.
-WriteOutcome writeChecked(const std::filesystem::path& temporary, std::string_view bytes, const AtomicWrite& how = {});
+WriteOutcome writeChecked(const std::filesystem::path& temporary, std::string_view bytes,
+                          const AtomicWrite& how = {});
 // fsync of a folder, so that a rename in it lasts a power cut (false where the system refuses).
 bool syncFolder(const std::filesystem::path& folder);
 // "<file>.tmp<pid>-<n>", a name no other writer of this process or another uses at once.
@@ -56,14 +57,15 @@ std::filesystem::path temporaryFor(const std::filesystem::path& file);
 enum class ReadFault { None, Missing, NotRegular, Directory, TooLarge, Unreadable };
 struct ReadOutcome {
   ReadFault fault = ReadFault::None;
-  int error = 0;             // errno where one applies
-  uint64_t size = 0;         // the file's size when it was looked at (also when TooLarge)
+  int error = 0;      // errno where one applies
+  uint64_t size = 0;  // the file's size when it was looked at (also when TooLarge)
   explicit operator bool() const { return fault == ReadFault::None; }
 };
 
 // The whole of a regular file of at most maxBytes into `bytes` (cleared on any fault). A named
 // pipe, a socket or a device is NotRegular, a link is followed only if followLinks.
-ReadOutcome read(const std::filesystem::path& file, uint64_t maxBytes, std::string& bytes, bool followLinks = true);
+ReadOutcome read(const std::filesystem::path& file, uint64_t maxBytes, std::string& bytes,
+                 bool followLinks = true);
 
 // Bytes free to an unprivileged writer on the file system of `folder` (its nearest existing
 // ancestor); UINT64_MAX when the system cannot tell.

@@ -34,7 +34,9 @@ bool Links::hasForbiddenCharacter(std::string_view text) {
   return false;
 }
 
-void Links::refuse(std::string url, std::string why) { refused_.emplace_back(std::move(url), std::move(why)); }
+void Links::refuse(std::string url, std::string why) {
+  refused_.emplace_back(std::move(url), std::move(why));
+}
 
 bool Links::storeWebPatternAllowed(std::string_view pattern) {
   // scheme() stops at the first ':' and takes no '{', so "{id}" can never make the scheme.

@@ -65,9 +65,15 @@ Mat4 Mat4::trs(Vec3 position, const Quat& r, Vec3 s) {
   const Vec3 cx = r.rotate({1, 0, 0}) * s.x;
   const Vec3 cy = r.rotate({0, 1, 0}) * s.y;
   const Vec3 cz = r.rotate({0, 0, 1}) * s.z;
-  out.m[0][0] = cx.x; out.m[0][1] = cx.y; out.m[0][2] = cx.z;
-  out.m[1][0] = cy.x; out.m[1][1] = cy.y; out.m[1][2] = cy.z;
-  out.m[2][0] = cz.x; out.m[2][1] = cz.y; out.m[2][2] = cz.z;
+  out.m[0][0] = cx.x;
+  out.m[0][1] = cx.y;
+  out.m[0][2] = cx.z;
+  out.m[1][0] = cy.x;
+  out.m[1][1] = cy.y;
+  out.m[1][2] = cy.z;
+  out.m[2][0] = cz.x;
+  out.m[2][1] = cz.y;
+  out.m[2][2] = cz.z;
   out.t = position;
   return out;
 }
@@ -83,7 +89,9 @@ Mat4 Mat4::operator*(const Mat4& o) const {
   Mat4 out;
   for (int c = 0; c < 3; ++c) {
     const Vec3 col = vector(o.column(c));
-    out.m[c][0] = col.x; out.m[c][1] = col.y; out.m[c][2] = col.z;
+    out.m[c][0] = col.x;
+    out.m[c][1] = col.y;
+    out.m[c][2] = col.z;
   }
   out.t = point(o.t);
   return out;

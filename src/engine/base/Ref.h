@@ -21,7 +21,10 @@ class Ref {
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
-  void reset() { ptr_ = nullptr; token_.reset(); }
+  void reset() {
+    ptr_ = nullptr;
+    token_.reset();
+  }
 
  private:
   template <class U>

@@ -16,7 +16,7 @@ constexpr double SECONDS_PER_DAY = 24 * 3600.0;
 TimeOfDay TimeOfDay::fromSeconds(double seconds) {
   double s = std::fmod(seconds, SECONDS_PER_DAY);
   if (!(s >= 0)) s = s < 0 ? s + SECONDS_PER_DAY : 0;  // before midnight, or not a number
-  if (s >= SECONDS_PER_DAY) s = 0;                       // -tiny + a day rounds up to a day
+  if (s >= SECONDS_PER_DAY) s = 0;                     // -tiny + a day rounds up to a day
   const double whole = std::floor(s);
   const int total = static_cast<int>(whole);
   return {total / 3600, total / 60 % 60, total % 60, s - whole};

@@ -56,8 +56,8 @@ bool OrientedBox::degenerate() const {
 
 bool OrientedBox::overlaps(const OrientedBox& o) const {
   if (degenerate() || o.degenerate()) return false;
-  return !separates(*this, o, perp(halfU)) && !separates(*this, o, perp(halfV)) && !separates(*this, o, perp(o.halfU)) &&
-         !separates(*this, o, perp(o.halfV));
+  return !separates(*this, o, perp(halfU)) && !separates(*this, o, perp(halfV)) &&
+         !separates(*this, o, perp(o.halfU)) && !separates(*this, o, perp(o.halfV));
 }
 
 bool OrientedBox::contains(Vec2 p) const {
@@ -104,7 +104,8 @@ void PhysicsWorld::add(BoxCollider& c) {
 void PhysicsWorld::remove(BoxCollider& c) {
   if (c.physics_ != this) return;
   const uint64_t id = c.physicsId_;
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, uint64_t v) { return e.id < v; });
   if (it != entries_.end() && it->id == id) entries_.erase(it);
   // Its contacts stay in the pair sets until the next step, which drops them without an exit.
   c.physics_ = nullptr;
@@ -167,7 +168,8 @@ void PhysicsWorld::findPairs() {
       e.live = false;
       continue;
     }
-    e.extent = {std::fabs(e.box.halfU.x) + std::fabs(e.box.halfV.x), std::fabs(e.box.halfU.y) + std::fabs(e.box.halfV.y)};
+    e.extent = {std::fabs(e.box.halfU.x) + std::fabs(e.box.halfV.x),
+                std::fabs(e.box.halfU.y) + std::fabs(e.box.halfV.y)};
   }
 
   std::swap(lastPairs_, pairs_);
@@ -235,16 +237,22 @@ void PhysicsWorld::deliver(const Event& e) {
       BoxCollider& with = *other.get();
       switch (e.kind) {
         case Kind::Enter:
-          if (p.trigger) target.onTriggerEnter(with);
-          else target.onCollisionEnter(with);
+          if (p.trigger)
+            target.onTriggerEnter(with);
+          else
+            target.onCollisionEnter(with);
           break;
         case Kind::Stay:
-          if (p.trigger) target.onTriggerStay(with);
-          else target.onCollisionStay(with);
+          if (p.trigger)
+            target.onTriggerStay(with);
+          else
+            target.onCollisionStay(with);
           break;
         case Kind::Exit:
-          if (p.trigger) target.onTriggerExit(with);
-          else target.onCollisionExit(with.gameObject());
+          if (p.trigger)
+            target.onTriggerExit(with);
+          else
+            target.onCollisionExit(with.gameObject());
           break;
       }
     }
@@ -254,7 +262,8 @@ void PhysicsWorld::deliver(const Event& e) {
 bool PhysicsWorld::isTouching(const BoxCollider& a, const BoxCollider& b) const {
   if (a.physics_ != this || b.physics_ != this || &a == &b) return false;
   const uint64_t lo = std::min(a.physicsId_, b.physicsId_), hi = std::max(a.physicsId_, b.physicsId_);
-  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), lo, [](const Pair& p, uint64_t v) { return p.idA < v; });
+  auto it =
+      std::lower_bound(pairs_.begin(), pairs_.end(), lo, [](const Pair& p, uint64_t v) { return p.idA < v; });
   for (; it != pairs_.end() && it->idA == lo; ++it)
     if (it->idB == hi) return true;
   return false;
@@ -264,7 +273,8 @@ BoxCollider* PhysicsWorld::topmostAt(Vec2 worldPoint) const {
   hits_.clear();
   matrices_.clear();  // read the transforms as they are now
   for (const Entry& e : entries_)
-    if (BoxCollider* c = e.collider.get(); c && takesPart(*c) && boxOf(*c).contains(worldPoint)) hits_.push_back(c);
+    if (BoxCollider* c = e.collider.get(); c && takesPart(*c) && boxOf(*c).contains(worldPoint))
+      hits_.push_back(c);
   if (hits_.size() <= 1) return hits_.empty() ? nullptr : hits_.front();
   // Several under the point: the one drawn last wins.
   BoxCollider* top = nullptr;

@@ -43,7 +43,7 @@ struct OrientedBox {
   bool degenerate() const;
   // Separating axis test on both boxes' edge normals; edges that only touch do not overlap.
   bool overlaps(const OrientedBox& o) const;
-  bool contains(Vec2 p) const;  // edges included
+  bool contains(Vec2 p) const;          // edges included
   std::array<Vec2, 4> corners() const;  // counter-clockwise
 };
 

@@ -61,7 +61,8 @@ const std::vector<PixelRect>& DamageRegions::update(const std::vector<DamageItem
     matched_.assign(previous_.size(), 0);
     int64_t last = -1;
     for (const DamageItem& item : items) {
-      auto found = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(item.key, static_cast<uint32_t>(last + 1)));
+      auto found = std::lower_bound(byKey.begin(), byKey.end(),
+                                    std::make_pair(item.key, static_cast<uint32_t>(last + 1)));
       if (found != byKey.end() && found->first == item.key) {
         last = found->second;
         matched_[found->second] = 1;
@@ -149,7 +150,8 @@ void DamageRegions::mergeRegions() {
     long long bestCost = std::numeric_limits<long long>::max();
     for (size_t i = 0; i < regions_.size(); ++i)
       for (size_t j = i + 1; j < regions_.size(); ++j) {
-        const long long cost = regions_[i].united(regions_[j]).area() - regions_[i].area() - regions_[j].area();
+        const long long cost =
+            regions_[i].united(regions_[j]).area() - regions_[i].area() - regions_[j].area();
         if (cost < bestCost) {
           bestCost = cost;
           bestI = i;

@@ -67,7 +67,7 @@ class DamageRegions {
   std::vector<DamageItem> previous_;
   std::vector<PixelRect> regions_;
   std::vector<std::pair<uint64_t, uint32_t>> byKey_;  // the last frame's keys, sorted
-  std::vector<uint8_t> matched_;  // previous_ item i matched this frame
+  std::vector<uint8_t> matched_;                      // previous_ item i matched this frame
   PixelRect view_;
   bool valid_ = false;
   bool full_ = true;

@@ -105,7 +105,8 @@ void DrawList::addImage(const Image& image, const Mat4& m) {
   const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (!(fill > 0)) return;
   const float tint = image.pressTint();
-  const DrawVertex colour = colourVertex(image.color.r * tint, image.color.g * tint, image.color.b * tint, image.color.a);
+  const DrawVertex colour =
+      colourVertex(image.color.r * tint, image.color.g * tint, image.color.b * tint, image.color.a);
   if (colour.a == 0) return;
 
   const Vec2 size = image.transform().size();
@@ -158,7 +159,8 @@ void DrawList::addParticles(const ParticleSystem& system, const Mat4& m) {
   }
 }
 
-void DrawList::pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 halfDown, float u1, DrawVertex colour) {
+void DrawList::pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 halfDown, float u1,
+                        DrawVertex colour) {
   const float extentX = std::fabs(halfRight.x) + std::fabs(halfDown.x);
   const float extentY = std::fabs(halfRight.y) + std::fabs(halfDown.y);
   if (center.x + extentX < clipLeft_ || center.x - extentX > clipRight_ || center.y + extentY < clipTop_ ||
@@ -173,8 +175,8 @@ void DrawList::pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 
   }
   items_.back().count += 4;
 
-  const Vec2 corners[4] = {center - halfRight - halfDown, center + halfRight - halfDown, center + halfRight + halfDown,
-                           center - halfRight + halfDown};
+  const Vec2 corners[4] = {center - halfRight - halfDown, center + halfRight - halfDown,
+                           center + halfRight + halfDown, center - halfRight + halfDown};
   const float us[4] = {0, u1, u1, 0};
   const float vs[4] = {0, 0, 1, 1};
   for (int i = 0; i < 4; ++i) {

@@ -78,7 +78,8 @@ class DrawList {
   void addText(const Text& text, const Mat4& m);
   void addParticles(const ParticleSystem& system, const Mat4& m);
   // A quad from its centre and the screen vectors of its half extents; false when off screen.
-  void pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 halfDown, float u1, DrawVertex colour);
+  void pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 halfDown, float u1,
+                DrawVertex colour);
 
   // World point to output pixels: origin, and the output vectors of one world unit along x, y.
   Vec2 toOutput(Vec3 world) const { return {origin_.x + world.x * unitX_, origin_.y - world.y * unitY_}; }

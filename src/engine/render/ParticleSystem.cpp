@@ -19,7 +19,8 @@ constexpr double MIN_LOOP_CYCLE = 0.001;
 constexpr double CARRY_SLACK = 1e-4;
 
 Color lerp(Color a, Color b, float t) {
-  return {engine::lerp(a.r, b.r, t), engine::lerp(a.g, b.g, t), engine::lerp(a.b, b.b, t), engine::lerp(a.a, b.a, t)};
+  return {engine::lerp(a.r, b.r, t), engine::lerp(a.g, b.g, t), engine::lerp(a.b, b.b, t),
+          engine::lerp(a.a, b.a, t)};
 }
 
 }  // namespace
@@ -82,7 +83,8 @@ void ParticleSystem::update() {
   const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   simulate(dt);
   if (emitting_) emitOver(dt);
-  if (timed) world().addParticleTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  if (timed)
+    world().addParticleTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void ParticleSystem::step(Particle& p, float dt) const {

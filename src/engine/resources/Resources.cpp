@@ -18,9 +18,9 @@ namespace engine {
 
 namespace {
 
-constexpr size_t SVG_ROOT_WINDOW = 4096;        // <svg must start within this many bytes
-constexpr size_t SVG_READ_LIMIT = 64 * 1024;    // room for a long root tag after that
-constexpr uint64_t OGG_TAIL = 70 * 1024;        // an Ogg page is at most 65307 bytes
+constexpr size_t SVG_ROOT_WINDOW = 4096;      // <svg must start within this many bytes
+constexpr size_t SVG_READ_LIMIT = 64 * 1024;  // room for a long root tag after that
+constexpr uint64_t OGG_TAIL = 70 * 1024;      // an Ogg page is at most 65307 bytes
 constexpr uint64_t OGG_NO_GRANULE = ~uint64_t{0};
 
 // Resource paths come from layout files: nothing in one may reach outside the
@@ -74,8 +74,8 @@ bool readAt(std::ifstream& in, uint64_t offset, void* out, size_t size) {
 
 uint32_t le16(const unsigned char* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8U)); }
 uint32_t le32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8U) | (static_cast<uint32_t>(p[2]) << 16U) |
-         (static_cast<uint32_t>(p[3]) << 24U);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8U) |
+         (static_cast<uint32_t>(p[2]) << 16U) | (static_cast<uint32_t>(p[3]) << 24U);
 }
 uint64_t le64(const unsigned char* p) { return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32U); }
 uint32_t be32(const unsigned char* p) {
@@ -131,7 +131,8 @@ std::optional<double> parseNumber(std::string_view text, size_t& pos) {
   if (exponent >= 0) {
     value = exponent < 23 ? value * POWERS[static_cast<size_t>(exponent)] : value * std::pow(10.0, exponent);
   } else {
-    value = -exponent < 23 ? value / POWERS[static_cast<size_t>(-exponent)] : value / std::pow(10.0, -exponent);
+    value =
+        -exponent < 23 ? value / POWERS[static_cast<size_t>(-exponent)] : value / std::pow(10.0, -exponent);
   }
   pos = i;
   return negative ? -value : value;
@@ -186,7 +187,8 @@ std::optional<SvgRootAttributes> readAttributes(std::string_view text, size_t po
     if (pos >= text.size()) return std::nullopt;
     if (text[pos] == '>' || text[pos] == '/') return found;
     size_t nameStart = pos;
-    while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '=' && text[pos] != '>' && text[pos] != '/') {
+    while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '=' && text[pos] != '>' &&
+           text[pos] != '/') {
       ++pos;
     }
     std::string_view name = text.substr(nameStart, pos - nameStart);
@@ -225,7 +227,8 @@ bool oggEndsWhole(std::string_view tail) {
   for (size_t at = tail.rfind("OggS"); at != std::string_view::npos;
        at = at == 0 ? std::string_view::npos : tail.rfind("OggS", at - 1)) {
     const auto end = oggPageEnd(tail, at);
-    if (end && *end == tail.size()) return (static_cast<unsigned char>(tail[at + 5]) & OGG_END_OF_STREAM) != 0;
+    if (end && *end == tail.size())
+      return (static_cast<unsigned char>(tail[at + 5]) & OGG_END_OF_STREAM) != 0;
   }
   return false;
 }
@@ -246,7 +249,8 @@ std::optional<AudioClip> readOggPages(std::ifstream& in, uint64_t fileSize) {
     if (header[27 + s] < 255) break;
   }
   std::array<unsigned char, 19> packet{};
-  if (firstPacket < packet.size() || !readAt(in, 27 + segments, packet.data(), packet.size())) return std::nullopt;
+  if (firstPacket < packet.size() || !readAt(in, 27 + segments, packet.data(), packet.size()))
+    return std::nullopt;
 
   AudioClip clip;
   uint64_t preSkip = 0;
@@ -254,7 +258,8 @@ std::optional<AudioClip> readOggPages(std::ifstream& in, uint64_t fileSize) {
   std::string_view packetText(reinterpret_cast<const char*>(packet.data()), packet.size());
   if (packet[0] == 1 && packetText.substr(1, 6) == "vorbis") {
     clip.channels = packet[11];
-    clip.sampleRate = static_cast<int>(std::min<uint32_t>(le32(&packet[12]), std::numeric_limits<int>::max()));
+    clip.sampleRate =
+        static_cast<int>(std::min<uint32_t>(le32(&packet[12]), std::numeric_limits<int>::max()));
     granuleRate = clip.sampleRate;
   } else if (packetText.substr(0, 8) == "OpusHead") {
     // Opus always decodes at 48 kHz and counts granules at that rate.
@@ -274,7 +279,8 @@ std::optional<AudioClip> readOggPages(std::ifstream& in, uint64_t fileSize) {
   // A whole stream ends with a whole page that says it is the end; a file cut short ends in
   // the middle of a page, or after a page that is not the last.
   if (!oggEndsWhole(tail)) return std::nullopt;
-  for (size_t at = tail.rfind("OggS"); at != std::string::npos; at = at == 0 ? std::string::npos : tail.rfind("OggS", at - 1)) {
+  for (size_t at = tail.rfind("OggS"); at != std::string::npos;
+       at = at == 0 ? std::string::npos : tail.rfind("OggS", at - 1)) {
     if (at + 27 > tail.size()) continue;
     const auto* page = reinterpret_cast<const unsigned char*>(tail.data() + at);
     uint64_t granule = le64(page + 6);
@@ -338,7 +344,8 @@ bool xmlWellFormed(std::string_view text, std::string* why) {
     if (lt == std::string_view::npos) break;
     if (open.empty() && rootSeen) {
       // After the root only comments, processing instructions and space.
-      if (text.substr(lt, 4) != "<!--" && text.substr(lt, 2) != "<?") return fail(lt, "markup after the root element");
+      if (text.substr(lt, 4) != "<!--" && text.substr(lt, 2) != "<?")
+        return fail(lt, "markup after the root element");
     }
     const std::string_view rest = text.substr(lt);
     auto skipTo = [&](std::string_view end, const char* what) {
@@ -373,7 +380,8 @@ bool xmlWellFormed(std::string_view text, std::string* why) {
       while (i < text.size() && isSpace(text[i])) ++i;
       if (i >= text.size() || text[i] != '>') return fail(lt, "a closing tag is cut off");
       if (open.empty() || open.back() != name)
-        return fail(lt, "</" + std::string(name) + "> closes " + (open.empty() ? std::string("nothing") : "<" + std::string(open.back()) + ">"));
+        return fail(lt, "</" + std::string(name) + "> closes " +
+                            (open.empty() ? std::string("nothing") : "<" + std::string(open.back()) + ">"));
       open.pop_back();
       pos = i + 1;
     } else {
@@ -401,10 +409,12 @@ bool xmlWellFormed(std::string_view text, std::string* why) {
         if (i >= text.size() || text[i] != '=') return fail(i, "an attribute without a value");
         ++i;
         while (i < text.size() && isSpace(text[i])) ++i;
-        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return fail(i, "an attribute value without quotes");
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
+          return fail(i, "an attribute value without quotes");
         const size_t end = text.find(text[i], i + 1);
         if (end == std::string_view::npos) return fail(i, "an attribute value is not closed");
-        if (text.substr(i + 1, end - i - 1).find('<') != std::string_view::npos) return fail(i, "a '<' in an attribute value");
+        if (text.substr(i + 1, end - i - 1).find('<') != std::string_view::npos)
+          return fail(i, "a '<' in an attribute value");
         i = end + 1;
       }
       rootSeen = true;
@@ -412,7 +422,8 @@ bool xmlWellFormed(std::string_view text, std::string* why) {
       pos = i + 1;
     }
   }
-  if (!open.empty()) return fail(text.size(), "<" + std::string(open.back()) + "> is not closed (the file ends first)");
+  if (!open.empty())
+    return fail(text.size(), "<" + std::string(open.back()) + "> is not closed (the file ends first)");
   if (!rootSeen) return fail(0, "no element");
   return true;
 }
@@ -477,7 +488,8 @@ std::optional<std::pair<float, float>> svgNaturalSize(std::string_view svgText) 
       pos = close + 3;
       continue;
     }
-    if (rest.substr(0, 4) == "<svg" && rest.size() > 4 && (isSpace(rest[4]) || rest[4] == '>' || rest[4] == '/')) {
+    if (rest.substr(0, 4) == "<svg" && rest.size() > 4 &&
+        (isSpace(rest[4]) || rest[4] == '>' || rest[4] == '/')) {
       auto attributes = readAttributes(svgText, open + 4);
       if (!attributes) return std::nullopt;
       if (attributes->viewBox) {
@@ -585,7 +597,8 @@ const fs::path& Resources::root() const { return root_; }
 namespace {
 
 void markBroken(Sprite& sprite, const std::string& why) {
-  Log::warning("unreadable sprite \"" + printable(sprite.path) + "\": " + why + "; it draws as a placeholder");
+  Log::warning("unreadable sprite \"" + printable(sprite.path) + "\": " + why +
+               "; it draws as a placeholder");
   sprite.broken = true;
   sprite.width = sprite.height = Sprite::PLACEHOLDER_SIZE;
 }
@@ -705,14 +718,16 @@ void Resources::deferFolders(std::vector<std::string> folders) { deferredFolders
 
 bool Resources::deferred(std::string_view path) const {
   for (const std::string& folder : deferredFolders_)
-    if (path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/') return true;
+    if (path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/')
+      return true;
   return false;
 }
 
 bool Resources::hasSprite(std::string_view path) const {
   if (!safeResourcePath(path)) return false;
   const fs::path folder = root_ / "sprites";
-  return isRegularFile(withExtension(folder, path, ".svg")) || isRegularFile(withExtension(folder, path, ".png"));
+  return isRegularFile(withExtension(folder, path, ".svg")) ||
+         isRegularFile(withExtension(folder, path, ".png"));
 }
 
 bool Resources::hasClip(std::string_view asked) const {
@@ -720,7 +735,8 @@ bool Resources::hasClip(std::string_view asked) const {
   const std::string_view path = localised.empty() ? asked : std::string_view(localised);
   if (!safeResourcePath(path)) return false;
   const fs::path folder = root_ / "sounds";
-  return isRegularFile(withExtension(folder, path, ".wav")) || isRegularFile(withExtension(folder, path, ".ogg"));
+  return isRegularFile(withExtension(folder, path, ".wav")) ||
+         isRegularFile(withExtension(folder, path, ".ogg"));
 }
 
 std::vector<const Sprite*> Resources::loadedSprites() const {
@@ -734,7 +750,8 @@ std::vector<const Sprite*> Resources::loadedSprites() const {
 namespace {
 
 // Only names that sprite()/clip() would accept, so every listed path loads.
-std::vector<std::string> listResources(const fs::path& folder, std::initializer_list<std::string_view> extensions) {
+std::vector<std::string> listResources(const fs::path& folder,
+                                       std::initializer_list<std::string_view> extensions) {
   std::set<std::string> paths;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return {};
@@ -755,8 +772,12 @@ std::vector<std::string> listResources(const fs::path& folder, std::initializer_
 
 }  // namespace
 
-std::vector<std::string> Resources::allSpritePaths() const { return listResources(root_ / "sprites", {".svg", ".png"}); }
+std::vector<std::string> Resources::allSpritePaths() const {
+  return listResources(root_ / "sprites", {".svg", ".png"});
+}
 
-std::vector<std::string> Resources::allClipPaths() const { return listResources(root_ / "sounds", {".wav", ".ogg"}); }
+std::vector<std::string> Resources::allClipPaths() const {
+  return listResources(root_ / "sounds", {".wav", ".ogg"});
+}
 
 }  // namespace engine

@@ -15,8 +15,8 @@
 namespace engine {
 
 struct Sprite {
-  std::string path;            // resource path, e.g. "LegSpa/Wax Stick"
-  std::filesystem::path file;  // the .svg or .png it came from
+  std::string path;             // resource path, e.g. "LegSpa/Wax Stick"
+  std::filesystem::path file;   // the .svg or .png it came from
   float width = 0, height = 0;  // natural size in reference pixels
   bool svg = false;
   // Registered during play from a PNG outside the assets (a photo): the renderer loads it when

@@ -50,7 +50,8 @@ void readBuildKey(const nlohmann::json& object, const char* key, BuildType type,
                   const char* mustBe, BuildField field, const std::string& fileName) {
   const auto it = object.find(key);
   if (it == object.end() || readBuildValue(*it, type, min, max, field)) return;
-  Log::warning(fileName + ": " + key + " " + buildKeyMustBe(type, min, max, mustBe) + "; the default applies");
+  Log::warning(fileName + ": " + key + " " + buildKeyMustBe(type, min, max, mustBe) +
+               "; the default applies");
 }
 
 }  // namespace engine

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -165,8 +165,8 @@ int StoredSettings::get(const StoredKey& key) {
   if (it == values_.end()) return key.defaultValue;
   if (key.allows(it->second)) return it->second;
   if (*key.outOfRange) {
-    Log::warning(std::string(key.reader) + ": the stored " + key.key + " " + std::to_string(it->second) + " " +
-                 key.outOfRange + "; the default is used");
+    Log::warning(std::string(key.reader) + ": the stored " + key.key + " " + std::to_string(it->second) +
+                 " " + key.outOfRange + "; the default is used");
     setInt(key.key, key.defaultValue);
   }
   return key.defaultValue;
@@ -249,7 +249,8 @@ bool StoredSettings::save() {
     ::unlink(tmp.c_str());
     return fail("cannot rename " + quoted(tmp) + " (" + errnoText(err) + ")");
   }
-  if (!syncFolder(folder)) return fail("cannot sync folder " + quoted(folder) + " (" + errnoText(errno) + ")");
+  if (!syncFolder(folder))
+    return fail("cannot sync folder " + quoted(folder) + " (" + errnoText(errno) + ")");
 
   dirty_ = false;
   if (failing_) Log::info("settings file " + quoted(file_) + " saved again");
@@ -270,7 +271,8 @@ std::string StoredSettings::writeSynced(const std::filesystem::path& path, const
   size_t at = 0;
   while (why.empty() && at < text.size()) {
     const size_t left = text.size() - at;
-    const ssize_t n = writeBytes ? writeBytes(fd, text.data() + at, left) : ::write(fd, text.data() + at, left);
+    const ssize_t n =
+        writeBytes ? writeBytes(fd, text.data() + at, left) : ::write(fd, text.data() + at, left);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
       why = errnoText(errno);
@@ -285,7 +287,8 @@ std::string StoredSettings::writeSynced(const std::filesystem::path& path, const
   struct stat st {};
   if (why.empty() && ::fstat(fd, &st) != 0) why = errnoText(errno);
   if (why.empty() && static_cast<std::uintmax_t>(st.st_size) != text.size())
-    why = "it holds " + std::to_string(st.st_size) + " of the " + std::to_string(text.size()) + " bytes written";
+    why = "it holds " + std::to_string(st.st_size) + " of the " + std::to_string(text.size()) +
+          " bytes written";
   // close can report a deferred write error, so it counts too.
   if (::close(fd) != 0 && why.empty()) why = errnoText(errno);
   return why;

@@ -35,8 +35,10 @@ Strings::Strings(fs::path folder) : folder_(std::move(folder)) {
     if (doc.is_object() && doc.contains("languages") && doc["languages"].is_array())
       for (const auto& tag : doc["languages"])
         if (tag.is_string()) listed.push_back(tag.get<std::string>());
-    if (std::find(listed.begin(), listed.end(), ENGLISH) != listed.end()) languages_ = std::move(listed);
-    else Log::warning("strings: " + (folder_ / "languages.json").string() + " lists no \"en\"; English only");
+    if (std::find(listed.begin(), listed.end(), ENGLISH) != listed.end())
+      languages_ = std::move(listed);
+    else
+      Log::warning("strings: " + (folder_ / "languages.json").string() + " lists no \"en\"; English only");
   }
   std::string error;
   english_ = readTable(folder_ / "en.json", &error);
@@ -55,8 +57,10 @@ std::map<std::string, std::string, std::less<>> Strings::readTable(const fs::pat
     return table;
   }
   for (const auto& [key, value] : doc.items()) {
-    if (value.is_string()) table.emplace(key, value.get<std::string>());
-    else if (error) *error = file.string() + ": \"" + key + "\" is not a text";
+    if (value.is_string())
+      table.emplace(key, value.get<std::string>());
+    else if (error)
+      *error = file.string() + ": \"" + key + "\" is not a text";
   }
   return table;
 }
@@ -80,7 +84,8 @@ const std::string& Strings::get(std::string_view key) const {
   auto english = english_.find(key);
   if (!warned_.contains(key)) {
     warned_.emplace(key);
-    if (english == english_.end()) Log::warning("strings: no text \"" + std::string(key) + "\" in any language");
+    if (english == english_.end())
+      Log::warning("strings: no text \"" + std::string(key) + "\" in any language");
     else if (language_ != ENGLISH)
       Log::warning("strings: " + language_ + " has no \"" + std::string(key) + "\"; it is shown in English");
   }
@@ -108,7 +113,8 @@ std::string findLanguage(std::string_view asked, const std::vector<std::string>&
 std::string chooseLanguage(std::string_view asked, int stored, const std::vector<std::string>& locales,
                            const std::vector<std::string>& available) {
   if (std::string tag = findLanguage(asked, available); !tag.empty()) return tag;
-  if (stored >= 1 && stored <= static_cast<int>(available.size())) return available[static_cast<size_t>(stored - 1)];
+  if (stored >= 1 && stored <= static_cast<int>(available.size()))
+    return available[static_cast<size_t>(stored - 1)];
   return pickLanguage(locales, available);
 }
 

@@ -52,7 +52,9 @@ bool Component::call(std::string_view operation, const OpArg& arg) {
   return true;
 }
 
-void Component::invoke(std::string_view operation, float seconds) { world().invoke(*this, operation, seconds); }
+void Component::invoke(std::string_view operation, float seconds) {
+  world().invoke(*this, operation, seconds);
+}
 void Component::cancelInvoke(std::string_view operation) { world().cancelInvokes(*this, operation); }
 void Component::cancelInvokes() { world().cancelInvokes(*this); }
 bool Component::isInvoking(std::string_view operation) const { return world().isInvoking(*this, operation); }

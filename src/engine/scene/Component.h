@@ -38,7 +38,9 @@ class Component {
   std::string_view typeName() const;
   Ref<Component> ref() { return {this, life_}; }
   template <class T>
-  Ref<T> refAs() { return {static_cast<T*>(this), life_}; }
+  Ref<T> refAs() {
+    return {static_cast<T*>(this), life_};
+  }
   uint64_t id() const { return id_; }
 
   // Named operations from the type's registry entry. An unknown name or a wrong argument

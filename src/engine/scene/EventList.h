@@ -1,8 +1,8 @@
 #pragma once
 // An ordered list of (target object, operation, optional fixed argument) set in a layout. It is
 // fired with an object or without: an operation registered to take the touched area gets the
-// object it was fired with (null without one), every other its fixed argument. A list that a layout leaves out is absent, "[]" is empty: callers
-// treat the two differently.
+// object it was fired with (null without one), every other its fixed argument. A list that a layout leaves
+// out is absent, "[]" is empty: callers treat the two differently.
 //
 // Code may add entries at run time too: a listener is a callable that can carry anything (a
 // grid cell's item, say) and runs in its place in the list. removeAllListeners() empties the

@@ -9,7 +9,10 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(world), id_(world.nextObjectId()), life_(std::make_shared<const int>(0)), name_(std::move(name)),
+    : world_(world),
+      id_(world.nextObjectId()),
+      life_(std::make_shared<const int>(0)),
+      name_(std::move(name)),
       transform_(*this) {}
 
 GameObject::~GameObject() = default;

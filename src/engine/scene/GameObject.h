@@ -108,8 +108,8 @@ class GameObject {
   friend struct LayoutBuilder;
 
   void attach(std::unique_ptr<Component> component, const TypeInfo* type);
-  void activateComponents();        // awake and enable what is due, this object and below
-  void deactivateComponents();      // disable this object and below
+  void activateComponents();    // awake and enable what is due, this object and below
+  void deactivateComponents();  // disable this object and below
   void removeChild(GameObject* child);
 
   World& world_;

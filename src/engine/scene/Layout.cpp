@@ -16,15 +16,32 @@ namespace engine {
 
 namespace {
 
-enum class ObjectKey { Unknown, Name, Tag, Active, Position, Rotation, Scale, Size, Anchor, Components, Children };
+enum class ObjectKey {
+  Unknown,
+  Name,
+  Tag,
+  Active,
+  Position,
+  Rotation,
+  Scale,
+  Size,
+  Anchor,
+  Components,
+  Children
+};
 
 // Every key of every object is matched here, so one pass over a short table (lengths first)
 // rather than a set lookup followed by a chain of string compares.
-constexpr std::pair<std::string_view, ObjectKey> OBJECT_KEYS[] = {
-    {"name", ObjectKey::Name},         {"tag", ObjectKey::Tag},   {"active", ObjectKey::Active},
-    {"position", ObjectKey::Position}, {"rotation", ObjectKey::Rotation}, {"scale", ObjectKey::Scale},
-    {"size", ObjectKey::Size},         {"anchor", ObjectKey::Anchor},         {"components", ObjectKey::Components},
-    {"children", ObjectKey::Children}};
+constexpr std::pair<std::string_view, ObjectKey> OBJECT_KEYS[] = {{"name", ObjectKey::Name},
+                                                                  {"tag", ObjectKey::Tag},
+                                                                  {"active", ObjectKey::Active},
+                                                                  {"position", ObjectKey::Position},
+                                                                  {"rotation", ObjectKey::Rotation},
+                                                                  {"scale", ObjectKey::Scale},
+                                                                  {"size", ObjectKey::Size},
+                                                                  {"anchor", ObjectKey::Anchor},
+                                                                  {"components", ObjectKey::Components},
+                                                                  {"children", ObjectKey::Children}};
 
 ObjectKey objectKey(std::string_view key) {
   for (const auto& [name, k] : OBJECT_KEYS)
@@ -129,9 +146,7 @@ struct Reader {
         ctx.error(message);
       };
       switch (objectKey(key)) {
-        case ObjectKey::Unknown:
-          fault("unknown key " + inQuotes(key));
-          break;
+        case ObjectKey::Unknown: fault("unknown key " + inQuotes(key)); break;
         case ObjectKey::Name:  // read above
           break;
         case ObjectKey::Tag:
@@ -167,8 +182,9 @@ struct Reader {
           break;
         case ObjectKey::Anchor:
           if (!v.is_string() || !anchorFromName(v.get_ref<const std::string&>(), def.anchor))
-            fault("expected one of \"left\", \"right\", \"top\", \"bottom\", \"topLeft\", \"topRight\", "
-                  "\"bottomLeft\", \"bottomRight\"");
+            fault(
+                "expected one of \"left\", \"right\", \"top\", \"bottom\", \"topLeft\", \"topRight\", "
+                "\"bottomLeft\", \"bottomRight\"");
           break;
         case ObjectKey::Components:
           if (!v.is_array()) {
@@ -285,7 +301,8 @@ std::shared_ptr<const LayoutFile> ParseContext::loadTemplate(std::string_view pa
 
 // ---- Layouts --------------------------------------------------------------------------------
 
-Layouts::Layouts(std::filesystem::path root, Resources* resources) : root_(std::move(root)), resources_(resources) {}
+Layouts::Layouts(std::filesystem::path root, Resources* resources)
+    : root_(std::move(root)), resources_(resources) {}
 Layouts::~Layouts() {
   if (preloaded_.valid()) preloaded_.wait();
 }
@@ -396,7 +413,8 @@ std::shared_ptr<const LayoutFile> Layouts::parseJson(const std::string& name, co
     return nullptr;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "objects") errors.push_back(name + ": (file): " + it.key() + ": unknown key " + inQuotes(it.key()));
+    if (it.key() != "objects")
+      errors.push_back(name + ": (file): " + it.key() + ": unknown key " + inQuotes(it.key()));
 
   Collected collected;
   std::string path;

@@ -98,7 +98,8 @@ class Layouts {
   void clearCache();
 
  private:
-  std::shared_ptr<const LayoutFile> parseJson(const std::string& name, const Json& doc, std::vector<std::string>& errors);
+  std::shared_ptr<const LayoutFile> parseJson(const std::string& name, const Json& doc,
+                                              std::vector<std::string>& errors);
   bool readManifest(std::string* error);
   // Moves what the worker parsed into the cache, once it is done.
   void takePreloaded();

@@ -129,8 +129,9 @@ bool checkObjectRef(const Json& v, const ParseContext& ctx, std::string& path) {
   return true;
 }
 
-bool checkComponentRef(const Json& v, const ParseContext& ctx, const std::function<bool(const Component&)>& isA,
-                       std::string_view typeName, std::string& path) {
+bool checkComponentRef(const Json& v, const ParseContext& ctx,
+                       const std::function<bool(const Component&)>& isA, std::string_view typeName,
+                       std::string& path) {
   if (!v.is_string()) return false;
   path = v.get<std::string>();
   if (!ctx.checkPath(path)) return true;
@@ -240,8 +241,9 @@ std::optional<EventList> parseEventList(const Json& v, const ParseContext& ctx,
         continue;
       }
       p.component = e["component"].get<std::string>();
-      const bool onObject = types && std::any_of(types->begin(), types->end(),
-                                                 [&](const TypeInfo* t) { return t && t->name == p.component; });
+      const bool onObject = types && std::any_of(types->begin(), types->end(), [&](const TypeInfo* t) {
+                              return t && t->name == p.component;
+                            });
       if (!onObject) {
         fail(".component", "the object \"" + p.target + "\" has no " + p.component);
         continue;
@@ -374,8 +376,10 @@ void EventList::invoke(GameObject* touched) const {
       continue;
     }
     const OperationInfo* op = receiver->typeInfo() ? receiver->typeInfo()->operation(e.operation) : nullptr;
-    if (op && op->takesTouched) receiver->call(e.operation, touched ? OpArg(touched) : OpArg());
-    else receiver->call(e.operation, e.argument);
+    if (op && op->takesTouched)
+      receiver->call(e.operation, touched ? OpArg(touched) : OpArg());
+    else
+      receiver->call(e.operation, e.argument);
   }
 }
 

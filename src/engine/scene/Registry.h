@@ -98,8 +98,9 @@ bool readVec3(const Json& v, Vec3& out);
 bool readColor(const Json& v, Color& out);
 // Object and component references by path inside the file.
 bool checkObjectRef(const Json& v, const ParseContext& ctx, std::string& path);
-bool checkComponentRef(const Json& v, const ParseContext& ctx, const std::function<bool(const Component&)>& isA,
-                       std::string_view typeName, std::string& path);
+bool checkComponentRef(const Json& v, const ParseContext& ctx,
+                       const std::function<bool(const Component&)>& isA, std::string_view typeName,
+                       std::string& path);
 Component* findComponent(GameObject* o, const std::function<bool(const Component&)>& isA);
 const Sprite* loadSprite(BuildContext& b, const std::string& path);
 const AudioClip* loadClip(BuildContext& b, const std::string& path);
@@ -210,7 +211,8 @@ struct FieldCodec<const Sprite*> {
   static std::optional<Apply<const Sprite*>> parse(const Json& v, const ParseContext& ctx) {
     std::string path;
     if (!detail::checkSprite(v, ctx, path)) return std::nullopt;
-    return Apply<const Sprite*>([path](const Sprite*& f, BuildContext& b) { f = detail::loadSprite(b, path); });
+    return Apply<const Sprite*>(
+        [path](const Sprite*& f, BuildContext& b) { f = detail::loadSprite(b, path); });
   }
 };
 
@@ -220,7 +222,8 @@ struct FieldCodec<const AudioClip*> {
   static std::optional<Apply<const AudioClip*>> parse(const Json& v, const ParseContext& ctx) {
     std::string path;
     if (!detail::checkClip(v, ctx, path)) return std::nullopt;
-    return Apply<const AudioClip*>([path](const AudioClip*& f, BuildContext& b) { f = detail::loadClip(b, path); });
+    return Apply<const AudioClip*>(
+        [path](const AudioClip*& f, BuildContext& b) { f = detail::loadClip(b, path); });
   }
 };
 
@@ -241,7 +244,8 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   static std::optional<Apply<C*>> parse(const Json& v, const ParseContext& ctx) {
     std::string path;
     if (!detail::checkComponentRef(v, ctx, isA, detail::registeredName(typeid(C)), path)) return std::nullopt;
-    return Apply<C*>([path](C*& f, BuildContext& b) { f = dynamic_cast<C*>(detail::findComponent(b.object(path), isA)); });
+    return Apply<C*>(
+        [path](C*& f, BuildContext& b) { f = dynamic_cast<C*>(detail::findComponent(b.object(path), isA)); });
   }
 };
 
@@ -323,7 +327,9 @@ class Describe {
         ctx.error(std::string("expected ") + FieldCodec<F>::kind);
         return {};
       }
-      return [member, a = std::move(*apply)](Component& c, BuildContext& b) { a(static_cast<T&>(c).*member, b); };
+      return [member, a = std::move(*apply)](Component& c, BuildContext& b) {
+        a(static_cast<T&>(c).*member, b);
+      };
     };
     info_.fields.push_back(std::move(f));
   }
@@ -336,20 +342,25 @@ class Describe {
         [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<BoxCollider*>(a)); });
   }
   void operation(std::string_view name, void (T::*fn)(std::string)) {
-    add(name, ArgKind::Text, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+    add(name, ArgKind::Text,
+        [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
   }
   void operation(std::string_view name, void (T::*fn)(const std::string&)) {
-    add(name, ArgKind::Text, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+    add(name, ArgKind::Text,
+        [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
   }
   void operation(std::string_view name, void (T::*fn)(float)) {
-    add(name, ArgKind::Number, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
+    add(name, ArgKind::Number,
+        [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
   }
   void operation(std::string_view name, void (T::*fn)(int)) {
-    add(name, ArgKind::Number,
-        [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(static_cast<int>(std::get<float>(a))); });
+    add(name, ArgKind::Number, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(static_cast<int>(std::get<float>(a)));
+    });
   }
   void operation(std::string_view name, void (T::*fn)(GameObject*)) {
-    add(name, ArgKind::Object, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<GameObject*>(a)); });
+    add(name, ArgKind::Object,
+        [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<GameObject*>(a)); });
   }
   // An operation on the area its event list was fired with; null when fired without one.
   void touchOperation(std::string_view name, void (T::*fn)(GameObject*)) {

@@ -11,10 +11,14 @@ struct AnchorName {
   Vec2 sides;
 };
 constexpr AnchorName ANCHORS[] = {
-    {"left", Anchor::Left, {-1, 0}},          {"right", Anchor::Right, {1, 0}},
-    {"top", Anchor::Top, {0, 1}},             {"bottom", Anchor::Bottom, {0, -1}},
-    {"topLeft", Anchor::TopLeft, {-1, 1}},    {"topRight", Anchor::TopRight, {1, 1}},
-    {"bottomLeft", Anchor::BottomLeft, {-1, -1}}, {"bottomRight", Anchor::BottomRight, {1, -1}},
+    {"left", Anchor::Left, {-1, 0}},
+    {"right", Anchor::Right, {1, 0}},
+    {"top", Anchor::Top, {0, 1}},
+    {"bottom", Anchor::Bottom, {0, -1}},
+    {"topLeft", Anchor::TopLeft, {-1, 1}},
+    {"topRight", Anchor::TopRight, {1, 1}},
+    {"bottomLeft", Anchor::BottomLeft, {-1, -1}},
+    {"bottomRight", Anchor::BottomRight, {1, -1}},
 };
 }  // namespace
 

@@ -16,7 +16,17 @@ namespace engine {
 
 class GameObject;
 
-enum class Anchor : uint8_t { SafeArea, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+enum class Anchor : uint8_t {
+  SafeArea,
+  Left,
+  Right,
+  Top,
+  Bottom,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight
+};
 
 // -1, 0 or 1 across (left to right) and up (bottom to top).
 Vec2 anchorSides(Anchor anchor);

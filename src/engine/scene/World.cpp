@@ -57,7 +57,9 @@ T* own(std::vector<std::shared_ptr<void>>& owned, Args&&... args) {
 }  // namespace
 
 World::World(WorldConfig config, Services services)
-    : config_(std::move(config)), services_(services), screenWidth_(config_.screenWidth),
+    : config_(std::move(config)),
+      services_(services),
+      screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
   live_.push_back(this);
   registerEngineComponents();
@@ -69,7 +71,8 @@ World::World(WorldConfig config, Services services)
     services_.layouts = own<Layouts>(ownedServices_, config_.assetRoot / "layouts", services_.resources);
   // Headless, the clock follows the world's own time, so that runs repeat themselves exactly.
   if (!services_.timeOfDay)
-    services_.timeOfDay = own<VirtualTimeOfDay>(ownedServices_, VirtualTimeOfDay::DEFAULT_START, [this] { return time_; });
+    services_.timeOfDay =
+        own<VirtualTimeOfDay>(ownedServices_, VirtualTimeOfDay::DEFAULT_START, [this] { return time_; });
   if (!services_.url) services_.url = own<RecordingUrlOpener>(ownedServices_);
   if (!services_.app) services_.app = own<RecordingAppControl>(ownedServices_);
   if (!services_.capture) services_.capture = own<RecordingScreenCapture>(ownedServices_);
@@ -230,7 +233,8 @@ void World::forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool 
   std::vector<GameObject*> stack;
   // Pushed in reverse: the kept-on-top roots (last drawn) first, then the others.
   for (auto it = onTop_.rbegin(); it != onTop_.rend(); ++it)
-    if (std::find(roots_.begin(), roots_.end(), *it) != roots_.end()) stack.push_back(const_cast<GameObject*>(*it));
+    if (std::find(roots_.begin(), roots_.end(), *it) != roots_.end())
+      stack.push_back(const_cast<GameObject*>(*it));
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
     if (onTop_.empty() || std::find(onTop_.begin(), onTop_.end(), *it) == onTop_.end()) stack.push_back(*it);
   while (!stack.empty()) {
@@ -244,7 +248,8 @@ void World::forEachInTreeOrder(const std::function<void(GameObject&)>& fn, bool 
 
 void World::freeDestroyed() {
   // Components destroyed on their own.
-  for (GameObject* root : looseComponentsDestroyed_ ? std::vector<GameObject*>(roots_) : std::vector<GameObject*>{}) {
+  for (GameObject* root :
+       looseComponentsDestroyed_ ? std::vector<GameObject*>(roots_) : std::vector<GameObject*>{}) {
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
       GameObject* o = stack.back();
@@ -254,7 +259,8 @@ void World::freeDestroyed() {
       for (auto& c : list)
         if (c->destroyed_ && !o->destroyRequested_) components_[c->slot_] = nullptr;
       if (!o->destroyRequested_)
-        list.erase(std::remove_if(list.begin(), list.end(), [](auto& c) { return c->destroyed_; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [](auto& c) { return c->destroyed_; }),
+                   list.end());
     }
   }
   looseComponentsDestroyed_ = false;
@@ -420,7 +426,8 @@ void World::runStarts() {
   batch.swap(pendingStarts_);
   for (auto& ref : batch) {
     Component* c = ref.get();
-    if (!c || c->started_ || !c->enableCalled_ || c->destroyed_ || c->gameObject().destroyRequested_) continue;
+    if (!c || c->started_ || !c->enableCalled_ || c->destroyed_ || c->gameObject().destroyRequested_)
+      continue;
     c->started_ = true;
     c->start();
   }
@@ -435,7 +442,8 @@ void World::runUpdates() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || !c->started_ || !c->enableCalled_ || c->destroyed_ || c->gameObject().destroyRequested_) continue;
+    if (!c || !c->started_ || !c->enableCalled_ || c->destroyed_ || c->gameObject().destroyRequested_)
+      continue;
     if (popup) {
       const GameObject& o = c->gameObject();
       input_->setBackHidden(c != owner && &o != popup && !o.isDescendantOf(*popup));
@@ -497,7 +505,8 @@ void World::applyAnchors() {
     const float a = m.m[0][0], b = m.m[1][0], c = m.m[0][1], d = m.m[1][1];
     const float det = a * d - b * c;
     if (std::fabs(det) < 1e-12f) continue;
-    o->transform().setAnchorOffset({(d * shift.x - b * shift.y) / det, (-c * shift.x + a * shift.y) / det, 0});
+    o->transform().setAnchorOffset(
+        {(d * shift.x - b * shift.y) / det, (-c * shift.x + a * shift.y) / det, 0});
   }
 }
 
@@ -555,8 +564,9 @@ void World::runInvokes() {
       ++it;
     }
   }
-  std::sort(due.begin(), due.end(),
-            [](const Invoke& a, const Invoke& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  std::sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
   for (Invoke& i : due) {
     Component* c = i.target.get();
     if (!c || c->destroyed_ || c->gameObject().destroyRequested_) continue;
@@ -573,7 +583,8 @@ bool World::startRoutine(Component& owner, Routine routine) {
     Log::error("cannot start a timed sequence on hidden object \"" + owner.gameObject().path() + "\"");
     return false;
   }
-  auto entry = std::make_unique<RunningRoutine>(RunningRoutine{owner.ref(), std::move(routine), 0, frameCount_});
+  auto entry =
+      std::make_unique<RunningRoutine>(RunningRoutine{owner.ref(), std::move(routine), 0, frameCount_});
   RunningRoutine* r = entry.get();
   routines_.push_back(std::move(entry));
   const float wait = r->routine.resume();  // runs up to its first wait

@@ -71,13 +71,13 @@ struct Services {
   UrlOpener* url = nullptr;
   AppControl* app = nullptr;
   ScreenCapture* capture = nullptr;
-  PictureLoader* pictures = nullptr;  // null: every picture is ready
-  Links* links = nullptr;  // links out; the stand-in sends them to `url`
+  PictureLoader* pictures = nullptr;   // null: every picture is ready
+  Links* links = nullptr;              // links out; the stand-in sends them to `url`
   PhotoExport* photoExport = nullptr;  // a grown-up's copy of a photo; the stand-in records
 };
 
 struct WorldConfig {
-  std::filesystem::path assetRoot;  // default: none (resources find nothing)
+  std::filesystem::path assetRoot;     // default: none (resources find nothing)
   std::filesystem::path settingsFile;  // default: none (settings kept in memory)
   uint64_t seed = 1;
   float fixedStep = 0.02f;
@@ -295,7 +295,7 @@ class World {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<const GameObject*> onTop_;
-  std::vector<Modal> modals_;  // in the order they came up
+  std::vector<Modal> modals_;           // in the order they came up
   std::vector<Component*> components_;  // creation order; null where one was freed
   std::vector<GameObject*> anchored_;   // objects with an anchor, creation order
   std::vector<Ref<Component>> pendingStarts_;

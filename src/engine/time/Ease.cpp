@@ -79,7 +79,9 @@ float outBounce(float t) {
   return K * t * t + 0.984375f;
 }
 float inBounce(float t) { return 1 - outBounce(1 - t); }
-float inOutBounce(float t) { return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2; }
+float inOutBounce(float t) {
+  return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
+}
 
 float inElastic(float t) {
   if (t <= 0) return 0;

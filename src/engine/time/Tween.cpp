@@ -25,16 +25,11 @@ constexpr uint8_t AXIS_X = 1, AXIS_Y = 2, AXIS_Z = 4;
 
 const char* kindName(TweenKind kind) {
   switch (kind) {
-    case TweenKind::Scale:
-      return "scaleTo";
-    case TweenKind::Move:
-      return "moveTo";
-    case TweenKind::Rotate:
-      return "rotateBy";
-    case TweenKind::Shake:
-      return "shakePosition";
-    case TweenKind::Punch:
-      return "punchPosition";
+    case TweenKind::Scale: return "scaleTo";
+    case TweenKind::Move: return "moveTo";
+    case TweenKind::Rotate: return "rotateBy";
+    case TweenKind::Shake: return "shakePosition";
+    case TweenKind::Punch: return "punchPosition";
   }
   return "tween";
 }
@@ -42,29 +37,23 @@ const char* kindName(TweenKind kind) {
 // The key holding the whole vector for each kind.
 std::string_view vectorKey(TweenKind kind) {
   switch (kind) {
-    case TweenKind::Scale:
-      return "scale";
-    case TweenKind::Move:
-      return "position";
-    default:
-      return "amount";
+    case TweenKind::Scale: return "scale";
+    case TweenKind::Move: return "position";
+    default: return "amount";
   }
 }
 
-bool usesLocalFlag(TweenKind kind) { return kind == TweenKind::Move || kind == TweenKind::Shake || kind == TweenKind::Punch; }
+bool usesLocalFlag(TweenKind kind) {
+  return kind == TweenKind::Move || kind == TweenKind::Shake || kind == TweenKind::Punch;
+}
 
 const char* valueKindName(TweenValue::Kind kind) {
   switch (kind) {
-    case TweenValue::Kind::Number:
-      return "a number";
-    case TweenValue::Kind::Boolean:
-      return "true or false";
-    case TweenValue::Kind::Vector:
-      return "a vector";
-    case TweenValue::Kind::Text:
-      return "a name";
-    case TweenValue::Kind::Object:
-      return "an object";
+    case TweenValue::Kind::Number: return "a number";
+    case TweenValue::Kind::Boolean: return "true or false";
+    case TweenValue::Kind::Vector: return "a vector";
+    case TweenValue::Kind::Text: return "a name";
+    case TweenValue::Kind::Object: return "an object";
   }
   return "?";
 }
@@ -99,7 +88,7 @@ struct TweenSystem::Entry {
   Ref<GameObject> completeTarget;  // used only when completeOnTarget is false
   std::string onComplete;
   uint64_t requestFrame = 0;
-  Vec3 given;  // scale or position to reach, or the amount (turns for rotateBy)
+  Vec3 given;     // scale or position to reach, or the amount (turns for rotateBy)
   Vec3 from, to;  // captured when the tween starts; for shake and punch both are the rest position
   float duration = 1;
   float delay = 0;
@@ -124,12 +113,9 @@ namespace {
 Vec3 readValue(TweenKind kind, bool local, GameObject& o) {
   Transform& t = o.transform();
   switch (kind) {
-    case TweenKind::Scale:
-      return t.localScale();
-    case TweenKind::Rotate:
-      return t.localEulerAngles();
-    default:
-      return local ? t.localPosition() : t.position();
+    case TweenKind::Scale: return t.localScale();
+    case TweenKind::Rotate: return t.localEulerAngles();
+    default: return local ? t.localPosition() : t.position();
   }
 }
 
@@ -137,12 +123,8 @@ void writeValue(TweenKind kind, bool local, uint8_t axes, GameObject& o, Vec3 v)
   if (axes == 0) return;  // a plain timer
   Transform& t = o.transform();
   switch (kind) {
-    case TweenKind::Scale:
-      t.setLocalScale(withAxes(t.localScale(), v, axes));
-      return;
-    case TweenKind::Rotate:
-      t.setLocalEulerAngles(withAxes(t.localEulerAngles(), v, axes));
-      return;
+    case TweenKind::Scale: t.setLocalScale(withAxes(t.localScale(), v, axes)); return;
+    case TweenKind::Rotate: t.setLocalEulerAngles(withAxes(t.localEulerAngles(), v, axes)); return;
     default:
       if (local)
         t.setLocalPosition(withAxes(t.localPosition(), v, axes));
@@ -255,8 +237,8 @@ bool TweenSystem::stopFirst(const GameObject& target) {
 void TweenSystem::stopAll(const GameObject& target) { stop(target, false); }
 
 size_t TweenSystem::count(const GameObject& target) const {
-  return static_cast<size_t>(
-      std::count_if(tweens_.begin(), tweens_.end(), [&](const Entry& e) { return covers(e, target, false); }));
+  return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(),
+                                           [&](const Entry& e) { return covers(e, target, false); }));
 }
 
 size_t TweenSystem::activeCount() const {
@@ -282,7 +264,8 @@ void TweenSystem::advance(float dt) {
     step(i, *o, dt);
   }
   if (anyDead_) {
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Entry& e) { return e.dead; }), tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Entry& e) { return e.dead; }),
+                  tweens_.end());
     anyDead_ = false;
   }
 }
@@ -298,16 +281,10 @@ void TweenSystem::step(size_t index, GameObject& o, float dt) {
     e.from = readValue(e.kind, e.local, o);
     switch (e.kind) {
       case TweenKind::Scale:
-      case TweenKind::Move:
-        e.to = withAxes(e.from, e.given, e.axes);
-        break;
-      case TweenKind::Rotate:
-        e.to = withAxes(e.from, e.from + e.given * 360.0f, e.axes);
-        break;
+      case TweenKind::Move: e.to = withAxes(e.from, e.given, e.axes); break;
+      case TweenKind::Rotate: e.to = withAxes(e.from, e.from + e.given * 360.0f, e.axes); break;
       case TweenKind::Shake:
-      case TweenKind::Punch:
-        e.to = e.from;
-        break;
+      case TweenKind::Punch: e.to = e.from; break;
     }
   } else {
     e.time += dt;
@@ -320,9 +297,7 @@ void TweenSystem::step(size_t index, GameObject& o, float dt) {
     switch (e.kind) {
       case TweenKind::Scale:
       case TweenKind::Move:
-      case TweenKind::Rotate:
-        v = lerp(e.from, e.to, ease(e.ease, s));
-        break;
+      case TweenKind::Rotate: v = lerp(e.from, e.to, ease(e.ease, s)); break;
       case TweenKind::Shake: {
         Random& random = world_.random();
         const float fade = 1 - s;
@@ -334,9 +309,7 @@ void TweenSystem::step(size_t index, GameObject& o, float dt) {
         }
         break;
       }
-      case TweenKind::Punch:
-        v = e.from + e.given * ease(EaseType::Punch, s);
-        break;
+      case TweenKind::Punch: v = e.from + e.given * ease(EaseType::Punch, s); break;
     }
     writeValue(e.kind, e.local, e.axes, o, v);
     return;
@@ -364,7 +337,8 @@ void TweenSystem::complete(size_t index) {
   for (Component* c : receiver->getComponents<Component>())
     if (c->typeInfo() && c->typeInfo()->operation(operation)) handlers.push_back(c->ref());
   if (handlers.empty()) {
-    Log::error("tween completion: no component of '" + receiver->path() + "' has the operation '" + operation + "'");
+    Log::error("tween completion: no component of '" + receiver->path() + "' has the operation '" +
+               operation + "'");
     return;
   }
   for (const Ref<Component>& h : handlers)
@@ -375,8 +349,12 @@ void TweenSystem::complete(size_t index) {
 
 namespace tween {
 
-void scaleTo(GameObject& target, const TweenArgs& args) { target.world().tweens().request(TweenKind::Scale, target, args); }
-void moveTo(GameObject& target, const TweenArgs& args) { target.world().tweens().request(TweenKind::Move, target, args); }
+void scaleTo(GameObject& target, const TweenArgs& args) {
+  target.world().tweens().request(TweenKind::Scale, target, args);
+}
+void moveTo(GameObject& target, const TweenArgs& args) {
+  target.world().tweens().request(TweenKind::Move, target, args);
+}
 void rotateBy(GameObject& target, const TweenArgs& args) {
   target.world().tweens().request(TweenKind::Rotate, target, args);
 }
@@ -386,7 +364,9 @@ void shakePosition(GameObject& target, const TweenArgs& args) {
 void punchPosition(GameObject& target, const TweenArgs& args) {
   target.world().tweens().request(TweenKind::Punch, target, args);
 }
-void pause(GameObject& target, bool includeChildren) { target.world().tweens().setPaused(target, includeChildren, true); }
+void pause(GameObject& target, bool includeChildren) {
+  target.world().tweens().setPaused(target, includeChildren, true);
+}
 void resume(GameObject& target, bool includeChildren) {
   target.world().tweens().setPaused(target, includeChildren, false);
 }

@@ -40,8 +40,8 @@ class TweenValue {
   enum class Kind { Number, Boolean, Vector, Text, Object };
 
   template <class N>
-    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-  TweenValue(N number) : value_(static_cast<float>(number)) {}
+  requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) TweenValue(N number)
+      : value_(static_cast<float>(number)) {}
   TweenValue(bool b) : value_(b) {}
   TweenValue(Vec3 v) : value_(v) {}
   TweenValue(const char* text) : value_(std::string(text)) {}

@@ -13,9 +13,7 @@ void Input::beginFrame() {
         position_ = e.position;
         held_ = pressed_ = true;
         break;
-      case InputEvent::Type::PointerMove:
-        position_ = e.position;
-        break;
+      case InputEvent::Type::PointerMove: position_ = e.position; break;
       case InputEvent::Type::PointerUp:
         position_ = e.position;
         if (held_) released_ = true;
@@ -26,9 +24,7 @@ void Input::beginFrame() {
         if (!(keysHeld_ & bit(e.key))) keysDown_ |= bit(e.key);
         keysHeld_ |= bit(e.key);
         break;
-      case InputEvent::Type::KeyUp:
-        keysHeld_ &= ~bit(e.key);
-        break;
+      case InputEvent::Type::KeyUp: keysHeld_ &= ~bit(e.key); break;
     }
   }
 }

@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-Vec2 toWorld(const World& w, Vec2 screen) { return w.mainCameraView().screenToWorld({screen.x, screen.y, 10}).xy(); }
+Vec2 toWorld(const World& w, Vec2 screen) {
+  return w.mainCameraView().screenToWorld({screen.x, screen.y, 10}).xy();
+}
 
 template <class Handler>
 Component* handlerFrom(GameObject* o) {
@@ -23,7 +25,8 @@ Component* dragHandlerFrom(GameObject* o) {
   for (; o; o = o->parent())
     for (auto& c : o->components()) {
       Component* p = c.get();
-      if ((dynamic_cast<BeginDragHandler*>(p) || dynamic_cast<DragHandler*>(p) || dynamic_cast<EndDragHandler*>(p)) &&
+      if ((dynamic_cast<BeginDragHandler*>(p) || dynamic_cast<DragHandler*>(p) ||
+           dynamic_cast<EndDragHandler*>(p)) &&
           p->isActiveAndEnabled())
         return p;
     }
@@ -94,7 +97,8 @@ void PointerDispatch::press(Vec2 p) {
 
   // An overlay's UI takes the press whole: nothing of the screen below is pressed; nor is
   // anything outside a popup that is up.
-  BoxCollider* collider = hit && world_.keptOnTop(*hit) ? nullptr : world_.physics().topmostAt(toWorld(world_, p));
+  BoxCollider* collider =
+      hit && world_.keptOnTop(*hit) ? nullptr : world_.physics().topmostAt(toWorld(world_, p));
   if (collider && !world_.modalReaches(collider->gameObject())) collider = nullptr;
   pressedCollider_ = collider ? collider->gameObject().ref() : Ref<GameObject>();
   colliderPressFresh_ = true;

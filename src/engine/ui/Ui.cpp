@@ -84,9 +84,7 @@ void Button::onPointerClick(const PointerEvent&) {
   if (interactable && isActiveAndEnabled()) onClick.invoke();
 }
 
-void Button::describe(Describe<Button>& d) {
-  d.field("onClick", &Button::onClick);
-}
+void Button::describe(Describe<Button>& d) { d.field("onClick", &Button::onClick); }
 
 // ---- Camera ---------------------------------------------------------------------------------
 
@@ -103,12 +101,14 @@ Vec2 CameraView::worldSize() const {
 
 Vec3 CameraView::screenToWorld(Vec3 s) const {
   const float ppu = pixelsPerUnit();
-  return {position.x + (s.x - width * 0.5f) / ppu, position.y + (s.y - height * 0.5f) / ppu, position.z + s.z};
+  return {position.x + (s.x - width * 0.5f) / ppu, position.y + (s.y - height * 0.5f) / ppu,
+          position.z + s.z};
 }
 
 Vec3 CameraView::worldToScreen(Vec3 w) const {
   const float ppu = pixelsPerUnit();
-  return {(w.x - position.x) * ppu + width * 0.5f, (w.y - position.y) * ppu + height * 0.5f, w.z - position.z};
+  return {(w.x - position.x) * ppu + width * 0.5f, (w.y - position.y) * ppu + height * 0.5f,
+          w.z - position.z};
 }
 
 CameraView Camera::view() const {
@@ -120,8 +120,6 @@ CameraView Camera::view() const {
   return v;
 }
 
-void Camera::describe(Describe<Camera>& d) {
-  d.field("background", &Camera::background);
-}
+void Camera::describe(Describe<Camera>& d) { d.field("background", &Camera::background); }
 
 }  // namespace engine

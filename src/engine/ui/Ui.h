@@ -81,7 +81,10 @@ class Text : public Component {
   void awake() override;
 };
 
-class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+class Button : public Component,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler {
  public:
   EventList onClick;
   bool interactable = true;

@@ -52,7 +52,8 @@ std::optional<engine::Apply<game::AdNetworkInfo>> engine::FieldCodec<game::AdNet
                          : key == "adType"        ? "unknown ad type "
                          : key == "adNetworkType" ? "unknown ad network type "
                                                   : nullptr;
-      sub.error(what ? "expected enumeration value: " + (what + value.dump()) : std::string("expected whole number"));
+      sub.error(what ? "expected enumeration value: " + (what + value.dump())
+                     : std::string("expected whole number"));
     }
   }
   return setTo(info);

@@ -20,8 +20,8 @@ struct AdNetworkInfo {
   void setAdFailedToLoad(bool failed) { adFailedToLoad_ = failed; }
 
  private:
-  bool adReady_ = false;        // a full-screen advert is loaded and may be shown
-  bool adFailedToLoad_ = false; // this banner entry failed; never cleared
+  bool adReady_ = false;         // a full-screen advert is loaded and may be shown
+  bool adFailedToLoad_ = false;  // this banner entry failed; never cleared
 };
 
 }  // namespace game

@@ -26,9 +26,7 @@ std::string amountText(double amount) {
 
 }  // namespace
 
-void AdmobMethods::describe(engine::Describe<AdmobMethods>& d) {
-  d.inherit<BaseAdNetwork>();
-}
+void AdmobMethods::describe(engine::Describe<AdmobMethods>& d) { d.inherit<BaseAdNetwork>(); }
 
 template <class... A>
 auto AdmobMethods::guarded(void (AdmobMethods::*handler)(A...)) {
@@ -72,7 +70,8 @@ void AdmobMethods::initNetwork() {
   id = unitIdSetting();
   admob->initialize(appIdSetting());
   const AdRequest request;
-  const AdPosition position = bannerGravity() == eBannerAdPosition::BOTTOM ? AdPosition::BOTTOM : AdPosition::TOP;
+  const AdPosition position =
+      bannerGravity() == eBannerAdPosition::BOTTOM ? AdPosition::BOTTOM : AdPosition::TOP;
   switch (configuration.adType) {
     case eAdsType::BANNER:
       gated("InitNetwork Banner");
@@ -100,12 +99,14 @@ void AdmobMethods::initNetwork() {
       rewardBasedVideo = &admob->rewardBasedVideoInstance();
       // Added at every call and never taken off: the object is shared by the whole SDK.
       rewardBasedVideo->OnAdLoaded.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoLoaded));
-      rewardBasedVideo->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoFailedToLoad));
+      rewardBasedVideo->OnAdFailedToLoad.subscribe(
+          this, guarded(&AdmobMethods::handleRewardBasedVideoFailedToLoad));
       rewardBasedVideo->OnAdOpening.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoOpened));
       rewardBasedVideo->OnAdStarted.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoStarted));
       rewardBasedVideo->OnAdRewarded.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoRewarded));
       rewardBasedVideo->OnAdClosed.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoClosed));
-      rewardBasedVideo->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::handleRewardBasedVideoLeftApplication));
+      rewardBasedVideo->OnAdLeavingApplication.subscribe(
+          this, guarded(&AdmobMethods::handleRewardBasedVideoLeftApplication));
       rewardBasedVideo->loadAd(request, id);
       break;
   }
@@ -121,7 +122,8 @@ void AdmobMethods::createInterstitial() {
   interstitialAd->OnAdFailedToLoad.subscribe(this, guarded(&AdmobMethods::handleInterstitialFailedToLoad));
   interstitialAd->OnAdOpening.subscribe(this, guarded(&AdmobMethods::handleInterstitialOpened));
   interstitialAd->OnAdClosed.subscribe(this, guarded(&AdmobMethods::handleInterstitialClosed));
-  interstitialAd->OnAdLeavingApplication.subscribe(this, guarded(&AdmobMethods::handleInterstitialLeftApplication));
+  interstitialAd->OnAdLeavingApplication.subscribe(this,
+                                                   guarded(&AdmobMethods::handleInterstitialLeftApplication));
 }
 
 void AdmobMethods::showAd() {
@@ -200,7 +202,9 @@ void AdmobMethods::handleInterstitialClosed() {
   interstitialAd->loadAd(AdRequest{});
 }
 
-void AdmobMethods::handleInterstitialLeftApplication() { gated("InterstitialAdLeftApplication event received."); }
+void AdmobMethods::handleInterstitialLeftApplication() {
+  gated("InterstitialAdLeftApplication event received.");
+}
 
 // ---- Rewarded video events -----------------------------------------------------------------------
 
@@ -229,7 +233,9 @@ void AdmobMethods::handleRewardBasedVideoClosed() {
   if (rewardBasedVideo) rewardBasedVideo->loadAd(AdRequest{}, id);
 }
 
-void AdmobMethods::handleRewardBasedVideoLeftApplication() { plain("HandleRewardBasedVideoLeftApplication event received"); }
+void AdmobMethods::handleRewardBasedVideoLeftApplication() {
+  plain("HandleRewardBasedVideoLeftApplication event received");
+}
 
 void AdmobMethods::rewardUser() {
   if (AdsManager* manager = world().service<AdsManager>())

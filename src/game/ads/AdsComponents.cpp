@@ -4,9 +4,9 @@
 #include "game/ads/AdmobMethods.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdsPlatform.h"
+#include "game/ads/BaseAdNetwork.h"
 #include "game/ads/ChartboostMethods.h"
 #include "game/ads/TestAdOverlay.h"
-#include "game/ads/BaseAdNetwork.h"
 
 namespace game {
 

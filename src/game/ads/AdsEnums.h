@@ -38,29 +38,35 @@ enum class eBannerAdPosition : int32_t { TOP = 0, BOTTOM = 1 };
 template <>
 struct engine::EnumNames<game::eAdsType> {
   static constexpr bool defined = true;
-  static constexpr std::array<std::pair<const char*, int>, 3> values{{
-      {"BANNER", 0}, {"INTERSTITIAL", 1}, {"VIDEO", 2}}};
+  static constexpr std::array<std::pair<const char*, int>, 3> values{
+      {{"BANNER", 0}, {"INTERSTITIAL", 1}, {"VIDEO", 2}}};
 };
 
 template <>
 struct engine::EnumNames<game::eGameStates> {
   static constexpr bool defined = true;
-  static constexpr std::array<std::pair<const char*, int>, 5> values{{
-      {"NONE", 0}, {"MAINMENU", 1}, {"GAMEPLAY", 2}, {"GAMEOVER", 3}, {"INCENTIVE", 4}}};
+  static constexpr std::array<std::pair<const char*, int>, 5> values{
+      {{"NONE", 0}, {"MAINMENU", 1}, {"GAMEPLAY", 2}, {"GAMEOVER", 3}, {"INCENTIVE", 4}}};
 };
 
 template <>
 struct engine::EnumNames<game::eAdsNetwork> {
   static constexpr bool defined = true;
-  static constexpr std::array<std::pair<const char*, int>, 8> values{{
-      {"NONE", 0}, {"ADMOB", 1}, {"CHARTBOOST", 2}, {"HEYZAP", 3},
-      {"APPLOVIN", 4}, {"REVMOB", 5}, {"CORVANADS", 6}, {"FACEBOOK", 7}}};
+  static constexpr std::array<std::pair<const char*, int>, 8> values{{{"NONE", 0},
+                                                                      {"ADMOB", 1},
+                                                                      {"CHARTBOOST", 2},
+                                                                      {"HEYZAP", 3},
+                                                                      {"APPLOVIN", 4},
+                                                                      {"REVMOB", 5},
+                                                                      {"CORVANADS", 6},
+                                                                      {"FACEBOOK", 7}}};
 };
 
 template <>
 struct engine::EnumNames<game::eAdsNetworkType> {
   static constexpr bool defined = true;
-  static constexpr std::array<std::pair<const char*, int>, 2> values{{{"MONETIZATION", 0}, {"CROSSPROMO", 1}}};
+  static constexpr std::array<std::pair<const char*, int>, 2> values{
+      {{"MONETIZATION", 0}, {"CROSSPROMO", 1}}};
 };
 
 template <>

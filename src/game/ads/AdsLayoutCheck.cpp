@@ -12,7 +12,8 @@ namespace {
 // The component types that stand for a network.
 bool knownAdapter(const std::string& type) { return type == "AdmobMethods" || type == "ChartboostMethods"; }
 
-void index(const nlohmann::json& object, const std::string& parent, std::map<std::string, const nlohmann::json*>& out) {
+void index(const nlohmann::json& object, const std::string& parent,
+           std::map<std::string, const nlohmann::json*>& out) {
   if (!object.is_object()) return;
   const std::string name = object.value("name", std::string());
   const std::string path = parent.empty() ? name : parent + "/" + name;
@@ -66,16 +67,19 @@ std::vector<std::string> checkAdEntries(const nlohmann::json& layout, const std:
             for (const auto& c : *cs)
               if (c.is_object() && knownAdapter(c.value("type", std::string()))) {
                 adapter = c.value("type", std::string());
-                if (auto cfg = c.find("configuration"); cfg != c.end() && cfg->is_object()) configuration = &*cfg;
+                if (auto cfg = c.find("configuration"); cfg != c.end() && cfg->is_object())
+                  configuration = &*cfg;
               }
           if (adapter.empty()) {
-            faults.push_back(where + entry.get<std::string>() + " is no adapter of a known ad network (AdmobMethods or ChartboostMethods)");
+            faults.push_back(where + entry.get<std::string>() +
+                             " is no adapter of a known ad network (AdmobMethods or ChartboostMethods)");
             continue;
           }
           static const nlohmann::json none = nlohmann::json::object();
           const nlohmann::json& cfg = configuration ? *configuration : none;
           if (!fullScreen && adapter == "ChartboostMethods") {
-            faults.push_back(where + entry.get<std::string>() + " is a Chartboost banner, which never shows and never fails");
+            faults.push_back(where + entry.get<std::string>() +
+                             " is a Chartboost banner, which never shows and never fails");
             continue;
           }
           if (!fullScreen) continue;
@@ -83,8 +87,9 @@ std::vector<std::string> checkAdEntries(const nlohmann::json& layout, const std:
           if (state < 0) continue;
           const auto [first, added] = keys.emplace(std::make_pair(adapter, state), entry.get<std::string>());
           if (!added)
-            faults.push_back(where + entry.get<std::string>() + " can never become ready: " + first->second +
-                             " has the same network and showThisAdAt, and the network's reports reach it first");
+            faults.push_back(
+                where + entry.get<std::string>() + " can never become ready: " + first->second +
+                " has the same network and showThisAdAt, and the network's reports reach it first");
         }
       }
     }

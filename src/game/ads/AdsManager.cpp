@@ -6,12 +6,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/StoredSettings.h"
-#include "game/core/SettingKeys.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "game/ads/BaseAdNetwork.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/ManagerInstance.h"
+#include "game/core/SettingKeys.h"
 
 namespace game {
 
@@ -53,7 +53,6 @@ AdvertsForThisRun AdsManager::forThisRun(const engine::World& world) {
   if (const AdvertsForThisRun* run = world.service<AdvertsForThisRun>()) return *run;
   return {};
 }
-
 
 void AdsManager::logDebug(const engine::World& world, std::string_view message) {
   if (const AdsManager* m = world.service<AdsManager>()) m->logDebug(message);
@@ -132,7 +131,9 @@ void AdsManager::showGameStateAd(eGameStates gameState) {
   showAds();
 }
 
-void AdsManager::showGameStateAdOperation(int gameState) { showGameStateAd(static_cast<eGameStates>(gameState)); }
+void AdsManager::showGameStateAdOperation(int gameState) {
+  showGameStateAd(static_cast<eGameStates>(gameState));
+}
 
 void AdsManager::showAds() { showInterstitialAd(); }
 
@@ -166,8 +167,8 @@ void AdsManager::showInterstitialAd() {
     ad->showAd();
     lastShownAt_ = world().time();
     ++fullScreenShown_;
-    logDebug("ShowInterstitialAd " + entryName(*ad) + " showing for State = " +
-             std::string(getGameStateName(gameState_)));
+    logDebug("ShowInterstitialAd " + entryName(*ad) +
+             " showing for State = " + std::string(getGameStateName(gameState_)));
     // Cleared whether or not the SDK showed anything: only a fresh load makes it ready again.
     ad->configuration.setAdReady(false);
     return;
@@ -179,8 +180,8 @@ void AdsManager::setInterstitialAdReady(eGameStates gameState, eAdsNetwork adNet
   for (const auto& entry : androidInterstitialAds) {
     BaseAdNetwork* ad = entry.get();
     if (!ad || ad->configuration.showThisAdAt != gameState || ad->getAdNetworkInfo() != adNetwork) continue;
-    logDebug("InterstitialAdReady of " + entryName(*ad) + " for State = " +
-             std::string(getGameStateName(ad->configuration.showThisAdAt)));
+    logDebug("InterstitialAdReady of " + entryName(*ad) +
+             " for State = " + std::string(getGameStateName(ad->configuration.showThisAdAt)));
     ad->configuration.setAdReady(true);
     return;
   }
@@ -198,7 +199,8 @@ void AdsManager::setBannerAdFailed(eGameStates gameState, eAdsNetwork adNetwork)
   for (size_t i = 0; i < list.size(); ++i) {
     BaseAdNetwork* ad = list[i].get();
     if (!ad || ad->configuration.showThisAdAt != gameState || ad->getAdNetworkInfo() != adNetwork) continue;
-    logDebug("BannerAdFailed of " + entryName(*ad) + " for State = " + std::string(getGameStateName(gameState)));
+    logDebug("BannerAdFailed of " + entryName(*ad) +
+             " for State = " + std::string(getGameStateName(gameState)));
     ad->configuration.setAdFailedToLoad(true);
     // The next live entry takes over whatever state it names; past the last one, no banner.
     for (size_t j = i + 1; j < list.size(); ++j)

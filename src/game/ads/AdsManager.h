@@ -26,7 +26,7 @@ namespace engine {
 template <class T>
 class Describe;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -22,8 +22,10 @@ template <class R, class... A>
 auto ChartboostMethods::guarded(R (ChartboostMethods::*callback)(A...)) {
   return [this, alive = std::weak_ptr<int>(alive_), callback](A... args) -> R {
     if (alive.expired()) {
-      if constexpr (std::is_same_v<R, bool>) return true;
-      else return;
+      if constexpr (std::is_same_v<R, bool>)
+        return true;
+      else
+        return;
     }
     return (this->*callback)(args...);
   };
@@ -40,7 +42,7 @@ ChartboostSdk* ChartboostMethods::sdk() {
 
 std::string ChartboostMethods::placement() const {
   return configuration.adNetworkType == eAdsNetworkType::MONETIZATION ? AD_MONETIZATION_PLACEMEMT
-                                                                       : AD_CROSSPROMO_PLACEMEMT;
+                                                                      : AD_CROSSPROMO_PLACEMEMT;
 }
 
 // ---- Subscriptions ---------------------------------------------------------------------------------
@@ -167,7 +169,9 @@ void ChartboostMethods::didFailToLoadInterstitial(CBLocation location, CBImpress
   log("didFailToLoadInterstitial: " + errorName(error) + " at location " + location.name);
 }
 
-void ChartboostMethods::didDismissInterstitial(CBLocation location) { log("didDismissInterstitial: " + location.name); }
+void ChartboostMethods::didDismissInterstitial(CBLocation location) {
+  log("didDismissInterstitial: " + location.name);
+}
 
 void ChartboostMethods::didCloseInterstitial(CBLocation location) {
   log("didCloseInterstitial: " + location.name);
@@ -177,7 +181,9 @@ void ChartboostMethods::didCloseInterstitial(CBLocation location) {
   if (cb && cb->isInitialized()) cb->cacheInterstitial(CBLocation::locationFromName(placement()));
 }
 
-void ChartboostMethods::didClickInterstitial(CBLocation location) { log("didClickInterstitial: " + location.name); }
+void ChartboostMethods::didClickInterstitial(CBLocation location) {
+  log("didClickInterstitial: " + location.name);
+}
 
 void ChartboostMethods::didCacheInterstitial(CBLocation location) {
   log("didCacheInterstitial: " + location.name);
@@ -190,32 +196,46 @@ bool ChartboostMethods::shouldDisplayInterstitial(CBLocation location) {
   return true;
 }
 
-void ChartboostMethods::didDisplayInterstitial(CBLocation location) { log("didDisplayInterstitial: " + location.name); }
+void ChartboostMethods::didDisplayInterstitial(CBLocation location) {
+  log("didDisplayInterstitial: " + location.name);
+}
 
 void ChartboostMethods::didFailToLoadMoreApps(CBLocation location, CBImpressionError error) {
   log("didFailToLoadMoreApps: " + errorName(error) + " at location: " + location.name);
 }
 
-void ChartboostMethods::didDismissMoreApps(CBLocation location) { log("didDismissMoreApps at location: " + location.name); }
+void ChartboostMethods::didDismissMoreApps(CBLocation location) {
+  log("didDismissMoreApps at location: " + location.name);
+}
 
-void ChartboostMethods::didCloseMoreApps(CBLocation location) { log("didCloseMoreApps at location: " + location.name); }
+void ChartboostMethods::didCloseMoreApps(CBLocation location) {
+  log("didCloseMoreApps at location: " + location.name);
+}
 
-void ChartboostMethods::didClickMoreApps(CBLocation location) { log("didClickMoreApps at location: " + location.name); }
+void ChartboostMethods::didClickMoreApps(CBLocation location) {
+  log("didClickMoreApps at location: " + location.name);
+}
 
-void ChartboostMethods::didCacheMoreApps(CBLocation location) { log("didCacheMoreApps at location: " + location.name); }
+void ChartboostMethods::didCacheMoreApps(CBLocation location) {
+  log("didCacheMoreApps at location: " + location.name);
+}
 
 bool ChartboostMethods::shouldDisplayMoreApps(CBLocation location) {
   log("shouldDisplayMoreApps at location: " + location.name);
   return true;
 }
 
-void ChartboostMethods::didDisplayMoreApps(CBLocation location) { log("didDisplayMoreApps: " + location.name); }
+void ChartboostMethods::didDisplayMoreApps(CBLocation location) {
+  log("didDisplayMoreApps: " + location.name);
+}
 
 void ChartboostMethods::didFailToLoadRewardedVideo(CBLocation location, CBImpressionError error) {
   log("didFailToLoadRewardedVideo: " + errorName(error) + " at location " + location.name);
 }
 
-void ChartboostMethods::didDismissRewardedVideo(CBLocation location) { log("didDismissRewardedVideo: " + location.name); }
+void ChartboostMethods::didDismissRewardedVideo(CBLocation location) {
+  log("didDismissRewardedVideo: " + location.name);
+}
 
 void ChartboostMethods::didCloseRewardedVideo(CBLocation location) {
   log("didCloseRewardedVideo: " + location.name);
@@ -224,7 +244,9 @@ void ChartboostMethods::didCloseRewardedVideo(CBLocation location) {
   if (cb && cb->isInitialized()) cb->cacheRewardedVideo(CBLocation::mainMenu());
 }
 
-void ChartboostMethods::didClickRewardedVideo(CBLocation location) { log("didClickRewardedVideo: " + location.name); }
+void ChartboostMethods::didClickRewardedVideo(CBLocation location) {
+  log("didClickRewardedVideo: " + location.name);
+}
 
 void ChartboostMethods::didCacheRewardedVideo(CBLocation location) {
   log("didCacheRewardedVideo: " + location.name);
@@ -242,9 +264,13 @@ void ChartboostMethods::didCompleteRewardedVideo(CBLocation location, int reward
   rewardUSer();
 }
 
-void ChartboostMethods::didDisplayRewardedVideo(CBLocation location) { log("didDisplayRewardedVideo: " + location.name); }
+void ChartboostMethods::didDisplayRewardedVideo(CBLocation location) {
+  log("didDisplayRewardedVideo: " + location.name);
+}
 
-void ChartboostMethods::didCacheInPlay(CBLocation location) { log("didCacheInPlay called: " + location.name); }
+void ChartboostMethods::didCacheInPlay(CBLocation location) {
+  log("didCacheInPlay called: " + location.name);
+}
 
 void ChartboostMethods::didFailToLoadInPlay(CBLocation location, CBImpressionError error) {
   log("didFailToLoadInPlay: " + errorName(error) + " at location: " + location.name);

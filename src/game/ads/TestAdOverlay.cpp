@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Transform.h"
-#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
@@ -66,8 +66,8 @@ void TestAdOverlay::update() {
         world().applyAnchors();
       }
       if (bannerCaption)
-        bannerCaption->text =
-            engine::Strings::fill(world().resources().strings().get("ad.banner"), {{"network", strip->network}});
+        bannerCaption->text = engine::Strings::fill(world().resources().strings().get("ad.banner"),
+                                                    {{"network", strip->network}});
     }
   }
 
@@ -82,12 +82,14 @@ void TestAdOverlay::update() {
   if (headline) headline->text = strings.get("ad.headline");
   if (detail) {
     const char* kind = ad->kind == "Rewarded video" ? "ad.kind.video" : "ad.kind.interstitial";
-    detail->text = engine::Strings::fill(strings.get("ad.detail"), {{"network", ad->network}, {"kind", strings.get(kind)}});
+    detail->text = engine::Strings::fill(strings.get("ad.detail"),
+                                         {{"network", ad->network}, {"kind", strings.get(kind)}});
   }
   if (placement) placement->text = ad->placement;
   if (countdown) {
     countdown->gameObject().setActive(left > 0);
-    countdown->text = engine::Strings::fill(strings.get("ad.closeIn"), {{"seconds", std::to_string(int(std::ceil(left)))}});
+    countdown->text =
+        engine::Strings::fill(strings.get("ad.closeIn"), {{"seconds", std::to_string(int(std::ceil(left)))}});
   }
   if (closeButton) closeButton->setActive(left <= 0);
   // The back key belongs to the advert while it is up: it closes it when the close button would.

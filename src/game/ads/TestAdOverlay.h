@@ -1,10 +1,10 @@
 #pragma once
 // Draws what the desktop's simulated ad networks have on screen, above every screen of the
 // game: a banner strip at the top or bottom edge of the real view (whatever its shape), and a
-// full-screen test advert that blocks the screen below, pauses the game's sounds and closes with its close button (a
-// rewarded video only when its countdown has run out; the back key does the same). Each is
-// plainly marked as a test advert. A tap on the advert itself is passed to its network, which
-// writes the link down instead of opening it.
+// full-screen test advert that blocks the screen below, pauses the game's sounds and closes with its close
+// button (a rewarded video only when its countdown has run out; the back key does the same). Each is plainly
+// marked as a test advert. A tap on the advert itself is passed to its network, which writes the link down
+// instead of opening it.
 //
 // Its object must be a root of the game scene: it is kept on top of every other root.
 

@@ -23,8 +23,9 @@ void MusicForScreens::start() {
 void MusicForScreens::update() {
   if (!source_) return;
   const NavigationManager* nav = world().service<NavigationManager>();
-  const bool treatment = nav && !nav->navigationStack.empty() &&
-                         static_cast<int>(nav->navigationStack.back()) >= static_cast<int>(GameScene::FACETREATMENT);
+  const bool treatment =
+      nav && !nav->navigationStack.empty() &&
+      static_cast<int>(nav->navigationStack.back()) >= static_cast<int>(GameScene::FACETREATMENT);
   const engine::AudioClip* wanted = treatment ? treatmentTune : menuTune;
   if (!wanted) return;
   const float step = fadeTime > 0 ? fullVolume_ * world().deltaTime() / fadeTime : fullVolume_;

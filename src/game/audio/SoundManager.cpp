@@ -24,7 +24,9 @@ constexpr int CHEER_END = 5;
 
 // An unset source is a fault of the scene; it is reported instead of taken as silence, so
 // that a missing tool sound shows up in the log.
-void reportMissing(const char* field) { engine::Log::error(std::string("SoundManager: ") + field + " is not set"); }
+void reportMissing(const char* field) {
+  engine::Log::error(std::string("SoundManager: ") + field + " is not set");
+}
 
 // The names play() knows: the tool sound sources and the one-shot clips, by their fields.
 struct NamedSource {
@@ -49,14 +51,10 @@ struct NamedClip {
   const AudioClip* SoundManager::*clip;
 };
 constexpr NamedClip CLIPS[] = {
-    {"buttonClick", &SoundManager::buttonClick},
-    {"noseStrip", &SoundManager::noseStrip},
-    {"stripDrop", &SoundManager::stripDrop},
-    {"stripRemove", &SoundManager::stripRemove},
-    {"stoneSound", &SoundManager::stoneSound},
-    {"youMadeItVoice", &SoundManager::youMadeItVoice},
-    {"endScreenWow", &SoundManager::endScreenWow},
-    {"cameraShutter", &SoundManager::cameraShutter},
+    {"buttonClick", &SoundManager::buttonClick},   {"noseStrip", &SoundManager::noseStrip},
+    {"stripDrop", &SoundManager::stripDrop},       {"stripRemove", &SoundManager::stripRemove},
+    {"stoneSound", &SoundManager::stoneSound},     {"youMadeItVoice", &SoundManager::youMadeItVoice},
+    {"endScreenWow", &SoundManager::endScreenWow}, {"cameraShutter", &SoundManager::cameraShutter},
 };
 }  // namespace
 
@@ -95,8 +93,10 @@ void SoundManager::awake() {
   // with its scene and would leave this manager pointing at nothing.
   for (const NamedSource& n : SOURCES) {
     const AudioSource* source = this->*n.source;
-    if (source && &source->gameObject() != &gameObject() && !source->gameObject().isDescendantOf(gameObject()))
-      engine::Log::warning(std::string("SoundManager: ") + n.name + " is outside the manager's object and will not survive a scene load");
+    if (source && &source->gameObject() != &gameObject() &&
+        !source->gameObject().isDescendantOf(gameObject()))
+      engine::Log::warning(std::string("SoundManager: ") + n.name +
+                           " is outside the manager's object and will not survive a scene load");
   }
 }
 
@@ -165,7 +165,8 @@ void SoundManager::oneShot(const AudioClip* clip) {
   if (!clip) return;
   AudioSource* own = ownSource();
   if (!own) {
-    engine::Log::error("SoundManager on '" + gameObject().path() + "' has no sound source of its own for one-shots");
+    engine::Log::error("SoundManager on '" + gameObject().path() +
+                       "' has no sound source of its own for one-shots");
     return;
   }
   own->playOneShot(clip);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 #include <variant>
-#include <nlohmann/json.hpp>
 
 #include "engine/base/Links.h"
 #include "engine/base/Log.h"
@@ -32,7 +32,8 @@ constexpr Key KEYS[] = {
     {"chartboostAppId", BuildType::Text, SPA_FIELD(ads.chartboostAppId)},
     {"chartboostAppSignature", BuildType::Text, SPA_FIELD(ads.chartboostAppSignature)},
     {"simulatedClickUrl", BuildType::Text, SPA_FIELD(ads.simulatedClickUrl)},
-    {"childDirectedTreatment", BuildType::Flag, SPA_FIELD(ads.childDirectedTreatment), 0, 0, "", TELLS_THE_NETWORKS},
+    {"childDirectedTreatment", BuildType::Flag, SPA_FIELD(ads.childDirectedTreatment), 0, 0, "",
+     TELLS_THE_NETWORKS},
     {"underAgeOfConsent", BuildType::Flag, SPA_FIELD(ads.underAgeOfConsent), 0, 0, "", TELLS_THE_NETWORKS},
     // Its values (G, PG, T, MA) are childFaults' to check: a bad one is --check's fault, not a default.
     {"maxAdContentRating", BuildType::Text, SPA_FIELD(ads.maxAdContentRating)},
@@ -41,7 +42,8 @@ constexpr Key KEYS[] = {
     {"simulatedLoadSecondsMax", BuildType::Number, SPA_FIELD(ads.simulatedLoadSecondsMax), 0, 600},
     {"simulatedFailureProbability", BuildType::Number, SPA_FIELD(ads.simulatedFailureProbability), 0, 1},
     {"simulatedVideoSeconds", BuildType::Number, SPA_FIELD(ads.simulatedVideoSeconds), 0, 600},
-    {"fullScreenAdFirstAfterSeconds", BuildType::Number, SPA_FIELD(ads.fullScreenAdFirstAfterSeconds), 0, 86400},
+    {"fullScreenAdFirstAfterSeconds", BuildType::Number, SPA_FIELD(ads.fullScreenAdFirstAfterSeconds), 0,
+     86400},
     {"fullScreenAdGapSeconds", BuildType::Number, SPA_FIELD(ads.fullScreenAdGapSeconds), 0, 86400},
     {"simulatedSeed", BuildType::Number, SPA_FIELD(ads.simulatedSeed), 0, 2147483647},
     {"captureMaxSide", BuildType::Whole, SPA_FIELD(captureMaxSide), 1, 1 << 16,
@@ -70,7 +72,8 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
   engine::readBuildKeys(j, keys(), s, file.string());
   Ads& a = s.ads;
   if (a.simulatedLoadSecondsMax < a.simulatedLoadSecondsMin) {
-    engine::Log::warning(file.string() + ": simulatedLoadSecondsMax is below the minimum; both take the minimum");
+    engine::Log::warning(file.string() +
+                         ": simulatedLoadSecondsMax is below the minimum; both take the minimum");
     a.simulatedLoadSecondsMax = a.simulatedLoadSecondsMin;
   }
   return s;
@@ -79,9 +82,8 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
 namespace {
 bool isNamePart(std::string_view part) {
   if (part.empty() || !std::isalpha(static_cast<unsigned char>(part.front()))) return false;
-  return std::all_of(part.begin(), part.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-  });
+  return std::all_of(part.begin(), part.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // http or https, "://", then a host of letters, digits, '-' and '.'; printable ASCII with no
@@ -141,9 +143,10 @@ bool BuildSettings::privacyPolicyUrlOk() const { return isWebAddress(privacyPoli
 std::vector<std::string> BuildSettings::faults() const {
   std::vector<std::string> out;
   if (!packageIdentifierOk())
-    out.push_back("packageIdentifier " + shownValue(packageIdentifier) +
-                  " is not a package identifier (names of letters, digits and _ joined by dots, "
-                  "each starting with a letter, as com.example.game); refused, so the store link opens nothing");
+    out.push_back(
+        "packageIdentifier " + shownValue(packageIdentifier) +
+        " is not a package identifier (names of letters, digits and _ joined by dots, "
+        "each starting with a letter, as com.example.game); refused, so the store link opens nothing");
   if (!privacyPolicyUrlOk())
     out.push_back("privacyPolicyUrl " + shownValue(privacyPolicyUrl) +
                   " is not an http or https address; refused, so the privacy link opens nothing");
@@ -160,7 +163,8 @@ std::vector<std::string> BuildSettings::childFaults() const {
   const bool knownRating = ads.maxAdContentRating == "G" || ads.maxAdContentRating == "PG" ||
                            ads.maxAdContentRating == "T" || ads.maxAdContentRating == "MA";
   if (!knownRating)
-    out.push_back("maxAdContentRating " + shownValue(ads.maxAdContentRating) + " is not a rating (G, PG, T or MA)");
+    out.push_back("maxAdContentRating " + shownValue(ads.maxAdContentRating) +
+                  " is not a rating (G, PG, T or MA)");
   if (notForChildren) return out;
   if (knownRating && ads.maxAdContentRating != "G")
     out.push_back("maxAdContentRating " + shownValue(ads.maxAdContentRating) +

@@ -18,11 +18,11 @@ namespace game {
 
 class GameManager : public engine::Component {
  public:
-  bool ShowDebugLogs = false;                         // from the scene
-  std::optional<std::string> selectedLevel;           // unset until the first level pick
+  bool ShowDebugLogs = false;                // from the scene
+  std::optional<std::string> selectedLevel;  // unset until the first level pick
   bool isGamePaused = false;
-  bool roundFinished = false;  // the body spa's Next sets it; the character screen's finale takes it
-  static inline int counter = 0;                      // character screen builds this run
+  bool roundFinished = false;     // the body spa's Next sets it; the character screen's finale takes it
+  static inline int counter = 0;  // character screen builds this run
 
   // "GameManager >> " and the message, when ShowDebugLogs is on.
   void logDebug(std::string_view message) const;

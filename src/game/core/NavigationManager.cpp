@@ -2,9 +2,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
-#include "engine/scene/Layout.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layout.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
@@ -14,7 +14,6 @@
 #include "game/core/ManagerInstance.h"
 
 namespace game {
-
 
 void NavigationManager::describe(engine::Describe<NavigationManager>& d) {
   d.field("launchScene", &NavigationManager::launchScene);
@@ -62,7 +61,8 @@ engine::GameObject* NavigationManager::getGameSceneInstance(const engine::Templa
   // The copy carries the template's own root name: no clone marker.
   engine::GameObject* copy = world().instantiate(*screenTemplate.layout);
   if (!copy) return nullptr;
-  if (auto* canvas = copy->getComponentInChildren<engine::Canvas>(true)) canvas->renderCamera = world().mainCamera();
+  if (auto* canvas = copy->getComponentInChildren<engine::Canvas>(true))
+    canvas->renderCamera = world().mainCamera();
   return copy;
 }
 

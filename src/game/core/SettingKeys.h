@@ -30,6 +30,7 @@ inline constexpr engine::StoredKey CONSENT{"isGDPRInit", 0, 0, 1};
 // Bought out of adverts: 1; anything else shows them.
 inline constexpr engine::StoredKey ADS_FREE{"AdsManager_IsAdsFree", 0, 0, 1};
 
-inline constexpr engine::StoredKey STORED[] = {LANGUAGE, CHARACTER, HAT, GLASSES, BEARD_STYLE, CONSENT, ADS_FREE};
+inline constexpr engine::StoredKey STORED[] = {LANGUAGE,    CHARACTER, HAT,     GLASSES,
+                                               BEARD_STYLE, CONSENT,   ADS_FREE};
 
 }  // namespace game::keys

@@ -4,8 +4,8 @@
 #include "game/dressup/CharacterLook.h"
 #include "game/dressup/GridPopup.h"
 #include "game/dressup/Stickers.h"
-#include "game/dressup/WornOutfit.h"
 #include "game/dressup/WornItems.h"
+#include "game/dressup/WornOutfit.h"
 
 namespace game {
 

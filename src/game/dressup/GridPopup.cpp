@@ -9,9 +9,9 @@
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/dressup/CharacterLook.h"
-#include "game/dressup/WornOutfit.h"
 #include "game/dressup/DataProvider.h"
 #include "game/dressup/Outfit.h"
+#include "game/dressup/WornOutfit.h"
 
 namespace game {
 
@@ -38,9 +38,7 @@ void GridPopup::showGridView(const CatalogueList& itemsList) {
   if (!isParked()) return;  // out, or still sliding
   setScrollViewItems(itemsList);
   // Into the middle across, at the height it is parked at: clear of the banner's band below.
-  engine::tween::moveTo(gameObject(), {{"x", 0.0f},
-                                       {"time", SLIDE_TIME},
-                                       {"easetype", "easeInOutQuad"}});
+  engine::tween::moveTo(gameObject(), {{"x", 0.0f}, {"time", SLIDE_TIME}, {"easetype", "easeInOutQuad"}});
 }
 
 void GridPopup::setScrollViewItems(const CatalogueList& itemsList) {
@@ -103,9 +101,10 @@ void GridPopup::onGridItemSelected(const std::shared_ptr<BaseItem>& selectedItem
           beardStyle->sprite = own;
     }
     if (wearer) {
-      const std::string path = wearer == beardStyle
-                                   ? WornOutfit::characterBeard(world(), outfit.character, selectedItem->getInGameImageName())
-                                   : selectedItem->getInGameImageName();
+      const std::string path =
+          wearer == beardStyle
+              ? WornOutfit::characterBeard(world(), outfit.character, selectedItem->getInGameImageName())
+              : selectedItem->getInGameImageName();
       const engine::Sprite* picture = world().resources().sprite(path);
       // The item worn already comes off again: a second pick undoes the first.
       const bool takeOff = wearer->gameObject().activeSelf() && picture && wearer->sprite == picture;
@@ -147,12 +146,18 @@ void GridPopup::moveToStratPoint() {
 
 void GridPopup::showCatalogue(std::string category) {
   ItemList list;
-  if (category == "Hat") list = DataProvider::getHatsDataList();
-  else if (category == "Glasses") list = DataProvider::getGlassesDataList();
-  else if (category == "BeardStyle") list = DataProvider::getBeardStylesDataList();
-  else if (category == "Character") list = DataProvider::getCharactersDataList();
-  else if (category == "Sticker") list = DataProvider::getStickersDataList();
-  else if (category == "Characters") list = Outfit::characters();
+  if (category == "Hat")
+    list = DataProvider::getHatsDataList();
+  else if (category == "Glasses")
+    list = DataProvider::getGlassesDataList();
+  else if (category == "BeardStyle")
+    list = DataProvider::getBeardStylesDataList();
+  else if (category == "Character")
+    list = DataProvider::getCharactersDataList();
+  else if (category == "Sticker")
+    list = DataProvider::getStickersDataList();
+  else if (category == "Characters")
+    list = Outfit::characters();
   else {
     engine::Log::error("GridPopup: no catalogue \"" + category + "\"");
     return;

@@ -32,8 +32,9 @@ Outfit Outfit::load(engine::World& world) {
   engine::StoredSettings& s = world.settings();
   Outfit o;
   const int character = s.get(keys::CHARACTER);  // 1 to CHARACTER_COUNT
-  o.character = checked(world, keys::CHARACTER,
-                        "Character" + std::to_string(character) + "/character_" + std::to_string(character), character);
+  o.character =
+      checked(world, keys::CHARACTER,
+              "Character" + std::to_string(character) + "/character_" + std::to_string(character), character);
   int v = s.get(keys::HAT);
   o.hat = checked(world, keys::HAT, hatPicture(v), v);
   v = s.get(keys::GLASSES);

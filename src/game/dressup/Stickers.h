@@ -20,7 +20,7 @@ namespace game {
 // The layer the stickers are put on.
 class StickerBoard : public engine::Component {
  public:
-  static constexpr int MOST_STICKERS = 40;  // then the oldest goes
+  static constexpr int MOST_STICKERS = 40;    // then the oldest goes
   static constexpr float STICKER_SIZE = 150;  // reference pixels
 
   // A new sticker showing `picture` (a resource path), or null without the picture.

@@ -13,7 +13,8 @@ void WornItems::awake() {
   while (root->parent()) root = root->parent();
   engine::GameObject* character = wearer.empty() ? nullptr : root->find(wearer);
   if (!character || character == &gameObject()) {
-    engine::Log::error(gameObject().path() + ": WornItems: no character at \"" + wearer + "\" in " + root->name());
+    engine::Log::error(gameObject().path() + ": WornItems: no character at \"" + wearer + "\" in " +
+                       root->name());
     return;
   }
   gameObject().setParent(character, false);

@@ -100,7 +100,8 @@ void WornOutfit::place(int character) {
   moustaches_.clear();
   auto read = [&](const char* item, Seat& seat) {
     seat.known = false;
-    if (!all.contains("characters") || !all["characters"].contains(key) || !all["characters"][key].contains(item))
+    if (!all.contains("characters") || !all["characters"].contains(key) ||
+        !all["characters"][key].contains(item))
       return;
     const nlohmann::json& j = all["characters"][key][item];
     seat.anchor = vec(j, "anchor");

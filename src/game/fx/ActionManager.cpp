@@ -34,26 +34,19 @@ void ActionManager::start() {
                                   {"easetype", "easeInOutQuad"},
                                   {"looptype", "pingPong"}});
       break;
-    case KelvoActionType::BLINKEYE:
-      startBlinkTimer(o, BLINK_EYE_FIRST, "BlinkEye");
-      break;
+    case KelvoActionType::BLINKEYE: startBlinkTimer(o, BLINK_EYE_FIRST, "BlinkEye"); break;
     case KelvoActionType::ROTATE360:
-      engine::tween::rotateBy(o, {{"amount", Vec3{0, 0, -1}},
-                                  {"time", 0.8f},
-                                  {"easetype", "linear"},
-                                  {"looptype", "loop"}});
+      engine::tween::rotateBy(
+          o, {{"amount", Vec3{0, 0, -1}}, {"time", 0.8f}, {"easetype", "linear"}, {"looptype", "loop"}});
       break;
     case KelvoActionType::ROTATE360FLIPY:
-      engine::tween::rotateBy(o, {{"amount", Vec3{0, -1, 0}},
-                                  {"time", 0.8f},
-                                  {"easetype", "linear"},
-                                  {"looptype", "loop"}});
+      engine::tween::rotateBy(
+          o, {{"amount", Vec3{0, -1, 0}}, {"time", 0.8f}, {"easetype", "linear"}, {"looptype", "loop"}});
       break;
     case KelvoActionType::SHAKE:
-      engine::tween::shakePosition(o, {{"amount", Vec3{2, 2, 2}},
-                                       {"time", 1.0f},
-                                       {"easetype", "easeInCubic"},
-                                       {"looptype", "pingPong"}});
+      engine::tween::shakePosition(
+          o,
+          {{"amount", Vec3{2, 2, 2}}, {"time", 1.0f}, {"easetype", "easeInCubic"}, {"looptype", "pingPong"}});
       break;
     case KelvoActionType::PUNCH:
       // The same wiggle the tools give themselves in the tray.
@@ -62,9 +55,7 @@ void ActionManager::start() {
                                        {"easetype", "easeInOutQuad"},
                                        {"looptype", "loop"}});
       break;
-    case KelvoActionType::BLINK:
-      startBlinkTimer(o, BLINK_STEP, "Blink");
-      break;
+    case KelvoActionType::BLINK: startBlinkTimer(o, BLINK_STEP, "Blink"); break;
   }
   // Any other number from a layout: nothing to play.
 }

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void BlinkEyeScript::describe(engine::Describe<BlinkEyeScript>& d) { d.operation("BlinkEye", &BlinkEyeScript::blinkEye); }
+void BlinkEyeScript::describe(engine::Describe<BlinkEyeScript>& d) {
+  d.operation("BlinkEye", &BlinkEyeScript::blinkEye);
+}
 
 void BlinkEyeScript::awake() { startBlinkTimer(gameObject(), FIRST, "BlinkEye"); }
 

@@ -13,10 +13,9 @@ namespace game {
 
 inline void startBlinkTimer(engine::GameObject& object, float seconds, const char* completion) {
   // "aplha" rides along in the table but no tween reads it.
-  engine::tween::scaleTo(object, {{"aplha", 1.0f},
-                                  {"time", seconds},
-                                  {"oncompletetarget", &object},
-                                  {"oncomplete", completion}});
+  engine::tween::scaleTo(
+      object,
+      {{"aplha", 1.0f}, {"time", seconds}, {"oncompletetarget", &object}, {"oncomplete", completion}});
 }
 
 // Shows a hidden picture (scale x exactly 0) or hides a shown one; true if it is now shown.

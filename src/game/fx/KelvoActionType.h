@@ -26,7 +26,7 @@ template <>
 struct engine::EnumNames<game::KelvoActionType> {
   static constexpr bool defined = true;
   static constexpr std::pair<const char*, int> values[] = {
-      {"SCALE", 0}, {"ROTATE", 1}, {"BLINKEYE", 2}, {"ROTATE360", 3},
-      {"ROTATE360FLIPY", 4}, {"SHAKE", 5}, {"PUNCH", 6}, {"BLINK", 7},
+      {"SCALE", 0},          {"ROTATE", 1}, {"BLINKEYE", 2}, {"ROTATE360", 3},
+      {"ROTATE360FLIPY", 4}, {"SHAKE", 5},  {"PUNCH", 6},    {"BLINK", 7},
   };
 };

@@ -17,7 +17,7 @@ template <class T>
 class Describe;
 class GameObject;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 

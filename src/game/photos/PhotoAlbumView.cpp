@@ -57,7 +57,8 @@ void PhotoAlbumView::openAlbum() {
   popup.setActive(true);
   popup.transform().setPosition({0, 0, 0});
   popup.transform().setLocalScale({0.6f, 0.6f, 1});
-  engine::tween::scaleTo(popup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", OPEN_TIME}, {"easetype", "easeOutBack"}});
+  engine::tween::scaleTo(
+      popup, {{"scale", engine::Vec3{1, 1, 1}}, {"time", OPEN_TIME}, {"easetype", "easeOutBack"}});
 }
 
 void PhotoAlbumView::showGrid() {
@@ -81,7 +82,8 @@ void PhotoAlbumView::showPhoto(int cell) {
   const size_t n = firstShown() + size_t(std::max(cell, 0));
   if (cell < 0 || n >= photos.size() || !photoView) return;
   shown_ = int(n);
-  if (photoImage) photoImage->sprite = world().resources().registerPicture(photos[n].spritePath, photos[n].file);
+  if (photoImage)
+    photoImage->sprite = world().resources().registerPicture(photos[n].spritePath, photos[n].file);
   if (grid) grid->setActive(false);
   photoView->setActive(true);
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");

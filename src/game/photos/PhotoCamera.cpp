@@ -41,7 +41,9 @@ void PhotoCamera::takePhoto() {
   const PhotoAlbum::Photo& photo = PhotoAlbum::add(BuildSettings::of(world()).screenshotFolder);
   std::error_code ec;
   std::filesystem::create_directories(photo.file.parent_path(), ec);
-  if (ec) engine::Log::warning("photo folder " + photo.file.parent_path().string() + " cannot be made: " + ec.message());
+  if (ec)
+    engine::Log::warning("photo folder " + photo.file.parent_path().string() +
+                         " cannot be made: " + ec.message());
   // The picture is read from this frame once it is drawn: only the scene is drawn in it.
   if (buttons) buttons->setActive(false);
   scene_.hide(world());
@@ -107,7 +109,8 @@ void PhotoCamera::thumbnailLanded() {
   if (albumButton) {
     // A little bounce: the album took the photo in.
     albumButton->transform().setLocalScale({1.25f, 1.25f, 1});
-    engine::tween::scaleTo(*albumButton, {{"scale", engine::Vec3{1, 1, 1}}, {"time", 0.3f}, {"easetype", "easeOutQuad"}});
+    engine::tween::scaleTo(*albumButton,
+                           {{"scale", engine::Vec3{1, 1, 1}}, {"time", 0.3f}, {"easetype", "easeOutQuad"}});
   }
 }
 

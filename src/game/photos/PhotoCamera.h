@@ -1,10 +1,10 @@
 #pragma once
 // The child's photo camera: a press on its button saves a picture of the scene (the character,
-// what she wears and the room; no button, panel, tray or advert: see PhotoScene) through the engine's capture service into the screenshot
-// folder, then the screen flashes white, the shutter clicks, and the photo shrinks into the
-// album button. The buttons show only while `showWith` (a path from the screen's root object,
-// "Next Button") is shown, so on a treatment screen they come with Next at the end; a screen
-// without that object (the character screen) shows them all the time.
+// what she wears and the room; no button, panel, tray or advert: see PhotoScene) through the engine's capture
+// service into the screenshot folder, then the screen flashes white, the shutter clicks, and the photo
+// shrinks into the album button. The buttons show only while `showWith` (a path from the screen's root
+// object, "Next Button") is shown, so on a treatment screen they come with Next at the end; a screen without
+// that object (the character screen) shows them all the time.
 
 #include <string>
 
@@ -22,8 +22,8 @@ namespace game {
 
 class PhotoCamera : public engine::Component {
  public:
-  static constexpr float FLASH_TIME = 0.35f;   // seconds of the white flash fading out
-  static constexpr float FLIGHT_TIME = 0.7f;   // seconds of the thumbnail's flight
+  static constexpr float FLASH_TIME = 0.35f;  // seconds of the white flash fading out
+  static constexpr float FLIGHT_TIME = 0.7f;  // seconds of the thumbnail's flight
   static constexpr float THUMBNAIL_START_SCALE = 0.6f;
   static constexpr float THUMBNAIL_END_SCALE = 0.08f;
 

@@ -26,8 +26,10 @@ void CharacterView::start() {
   if (GameManager::counter % STORE_PAGE_EVERY != 0) return;
   // The prompt that comes up unasked waits for the celebration of a finished round.
   const RoundFinale* finale = gameObject().getComponentInChildren<RoundFinale>();
-  if (const float wait = finale ? finale->timeLeft() : 0; wait > 0) invoke("RateUsClicked", wait);
-  else rateUsClicked();
+  if (const float wait = finale ? finale->timeLeft() : 0; wait > 0)
+    invoke("RateUsClicked", wait);
+  else
+    rateUsClicked();
 }
 
 void CharacterView::rateUsClicked() { world().links().open(BuildSettings::of(world()).storeUrl()); }
@@ -35,7 +37,8 @@ void CharacterView::rateUsClicked() { world().links().open(BuildSettings::of(wor
 void CharacterView::playButtonClick() {
   if (AdsManager* ads = world().service<AdsManager>()) ads->showGameStateAd(eGameStates::MAINMENU);
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
-  if (NavigationManager* nav = world().service<NavigationManager>()) nav->replaceScene(GameScene::FACETREATMENT);
+  if (NavigationManager* nav = world().service<NavigationManager>())
+    nav->replaceScene(GameScene::FACETREATMENT);
 }
 
 }  // namespace game

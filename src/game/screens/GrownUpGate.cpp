@@ -86,7 +86,9 @@ void GrownUpGate::opening(std::shared_ptr<engine::SecretDigits> digits) {
   newQuestion();
 }
 
-std::string GrownUpGate::digitKey(int digit) { return "gate.digit." + std::to_string(((digit % 10) + 10) % 10); }
+std::string GrownUpGate::digitKey(int digit) {
+  return "gate.digit." + std::to_string(((digit % 10) + 10) % 10);
+}
 
 std::string GrownUpGate::inWords(const std::vector<int>& digits, const engine::Strings& strings) {
   std::string out;

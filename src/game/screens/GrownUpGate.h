@@ -1,7 +1,7 @@
 #pragma once
 // The grown-ups' gate: before a link leaves the game, a popup asks for four digits that it
-// shows only in words, in the game's language ("seven, two, nine, four") and then the tick. A child who cannot read
-// does not get through by chance: a wrong key starts over with new digits, and the third wrong
+// shows only in words, in the game's language ("seven, two, nine, four") and then the tick. A child who
+// cannot read does not get through by chance: a wrong key starts over with new digits, and the third wrong
 // answer closes the popup, dropping the link. The cross and the back key close it too. While
 // it is up it takes every press and the back key: nothing of the screen below reacts.
 //

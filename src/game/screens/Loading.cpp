@@ -73,7 +73,8 @@ bool Loading::gameSceneLoads() {
   // fault is logged, the last (the file at the bottom of it) once more as the reason, and the
   // run ends as failed rather than leaving a full bar up for ever.
   for (size_t i = 0; i + 1 < faults.size(); ++i) engine::Log::error(faults[i]);
-  engine::Log::error("cannot start: " + (faults.empty() ? "the game scene " + file + " does not load" : faults.back()));
+  engine::Log::error("cannot start: " +
+                     (faults.empty() ? "the game scene " + file + " does not load" : faults.back()));
   if (engine::AppControl* app = world().services().app) app->quitWithFault();
   return false;
 }
@@ -97,8 +98,6 @@ void Loading::update() {
   }
 }
 
-void Loading::onPrivacyClick() {
-  world().links().open(BuildSettings::of(world()).privacyPolicyUrl);
-}
+void Loading::onPrivacyClick() { world().links().open(BuildSettings::of(world()).privacyPolicyUrl); }
 
 }  // namespace game

@@ -14,7 +14,7 @@ template <class T>
 class Describe;
 class GameObject;
 class Image;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -97,7 +97,8 @@ void MainView::onQuitNoButtonClicked() {
   if (GameManager* gm = world().service<GameManager>()) gm->logDebug("QuitNo Clicked");
   // The popup stays active, only shrunk to nothing; the screen below is free again at once.
   if (quitPopup) world().setModal(*quitPopup, false);
-  if (quitPopup) engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
+  if (quitPopup)
+    engine::tween::scaleTo(*quitPopup, {{"scale", engine::Vec3{0, 0, 0}}, {"time", POPUP_OUT_TIME}});
   if (!quitPopupOpen_) return;
   quitPopupOpen_ = false;
   invoke("AskForAdvert", POPUP_OUT_TIME);

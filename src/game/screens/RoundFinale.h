@@ -24,9 +24,9 @@ class RoundFinale : public engine::Component {
   engine::ParticleSystem* hearts = nullptr;       // layout data; may be left out
   std::vector<engine::ParticleSystem*> confetti;  // the poppers, each bursting twice
 
-  static constexpr float LENGTH = 3.5f;          // seconds, from the screen's start
+  static constexpr float LENGTH = 3.5f;           // seconds, from the screen's start
   static constexpr float SECOND_BURST_AT = 0.8f;  // the confetti comes again, once
-  static constexpr float CAMERA_PULSE = 0.9f;    // seconds of one swell of the camera button
+  static constexpr float CAMERA_PULSE = 0.9f;     // seconds of one swell of the camera button
   static constexpr float CAMERA_SWELL = 0.18f;
 
   // Seconds until the finale is over: its whole length when it is due and has not begun yet,

@@ -55,10 +55,9 @@ void ApplicatorListener::awake() {
   if (engine::Image* own = gameObject().getComponent<engine::Image>()) image_ = own->refAs<engine::Image>();
   if (auto* found = gameObject().getComponentInChildren<engine::ParticleSystem>())
     particle_ = found->refAs<engine::ParticleSystem>();
-  engine::tween::punchPosition(gameObject(), {{"amount", WIGGLE_AMOUNT},
-                                              {"time", 1.0f},
-                                              {"easetype", "easeInOutQuad"},
-                                              {"looptype", "loop"}});
+  engine::tween::punchPosition(
+      gameObject(),
+      {{"amount", WIGGLE_AMOUNT}, {"time", 1.0f}, {"easetype", "easeInOutQuad"}, {"looptype", "loop"}});
   engine::tween::pause(gameObject());
 }
 
@@ -110,7 +109,8 @@ bool ApplicatorListener::treats(const engine::BoxCollider& area) {
       const engine::GameObject* o = open.back();
       open.pop_back();
       if (o != &gameObject() && reactsTo(row, o->tag()))
-        if (auto* box = o->getComponent<engine::BoxCollider>()) areas_.push_back(box->refAs<engine::BoxCollider>());
+        if (auto* box = o->getComponent<engine::BoxCollider>())
+          areas_.push_back(box->refAs<engine::BoxCollider>());
       for (const engine::GameObject* c : o->children()) open.push_back(c);
     }
   }
@@ -199,17 +199,14 @@ void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
   if (!row) return;
   showLook(row->held);
   switch (row->heldPose) {
-    case ToolPose::Ice:
-      transform().setLocalScale(ICE_HELD_SCALE);
-      break;
+    case ToolPose::Ice: transform().setLocalScale(ICE_HELD_SCALE); break;
     case ToolPose::Picker: {
       const engine::Vec3 e = transform().eulerAngles();
       transform().setEulerAngles({e.x, PICKER_HELD_TURN, e.z});
       transform().setLocalScale(PICKER_HELD_SCALE);
       break;
     }
-    case ToolPose::Plain:
-      break;
+    case ToolPose::Plain: break;
   }
   if (row->sparklesWhileHeld) playParticle();
 }
@@ -221,7 +218,8 @@ void ApplicatorListener::onDrag(const engine::PointerEvent&) {
   transform().setPosition(world().mainCameraView().screenToWorld({pointer.x, pointer.y, POINTER_DEPTH}));
   // Every move asks for the hum (a playing one goes on), until the razor is on a leg: then its
   // on-hair sound has taken over for the rest of the drag.
-  if (const ToolRow* row = toolRow(gameObject().tag()); row && row->moveLoop && !onHair_) startLoop(row->moveLoop);
+  if (const ToolRow* row = toolRow(gameObject().tag()); row && row->moveLoop && !onHair_)
+    startLoop(row->moveLoop);
 }
 
 // ---- The tool's own loops ---------------------------------------------------------------------
@@ -370,8 +368,8 @@ void ApplicatorListener::setSprite(std::string_view path, bool nativeSize) {
   }
   const engine::Sprite* sprite = world().resources().sprite(path);
   if (!sprite) {
-    engine::Log::error("ApplicatorListener on \"" + gameObject().path() + "\": sprite \"" + std::string(path) +
-                       "\" not found");
+    engine::Log::error("ApplicatorListener on \"" + gameObject().path() + "\": sprite \"" +
+                       std::string(path) + "\" not found");
     return;
   }
   own->sprite = sprite;

@@ -126,10 +126,10 @@ class ApplicatorListener : public engine::Component,
   engine::Ref<engine::ParticleSystem> particle_;
   engine::Vec3 startPosition_;
   engine::Vec3 startRotation_;
-  bool held_ = false;  // out of its slot under the finger, between drag start and release
+  bool held_ = false;                    // out of its slot under the finger, between drag start and release
   std::vector<std::string_view> loops_;  // started by this tool and not stopped since
-  float loopsFor_ = 0;       // seconds since the first of them started
-  bool onHair_ = false;      // the razor touched a leg in this drag: no more start hum
+  float loopsFor_ = 0;                   // seconds since the first of them started
+  bool onHair_ = false;                  // the razor touched a leg in this drag: no more start hum
 };
 
 }  // namespace game

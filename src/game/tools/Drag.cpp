@@ -21,7 +21,8 @@ void Drag::onColliderHeld() {
   engine::Image* oil = screen->oil;
   if (!bar || !oil) {
     // A fault of the template, reported once rather than on every frame of the hold.
-    if (!reported_) engine::Log::error(screen->gameObject().name() + ": the massage needs progressBar and oil");
+    if (!reported_)
+      engine::Log::error(screen->gameObject().name() + ": the massage needs progressBar and oil");
     reported_ = true;
     return;
   }

@@ -17,7 +17,8 @@ engine::Vec2 centreOf(const engine::BoxCollider& box) {
 engine::Vec2 workingPoint(const engine::BoxCollider& tool) { return centreOf(tool); }
 
 const engine::BoxCollider* targetUnder(const engine::BoxCollider& tool,
-                                       const std::vector<const engine::BoxCollider*>& candidates, bool pointInside) {
+                                       const std::vector<const engine::BoxCollider*>& candidates,
+                                       bool pointInside) {
   const engine::Vec2 point = workingPoint(tool);
   const engine::BoxCollider* best = nullptr;
   bool bestHolds = false;

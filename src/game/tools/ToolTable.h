@@ -31,7 +31,7 @@ enum class ToolSparkles { None, Own, OwnOrFirstChild };
 struct ToolRow {
   const char* tag;     // the tool's tag, which is its mode name
   const char* treats;  // the tag of the areas it reacts to
-  ToolLook held = {};       // shown from the drag's start
+  ToolLook held = {};  // shown from the drag's start
   ToolPose heldPose = ToolPose::Plain;
   ToolLook tray = {};  // shown again at its release
   // A sound source by SoundManager name, started by a touch in its step and stopped at the
@@ -39,12 +39,12 @@ struct ToolRow {
   const char* loop = nullptr;
   const char* moveLoop = nullptr;
   const char* touchSound = nullptr;  // a one-shot by SoundManager name, at each touch
-  ToolLook touchLook = {};                // shown at a touch
+  ToolLook touchLook = {};           // shown at a touch
   ToolSparkles touchSparkles = ToolSparkles::None;
-  bool sparklesWhileHeld = false;  // its own effect plays from the drag's start
+  bool sparklesWhileHeld = false;     // its own effect plays from the drag's start
   bool sparklesWhileStaying = false;  // own or first child's, at every step of a contact
-  bool leaveEnds = false;  // the end of a solid contact fires its exit list and stops the sparkles
-  bool releasePeelsStrips = false;  // a release after a drag peels the strips that are on
+  bool leaveEnds = false;             // the end of a solid contact fires its exit list and stops the sparkles
+  bool releasePeelsStrips = false;    // a release after a drag peels the strips that are on
 };
 
 // The row of a tag, compared exactly; null for a tag that is no tool.

@@ -12,15 +12,12 @@
 namespace game {
 
 namespace {
-constexpr float FADE_STEP = 0.01f;   // mask and towel: opacity and bar per call
-constexpr float STONE_FILL = 0.2f;   // the bar's share of each newly laid stone
+constexpr float FADE_STEP = 0.01f;  // mask and towel: opacity and bar per call
+constexpr float STONE_FILL = 0.2f;  // the bar's share of each newly laid stone
 
-const TreatmentView::ScreenTraits TRAITS{GameScene::BODYSPA,
-                                         Utils::BODY_SPA_MASK,
-                                         0.6f,
-                                         false,
-                                         TreatmentView::ScreenTraits::NextSound::Cheer,
-                                         GameScene::CHARACTER};
+const TreatmentView::ScreenTraits TRAITS{
+    GameScene::BODYSPA,  Utils::BODY_SPA_MASK, 0.6f, false, TreatmentView::ScreenTraits::NextSound::Cheer,
+    GameScene::CHARACTER};
 
 void hide(engine::Image* picture) {
   if (picture) picture->gameObject().setActive(false);
@@ -93,7 +90,8 @@ void BodySpaView::onTowelMode() {
 void BodySpaView::showStoneHints() {
   // Each spot glows from the start of the stone step until its stone is laid.
   for (size_t i = 0; i < 4; ++i)
-    if (engine::Image* h = hint(i); h && !(stone(i) && alphaOf(*stone(i)) == 1)) h->gameObject().setActive(true);
+    if (engine::Image* h = hint(i); h && !(stone(i) && alphaOf(*stone(i)) == 1))
+      h->gameObject().setActive(true);
 }
 
 bool BodySpaView::allStonesLaid() const {
@@ -146,7 +144,8 @@ void BodySpaView::moveMassageHands() {
     const float height = need(massageHandsEndPoint, "massageHandsEndPoint")
                              ? massageHandsEndPoint->transform().position().y
                              : massageHands->transform().position().y;
-    engine::tween::moveTo(*massageHands, {{"y", height}, {"time", HANDS_MOVE_TIME}, {"easeType", "easeInBounce"}});
+    engine::tween::moveTo(*massageHands,
+                          {{"y", height}, {"time", HANDS_MOVE_TIME}, {"easeType", "easeInBounce"}});
   }
   // Shown with or without hands: without them nothing can finish the screen, a template fault.
   if (need(swipe, "swipe")) swipe->gameObject().setActive(true);

@@ -13,15 +13,15 @@ namespace game {
 
 class BodySpaView : public TreatmentView {
  public:
-  engine::Image* bodyMask = nullptr;      // transparent in the template
-  std::vector<engine::Image*> stones;     // the four stones at their spots, transparent
-  engine::Image* hint1 = nullptr;         // a marker per stone spot, hidden
+  engine::Image* bodyMask = nullptr;   // transparent in the template
+  std::vector<engine::Image*> stones;  // the four stones at their spots, transparent
+  engine::Image* hint1 = nullptr;      // a marker per stone spot, hidden
   engine::Image* hint2 = nullptr;
   engine::Image* hint3 = nullptr;
   engine::Image* hint4 = nullptr;
-  engine::ParticleSystem* smokeParticle = nullptr;  // steam from the laid stones
-  engine::Image* oil = nullptr;                     // scale (0, 0) until the oil step
-  engine::GameObject* massageHands = nullptr;       // carry the Drag component
+  engine::ParticleSystem* smokeParticle = nullptr;     // steam from the laid stones
+  engine::Image* oil = nullptr;                        // scale (0, 0) until the oil step
+  engine::GameObject* massageHands = nullptr;          // carry the Drag component
   engine::GameObject* massageHandsEndPoint = nullptr;  // the height the hands move to
   engine::Image* swipe = nullptr;                      // the swipe hint, hidden
   engine::GameObject* maskBodyPos = nullptr;           // where the hand guide points, per step

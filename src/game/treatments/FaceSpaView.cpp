@@ -22,20 +22,17 @@
 namespace game {
 
 namespace {
-constexpr float HAIR_FILL = 0.1f;     // the bar's share of one plucked hair
-constexpr float PIMPLE_FILL = 0.1f;   // and of one pimple
-constexpr float PIMPLE_FAINT = 0.2f;  // a pimple this faint or fainter adds nothing
-constexpr float MASK_STEP = 0.01f;    // the mask's opacity and the bar per call
-constexpr float SCARS_WAIT = 1.0f;    // the mask rests on the face this long before it fades
-constexpr float SCARS_STEP = 0.01f;   // both the opacity taken per tick and the tick's wait
+constexpr float HAIR_FILL = 0.1f;          // the bar's share of one plucked hair
+constexpr float PIMPLE_FILL = 0.1f;        // and of one pimple
+constexpr float PIMPLE_FAINT = 0.2f;       // a pimple this faint or fainter adds nothing
+constexpr float MASK_STEP = 0.01f;         // the mask's opacity and the bar per call
+constexpr float SCARS_WAIT = 1.0f;         // the mask rests on the face this long before it fades
+constexpr float SCARS_STEP = 0.01f;        // both the opacity taken per tick and the tick's wait
 constexpr float HAND_TURNS_FASTER = 5.0f;  // the clock's hand runs five times a real one
 
-const TreatmentView::ScreenTraits TRAITS{GameScene::FACESPA,
-                                         Utils::FACE_SPA_TWEEZER,
-                                         0.9f,
-                                         true,
-                                         TreatmentView::ScreenTraits::NextSound::Cheer,
-                                         GameScene::LEGSPA};
+const TreatmentView::ScreenTraits TRAITS{
+    GameScene::FACESPA, Utils::FACE_SPA_TWEEZER, 0.9f, true, TreatmentView::ScreenTraits::NextSound::Cheer,
+    GameScene::LEGSPA};
 
 ActionManager* presetOf(engine::GameObject& object) { return object.getComponent<ActionManager>(); }
 
@@ -98,8 +95,10 @@ void FaceSpaView::onTweezerMode(engine::BoxCollider* collision) {
   }
   engine::GameObject* hair = nullptr;
   if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true))
-    hair = entry(eyeBrows, static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin()),
-                 "eyeBrows");
+    hair = entry(
+        eyeBrows,
+        static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin()),
+        "eyeBrows");
   if (hair) {
     switchPresetOf(*hair, false);
     engine::tween::stopFirst(*hair);  // its wiggle
@@ -139,7 +138,8 @@ void FaceSpaView::onPimpleRemoverMode(engine::BoxCollider* collision) {
     candidates.push_back(alphaOf(*image) != 0 ? pimple->getComponent<engine::BoxCollider>() : nullptr);
   }
   if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true)) {
-    const size_t i = static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin());
+    const size_t i =
+        static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin());
     engine::Image* image = pimpleImage(i);
     settle(*image);
     if (alphaOf(*image) >= 0) {
@@ -227,7 +227,8 @@ void FaceSpaView::showHandGuide() {
     showHandAt(eyeBrowFacePos);
   } else if (mode == Utils::FACE_SPA_PIMPLE_REMOVER) {
     for (size_t i = 0; i < PIMPLES; ++i) {
-      const engine::Image* image = i < pimples.size() && pimples[i] ? pimples[i]->getComponent<engine::Image>() : nullptr;
+      const engine::Image* image =
+          i < pimples.size() && pimples[i] ? pimples[i]->getComponent<engine::Image>() : nullptr;
       if (!image || alphaOf(*image) != 1) return;
     }
     for (engine::GameObject* marker : pimplesHandPoint)
@@ -262,7 +263,8 @@ void FaceSpaView::setMouth(const char* path) {
   lips->sprite = sprite;
   // the plain mouth is the character's own (a boy's lips have no gloss)
   if (std::string_view(path) == PLAIN_MOUTH)
-    if (CharacterLook* look = lips->gameObject().getComponent<CharacterLook>()) look->show(Outfit::load(world()).character);
+    if (CharacterLook* look = lips->gameObject().getComponent<CharacterLook>())
+      look->show(Outfit::load(world()).character);
   lips->setNativeSize();
 }
 

@@ -28,7 +28,7 @@ class FaceSpaView : public TreatmentView {
   engine::GameObject* noseStrip = nullptr;            // hidden
   engine::GameObject* clock = nullptr;                // hidden; shown while the strip works
   engine::GameObject* secondsHand = nullptr;
-  engine::Image* lips = nullptr;  // the plain mouth or the smile
+  engine::Image* lips = nullptr;                 // the plain mouth or the smile
   engine::GameObject* eyeBrowFacePos = nullptr;  // where the hand points, per step
   engine::GameObject* maskFacePos = nullptr;
   engine::GameObject* blackHeadFacePos = nullptr;
@@ -68,7 +68,8 @@ class FaceSpaView : public TreatmentView {
   // Gives the mouth the sprite at `path`, at that sprite's natural size.
   void setMouth(const char* path);
   // Entry `index` of a template list, or null with an error when the template has too few.
-  engine::GameObject* entry(const std::vector<engine::GameObject*>& list, size_t index, const char* field) const;
+  engine::GameObject* entry(const std::vector<engine::GameObject*>& list, size_t index,
+                            const char* field) const;
   engine::Image* pimpleImage(size_t index) const;
 };
 

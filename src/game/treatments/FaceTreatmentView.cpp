@@ -15,9 +15,9 @@
 namespace game {
 
 namespace {
-constexpr float FADE_STEP = 0.01f;         // lips, dark circles, rash: opacity per call
-constexpr float WRINKLE_STEP = 0.025f;     // a wrinkle's opacity per call
-constexpr float BLOB_GROWTH_X = 0.025f;    // the cream blob grows as its wrinkle fades
+constexpr float FADE_STEP = 0.01f;       // lips, dark circles, rash: opacity per call
+constexpr float WRINKLE_STEP = 0.025f;   // a wrinkle's opacity per call
+constexpr float BLOB_GROWTH_X = 0.025f;  // the cream blob grows as its wrinkle fades
 constexpr float BLOB_GROWTH_Y = 0.02f;
 constexpr float WRINKLE_FILL_STEP = 0.004f;  // the bar's share of one wrinkle call
 
@@ -85,8 +85,8 @@ void FaceTreatmentView::onDarkCircleMode() {
   playHearts();
 }
 
-void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field,
-                                     const engine::BoxCollider* under) {
+void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream,
+                                     const char* field, const engine::BoxCollider* under) {
   if (!need(wrinkle, field)) return;
   const auto* area = wrinkle->gameObject().getComponent<engine::BoxCollider>();
   if (!area || !cream.isTouching(*area)) return;
@@ -114,7 +114,8 @@ void FaceTreatmentView::onWrinkleCreamMode(engine::BoxCollider* collision) {
   // The wrinkles' areas overlap: a call treats the one under the cream's tip, of those still there.
   std::vector<const engine::BoxCollider*> candidates;
   for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3})
-    candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>() : nullptr);
+    candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>()
+                                               : nullptr);
   const engine::BoxCollider* under = targetUnder(*collision, candidates, true);
   creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
   creamWrinkle(wrinkle2, *collision, "wrinkle2", under);

@@ -16,12 +16,12 @@
 namespace game {
 
 namespace {
-constexpr float HAIR_STEP = 0.01f;    // razor and wax: opacity per call
-constexpr float HAIR_FILL = 0.005f;   // their share of the bar per call: half a bar per leg
-constexpr float CREAM_STEP = 0.02f;   // cream opacity per call
+constexpr float HAIR_STEP = 0.01f;   // razor and wax: opacity per call
+constexpr float HAIR_FILL = 0.005f;  // their share of the bar per call: half a bar per leg
+constexpr float CREAM_STEP = 0.02f;  // cream opacity per call
 constexpr float CREAM_FILL = 0.01f;
-constexpr float STRIP_FILL = 0.5f;    // one strip on: half a bar, set rather than added
-constexpr float FADE_TICK = 0.01f;    // the cream's closing fade: opacity per tick and the tick's wait
+constexpr float STRIP_FILL = 0.5f;  // one strip on: half a bar, set rather than added
+constexpr float FADE_TICK = 0.01f;  // the cream's closing fade: opacity per tick and the tick's wait
 
 // The strip removal's pauses: the tool settles, then one strip comes off, then the other.
 constexpr float BEFORE_FIRST_STRIP = 2.3f;
@@ -33,12 +33,9 @@ constexpr float STRIP_CLEARANCE = 0.5f;  // world units between a flown strip an
 constexpr float BEFORE_CREAM_FADE = 2.5f;
 constexpr float BEFORE_NEXT = 2.0f;
 
-const TreatmentView::ScreenTraits TRAITS{GameScene::LEGSPA,
-                                         Utils::LEG_SPA_RAZOR,
-                                         0.9f,
-                                         false,
-                                         TreatmentView::ScreenTraits::NextSound::None,
-                                         GameScene::BODYSPA};
+const TreatmentView::ScreenTraits TRAITS{
+    GameScene::LEGSPA, Utils::LEG_SPA_RAZOR, 0.9f, false, TreatmentView::ScreenTraits::NextSound::None,
+    GameScene::BODYSPA};
 }  // namespace
 
 const TreatmentView::ScreenTraits& LegSpaView::traits() const { return TRAITS; }
@@ -112,7 +109,8 @@ void LegSpaView::onWaxMode(engine::GameObject* leg) {
   engine::Image& wax = right ? *rightLegWax : *leftLegWax;
   engine::Image& stubble = right ? *rightLegShortHair : *leftLegShortHair;
   if (alphaOf(wax) != 1) {
-    engine::Log::info(std::string(right ? "Alpha Right Leg  " : "Alpha Left Leg  ") + engine::floatText(alphaOf(wax)));
+    engine::Log::info(std::string(right ? "Alpha Right Leg  " : "Alpha Left Leg  ") +
+                      engine::floatText(alphaOf(wax)));
     if (alphaOf(wax) + HAIR_STEP < 1) {
       setAlpha(stubble, alphaOf(stubble) - HAIR_STEP);
       setAlpha(wax, alphaOf(wax) + HAIR_STEP);
@@ -188,13 +186,15 @@ engine::Routine LegSpaView::removeStrips() {
 
 void LegSpaView::onCreamMode(engine::GameObject* leg) {
   if (!inStep(Utils::LEG_SPA_CREAM)) return;  // done: resting on the area changes nothing
-  if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
+  if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") ||
+      !need(leftLegCream, "leftLegCream"))
     return;
   redDots->gameObject().transform().setLocalScale({1, 1, 1});
   const bool right = isRightLeg(rightLegCream, leg);
   engine::Image& cream = right ? *rightLegCream : *leftLegCream;
   if (alphaOf(cream) != 1) {
-    engine::Log::info(std::string(right ? "Alpha Right Leg  " : "Alpha Left Leg  ") + engine::floatText(alphaOf(cream)));
+    engine::Log::info(std::string(right ? "Alpha Right Leg  " : "Alpha Left Leg  ") +
+                      engine::floatText(alphaOf(cream)));
     if (alphaOf(cream) + CREAM_STEP < 1) {
       setAlpha(cream, alphaOf(cream) + CREAM_STEP);
       addFill(CREAM_FILL);
@@ -212,7 +212,8 @@ void LegSpaView::onCreamMode(engine::GameObject* leg) {
 
 engine::Routine LegSpaView::removeCream() {
   co_await engine::wait(BEFORE_CREAM_FADE);
-  if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") || !need(leftLegCream, "leftLegCream"))
+  if (!need(redDots, "redDots") || !need(rightLegCream, "rightLegCream") ||
+      !need(leftLegCream, "leftLegCream"))
     co_return;
   for (float i = FADE_TICK; i <= 1.0f; i += FADE_TICK) {
     for (engine::Image* picture : {redDots, rightLegCream, leftLegCream}) setAlpha(*picture, 1 - i);

@@ -5,8 +5,8 @@
 // done on the right and on the left leg; the mode moves on when both are done.
 //
 // A tool's staying list passes each step's operation the leg area it touches. The right leg's
-// areas bear the names of the right leg's pictures; any other area, or none, means the left leg. With the template's opacities the
-// razor and the wax take 101 calls per leg and the cream 51.
+// areas bear the names of the right leg's pictures; any other area, or none, means the left leg. With the
+// template's opacities the razor and the wax take 101 calls per leg and the cream 51.
 
 #include <string>
 
@@ -24,7 +24,7 @@ class LegSpaView : public TreatmentView {
   engine::Image* leftLegWax = nullptr;
   engine::Image* rightLegStrip = nullptr;  // transparent
   engine::Image* leftLegStrip = nullptr;
-  engine::Image* redDots = nullptr;  // their look before the cream is the template's
+  engine::Image* redDots = nullptr;        // their look before the cream is the template's
   engine::Image* rightLegCream = nullptr;  // transparent
   engine::Image* leftLegCream = nullptr;
   engine::GameObject* razorLegPos = nullptr;  // where the hand points, per step
@@ -64,7 +64,9 @@ class LegSpaView : public TreatmentView {
   // Moves a strip that is on off the screen with its sound and clears the wax of its leg; true
   // when it did. A strip pulled once stays pulled.
   bool pullStrip(engine::Image* strip, bool& pulled, engine::Image* wax, const char* waxField);
-  static bool isOn(const engine::Image* strip, bool pulled) { return strip && !pulled && alphaOf(*strip) == 1; }
+  static bool isOn(const engine::Image* strip, bool pulled) {
+    return strip && !pulled && alphaOf(*strip) == 1;
+  }
 
   bool rightStripPulled_ = false;
   bool leftStripPulled_ = false;

@@ -31,6 +31,8 @@ int processorCount() {
 size_t heapInUseBytes() { return 0; }
 
 // Inside the APK's assets, read through SDL's asset reader like every other asset.
-std::filesystem::path fontFile(const std::filesystem::path& assetRoot) { return assetRoot / SdlTexts::FONT_FILE; }
+std::filesystem::path fontFile(const std::filesystem::path& assetRoot) {
+  return assetRoot / SdlTexts::FONT_FILE;
+}
 
 }  // namespace engine::platform

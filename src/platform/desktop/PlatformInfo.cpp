@@ -46,6 +46,8 @@ size_t heapInUseBytes() {
 #endif
 }
 
-std::filesystem::path fontFile(const std::filesystem::path& assetRoot) { return assetRoot / SdlTexts::FONT_FILE; }
+std::filesystem::path fontFile(const std::filesystem::path& assetRoot) {
+  return assetRoot / SdlTexts::FONT_FILE;
+}
 
 }  // namespace engine::platform

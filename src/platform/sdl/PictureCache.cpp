@@ -47,7 +47,9 @@ struct Header {
   uint64_t check;
 };
 
-bool sizeOk(int width, int height) { return width >= 1 && height >= 1 && width <= MAX_SIDE && height <= MAX_SIDE; }
+bool sizeOk(int width, int height) {
+  return width >= 1 && height >= 1 && width <= MAX_SIDE && height <= MAX_SIDE;
+}
 
 // A killed writer's file older than this is removed whoever wrote it (a second instance of the
 // game writes a picture in well under a second).
@@ -76,7 +78,8 @@ std::string PictureCache::encode(const void* pixels, int pitch, int width, int h
   if (static_cast<size_t>(pitch) != row) {
     plain.resize(raw);
     for (int y = 0; y < height; ++y)
-      std::memcpy(plain.data() + row * static_cast<size_t>(y), rows + static_cast<size_t>(pitch) * static_cast<size_t>(y), row);
+      std::memcpy(plain.data() + row * static_cast<size_t>(y),
+                  rows + static_cast<size_t>(pitch) * static_cast<size_t>(y), row);
     rows = plain.data();
   }
   Header header{};
@@ -150,7 +153,8 @@ const char* checkedPixels(const void* data, size_t size, int width, int height, 
 bool unpack(const Header& header, const char* packed, char* pixels, size_t pitch) {
   const size_t row = static_cast<size_t>(header.width) * 4;
   if (header.codec == PLAIN) {
-    for (int y = 0; y < header.height; ++y) std::memcpy(pixels + pitch * static_cast<size_t>(y), packed + row * static_cast<size_t>(y), row);
+    for (int y = 0; y < header.height; ++y)
+      std::memcpy(pixels + pitch * static_cast<size_t>(y), packed + row * static_cast<size_t>(y), row);
     return true;
   }
 #ifdef SPA_HAVE_ZSTD
@@ -242,7 +246,8 @@ uint64_t PictureCache::hash(const std::string& bytes) {
 
 std::filesystem::path PictureCache::fileFor(const std::string& svgBytes, int width, int height) const {
   char name[64];
-  std::snprintf(name, sizeof name, "%016llx-%dx%d.pic", static_cast<unsigned long long>(hash(svgBytes)), width, height);
+  std::snprintf(name, sizeof name, "%016llx-%dx%d.pic", static_cast<unsigned long long>(hash(svgBytes)),
+                width, height);
   return folder_ / name;
 }
 
@@ -257,7 +262,8 @@ int PictureCache::prune() const {
   for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::filesystem::path& p = it->path();
     std::error_code typeEc;
-    if (p.extension() != ".pic" || !it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;  // not ours to remove
+    if (p.extension() != ".pic" || !it->is_regular_file(typeEc) || it->is_symlink(typeEc))
+      continue;  // not ours to remove
     std::lock_guard<std::mutex> lock(mutex_);
     if (!used_.count(p.filename().string())) stale.push_back(p);
   }
@@ -285,7 +291,8 @@ int PictureCache::removeLeftovers() const {
   }
   int removed = 0;
   for (const std::filesystem::path& p : stale) removed += std::filesystem::remove(p, ec) ? 1 : 0;
-  if (removed > 0) Log::info("picture cache: removed " + std::to_string(removed) + " unfinished file(s) of an earlier run");
+  if (removed > 0)
+    Log::info("picture cache: removed " + std::to_string(removed) + " unfinished file(s) of an earlier run");
   return removed;
 }
 
@@ -315,25 +322,28 @@ void PictureCache::setAside(const std::filesystem::path& file, int fault, uint64
     case TOO_SHORT:
       // A regular file of ours under a picture's name that cannot be one: made again anyway.
       std::filesystem::remove(file, ec);
-      reportOnce(name, "picture cache: removed " + name + " (" + std::to_string(size) + " bytes, not a picture of its size)");
+      reportOnce(name, "picture cache: removed " + name + " (" + std::to_string(size) +
+                           " bytes, not a picture of its size)");
       return;
     case int(ReadFault::Directory):
       if (std::filesystem::remove(file, ec)) {  // only an empty one
         reportOnce(name, "picture cache: removed the empty folder " + name);
         return;
       }
-      reportOnce(name, "picture cache: " + name + " is a folder with things in it, not a picture; it is left as it is "
-                       "and the picture is made at every start");
+      reportOnce(name, "picture cache: " + name +
+                           " is a folder with things in it, not a picture; it is left as it is "
+                           "and the picture is made at every start");
       return;
     case int(ReadFault::NotRegular): {
       struct stat st {};
-      if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return;  // a miss; store() replaces the link
-      reportOnce(name, "picture cache: " + name + " is not a regular file (a pipe, a device or a link); it is left as "
-                       "it is and the picture is made at every start");
+      if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return;  // a miss; store() replaces the link
+      reportOnce(name, "picture cache: " + name +
+                           " is not a regular file (a pipe, a device or a link); it is left as "
+                           "it is and the picture is made at every start");
       return;
     }
-    default:
-      return;  // missing (the usual miss), or unreadable this once
+    default: return;  // missing (the usual miss), or unreadable this once
   }
 }
 
@@ -359,8 +369,8 @@ SDL_Surface* PictureCache::load(const std::string& svgBytes, int width, int heig
   std::string bytes;
   std::filesystem::path file;
   int madeW = 0, madeH = 0;
-  if (!readFile(svgBytes, width, height, bytes, file) || !pictureSize(bytes.data(), bytes.size(), madeW, madeH) ||
-      !closeTo(madeW, madeH, width, height))
+  if (!readFile(svgBytes, width, height, bytes, file) ||
+      !pictureSize(bytes.data(), bytes.size(), madeW, madeH) || !closeTo(madeW, madeH, width, height))
     return nullptr;
   return decode(bytes.data(), bytes.size(), madeW, madeH);
 }
@@ -374,7 +384,8 @@ bool PictureCache::pictureSize(const void* data, size_t size, int& width, int& h
   return width > 0 && height > 0;
 }
 
-bool PictureCache::loadInto(const std::string& svgBytes, int width, int height, void* pixels, int pitch) const {
+bool PictureCache::loadInto(const std::string& svgBytes, int width, int height, void* pixels,
+                            int pitch) const {
   std::string bytes;
   std::filesystem::path file;
   return readFile(svgBytes, width, height, bytes, file) &&
@@ -408,10 +419,10 @@ bool PictureCache::has(const std::string& svgBytes, int width, int height) const
   ::close(fd);
   if (statted && !fits) {
     setAside(file,
-             S_ISDIR(st.st_mode)        ? int(atomic_file::ReadFault::Directory)
-             : !regular                 ? int(atomic_file::ReadFault::NotRegular)
-             : size < sizeof header     ? int(TOO_SHORT)
-                                        : int(atomic_file::ReadFault::TooLarge),
+             S_ISDIR(st.st_mode)    ? int(atomic_file::ReadFault::Directory)
+             : !regular             ? int(atomic_file::ReadFault::NotRegular)
+             : size < sizeof header ? int(TOO_SHORT)
+                                    : int(atomic_file::ReadFault::TooLarge),
              size);
     return false;
   }
@@ -428,12 +439,14 @@ bool PictureCache::writing() const {
   return !stopped_;
 }
 
-bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth, int askedHeight) const {
+bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth,
+                         int askedHeight) const {
   if (!surface || surface->w < 1 || surface->h < 1) return false;
   if (askedWidth < 1 || askedHeight < 1) askedWidth = surface->w, askedHeight = surface->h;
   if (!closeTo(surface->w, surface->h, askedWidth, askedHeight)) return false;
   if (!writing()) return false;
-  SDL_Surface* rgba = surface->format->format == FORMAT ? surface : SDL_ConvertSurfaceFormat(surface, FORMAT, 0);
+  SDL_Surface* rgba =
+      surface->format->format == FORMAT ? surface : SDL_ConvertSurfaceFormat(surface, FORMAT, 0);
   if (!rgba) return false;
   const std::string bytes = encode(rgba->pixels, rgba->pitch, rgba->w, rgba->h);
   if (rgba != surface) SDL_FreeSurface(rgba);
@@ -448,8 +461,9 @@ bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface, int 
       stopped_ = true;
     }
     if (first)
-      Log::warning("picture cache: " + std::to_string(free >> 20) + " MiB free on its disk, under the floor of " +
-                   std::to_string(floor_ >> 20) + " MiB: no more pictures are kept this run (they are made again "
+      Log::warning("picture cache: " + std::to_string(free >> 20) +
+                   " MiB free on its disk, under the floor of " + std::to_string(floor_ >> 20) +
+                   " MiB: no more pictures are kept this run (they are made again "
                    "at the next start)");
     return false;
   }
@@ -457,7 +471,9 @@ bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface, int 
   // Something under the picture's name that is not a file of ours is not written over.
   struct stat st {};
   if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    setAside(file, int(S_ISDIR(st.st_mode) ? atomic_file::ReadFault::Directory : atomic_file::ReadFault::NotRegular), 0);
+    setAside(
+        file,
+        int(S_ISDIR(st.st_mode) ? atomic_file::ReadFault::Directory : atomic_file::ReadFault::NotRegular), 0);
     return false;
   }
   std::error_code ec;
@@ -476,7 +492,8 @@ bool PictureCache::store(const std::string& svgBytes, SDL_Surface* surface, int 
     }
     if (first)
       Log::warning("picture cache: " + written.fault +
-                   (full ? "; no more pictures are kept this run" : "; such pictures are made again at the next start"));
+                   (full ? "; no more pictures are kept this run"
+                         : "; such pictures are made again at the next start"));
     return false;
   }
   touched(file);

@@ -25,8 +25,8 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -69,7 +69,8 @@ class PictureCache {
   // Keeps a copy of the surface in FORMAT under the size it was asked at (0: its own size); the
   // rasteriser keeps a picture's shape and so may make it a pixel or a few off the size asked,
   // and the next start asks the same size again. False (and nothing on disk) if it could not.
-  bool store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth = 0, int askedHeight = 0) const;
+  bool store(const std::string& svgBytes, SDL_Surface* surface, int askedWidth = 0,
+             int askedHeight = 0) const;
   // Whether a picture made at madeW x madeH may stand for one asked at width x height.
   static bool closeTo(int madeW, int madeH, int width, int height);
   // The size of the picture in a file's bytes (as made, which closeTo the size asked); false
@@ -111,9 +112,9 @@ class PictureCache {
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;
-  mutable std::set<std::string> used_;  // file names, under mutex_
+  mutable std::set<std::string> used_;      // file names, under mutex_
   mutable std::set<std::string> reported_;  // what was said once, under mutex_
-  mutable bool stopped_ = false;           // no more writing this run, under mutex_
+  mutable bool stopped_ = false;            // no more writing this run, under mutex_
   uint64_t floor_ = FREE_SPACE_FLOOR;
   WriteFunction writer_;
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/sdl/SoftwareBlitter.h"
 #include "engine/resources/Resources.h"
+#include "platform/sdl/SoftwareBlitter.h"
 
 namespace engine {
 

@@ -10,17 +10,16 @@
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
-#include "platform/sdl/SoftwareBlitter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "platform/sdl/SoftwareBlitter.h"
 
 namespace engine {
 
 namespace {
-
 
 // Pixels the background workers hold (being rasterised, or waiting for their upload a frame
 // away) stay under this: the start's peak of memory does not grow with the pictures.
@@ -46,10 +45,12 @@ bool isOpaque(SDL_Surface* surface) {
   bool opaque = true;
   const SDL_PixelFormat* f = surface->format;
   for (int y = 0; y < surface->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    const auto* row =
+        reinterpret_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
     for (int x = 0; x < surface->w; ++x) {
       uint32_t pixel = 0;
-      std::memcpy(&pixel, row + static_cast<size_t>(x) * f->BytesPerPixel, std::min<size_t>(4, f->BytesPerPixel));
+      std::memcpy(&pixel, row + static_cast<size_t>(x) * f->BytesPerPixel,
+                  std::min<size_t>(4, f->BytesPerPixel));
       if ((pixel & f->Amask) != f->Amask) {
         opaque = false;
         break;
@@ -82,8 +83,8 @@ SDL_Surface* inCanvasFormat(SDL_Surface* surface) {
       return same;
     }
     // Swizzled already: converted back where it lies, then copied as below.
-    SDL_ConvertPixels(surface->w, surface->h, CANVAS_FORMAT, surface->pixels, surface->pitch, surface->format->format,
-                      surface->pixels, surface->pitch);
+    SDL_ConvertPixels(surface->w, surface->h, CANVAS_FORMAT, surface->pixels, surface->pitch,
+                      surface->format->format, surface->pixels, surface->pitch);
   }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, CANVAS_FORMAT, 0);
   if (!converted) return surface;  // drawn all the same, only slower
@@ -95,7 +96,6 @@ size_t surfaceBytes(const SDL_Surface* surface) {
   return static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
 }
 
-
 }  // namespace
 
 namespace {
@@ -106,8 +106,8 @@ namespace {
 void keepPixelFormats() {
   static const bool kept = [] {
     for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888,
-                     SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGB24,
-                     SDL_PIXELFORMAT_BGR24})
+                     SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888,
+                     SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24})
       SDL_AllocFormat(f);
     return true;
   }();
@@ -241,16 +241,16 @@ bool PictureStore::prepare(int threads) {
   }
   std::vector<Job> jobs = jobsFor(sprites);
   ok = rasterise(jobs) && ok;
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   // Wall-clock figures stay out of a reproducible run's log.
   Log::info("drawing: " + std::to_string(jobs.size()) + " sprites ready" +
-            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) + " at view height " +
-            std::to_string(view_.h));
+            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) +
+            " at view height " + std::to_string(view_.h));
   ready_ = total_ = static_cast<int>(textures_.size());
   loadingDone_ = true;
   return ok;
 }
-
 
 bool PictureStore::prepareInBackground(World& world, int threads) {
   finishPreparing();
@@ -263,7 +263,8 @@ bool PictureStore::prepareInBackground(World& world, int threads) {
       [&](GameObject& o) {
         for (const Image* image : o.getComponents<Image>())
           for (const Sprite* s : {image->sprite, image->overrideSprite})
-            if (s && resources_.hasSprite(s->path) && resources_.sprite(s->path) == s && inWorld.insert(s).second)
+            if (s && resources_.hasSprite(s->path) && resources_.sprite(s->path) == s &&
+                inWorld.insert(s).second)
               now.push_back(s);
       },
       false);
@@ -287,10 +288,12 @@ bool PictureStore::prepareInBackground(World& world, int threads) {
   for (Job& job : background->jobs) job.keep = !releasing();
   total_ = static_cast<int>(textures_.size() + background->jobs.size());
   ready_ = static_cast<int>(textures_.size());
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   Log::info("drawing: " + std::to_string(first.size()) + " sprites ready" +
-            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) + " at view height " +
-            std::to_string(view_.h) + ", " + std::to_string(background->jobs.size()) + " more loading");
+            (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()) +
+            " at view height " + std::to_string(view_.h) + ", " + std::to_string(background->jobs.size()) +
+            " more loading");
   if (background->jobs.empty()) {
     loadingDone_ = true;
   } else {
@@ -362,7 +365,8 @@ void PictureStore::uploadFinished(bool wait) {
   ready_ = static_cast<int>(total_ - (b.jobs.size() - b.uploaded));
   if (b.uploaded < b.jobs.size()) return;
   for (std::thread& t : b.workers) t.join();
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.started).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.started).count();
   Log::info("drawing: " + std::to_string(b.jobs.size()) + " more sprites ready" +
             (logTimes_ ? " in " + std::to_string(static_cast<int>(ms)) + " ms" : std::string()));
   background_.reset();
@@ -449,7 +453,8 @@ bool PictureStore::upload(Job& job) {
   }
   if (!texture) {
     if (broken_.insert(job.sprite).second)
-      Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error + "); it draws as a placeholder");
+      Log::warning("sprite \"" + job.sprite->path + "\" cannot be drawn (" + job.error +
+                   "); it draws as a placeholder");
     return false;
   }
   install(job, texture);
@@ -477,7 +482,6 @@ void PictureStore::install(Job& job, SDL_Texture* texture) {
   pictureBytes_ += textureBytes(entry);
   peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
 }
-
 
 size_t PictureStore::textureBytes(const SpriteTexture& entry) {
   return static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
@@ -536,16 +540,18 @@ void PictureStore::keepWorldPictures(const World& world) {
   if (prefetch_ && !asked_.empty() && (!wantedJobs_.empty() || released_ != releasedBefore)) {
     std::unordered_set<const Sprite*> keep;
     for (const std::string& path : asked_)
-      if (const Sprite* s = resources_.hasSprite(path) ? ownSprite(resources_.sprite(path)) : nullptr) keep.insert(s);
+      if (const Sprite* s = resources_.hasSprite(path) ? ownSprite(resources_.sprite(path)) : nullptr)
+        keep.insert(s);
     dropPrefetched(keep);
   }
   if (!wantedJobs_.empty() || released_ != releasedBefore) {
     char line[160];
     // How many were read ahead depends on the workers' speed: counted (picturesPrefetched), not
     // logged, so that a headless run's log is the same every time.
-    std::snprintf(line, sizeof line, "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache, %d given back",
-                  textures_.size(), static_cast<double>(pictureBytes_) / (1024.0 * 1024.0), wantedJobs_.size(),
-                  released_ - releasedBefore);
+    std::snprintf(line, sizeof line,
+                  "drawing: %zu pictures in memory (%.1f MB): %zu read from the cache, %d given back",
+                  textures_.size(), static_cast<double>(pictureBytes_) / (1024.0 * 1024.0),
+                  wantedJobs_.size(), released_ - releasedBefore);
     Log::info(line);
   }
 }
@@ -563,7 +569,8 @@ bool PictureStore::readIntoTexture(Job& job) {
   if (!blitter_.software() || !cache_ || !job.sprite->svg) return false;
   std::string svg;
   std::filesystem::path file;
-  if (!readWhole(job.sprite->file, svg) || !cache_->readFile(svg, job.width, job.height, job.packed, file)) return false;
+  if (!readWhole(job.sprite->file, svg) || !cache_->readFile(svg, job.width, job.height, job.packed, file))
+    return false;
   job.opaque = PictureCache::opaque(job.packed.data(), job.packed.size());
   SDL_Texture* texture = unpackedTexture(job);
   job.packed.clear();
@@ -579,7 +586,8 @@ SDL_Texture* PictureStore::unpackedTexture(const Job& job) {
   if (!PictureCache::pictureSize(job.packed.data(), job.packed.size(), w, h) ||
       !PictureCache::closeTo(w, h, job.width, job.height))
     return nullptr;
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, PictureCache::FORMAT, SDL_TEXTUREACCESS_STREAMING, w, h);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, PictureCache::FORMAT, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!texture) return nullptr;
   void* pixels = nullptr;
   int pitch = 0;
@@ -631,7 +639,9 @@ const Sprite* PictureStore::ownSprite(const Sprite* sprite) {
   auto own = aliases_.find(sprite);
   if (own == aliases_.end())
     // A sprite of another Resources object: the same picture if the path is the same.
-    own = aliases_.emplace(sprite, resources_.hasSprite(sprite->path) ? resources_.sprite(sprite->path) : nullptr).first;
+    own = aliases_
+              .emplace(sprite, resources_.hasSprite(sprite->path) ? resources_.sprite(sprite->path) : nullptr)
+              .first;
   return own->second;
 }
 
@@ -682,7 +692,9 @@ SDL_Texture* PictureStore::lateTexture(const Sprite* sprite) {
     if (there) tries = LATE_TRIES - 1;
     if (++tries == LATE_TRIES)
       Log::warning("picture \"" + sprite->path + "\" cannot be drawn: " + sprite->file.string() + ": " +
-                   (read ? std::string(IMG_GetError()) : there ? std::string("not a picture file") : std::string("not there")));
+                   (read    ? std::string(IMG_GetError())
+                    : there ? std::string("not a picture file")
+                            : std::string("not there")));
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -35,12 +35,12 @@ struct Sprite;
 // What the store has done and holds, in one place (the figures a frame-statistics line, a test
 // or a benchmark reads).
 struct PictureStats {
-  int ready = 0, total = 0;      // pictures landed while loading, of all there are
-  int cacheHits = 0;             // read from the cache instead of rasterised, while loading
-  int rasterisedLate = 0;        // rasterised after loading ended (a resize; play never should)
-  int readDuringPlay = 0;        // read back after loading
-  int released = 0;              // given back to make room
-  int prefetched = 0;            // shown from what was read ahead
+  int ready = 0, total = 0;  // pictures landed while loading, of all there are
+  int cacheHits = 0;         // read from the cache instead of rasterised, while loading
+  int rasterisedLate = 0;    // rasterised after loading ended (a resize; play never should)
+  int readDuringPlay = 0;    // read back after loading
+  int released = 0;          // given back to make room
+  int prefetched = 0;        // shown from what was read ahead
   size_t pictureBytes = 0, peakPictureBytes = 0;    // pixels of pictures in memory
   size_t prefetchBytes = 0, peakPrefetchBytes = 0;  // pixels read ahead
 };
@@ -98,8 +98,8 @@ class PictureStore {
   // screen's own pictures are always held, whatever they come to.
   void setPictureBudget(size_t bytes) { pictureBudgetSet_ = bytes; }
   size_t pictureBudget() const;
-  size_t prefetchBytes() const;      // held now
-  size_t peakPrefetchBytes() const;  // the most held at once
+  size_t prefetchBytes() const;                              // held now
+  size_t peakPrefetchBytes() const;                          // the most held at once
   int picturesPrefetched() const { return prefetchTaken_; }  // shown from what was read ahead
   // Waits until the workers have read everything asked for that fits (tests, benchmarks).
   void waitForPrefetch();
@@ -168,12 +168,12 @@ class PictureStore {
     std::vector<Job> jobs;
     std::atomic<size_t> next{0};
     std::mutex mutex;
-    std::vector<size_t> finished;  // under mutex: rasterised, not yet uploaded
+    std::vector<size_t> finished;    // under mutex: rasterised, not yet uploaded
     std::condition_variable landed;  // one more in finished
     std::condition_variable room;    // inHand went down, or stopping
     // Under mutex: bytes of pixels being made or finished and not yet uploaded.
     size_t inHand = 0;
-    bool stopping = false;           // under mutex
+    bool stopping = false;  // under mutex
     std::vector<std::thread> workers;
     size_t uploaded = 0;
     std::chrono::steady_clock::time_point started;
@@ -243,8 +243,8 @@ class PictureStore {
   };
   struct Prefetch {
     mutable std::mutex mutex;
-    std::condition_variable wake;  // workers: something queued, room made, or stopping
-    std::condition_variable read;  // a picture read (or dropped)
+    std::condition_variable wake;      // workers: something queued, room made, or stopping
+    std::condition_variable read;      // a picture read (or dropped)
     std::vector<const Sprite*> queue;  // in the order asked
     std::unordered_map<const Sprite*, Ahead> ahead;
     size_t held = 0, peak = 0, budget = 0;

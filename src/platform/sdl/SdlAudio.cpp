@@ -200,7 +200,8 @@ Mix_Chunk* SdlAudio::chunk(const AudioClip& clip) {
     ahead_->taken.insert(clip.path);  // not begun: decoded here, the worker passes it by
   }
   Mix_Chunk* c = decode(clip.file);
-  if (!c) Log::warning("cannot decode the sound " + clip.path + " (" + clip.file.string() + "): " + Mix_GetError());
+  if (!c)
+    Log::warning("cannot decode the sound " + clip.path + " (" + clip.file.string() + "): " + Mix_GetError());
   chunks_[clip.path] = c;
   return c;
 }

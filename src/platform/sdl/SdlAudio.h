@@ -112,8 +112,8 @@ class SdlAudio : public AudioBackend {
     std::condition_variable decoded;  // one more in done, or the worker finished
     std::vector<AudioClip> queue;
     size_t next = 0;
-    std::string at;                              // the path the worker decodes now
-    std::unordered_set<std::string> taken;       // asked for before the worker began them
+    std::string at;                         // the path the worker decodes now
+    std::unordered_set<std::string> taken;  // asked for before the worker began them
     std::unordered_map<std::string, Mix_Chunk*> done;
     bool stopping = false;
     std::thread worker;

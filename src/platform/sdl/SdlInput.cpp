@@ -20,7 +20,8 @@ void SdlInput::setHints() {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 }
 
-void SdlInput::setGeometry(int windowWidth, int windowHeight, int outputWidth, int outputHeight, SDL_Rect view) {
+void SdlInput::setGeometry(int windowWidth, int windowHeight, int outputWidth, int outputHeight,
+                           SDL_Rect view) {
   windowWidth_ = windowWidth > 0 ? windowWidth : 1;
   windowHeight_ = windowHeight > 0 ? windowHeight : 1;
   outputWidth_ = outputWidth > 0 ? outputWidth : windowWidth_;
@@ -64,7 +65,8 @@ bool SdlInput::handle(const SDL_Event& e) {
       move(toView(float(e.motion.x), float(e.motion.y)));
       return true;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || source_ != Source::Mouse)
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+          source_ != Source::Mouse)
         return false;
       up(toView(float(e.button.x), float(e.button.y)));
       return true;

@@ -1,8 +1,8 @@
 #pragma once
 // SDL events into the engine's Input: one primary pointer (the first finger down, or the left
 // mouse button) in the game view's pixels with the origin at the bottom left, and the keys the
-// game knows. The view may have bars (at shapes beyond 4:3 or 21:9) and be high-DPI: positions go from window points to
-// renderer pixels to the view rectangle.
+// game knows. The view may have bars (at shapes beyond 4:3 or 21:9) and be high-DPI: positions go from window
+// points to renderer pixels to the view rectangle.
 
 #include <SDL.h>
 

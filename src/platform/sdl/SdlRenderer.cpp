@@ -20,7 +20,10 @@ static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Resources& resources)
-    : renderer_(renderer), texts_(renderer, resources), blitter_(renderer), pictures_(renderer, resources, blitter_) {
+    : renderer_(renderer),
+      texts_(renderer, resources),
+      blitter_(renderer),
+      pictures_(renderer, resources, blitter_) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) viewport_ = {0, 0, w, h};
   pictures_.setView(viewport_);
@@ -56,7 +59,8 @@ void SdlRenderer::prepareTexts(World& world) {
 
 size_t SdlRenderer::pixelBytes() const {
   size_t bytes = pictures_.pictureBytes() + pictures_.prefetchBytes() + blitter_.scaledBytes();
-  bytes += static_cast<size_t>(software_ ? outW_ : canvasW_) * static_cast<size_t>(software_ ? outH_ : canvasH_) * 4;
+  bytes += static_cast<size_t>(software_ ? outW_ : canvasW_) *
+           static_cast<size_t>(software_ ? outH_ : canvasH_) * 4;
   bytes += texts_.pixelBytes();
   return bytes;
 }
@@ -143,7 +147,8 @@ void SdlRenderer::collectItems() {
           const bool upright = std::fabs(c[0].y - c[1].y) < 1e-3f && std::fabs(c[1].x - c[2].x) < 1e-3f;
           const float w = std::fabs(c[1].x - c[0].x), h = std::fabs(c[3].y - c[0].y);
           const float srcW = std::fabs(c[1].u - c[0].u) * texW, srcH = std::fabs(c[3].v - c[0].v) * texH;
-          d.whole = upright && (std::fabs(w - srcW) > 0.01f || std::fabs(h - srcH) > 0.01f) && !blitter_.canScaleCopy(texture, c);
+          d.whole = upright && (std::fabs(w - srcW) > 0.01f || std::fabs(h - srcH) > 0.01f) &&
+                    !blitter_.canScaleCopy(texture, c);
         }
       }
     } else {
@@ -154,8 +159,9 @@ void SdlRenderer::collectItems() {
         bound(&corners[0].position.x, 4, sizeof(SDL_Vertex));
         d.key = hashBytes(corners, sizeof corners, hashBytes(&texture, sizeof texture));
         const bool upright = std::fabs(corners[0].position.y - corners[1].position.y) < 1e-3f;
-        d.whole = software_ && upright && (std::fabs(corners[1].position.x - corners[0].position.x - tex->width) > 0.01f ||
-                              std::fabs(corners[3].position.y - corners[0].position.y - tex->height) > 0.01f);
+        d.whole = software_ && upright &&
+                  (std::fabs(corners[1].position.x - corners[0].position.x - tex->width) > 0.01f ||
+                   std::fabs(corners[3].position.y - corners[0].position.y - tex->height) > 0.01f);
       } else {
         d.key = hashBytes(&texture, sizeof texture, 1);
       }
@@ -232,7 +238,8 @@ void SdlRenderer::render(World& world) {
   if (pictures_.takeChanged()) damage_.reset();  // an old texture's address may be a new picture's
   const std::vector<PixelRect>& regions = damage_.update(damageParts_, view);
   lastRedrawShare_ = 0;
-  for (const PixelRect& r : regions) lastRedrawShare_ += static_cast<double>(r.area()) / std::max(1LL, view.area());
+  for (const PixelRect& r : regions)
+    lastRedrawShare_ += static_cast<double>(r.area()) / std::max(1LL, view.area());
 
   if (target) SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -286,9 +293,10 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const Pi
   auto geometry = [&](int from, int to) {  // quads [from, to) in one call
     if (to <= from) return;
     const DrawVertex* f = v + from * 4;
-    SDL_RenderGeometryRaw(renderer_, texture, &f->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&f->r),
-                          sizeof(DrawVertex), &f->u, sizeof(DrawVertex), (to - from) * 4, quadIndices_.data(),
-                          (to - from) * 6, sizeof(int));
+    SDL_RenderGeometryRaw(renderer_, texture, &f->x, sizeof(DrawVertex),
+                          reinterpret_cast<const SDL_Color*>(&f->r), sizeof(DrawVertex), &f->u,
+                          sizeof(DrawVertex), (to - from) * 4, quadIndices_.data(), (to - from) * 6,
+                          sizeof(int));
   };
   if (!software_) {
     geometry(0, quads);
@@ -327,8 +335,8 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const Pi
         blitter_.drawScaled(texture, snapped);
       else if (snapped[0].a == 255 || !blitter_.outputSurface() || !blitter_.blendFaded(texture, snapped))
         SDL_RenderGeometryRaw(renderer_, texture, &snapped[0].x, sizeof(DrawVertex),
-                              reinterpret_cast<const SDL_Color*>(&snapped[0].r), sizeof(DrawVertex), &snapped[0].u,
-                              sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+                              reinterpret_cast<const SDL_Color*>(&snapped[0].r), sizeof(DrawVertex),
+                              &snapped[0].u, sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
     } else if (blitter_.isMirroredRect(v + q * 4)) {
       geometry(run, q);
       blitter_.blitMirrored(texture, v + q * 4);

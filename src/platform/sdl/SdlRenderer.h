@@ -12,8 +12,8 @@
 //
 // Frames keep their pixels from one to the next (on SDL's software renderer in its own output
 // surface; on a GPU in a texture of the output's size, copied to the output each frame), and
-// only the regions whose items changed are drawn again (DamageRegions). A steady screen on a weak GPU or the software renderer costs a
-// copy and a few small regions instead of every picture every frame.
+// only the regions whose items changed are drawn again (DamageRegions). A steady screen on a weak GPU or the
+// software renderer costs a copy and a few small regions instead of every picture every frame.
 //
 // Output coordinates are the renderer's own pixels (no SDL logical size or viewport): the game
 // view is drawn into setViewport()'s rectangle and clipped to it; the rest is black.
@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "engine/base/Services.h"
+#include "engine/render/DamageRegions.h"
+#include "engine/render/DrawList.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/PictureStore.h"
 #include "platform/sdl/SdlTexts.h"
 #include "platform/sdl/SoftwareBlitter.h"
-#include "engine/render/DamageRegions.h"
-#include "engine/render/DrawList.h"
 
 namespace engine {
 
@@ -88,7 +88,7 @@ class SdlRenderer : public PictureLoader {
   size_t prefetchBudget() const { return pictures_.prefetchBudget(); }
   void setPictureBudget(size_t bytes) { pictures_.setPictureBudget(bytes); }
   size_t pictureBudget() const { return pictures_.pictureBudget(); }
-  size_t prefetchBytes() const { return pictures_.prefetchBytes(); }  // held now
+  size_t prefetchBytes() const { return pictures_.prefetchBytes(); }          // held now
   size_t peakPrefetchBytes() const { return pictures_.peakPrefetchBytes(); }  // the most held at once
   int picturesPrefetched() const { return pictures_.picturesPrefetched(); }
   void waitForPrefetch() { pictures_.waitForPrefetch(); }

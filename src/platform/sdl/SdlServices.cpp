@@ -148,7 +148,9 @@ size_t memoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
   return count;
 }
 
-Sint64 memorySize(SDL_RWops* rw) { return Sint64(static_cast<MemoryOut*>(rw->hidden.unknown.data1)->bytes.size()); }
+Sint64 memorySize(SDL_RWops* rw) {
+  return Sint64(static_cast<MemoryOut*>(rw->hidden.unknown.data1)->bytes.size());
+}
 Sint64 memorySeek(SDL_RWops*, Sint64, int) { return -1; }
 size_t memoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 int memoryClose(SDL_RWops* rw) {
@@ -160,13 +162,15 @@ int memoryClose(SDL_RWops* rw) {
 bool wholePng(const std::string& png) {
   static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   static constexpr unsigned char END[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
-  return png.size() > sizeof SIGNATURE + sizeof END && std::memcmp(png.data(), SIGNATURE, sizeof SIGNATURE) == 0 &&
+  return png.size() > sizeof SIGNATURE + sizeof END &&
+         std::memcmp(png.data(), SIGNATURE, sizeof SIGNATURE) == 0 &&
          std::memcmp(png.data() + png.size() - sizeof END, END, sizeof END) == 0;
 }
 
 // Scaling, encoding and writing one picture; off the main thread. A folder that cannot be
 // written, or a disk that is full, is one warning: the game goes on. Whether it was written.
-bool writePicture(SDL_Surface* frame, const std::filesystem::path& file, CaptureSize size, const WriteFunction& writer) {
+bool writePicture(SDL_Surface* frame, const std::filesystem::path& file, CaptureSize size,
+                  const WriteFunction& writer) {
   // A screen is opaque, whatever alpha the drawing left in an off-screen target.
   for (int y = 0; y < frame->h; ++y) {
     auto* row = static_cast<Uint8*>(frame->pixels) + y * frame->pitch;
@@ -201,8 +205,8 @@ bool writePicture(SDL_Surface* frame, const std::filesystem::path& file, Capture
     Log::warning("screen capture: " + file.filename().string() + " not saved (" + written.fault + ")");
     return false;
   }
-  Log::info("screenshot " + file.string() + " (" + std::to_string(size.width) + "x" + std::to_string(size.height) +
-            ")");
+  Log::info("screenshot " + file.string() + " (" + std::to_string(size.width) + "x" +
+            std::to_string(size.height) + ")");
   return true;
 }
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-SdlTexts::SdlTexts(SDL_Renderer* renderer, const Resources& resources) : renderer_(renderer), resources_(resources) {
+SdlTexts::SdlTexts(SDL_Renderer* renderer, const Resources& resources)
+    : renderer_(renderer), resources_(resources) {
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) Log::warning(std::string("texts will not show: TTF_Init failed: ") + TTF_GetError());
 }
@@ -108,7 +109,8 @@ std::vector<Uint32> codePoints(const std::string& text) {
       continue;
     }
     Uint32 cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
     out.push_back(cp);
     i += static_cast<size_t>(extra) + 1;
   }
@@ -164,7 +166,8 @@ SDL_Surface* renderLines(TTF_Font* f, const std::vector<std::string>& lines, int
   std::vector<SDL_Surface*> rendered;
   int width = 0;
   for (const std::string& line : lines) {
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) width = std::max(width, s->w);
     rendered.push_back(s);
   }
@@ -241,7 +244,8 @@ int SdlTexts::fittedPixels(const std::string& text, int pixels, int wrap, int bo
         size_t end = text.find_first_of(" \n", start);
         if (end == std::string::npos) end = text.size();
         int w = 0, h = 0;
-        if (end > start && TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0) wordsFit = w <= wrap;
+        if (end > start && TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0)
+          wordsFit = w <= wrap;
         start = end + 1;
       }
     }
@@ -253,7 +257,8 @@ int SdlTexts::fittedPixels(const std::string& text, int pixels, int wrap, int bo
   return fit;
 }
 
-SdlTexts::TextFit SdlTexts::measureText(const std::string& text, float fontSize, float boxWidth, float boxHeight) {
+SdlTexts::TextFit SdlTexts::measureText(const std::string& text, float fontSize, float boxWidth,
+                                        float boxHeight) {
   const int wrap = static_cast<int>(std::lround(boxWidth));
   const int pixels = fittedPixels(text, static_cast<int>(std::lround(fontSize)), wrap,
                                   static_cast<int>(std::lround(boxHeight)), TextAlign::Center);
@@ -262,7 +267,7 @@ SdlTexts::TextFit SdlTexts::measureText(const std::string& text, float fontSize,
 }
 
 const SdlTexts::TextTexture* SdlTexts::textTexture(const std::string& text, int pixels, int wrap,
-                                                         TextAlign align) {
+                                                   TextAlign align) {
   textKey_.assign(text);
   textKey_.push_back('\0');
   const int parts[3] = {pixels, wrap, static_cast<int>(align)};
@@ -318,8 +323,8 @@ bool SdlTexts::textVertices(const TextDraw& t, const TextTexture& tex, SDL_Verte
   Vec2 topLeft = t.center + t.axisRight * left + t.axisDown * top;
   Vec2 right = t.axisRight * w, down = t.axisDown * h;
   // Upright and unscaled: land on whole pixels so the glyphs stay sharp.
-  if (std::fabs(t.axisRight.y) < 1e-4f && std::fabs(t.axisDown.x) < 1e-4f && std::fabs(t.axisRight.x - k) < 1e-3f &&
-      std::fabs(t.axisDown.y - k) < 1e-3f) {
+  if (std::fabs(t.axisRight.y) < 1e-4f && std::fabs(t.axisDown.x) < 1e-4f &&
+      std::fabs(t.axisRight.x - k) < 1e-3f && std::fabs(t.axisDown.y - k) < 1e-3f) {
     topLeft = {std::round(topLeft.x), std::round(topLeft.y)};
     right = {static_cast<float>(tex.width), 0};
     down = {0, static_cast<float>(tex.height)};

@@ -94,7 +94,7 @@ class SdlTexts {
   bool fontFailed_ = false;
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, int> fitted_;  // by text, size, wrap and box height
-  std::map<int, LineExtent> lineExtents_;         // by size
+  std::map<int, LineExtent> lineExtents_;        // by size
   std::unordered_map<std::string, TextTexture> texts_;
   std::string textKey_;  // reused: looking a text up allocates nothing
   uint64_t frame_ = 0;

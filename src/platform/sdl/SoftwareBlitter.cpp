@@ -19,7 +19,8 @@ SoftwareBlitter::SoftwareBlitter(SDL_Renderer* renderer) : renderer_(renderer) {
 SoftwareBlitter::~SoftwareBlitter() { dropScaledCopies(true); }
 
 SDL_Texture* SoftwareBlitter::pictureTexture(SDL_Surface* surface) {
-  if (!software_ || surface->format->format != FRAME_FORMAT) return SDL_CreateTextureFromSurface(renderer_, surface);
+  if (!software_ || surface->format->format != FRAME_FORMAT)
+    return SDL_CreateTextureFromSurface(renderer_, surface);
   // Streaming on the software renderer: the same memory, but its pixels can be read for the
   // faded blend below.
   SDL_Texture* texture =
@@ -34,7 +35,8 @@ SDL_Texture* SoftwareBlitter::pictureTexture(SDL_Surface* surface) {
 
 bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, const SDL_Rect& clip) {
   // A window's surface is often XRGB: the same bytes for the colours, the fourth unused.
-  if (!output_ || (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))
+  if (!output_ ||
+      (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))
     return false;
   // Upright, not mirrored, untinted, one alpha for the whole quad, and at its pixel size.
   const uint8_t alpha = v[0].a;
@@ -45,14 +47,16 @@ bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, cons
   if (!(v[1].x > v[0].x) || !(v[3].y > v[0].y)) return false;
   int access = 0, texW = 0, texH = 0;
   Uint32 format = 0;
-  if (SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-      format != FRAME_FORMAT)
+  if (SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || format != FRAME_FORMAT)
     return false;
-  const int srcX = static_cast<int>(std::lround(v[0].u * texW)), srcY = static_cast<int>(std::lround(v[0].v * texH));
+  const int srcX = static_cast<int>(std::lround(v[0].u * texW)),
+            srcY = static_cast<int>(std::lround(v[0].v * texH));
   const int w = static_cast<int>(std::lround((v[1].u - v[0].u) * texW));
   const int h = static_cast<int>(std::lround((v[3].v - v[0].v) * texH));
   if (std::fabs((v[1].x - v[0].x) - w) > 0.01f || std::fabs((v[3].y - v[0].y) - h) > 0.01f) return false;
-  const int dstX = static_cast<int>(std::floor(v[0].x + 0.5f)), dstY = static_cast<int>(std::floor(v[0].y + 0.5f));
+  const int dstX = static_cast<int>(std::floor(v[0].x + 0.5f)),
+            dstY = static_cast<int>(std::floor(v[0].y + 0.5f));
   const SDL_Rect out{0, 0, output_->w, output_->h};
   SDL_Rect area{dstX, dstY, w, h}, visible, drawn;
   if (!SDL_IntersectRect(&area, &clip, &visible) || !SDL_IntersectRect(&visible, &out, &drawn)) return true;
@@ -74,9 +78,10 @@ bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, cons
   };
   auto div255 = [&](uint64_t x) { return ((x + ((x >> 8) & LANES) + ONES) >> 8) & LANES; };
   for (int y = 0; y < drawn.h; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
-                                                          static_cast<size_t>(srcY + drawn.y - dstY + y) * pitch) +
-                      (srcX + drawn.x - dstX);
+    const auto* src =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                          static_cast<size_t>(srcY + drawn.y - dstY + y) * pitch) +
+        (srcX + drawn.x - dstX);
     auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
                                             static_cast<size_t>(drawn.y + y) * output_->pitch) +
                 drawn.x;
@@ -85,7 +90,8 @@ bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, cons
       const uint64_t a = ((s >> 24) * mod + ((s >> 24) * mod >> 8) + 1) >> 8;
       if (a == 0) continue;
       // The source's colours times its alpha, its alpha as it is; the frame's times the rest.
-      const uint64_t sum = ((div255(spread(s) * a) & ~ALPHA) | (a << 48)) + div255(spread(dst[x]) * (255 - a));
+      const uint64_t sum =
+          ((div255(spread(s) * a) & ~ALPHA) | (a << 48)) + div255(spread(dst[x]) * (255 - a));
       dst[x] = static_cast<uint32_t>(sum) | (static_cast<uint32_t>(sum >> 32) << 8);
     }
   }
@@ -115,8 +121,8 @@ bool SoftwareBlitter::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) co
   if (!upright || !(v[1].x > v[0].x) || !(v[3].y > v[0].y)) return false;
   int access = 0;
   Uint32 format = 0;
-  return SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
-         format == FRAME_FORMAT;
+  return SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 &&
+         access == SDL_TEXTUREACCESS_STREAMING && format == FRAME_FORMAT;
 }
 
 bool SoftwareBlitter::pixelPlaced(SDL_Texture* texture, const DrawVertex* v, DrawVertex out[4]) const {
@@ -154,14 +160,16 @@ bool SoftwareBlitter::isScaled(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const QuadRect r = outputRect(v);
-  return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 || std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
+  return std::lround((v[1].u - v[0].u) * texW) != r.x1 - r.x0 ||
+         std::lround((v[3].v - v[0].v) * texH) != r.y1 - r.y0;
 }
 
 void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const QuadRect r = outputRect(v);
-  const SDL_Rect src{static_cast<int>(std::lround(v[0].u * texW)), static_cast<int>(std::lround(v[0].v * texH)),
+  const SDL_Rect src{static_cast<int>(std::lround(v[0].u * texW)),
+                     static_cast<int>(std::lround(v[0].v * texH)),
                      static_cast<int>(std::lround((v[1].u - v[0].u) * texW)),
                      static_cast<int>(std::lround((v[3].v - v[0].v) * texH))};
   const int w = r.x1 - r.x0, h = r.y1 - r.y0;
@@ -239,8 +247,8 @@ void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
     SDL_SetTextureBlendMode(scaledTexture, corners[0].a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (corners[0].a == 255 || !output_ || !blendFaded(scaledTexture, corners, clip_))
     SDL_RenderGeometryRaw(renderer_, scaledTexture, &corners[0].x, sizeof(DrawVertex),
-                          reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex), &corners[0].u,
-                          sizeof(DrawVertex), 4, QUAD_INDICES, 6, sizeof(int));
+                          reinterpret_cast<const SDL_Color*>(&corners[0].r), sizeof(DrawVertex),
+                          &corners[0].u, sizeof(DrawVertex), 4, QUAD_INDICES, 6, sizeof(int));
 }
 
 void SoftwareBlitter::dropScaledCopy(ScaledCopies::iterator it) {
@@ -268,7 +276,8 @@ bool SoftwareBlitter::isMirroredRect(const DrawVertex* v) {
   constexpr float EPS = 1e-3f;
   auto same = [](float a, float b) { return std::fabs(a - b) < EPS; };
   // Corners in the list's order: the u = 0, v = 0 corner, then along u, then the far one.
-  if (!same(v[0].y, v[1].y) || !same(v[1].x, v[2].x) || !same(v[2].y, v[3].y) || !same(v[3].x, v[0].x)) return false;
+  if (!same(v[0].y, v[1].y) || !same(v[1].x, v[2].x) || !same(v[2].y, v[3].y) || !same(v[3].x, v[0].x))
+    return false;
   for (int i = 1; i < 4; ++i)
     if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
   const bool flipX = v[1].x < v[0].x, flipY = v[3].y < v[0].y;

@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/sdl/PictureCache.h"
 #include "engine/render/DamageRegions.h"
 #include "engine/render/DrawList.h"
+#include "platform/sdl/PictureCache.h"
 
 namespace engine {
 
@@ -52,7 +52,9 @@ class SoftwareBlitter {
   // (SDL's blitter takes a general, several times slower loop for a picture faded by its
   // alpha). False when the quad is not such a one; SDL draws it then.
   bool blendFaded(SDL_Texture* texture, const DrawVertex* corners, const SDL_Rect& clip);
-  bool blendFaded(SDL_Texture* texture, const DrawVertex* corners) { return blendFaded(texture, corners, clip_); }
+  bool blendFaded(SDL_Texture* texture, const DrawVertex* corners) {
+    return blendFaded(texture, corners, clip_);
+  }
   // Scaled upright pictures on the software renderer, drawn from a copy scaled once to their
   // output size: the same pixels under any clip, so they need not be drawn whole.
   bool canScaleCopy(SDL_Texture* texture, const DrawVertex* corners) const;

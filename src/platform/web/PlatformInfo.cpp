@@ -25,6 +25,8 @@ int processorCount() { return std::max(SDL_GetCPUCount(), 1); }
 
 size_t heapInUseBytes() { return 0; }
 
-std::filesystem::path fontFile(const std::filesystem::path& assetRoot) { return assetRoot / SdlTexts::FONT_FILE; }
+std::filesystem::path fontFile(const std::filesystem::path& assetRoot) {
+  return assetRoot / SdlTexts::FONT_FILE;
+}
 
 }  // namespace engine::platform

@@ -20,7 +20,8 @@ class WebPhotoExport : public PhotoExport {
  public:
   bool exportPhoto(const std::filesystem::path& photo, const std::string& name) override {
     std::ifstream in(photo, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     if (bytes.empty()) {
       Log::warning("photo: not shared: cannot read " + photo.string());
       return false;

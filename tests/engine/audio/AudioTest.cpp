@@ -102,8 +102,11 @@ TEST_F(AudioTest, MasterVolumeClampsAndIsRecorded) {
     float given, kept;
     const char* line;
   };
-  const Case cases[] = {
-      {0.5f, 0.5f, "master 0.5"}, {1.5f, 1, "master 1"}, {-0.2f, 0, "master 0"}, {NAN, 0, "master 0"}, {1, 1, "master 1"}};
+  const Case cases[] = {{0.5f, 0.5f, "master 0.5"},
+                        {1.5f, 1, "master 1"},
+                        {-0.2f, 0, "master 0"},
+                        {NAN, 0, "master 0"},
+                        {1, 1, "master 1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "given " << c.given);
     AudioListener::setVolume(world, c.given);
@@ -231,8 +234,8 @@ TEST_F(AudioTest, TheLedgerWritesEachStartAndStopByClipAndSourceName) {
   source.play();
   source.play();  // a restart is a start again
   blip.play();
-  run(0.5f);      // the click ended by itself
-  blip.stop();    // silent already: no line
+  run(0.5f);    // the click ended by itself
+  blip.stop();  // silent already: no line
   source.playOneShot(&click);
   audio.pauseAll(true);
   source.playOneShot(&click);  // dropped under the pause
@@ -242,11 +245,16 @@ TEST_F(AudioTest, TheLedgerWritesEachStartAndStopByClipAndSourceName) {
   source.play();
   world.destroy(object);  // a sounding source that goes is stopped
   run(FRAME);
-  const std::vector<std::string> lines{"start Demo/Loop on Speaker", "start Demo/Loop on Speaker",
-                                       "start Demo/Click on Blip",   "once Demo/Click",
-                                       "pause",                      "drop Demo/Click",
-                                       "resume",                     "stop Demo/Loop on Speaker",
-                                       "start Demo/Loop on Speaker", "stop Demo/Loop on Speaker"};
+  const std::vector<std::string> lines{"start Demo/Loop on Speaker",
+                                       "start Demo/Loop on Speaker",
+                                       "start Demo/Click on Blip",
+                                       "once Demo/Click",
+                                       "pause",
+                                       "drop Demo/Click",
+                                       "resume",
+                                       "stop Demo/Loop on Speaker",
+                                       "start Demo/Loop on Speaker",
+                                       "stop Demo/Loop on Speaker"};
   EXPECT_EQ(audio.ledger().lines(), lines);
   EXPECT_EQ(printed, lines) << "the printer sees each line as it is written";
 }

@@ -81,7 +81,12 @@ TEST_F(AtomicFileTest, AWriteThatFailsLeavesTheOldFileAndNoTemporaryOne) {
       {"full one byte short", fullAfter(meant.size() - 1), ENOSPC},
       {"a write that takes nothing", [](int, const void*, size_t) -> ssize_t { return 0; }, ENOSPC},
       {"a stream that says it took everything", liesAfter(65536), EIO},
-      {"an input/output error", [](int, const void*, size_t) -> ssize_t { errno = EIO; return -1; }, EIO},
+      {"an input/output error",
+       [](int, const void*, size_t) -> ssize_t {
+         errno = EIO;
+         return -1;
+       },
+       EIO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,13 +150,10 @@ TEST_F(AtomicFileTest, OnlyARegularFileBelowTheCapIsRead) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"good", true, ReadFault::None, "twelve bytes"},
-      {"empty", true, ReadFault::None, ""},
-      {"missing", true, ReadFault::Missing, ""},
-      {"folder", true, ReadFault::Directory, ""},
+      {"good", true, ReadFault::None, "twelve bytes"}, {"empty", true, ReadFault::None, ""},
+      {"missing", true, ReadFault::Missing, ""},       {"folder", true, ReadFault::Directory, ""},
       {"pipe", true, ReadFault::NotRegular, ""},  // with nobody writing: a hang if opened blocking
-      {"sparse", true, ReadFault::TooLarge, ""},
-      {"link", true, ReadFault::None, "twelve bytes"},
+      {"sparse", true, ReadFault::TooLarge, ""},       {"link", true, ReadFault::None, "twelve bytes"},
       {"link", false, ReadFault::NotRegular, ""},
   };
   for (const Case& c : cases) {
@@ -162,7 +164,8 @@ TEST_F(AtomicFileTest, OnlyARegularFileBelowTheCapIsRead) {
     EXPECT_EQ(bytes, c.bytes);
   }
   std::string bytes;
-  EXPECT_EQ(atomic_file::read(dir / "good", 11, bytes).fault, ReadFault::TooLarge) << "the cap is a byte below";
+  EXPECT_EQ(atomic_file::read(dir / "good", 11, bytes).fault, ReadFault::TooLarge)
+      << "the cap is a byte below";
   EXPECT_EQ(atomic_file::read(dir / "good", 12, bytes).fault, ReadFault::None);
 }
 

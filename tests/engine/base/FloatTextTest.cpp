@@ -27,10 +27,10 @@ TEST(FloatTextTest, WritesTheShortestTextOfEachValue) {
       {0.5f, "0.5"},
       {-0.25f, "-0.25"},
       {0.99f, "0.99"},
-      {0.1f + 0.2f, "0.3"},              // the float sum lands on 0.3's own float
+      {0.1f + 0.2f, "0.3"},  // the float sum lands on 0.3's own float
       {0.01f + 0.01f + 0.01f, "0.03"},
       {1.0f - 0.01f * 3, "0.97"},
-      {0.35000002f, "0.35000002"},       // one step above 0.35: all the digits it needs
+      {0.35000002f, "0.35000002"},  // one step above 0.35: all the digits it needs
       {16777216.0f, "16777216"},
       {1e-5f, "1e-05"},
       {3.4028235e38f, "3.4028235e+38"},

@@ -111,7 +111,8 @@ TEST(LinksTest, EveryControlCharacterAndEveryCharacterOutsidePrintableAsciiIsRef
   inserts.push_back({"\xf0\x9f\x98\x80", "an emoji"});
   ASSERT_EQ(inserts.size(), 32u + 1 + 64 + 96 + 7);
 
-  for (const std::string& base : {std::string("https://x.example/page"), std::string("market://details?id=a.b")}) {
+  for (const std::string& base :
+       {std::string("https://x.example/page"), std::string("market://details?id=a.b")}) {
     for (const Insert& in : inserts) {
       // At the end, in the middle, in the host and in the identifier a store pattern would carry on.
       for (size_t at : {base.size(), base.size() / 2, base.find('/') + 2}) {
@@ -124,8 +125,9 @@ TEST(LinksTest, EveryControlCharacterAndEveryCharacterOutsidePrintableAsciiIsRef
         LogCapture log;
         EXPECT_FALSE(links.open(url));
         EXPECT_TRUE(opener.opened.empty());
-        EXPECT_TRUE(log.contains("link: refused a link with a control character or a character outside printable "
-                                 "ASCII: only http, https and market links leave the game"));
+        EXPECT_TRUE(
+            log.contains("link: refused a link with a control character or a character outside printable "
+                         "ASCII: only http, https and market links leave the game"));
         // The refusal never echoes the link: the log line stays one line of plain text.
         EXPECT_FALSE(log.contains(url));
       }
@@ -172,7 +174,8 @@ TEST(LinksTest, AStorePatternThatWouldNotMakeAWebAddressIsRefusedAndMarketLinksT
     EXPECT_EQ(opener.opened.size(), c.allowed ? 1u : 0u);
     if (!c.allowed) {
       EXPECT_TRUE(opener.opened.empty()) << "not even the market link as it is";
-      EXPECT_TRUE(log.contains("link: refused \"market://details?id=com.sparklespa.kids\": no store web page for it"));
+      EXPECT_TRUE(log.contains(
+          "link: refused \"market://details?id=com.sparklespa.kids\": no store web page for it"));
     }
     EXPECT_EQ(links.open("https://sparklespa.example/privacy"), true) << "web links are not the pattern's";
   }
@@ -204,7 +207,8 @@ TEST(LinksTest, AGateHoldsEveryLinkUntilItLetsItThroughAndRefusedLinksNeverReach
   EXPECT_TRUE(held->asked.empty());
   EXPECT_TRUE(links.open("market://details?id=com.sparklespa.kids"));
   ASSERT_EQ(held->asked.size(), 1u);
-  EXPECT_EQ(held->asked[0], "https://store.example/apps/details?id=com.sparklespa.kids") << "the gate sees where it goes";
+  EXPECT_EQ(held->asked[0], "https://store.example/apps/details?id=com.sparklespa.kids")
+      << "the gate sees where it goes";
   EXPECT_TRUE(opener.opened.empty());
   EXPECT_FALSE(log.contains("link: open"));
   held->pass();
@@ -224,10 +228,12 @@ TEST(LinksTest, AnAddressRefusedAtStartStaysClosedEvenPastTheGate) {
   HeldGate* held = gate.get();
   links.setGate(std::move(gate));
   links.refuse("https:evil", "settings.json's privacyPolicyUrl is not an http or https address");
-  links.refuse("market://details?id=com.spa&referrer=x", "settings.json's packageIdentifier is not a package identifier");
+  links.refuse("market://details?id=com.spa&referrer=x",
+               "settings.json's packageIdentifier is not a package identifier");
   LogCapture log;
   EXPECT_FALSE(links.open("https:evil"));
-  EXPECT_TRUE(log.contains("link: refused \"https:evil\": settings.json's privacyPolicyUrl is not an http or https address"));
+  EXPECT_TRUE(log.contains(
+      "link: refused \"https:evil\": settings.json's privacyPolicyUrl is not an http or https address"));
   EXPECT_FALSE(links.open("market://details?id=com.spa&referrer=x"));
   EXPECT_TRUE(log.contains("packageIdentifier is not a package identifier"));
   EXPECT_TRUE(held->asked.empty()) << "the gate never sees a refused link";

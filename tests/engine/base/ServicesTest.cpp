@@ -14,13 +14,10 @@ TEST(ServicesTest, CaptureSizeIsTheLargestMultiplierThatFitsTheCap) {
     int w, h, superSize, cap, wantW, wantH;
     bool warns;
   } cases[] = {
-      {1280, 720, 1, 8192, 1280, 720, false},
-      {1280, 720, 3, 8192, 3840, 2160, false},
+      {1280, 720, 1, 8192, 1280, 720, false},    {1280, 720, 3, 8192, 3840, 2160, false},
       {1280, 720, 50, 8192, 7680, 4320, false},  // 6 times: 7 would be 8960 wide
-      {2340, 1080, 50, 8192, 7020, 3240, false},
-      {1280, 720, 0, 8192, 1280, 720, false},
-      {1280, 720, -4, 8192, 1280, 720, false},
-      {8192, 4608, 2, 8192, 8192, 4608, false},
+      {2340, 1080, 50, 8192, 7020, 3240, false}, {1280, 720, 0, 8192, 1280, 720, false},
+      {1280, 720, -4, 8192, 1280, 720, false},   {8192, 4608, 2, 8192, 8192, 4608, false},
       {1280, 720, 50, 1000, 1000, 562, true},  // even the view itself is too large
       {720, 40000, 1, 8192, 147, 8192, true},
   };

@@ -14,11 +14,9 @@ TEST(TimeOfDayTest, SecondsOfDayAndBackWrapIntoOneDay) {
     TimeOfDay expected;
   };
   const Case cases[] = {
-      {0, {0, 0, 0, 0}},
-      {36600.25, {10, 10, 0, 0.25}},
-      {86399.5, {23, 59, 59, 0.5}},
-      {86400 + 61, {0, 1, 1, 0}},   // past midnight: the next day
-      {-1, {23, 59, 59, 0}},        // before midnight
+      {0, {0, 0, 0, 0}},          {36600.25, {10, 10, 0, 0.25}}, {86399.5, {23, 59, 59, 0.5}},
+      {86400 + 61, {0, 1, 1, 0}},  // past midnight: the next day
+      {-1, {23, 59, 59, 0}},       // before midnight
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);

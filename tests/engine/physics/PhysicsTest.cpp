@@ -25,7 +25,9 @@ class ContactLog : public Component {
   void onCollisionExit(GameObject& o) override { note("collisionExit", o); }
 
  private:
-  void note(const char* kind, const GameObject& other) { log_.push_back(label_ + ":" + kind + "(" + other.name() + ")"); }
+  void note(const char* kind, const GameObject& other) {
+    log_.push_back(label_ + ":" + kind + "(" + other.name() + ")");
+  }
   std::vector<std::string>& log_;
   std::string label_;
 };
@@ -33,7 +35,8 @@ class ContactLog : public Component {
 // Runs an action the first time its object's contact begins.
 class OnFirstEnter : public Component {
  public:
-  explicit OnFirstEnter(std::function<void(OnFirstEnter&, BoxCollider&)> action) : action_(std::move(action)) {}
+  explicit OnFirstEnter(std::function<void(OnFirstEnter&, BoxCollider&)> action)
+      : action_(std::move(action)) {}
   void onTriggerEnter(BoxCollider& other) override {
     if (done_) return;
     done_ = true;
@@ -60,8 +63,12 @@ struct Scene {
     return c;
   }
   // What one physics step reported, in delivery order.
-  std::string step() { return collect([&] { world.physics().step(); }); }
-  std::string frame() { return collect([&] { world.frame(0.02f); }); }
+  std::string step() {
+    return collect([&] { world.physics().step(); });
+  }
+  std::string frame() {
+    return collect([&] { world.frame(0.02f); });
+  }
 
  private:
   std::string collect(const std::function<void()>& run) {
@@ -85,16 +92,16 @@ TEST(PhysicsTest, ContactBeginsContinuesAndEndsOncePerStep) {
     bubble.gameObject().addComponent<ContactLog>(s.log, "bubble-off").setEnabled(false);
     BoxCollider& sponge = s.box("sponge", {3, 0, 0}, {1, 1}, trigger);
 
-    const std::string enter = "bubble:" + k + "Enter(sponge) bubble-off:" + k + "Enter(sponge) sponge:" + k +
-                              "Enter(bubble)";
-    const std::string stay = "bubble:" + k + "Stay(sponge) bubble-off:" + k + "Stay(sponge) sponge:" + k +
-                             "Stay(bubble)";
-    const std::string exit = "bubble:" + k + "Exit(sponge) bubble-off:" + k + "Exit(sponge) sponge:" + k +
-                             "Exit(bubble)";
+    const std::string enter =
+        "bubble:" + k + "Enter(sponge) bubble-off:" + k + "Enter(sponge) sponge:" + k + "Enter(bubble)";
+    const std::string stay =
+        "bubble:" + k + "Stay(sponge) bubble-off:" + k + "Stay(sponge) sponge:" + k + "Stay(bubble)";
+    const std::string exit =
+        "bubble:" + k + "Exit(sponge) bubble-off:" + k + "Exit(sponge) sponge:" + k + "Exit(bubble)";
     const struct {
       float x;
       std::string heard;
-    } steps[] = {{3, ""},   {1, ""},    // edges that only touch are no contact
+    } steps[] = {{3, ""},       {1, ""},  // edges that only touch are no contact
                  {0.5f, enter}, {0.5f, stay}, {0.9f, stay}, {3, exit}, {3, ""}, {-0.5f, enter}};
     for (const auto& st : steps) {
       moveTo(sponge, st.x);
@@ -111,7 +118,8 @@ TEST(PhysicsTest, EndedContactsGoOutBeforeNewOnes) {
   EXPECT_EQ(s.step(), "bubble:triggerEnter(sponge) sponge:triggerEnter(bubble)");
   moveTo(sponge, 3);
   EXPECT_EQ(s.step(),
-            "bubble:triggerExit(sponge) sponge:triggerExit(bubble) foam:triggerEnter(sponge) sponge:triggerEnter(foam)");
+            "bubble:triggerExit(sponge) sponge:triggerExit(bubble) foam:triggerEnter(sponge) "
+            "sponge:triggerEnter(foam)");
 }
 
 // One box of a geometry case: its own parent carries parentScale.
@@ -144,25 +152,51 @@ TEST(PhysicsTest, OverlapFollowsTheWholeTransform) {
     BoxSpec a, b;
     bool touching;
   } cases[] = {
-      {"canvas box reaches 0.5 world units", {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, {{0.55f, 0, 0}, {0.2f, 0.2f}}, true},
-      {"canvas box stops at 0.5 world units", {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, {{0.65f, 0, 0}, {0.2f, 0.2f}}, false},
-      {"canvas boxes sharing an edge", {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       {{172, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, false},
-      {"canvas boxes one pixel into each other", {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       {{171, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, true},
-      {"45 degrees: bounds meet, diamond misses the corner", {{0, 0, 0}, {1, 1}, turn45}, {{1.1f, 1.1f, 0}}, false},
-      {"45 degrees: diamond tip pokes past the side", {{0, 0, 0}, {1, 1}, turn45}, {{0.75f, 0, 0}, {0.2f, 0.2f}}, true},
+      {"canvas box reaches 0.5 world units",
+       {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       {{0.55f, 0, 0}, {0.2f, 0.2f}},
+       true},
+      {"canvas box stops at 0.5 world units",
+       {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       {{0.65f, 0, 0}, {0.2f, 0.2f}},
+       false},
+      {"canvas boxes sharing an edge",
+       {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       {{172, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       false},
+      {"canvas boxes one pixel into each other",
+       {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       {{171, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       true},
+      {"45 degrees: bounds meet, diamond misses the corner",
+       {{0, 0, 0}, {1, 1}, turn45},
+       {{1.1f, 1.1f, 0}},
+       false},
+      {"45 degrees: diamond tip pokes past the side",
+       {{0, 0, 0}, {1, 1}, turn45},
+       {{0.75f, 0, 0}, {0.2f, 0.2f}},
+       true},
       {"two diamonds tip to tip", {{0, 0, 0}, {1, 1}, turn45}, {{1.3f, 0, 0}, {1, 1}, turn45}, true},
       {"two diamonds apart", {{0, 0, 0}, {1, 1}, turn45}, {{1.5f, 0, 0}, {1, 1}, turn45}, false},
       {"mirrored keeps its width", {{0, 0, 0}, {2, 1}, mirror}, {{0.9f, 0, 0}, {0.2f, 0.2f}}, true},
       {"mirrored keeps its height", {{0, 0, 0}, {2, 1}, mirror}, {{0, 0.7f, 0}, {0.2f, 0.2f}}, false},
-      {"mirrored moves its offset across", {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}}, {{-1, 0, 0}, {0.2f, 0.2f}}, true},
-      {"mirrored offset leaves its old side", {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}}, {{1, 0, 0}, {0.2f, 0.2f}}, false},
+      {"mirrored moves its offset across",
+       {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}},
+       {{-1, 0, 0}, {0.2f, 0.2f}},
+       true},
+      {"mirrored offset leaves its old side",
+       {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}},
+       {{1, 0, 0}, {0.2f, 0.2f}},
+       false},
       // The parent's stretch applies after the child's quarter turn: 1 x 0.5 becomes 1 x 1.
-      {"stretched parent, turned child, wide", {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
-       {{0.55f, 0, 0}, {0.2f, 0.2f}}, true},
-      {"stretched parent, turned child, short", {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
-       {{0, 0.65f, 0}, {0.2f, 0.2f}}, false},
+      {"stretched parent, turned child, wide",
+       {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
+       {{0.55f, 0, 0}, {0.2f, 0.2f}},
+       true},
+      {"stretched parent, turned child, short",
+       {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
+       {{0, 0.65f, 0}, {0.2f, 0.2f}},
+       false},
       {"zero scale", {{0, 0, 0}, {1, 1}, {}, {0, 1, 1}}, {{0, 0, 0}}, false},
       {"quarter turn about x leaves a line", {{0, 0, 0}, {1, 1}, {90, 0, 0}}, {{0, 0, 0}}, false},
       {"one inside the other", {{0, 0, 0}, {4, 4}}, {{0.3f, 0.2f, 0}, {0.5f, 0.5f}}, true},
@@ -279,7 +313,9 @@ TEST(PhysicsTest, HandlersMayDestroyDisableOrAddColliders) {
        [](OnFirstEnter& self, BoxCollider& other) { self.world().destroy(other.gameObject()); },
        {"bubble:triggerEnter(sponge)", "", ""}},
       {"removes its own collider",
-       [](OnFirstEnter& self, BoxCollider&) { self.world().destroy(*self.gameObject().getComponent<BoxCollider>()); },
+       [](OnFirstEnter& self, BoxCollider&) {
+         self.world().destroy(*self.gameObject().getComponent<BoxCollider>());
+       },
        {"bubble:triggerEnter(sponge)", "", ""}},
       {"switches the other off",
        [](OnFirstEnter&, BoxCollider& other) { other.setEnabled(false); },
@@ -291,8 +327,10 @@ TEST(PhysicsTest, HandlersMayDestroyDisableOrAddColliders) {
          foam.addComponent<BoxCollider>().isTrigger = true;
        },
        {"bubble:triggerEnter(sponge) sponge:triggerEnter(bubble)",
-        "bubble:triggerStay(sponge) sponge:triggerStay(bubble) bubble:triggerEnter(foam) sponge:triggerEnter(foam)",
-        "bubble:triggerStay(sponge) sponge:triggerStay(bubble) bubble:triggerStay(foam) sponge:triggerStay(foam)"}},
+        "bubble:triggerStay(sponge) sponge:triggerStay(bubble) bubble:triggerEnter(foam) "
+        "sponge:triggerEnter(foam)",
+        "bubble:triggerStay(sponge) sponge:triggerStay(bubble) bubble:triggerStay(foam) "
+        "sponge:triggerStay(foam)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,7 +359,8 @@ TEST(BoxColliderTest, CornersAndPointsFollowTheTransform) {
   for (size_t i = 0; i < 4; ++i) {
     const Vec2 p = corners[i], q = corners[(i + 1) % 4];
     area += p.x * q.y - q.x * p.y;
-    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+    maxY = std::max(maxY, p.y);
   }
   EXPECT_GT(area, 0) << "counter-clockwise";
   EXPECT_NEAR(area / 2, 2.0f, 1e-4f);
@@ -340,8 +379,8 @@ TEST(BoxColliderTest, CornersAndPointsFollowTheTransform) {
   constexpr float R = 0.70710678f;
   const Vec2 c{0.5f * (2 + R), 0.5f * R};
   EXPECT_TRUE(box.overlapsPoint(c));
-  EXPECT_FALSE(box.overlapsPoint({c.x, c.y + 0.9f}));                 // inside the unturned box
-  EXPECT_TRUE(box.overlapsPoint({c.x - 0.9f * R, c.y + 0.9f * R}));   // outside the unturned box
+  EXPECT_FALSE(box.overlapsPoint({c.x, c.y + 0.9f}));                // inside the unturned box
+  EXPECT_TRUE(box.overlapsPoint({c.x - 0.9f * R, c.y + 0.9f * R}));  // outside the unturned box
 }
 
 }  // namespace

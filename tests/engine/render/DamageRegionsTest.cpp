@@ -17,8 +17,8 @@ DamageItem item(uint64_t key, PixelRect bounds, bool whole = false) { return {ke
 
 // A steady screen: a background, a character, a tool, a cloud, a scaled button.
 std::vector<DamageItem> screen() {
-  return {item(1, VIEW), item(2, {200, 60, 780, 720}), item(3, {1040, 100, 1170, 230}), item(4, {300, 10, 600, 150}),
-          item(5, {20, 20, 130, 130}, true)};
+  return {item(1, VIEW), item(2, {200, 60, 780, 720}), item(3, {1040, 100, 1170, 230}),
+          item(4, {300, 10, 600, 150}), item(5, {20, 20, 130, 130}, true)};
 }
 
 struct Case {
@@ -40,68 +40,67 @@ TEST_P(DamageRegionsCases, TheSecondFrameRedrawsWhatChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, DamageRegionsCases,
-    ::testing::Values(
-        Case{"NothingChanged", [] { return screen(); }, {}},
-        Case{"ToolMovedAFewPixels",
-             [] {
-               auto s = screen();
-               s[2] = item(33, {1030, 100, 1160, 230});
-               return s;
-             },
-             {{1030, 100, 1170, 230}}},
-        Case{"ToolMovedFarRedrawsBothPlaces",
-             [] {
-               auto s = screen();
-               s[2] = item(33, {400, 500, 530, 630});
-               return s;
-             },
-             {{400, 500, 530, 630}, {1040, 100, 1170, 230}}},
-        Case{"ItemGoneRedrawsWhereItWas",
-             [] {
-               auto s = screen();
-               s.erase(s.begin() + 2);
-               return s;
-             },
-             {{1040, 100, 1170, 230}}},
-        Case{"ItemAddedOnTop",
-             [] {
-               auto s = screen();
-               s.push_back(item(9, {600, 600, 700, 700}));
-               return s;
-             },
-             {{600, 600, 700, 700}}},
-        // The same items in another order: the character is now drawn after the tool.
-        Case{"ItemsSwappedInTheOrder",
-             [] {
-               auto s = screen();
-               std::swap(s[1], s[2]);
-               return s;
-             },
-             {{200, 60, 780, 720}}},
-        // A change touching the scaled button takes all of it, never a part.
-        Case{"RegionTouchingAWholeItemTakesAllOfIt",
-             [] {
-               auto s = screen();
-               s.push_back(item(9, {100, 100, 160, 160}));
-               return s;
-             },
-             {{20, 20, 160, 160}}},
-        // Closer than a draw-list pass is worth: one region over both.
-        Case{"TwoChangesCloseTogetherBecomeOne",
-             [] {
-               auto s = screen();
-               s.push_back(item(9, {800, 400, 864, 464}));
-               s.push_back(item(10, {928, 400, 992, 464}));
-               return s;
-             },
-             {{800, 400, 992, 464}}},
-        Case{"ChangesOffTheViewAreClipped",
-             [] {
-               auto s = screen();
-               s.push_back(item(9, {1200, 700, 1400, 900}));
-               return s;
-             },
-             {{1200, 700, 1280, 720}}}),
+    ::testing::Values(Case{"NothingChanged", [] { return screen(); }, {}},
+                      Case{"ToolMovedAFewPixels",
+                           [] {
+                             auto s = screen();
+                             s[2] = item(33, {1030, 100, 1160, 230});
+                             return s;
+                           },
+                           {{1030, 100, 1170, 230}}},
+                      Case{"ToolMovedFarRedrawsBothPlaces",
+                           [] {
+                             auto s = screen();
+                             s[2] = item(33, {400, 500, 530, 630});
+                             return s;
+                           },
+                           {{400, 500, 530, 630}, {1040, 100, 1170, 230}}},
+                      Case{"ItemGoneRedrawsWhereItWas",
+                           [] {
+                             auto s = screen();
+                             s.erase(s.begin() + 2);
+                             return s;
+                           },
+                           {{1040, 100, 1170, 230}}},
+                      Case{"ItemAddedOnTop",
+                           [] {
+                             auto s = screen();
+                             s.push_back(item(9, {600, 600, 700, 700}));
+                             return s;
+                           },
+                           {{600, 600, 700, 700}}},
+                      // The same items in another order: the character is now drawn after the tool.
+                      Case{"ItemsSwappedInTheOrder",
+                           [] {
+                             auto s = screen();
+                             std::swap(s[1], s[2]);
+                             return s;
+                           },
+                           {{200, 60, 780, 720}}},
+                      // A change touching the scaled button takes all of it, never a part.
+                      Case{"RegionTouchingAWholeItemTakesAllOfIt",
+                           [] {
+                             auto s = screen();
+                             s.push_back(item(9, {100, 100, 160, 160}));
+                             return s;
+                           },
+                           {{20, 20, 160, 160}}},
+                      // Closer than a draw-list pass is worth: one region over both.
+                      Case{"TwoChangesCloseTogetherBecomeOne",
+                           [] {
+                             auto s = screen();
+                             s.push_back(item(9, {800, 400, 864, 464}));
+                             s.push_back(item(10, {928, 400, 992, 464}));
+                             return s;
+                           },
+                           {{800, 400, 992, 464}}},
+                      Case{"ChangesOffTheViewAreClipped",
+                           [] {
+                             auto s = screen();
+                             s.push_back(item(9, {1200, 700, 1400, 900}));
+                             return s;
+                           },
+                           {{1200, 700, 1280, 720}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(DamageRegionsTest, ManyOrLargeChangesBecomeOneFullRedraw) {
@@ -114,7 +113,8 @@ TEST(DamageRegionsTest, ManyOrLargeChangesBecomeOneFullRedraw) {
 
   // Twenty scattered sparks: at most MAX_REGIONS regions, covering every one of them.
   auto sparks = big;
-  for (int i = 0; i < 20; ++i) sparks.push_back(item(100 + i, {i * 60, (i * 97) % 600, i * 60 + 12, (i * 97) % 600 + 12}));
+  for (int i = 0; i < 20; ++i)
+    sparks.push_back(item(100 + i, {i * 60, (i * 97) % 600, i * 60 + 12, (i * 97) % 600 + 12}));
   damage.update(big, VIEW);
   const auto& regions = damage.update(sparks, VIEW);
   EXPECT_FALSE(damage.full());

@@ -93,7 +93,7 @@ TEST_F(ParticleSystemTest, StreamEmitsRateTimesDuration) {
     size_t count;
   };
   // 0.7 is just under 0.7 as a float: the stream must still give the 7th particle.
-  const Case cases[] = {{30, 1, FRAME, 30}, {30, 1, 0.1f, 30},   {30, 1, 0.25f, 30},
+  const Case cases[] = {{30, 1, FRAME, 30}, {30, 1, 0.1f, 30},        {30, 1, 0.25f, 30},
                         {30, 1, 1.5f, 30},  {10, 0.7f, 1.0f / 60, 7}, {60, 0.7f, 1.0f / 30, 42}};
   fx.burstCount = 0;
   fx.lifetime = 10;
@@ -214,7 +214,8 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheLife) {
     float at, size;
     Color color;
   };
-  const Case cases[] = {{0.25f, 42, {0.75f, 0.5f, 0.25f, 0.75f}}, {0.5f, 36, {0.5f, 0.5f, 0.5f, 0.5f}},
+  const Case cases[] = {{0.25f, 42, {0.75f, 0.5f, 0.25f, 0.75f}},
+                        {0.5f, 36, {0.5f, 0.5f, 0.5f, 0.5f}},
                         {0.75f, 30, {0.25f, 0.5f, 0.75f, 0.25f}}};
   float now = 0;
   for (const Case& c : cases) {
@@ -299,9 +300,9 @@ TEST_F(ParticleSystemTest, LayoutNamesItsFieldsAndOperations) {
   const TypeInfo& info = Registry::global().add<ParticleSystem>("ParticleSystem");
   std::set<std::string> names;
   for (const FieldInfo& f : info.fields) names.insert(f.name);
-  EXPECT_EQ(names, (std::set<std::string>{"sprite", "burstCount", "rate", "duration", "looping", "lifetime", "speed",
-                                          "spread", "direction", "gravity", "startSize", "endSize", "startColor",
-                                          "endColor", "playOnAwake", "maxParticles", "turn"}));
+  EXPECT_EQ(names, (std::set<std::string>{"sprite", "burstCount", "rate", "duration", "looping", "lifetime",
+                                          "speed", "spread", "direction", "gravity", "startSize", "endSize",
+                                          "startColor", "endColor", "playOnAwake", "maxParticles", "turn"}));
   ASSERT_NE(info.operation("Play"), nullptr);
   ASSERT_NE(info.operation("Stop"), nullptr);
   fx.looping = true;

@@ -25,7 +25,7 @@ struct Shape {
 };
 // Real devices' pixel sizes, one per common shape.
 const Shape SHAPES[] = {
-    {"4:3 tablet", 1024, 768},   {"16:10 tablet", 1280, 800}, {"16:9", 1280, 720},
+    {"4:3 tablet", 1024, 768},    {"16:10 tablet", 1280, 800}, {"16:9", 1280, 720},
     {"19.5:9 phone", 2340, 1080}, {"21:9 phone", 2520, 1080},
 };
 
@@ -155,10 +155,10 @@ TEST_F(AnchorTest, AnAnchoredObjectKeepsItsDistanceToItsEdgesAtEveryShape) {
     bool left, right, top, bottom;  // which edges it holds to
   };
   const Case cases[] = {
-      {"Left", true, false, false, false},       {"Right", false, true, false, false},
-      {"Top", false, false, true, false},        {"Bottom", false, false, false, true},
-      {"TopLeft", true, false, true, false},     {"TopRight", false, true, true, false},
-      {"BottomLeft", true, false, false, true},  {"BottomRight", false, true, false, true},
+      {"Left", true, false, false, false},          {"Right", false, true, false, false},
+      {"Top", false, false, true, false},           {"Bottom", false, false, false, true},
+      {"TopLeft", true, false, true, false},        {"TopRight", false, true, true, false},
+      {"BottomLeft", true, false, false, true},     {"BottomRight", false, true, false, true},
       {"TopRight/Inner", false, true, true, false},
   };
   for (const Shape& s : SHAPES) {
@@ -275,9 +275,11 @@ TEST(AnchorLayoutTest, AnUnknownAnchorIsOneClearFault) {
     SCOPED_TRACE(value);
     errors.clear();
     const std::string text =
-        std::string(R"({"objects": [{"name": "S", "children": [{"name": "Tray", "anchor": )") + value + "}]}]}";
+        std::string(R"({"objects": [{"name": "S", "children": [{"name": "Tray", "anchor": )") + value +
+        "}]}]}";
     EXPECT_FALSE(layouts.parse("bad.json", text, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("bad.json: S/Tray: anchor: expected one of \"left\", \"right\"", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("bad.json: S/Tray: anchor: expected one of \"left\", \"right\"", 0), 0u)
+        << errors[0];
   }
 }

@@ -21,7 +21,11 @@ namespace fs = std::filesystem;
 const fs::path FIXTURE_ROOT = fs::path(SPA_TEST_FIXTURES) / "resources" / "assets";
 
 // A 6 x 4 orange PNG, as a photo the game wrote.
-const unsigned char PHOTO[] = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82, 0, 0, 0, 6, 0, 0, 0, 4, 8, 2, 0, 0, 0, 34, 102, 217, 20, 0, 0, 0, 18, 73, 68, 65, 84, 120, 156, 99, 248, 223, 192, 128, 134, 208, 249, 68, 11, 1, 0, 108, 239, 35, 233, 25, 239, 240, 10, 0, 0, 0, 0, 73, 69, 78, 68, 174, 66, 96, 130};
+const unsigned char PHOTO[] = {137, 80,  78,  71,  13,  10,  26, 10, 0,  0,  0,   13,  73,  72,  68,
+                               82,  0,   0,   0,   6,   0,   0,  0,  4,  8,  2,   0,   0,   0,   34,
+                               102, 217, 20,  0,   0,   0,   18, 73, 68, 65, 84,  120, 156, 99,  248,
+                               223, 192, 128, 134, 208, 249, 68, 11, 1,  0,  108, 239, 35,  233, 25,
+                               239, 240, 10,  0,   0,   0,   0,  73, 69, 78, 68,  174, 66,  96,  130};
 
 TEST(RegisteredPictureTest, APngOutsideTheAssetsBecomesALateSpriteUnderItsPath) {
   Resources resources(FIXTURE_ROOT);

@@ -79,7 +79,8 @@ std::string riff(const std::string& chunks) {
   return out + "WAVE" + chunks;
 }
 
-std::string oggPage(uint8_t type, uint64_t granule, uint32_t serial, uint32_t sequence, const std::string& payload) {
+std::string oggPage(uint8_t type, uint64_t granule, uint32_t serial, uint32_t sequence,
+                    const std::string& payload) {
   std::string page = "OggS";
   page += '\0';
   page += static_cast<char>(type);
@@ -151,7 +152,8 @@ TEST(ResourcesSvgTest, NaturalSizeFromRootElement) {
       {"no svg element", "<html><body></body></html>", std::nullopt},
       {"longer tag name is not svg", R"(<svgfont width="1" height="1"/><svg viewBox="0 0 8 9">)", Size{8, 9}},
       {"commented-out svg", R"(<!-- <svg viewBox="0 0 1 1"> --><svg viewBox="0 0 7 5">)", Size{7, 5}},
-      {"prolog and doctype", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg viewBox=\"0 0 3 4\">", Size{3, 4}},
+      {"prolog and doctype", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg viewBox=\"0 0 3 4\">",
+       Size{3, 4}},
       {"unterminated tag", R"(<svg viewBox="0 0 5 5)", std::nullopt},
       {"root starts inside 4 KB", std::string(4095, ' ') + "<svg viewBox='0 0 2 2'>", Size{2, 2}},
       {"root starts past 4 KB", std::string(4096, ' ') + "<svg viewBox='0 0 2 2'>", std::nullopt},
@@ -189,10 +191,12 @@ TEST_F(ResourcesTest, WavInfoWalksChunks) {
   const std::string stereoHalfSecond(11025 * 4, '\0');  // 22050 Hz, 2 channels, 16-bit
   const Case cases[] = {
       {"chunk between fmt and data",
-       riff(fmtChunk(2, 22050, 16) + chunk("LIST", "INFO!") + chunk("data", stereoHalfSecond)), 0.5, 22050, 2},
-      {"data before fmt", riff(chunk("data", std::string(4000, '\x80')) + fmtChunk(1, 8000, 8)), 0.5, 8000, 1},
-      {"streamed data size", riff(fmtChunk(1, 44100, 16) + chunk("data", std::string(8820, '\0'), 0xffffffffU)), 0.1,
-       44100, 1},
+       riff(fmtChunk(2, 22050, 16) + chunk("LIST", "INFO!") + chunk("data", stereoHalfSecond)), 0.5, 22050,
+       2},
+      {"data before fmt", riff(chunk("data", std::string(4000, '\x80')) + fmtChunk(1, 8000, 8)), 0.5, 8000,
+       1},
+      {"streamed data size",
+       riff(fmtChunk(1, 44100, 16) + chunk("data", std::string(8820, '\0'), 0xffffffffU)), 0.1, 44100, 1},
       {"no data", riff(fmtChunk(1, 44100, 16) + chunk("LIST", "x")), std::nullopt},
       {"no fmt", riff(chunk("data", std::string(100, '\0'))), std::nullopt},
       {"not RIFF", "RIFX" + riff(fmtChunk(1, 44100, 16)).substr(4), std::nullopt},
@@ -267,7 +271,8 @@ TEST_F(ResourcesTest, OggIntactReadsEveryPage) {
   std::string why;
   EXPECT_TRUE(oggIntact(real, &why)) << why;
   EXPECT_TRUE(readOggInfo(real));
-  for (const size_t cut : {size_t{0}, size_t{20}, size_t{100}, whole.size() / 3, whole.size() / 2, whole.size() - 1}) {
+  for (const size_t cut :
+       {size_t{0}, size_t{20}, size_t{100}, whole.size() / 3, whole.size() / 2, whole.size() - 1}) {
     SCOPED_TRACE(cut);
     writeFile(dir_ / "cut.ogg", whole.substr(0, cut));
     EXPECT_FALSE(oggIntact(dir_ / "cut.ogg", &why));
@@ -430,7 +435,8 @@ TEST(ResourcesSvgTest, WellFormedXml) {
   };
   const Case cases[] = {
       {"<svg viewBox='0 0 1 1'><g><path d=\"M0 0\"/></g></svg>", true, ""},
-      {"<?xml version='1.0'?><!-- a > b --><!DOCTYPE svg [<!ENTITY x 'y'>]><svg><style><![CDATA[a<b]]></style></svg>\n",
+      {"<?xml version='1.0'?><!-- a > b --><!DOCTYPE svg [<!ENTITY x "
+       "'y'>]><svg><style><![CDATA[a<b]]></style></svg>\n",
        true, ""},
       {"<svg><g></svg>", false, "</svg> closes <g>"},
       {"<svg><g>", false, "<g> is not closed"},
@@ -454,8 +460,8 @@ TEST(ResourcesSvgTest, WellFormedXml) {
 }
 
 TEST_F(ResourcesTest, ClipsLoadAndCache) {
-  writeFile(dir_ / "sounds" / "Splash.wav",
-            riff(fmtChunk(1, 16000, 16) + chunk("LIST", "abc") + chunk("data", std::string(16000 * 2 * 3, '\0'))));
+  writeFile(dir_ / "sounds" / "Splash.wav", riff(fmtChunk(1, 16000, 16) + chunk("LIST", "abc") +
+                                                 chunk("data", std::string(16000 * 2 * 3, '\0'))));
   writeFile(dir_ / "sounds" / "Music" / "Spa Theme.ogg", vorbisOgg(1, 22050, 22050 * 4));
   writeFile(dir_ / "sounds" / "Broken.wav", "RIFF");
   Resources resources(dir_);
@@ -477,9 +483,9 @@ TEST_F(ResourcesTest, ClipsLoadAndCache) {
 }
 
 TEST_F(ResourcesTest, ListsEveryLoadablePath) {
-  for (const char* file : {"sprites/Tub.svg", "sprites/Both.svg", "sprites/Both.png", "sprites/LegSpa/Wax Stick.png",
-                           "sprites/notes.txt", "sprites/odd..name.svg", "sounds/Splash.wav",
-                           "sounds/Music/Spa Theme.ogg", "sounds/readme.md"}) {
+  for (const char* file : {"sprites/Tub.svg", "sprites/Both.svg", "sprites/Both.png",
+                           "sprites/LegSpa/Wax Stick.png", "sprites/notes.txt", "sprites/odd..name.svg",
+                           "sounds/Splash.wav", "sounds/Music/Spa Theme.ogg", "sounds/readme.md"}) {
     writeFile(dir_ / file, "x");
   }
   Resources resources(dir_);

@@ -34,8 +34,7 @@ class StoredSettingsTest : public testing::Test {
  protected:
   void SetUp() override {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("spa-settings-" + std::to_string(::getpid()) + "-" + test->name());
+    dir_ = fs::temp_directory_path() / ("spa-settings-" + std::to_string(::getpid()) + "-" + test->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -62,7 +61,8 @@ TEST_F(StoredSettingsTest, RoundTripsAcrossInstances) {
     EXPECT_FALSE(first.dirty());
   }
   // Sorted, pretty-printed: easy to read and to diff.
-  EXPECT_EQ(readFile(file), "{\n  \"coldest\": -2147483648,\n  \"hottest\": 2147483647,\n  \"stars\": 12\n}\n");
+  EXPECT_EQ(readFile(file),
+            "{\n  \"coldest\": -2147483648,\n  \"hottest\": 2147483647,\n  \"stars\": 12\n}\n");
 
   StoredSettings second(file);
   LogCapture log;
@@ -94,7 +94,9 @@ TEST_F(StoredSettingsTest, BadFileGivesDefaultsAndOneWarning) {
       {"array", "[1, 2, 3]", false},
       {"bare number", "42", false},
       {"string values", "{\"stars\": \"12\", \"level\": \"three\"}", false},
-      {"mixed values", "{\"good\": 5, \"half\": 1.5, \"huge\": 4294967296, \"tiny\": -3000000000, \"flag\": true, \"none\": null, \"list\": [1]}",
+      {"mixed values",
+       "{\"good\": 5, \"half\": 1.5, \"huge\": 4294967296, \"tiny\": -3000000000, \"flag\": true, \"none\": "
+       "null, \"list\": [1]}",
        true},
   };
   const fs::path file = dir_ / "settings.json";
@@ -111,7 +113,8 @@ TEST_F(StoredSettingsTest, BadFileGivesDefaultsAndOneWarning) {
     EXPECT_FALSE(settings.hasKey("stale"));
     EXPECT_FALSE(settings.hasKey("stars"));
     EXPECT_EQ(settings.getInt("stars", 3), 3);
-    for (const char* key : {"half", "huge", "tiny", "flag", "none", "list"}) EXPECT_FALSE(settings.hasKey(key)) << key;
+    for (const char* key : {"half", "huge", "tiny", "flag", "none", "list"})
+      EXPECT_FALSE(settings.hasKey(key)) << key;
     EXPECT_EQ(settings.getInt("good"), c.keepsGood ? 5 : 0);
   }
 
@@ -211,11 +214,13 @@ TEST_F(StoredSettingsTest, EachKindOfChangeIsOnDiskOnceTheBatchSecondIsOver) {
       {"character", [](StoredSettings& s) { s.setInt("Character", 4); }, "Character", 4, true},
       {"consent", [](StoredSettings& s) { s.setInt("isGDPRInit", 1); }, "isGDPRInit", 1, true},
       {"language", [](StoredSettings& s) { s.setInt("language", 2); }, "language", 2, true},
-      {"ads-free", [](StoredSettings& s) { s.setInt("AdsManager_IsAdsFree", 1); }, "AdsManager_IsAdsFree", 1, true},
+      {"ads-free", [](StoredSettings& s) { s.setInt("AdsManager_IsAdsFree", 1); }, "AdsManager_IsAdsFree", 1,
+       true},
       {"a key taken away", [](StoredSettings& s) { s.deleteKey("Hat"); }, "Hat", -1, true},
       {"everything cleared", [](StoredSettings& s) { s.deleteAll(); }, "Character", -1, true},
       {"the same pick again", [](StoredSettings& s) { s.setInt("Hat", 0); }, "Hat", 0, false},
-      {"a key that is not there taken away", [](StoredSettings& s) { s.deleteKey("Glasses"); }, "Glasses", -1, false},
+      {"a key that is not there taken away", [](StoredSettings& s) { s.deleteKey("Glasses"); }, "Glasses", -1,
+       false},
   };
   const fs::path file = dir_ / "settings.json";
   auto onDisk = [&](const char* key) {
@@ -225,7 +230,9 @@ TEST_F(StoredSettingsTest, EachKindOfChangeIsOnDiskOnceTheBatchSecondIsOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(file, "{\"Character\": 1, \"Hat\": 0, \"isGDPRInit\": 0, \"language\": 0, \"AdsManager_IsAdsFree\": 0}");
+    writeFile(
+        file,
+        "{\"Character\": 1, \"Hat\": 0, \"isGDPRInit\": 0, \"language\": 0, \"AdsManager_IsAdsFree\": 0}");
     double now = 100;
     int writes = 0;
     StoredSettings settings(file);

@@ -23,11 +23,11 @@ TEST(StringsTest, TheDevicesLocalesPickTheirLanguageARegionVariantItsLanguageAnd
     const char* picked;
   };
   const Case cases[] = {
-      {{"fr-FR"}, "fr"},       {{"fr"}, "fr"},          {{"pt-BR"}, "pt-BR"},  {{"pt_BR"}, "pt-BR"},
-      {{"pt-PT"}, "pt-BR"},    {{"es-MX"}, "es"},       {{"de-AT"}, "de"},     {{"EN-gb"}, "en"},
-      {{"ru-UA"}, "ru"},       {{"tr"}, "tr"},          {{"nl-BE"}, "nl"},     {{"pl-PL"}, "pl"},
-      {{"it-CH"}, "it"},       {{"zh-CN"}, "en"},       {{}, "en"},            {{"ja", "de-CH", "fr"}, "de"},
-      {{"C"}, "en"},           {{""}, "en"},
+      {{"fr-FR"}, "fr"},    {{"fr"}, "fr"},    {{"pt-BR"}, "pt-BR"}, {{"pt_BR"}, "pt-BR"},
+      {{"pt-PT"}, "pt-BR"}, {{"es-MX"}, "es"}, {{"de-AT"}, "de"},    {{"EN-gb"}, "en"},
+      {{"ru-UA"}, "ru"},    {{"tr"}, "tr"},    {{"nl-BE"}, "nl"},    {{"pl-PL"}, "pl"},
+      {{"it-CH"}, "it"},    {{"zh-CN"}, "en"}, {{}, "en"},           {{"ja", "de-CH", "fr"}, "de"},
+      {{"C"}, "en"},        {{""}, "en"},
   };
   for (const Case& c : cases) {
     std::string list;

@@ -13,8 +13,9 @@ namespace {
 
 TEST(LayoutNumberTest, NumberBeyondADoubleIsAFaultOfTheFile) {
   Layouts layouts("", nullptr);
-  for (const char* text : {R"({"objects": [ 7e777 ]})", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
-                           R"({"objects": [{"name": "A", "size": [-1e999, 1]}]})"}) {
+  for (const char* text :
+       {R"({"objects": [ 7e777 ]})", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+        R"({"objects": [{"name": "A", "size": [-1e999, 1]}]})"}) {
     SCOPED_TRACE(text);
     std::vector<std::string> errors;
     std::shared_ptr<const LayoutFile> file;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
@@ -176,7 +176,8 @@ TEST_F(LayoutTest, EachBuildIsFreshAndTheParsedFileStaysAsItWas) {
   ASSERT_NE(a, b);
   EXPECT_FLOAT_EQ(b->getComponent<SpaPanel>()->progressBar->fillAmount, 1.0f);
   EXPECT_EQ(b->find("Bar")->transform().localPosition(), (Vec3{0, -300, 0}));
-  EXPECT_EQ(b->getComponent<SpaPanel>()->progressBar->gameObject().parent(), b) << "references point into the copy";
+  EXPECT_EQ(b->getComponent<SpaPanel>()->progressBar->gameObject().parent(), b)
+      << "references point into the copy";
 }
 
 TEST_F(LayoutTest, BadLayoutsAreRefusedWithOneExactLine) {
@@ -187,12 +188,14 @@ TEST_F(LayoutTest, BadLayoutsAreRefusedWithOneExactLine) {
   };
   const Case cases[] = {
       {"bad JSON", R"({"objects": [ {"name": "P",, }]})",
-       "screen.json: (file): (json): parse error at line 1, column 28: syntax error while parsing object key - "
+       "screen.json: (file): (json): parse error at line 1, column 28: syntax error while parsing object key "
+       "- "
        "unexpected ','; expected string literal"},
       {"not a layout", R"([1, 2])", "screen.json: (file): objects: a layout is {\"objects\": [ ... ]}"},
       {"unknown type", R"({"objects": [{"name": "P", "components": [{"type": "Sprinkler"}]}]})",
        "screen.json: P: type: unknown component type \"Sprinkler\""},
-      {"unknown field", R"({"objects": [{"name": "P", "components": [{"type": "Image", "colour": "#ffffff"}]}]})",
+      {"unknown field",
+       R"({"objects": [{"name": "P", "components": [{"type": "Image", "colour": "#ffffff"}]}]})",
        "screen.json: P: Image.colour: unknown field \"colour\" of Image"},
       {"unknown object key", R"({"objects": [{"name": "P", "visible": true}]})",
        "screen.json: P: visible: unknown key \"visible\""},
@@ -216,13 +219,16 @@ TEST_F(LayoutTest, BadLayoutsAreRefusedWithOneExactLine) {
       {"argument of the wrong kind", R"({"objects": [{"name": "P", "components": [{"type": "SpaPanel"},
            {"type": "Button", "onClick": [{"target": "P", "op": "Say", "arg": 3}]}]}]})",
        "screen.json: P: Button.onClick[0].arg: expected text"},
-      {"collider argument without a collider", R"({"objects": [{"name": "P", "components": [{"type": "SpaPanel"},
+      {"collider argument without a collider",
+       R"({"objects": [{"name": "P", "components": [{"type": "SpaPanel"},
            {"type": "Button", "onClick": [{"target": "P", "op": "Touch", "arg": "P"}]}]}]})",
        "screen.json: P: Button.onClick[0].arg: the object \"P\" has no BoxCollider"},
-      {"ambiguous path", R"({"objects": [{"name": "P", "components": [{"type": "SpaPanel", "nextButton": "P/B"}],
+      {"ambiguous path",
+       R"({"objects": [{"name": "P", "components": [{"type": "SpaPanel", "nextButton": "P/B"}],
            "children": [{"name": "B"}, {"name": "B"}]}]})",
        "screen.json: P: SpaPanel.nextButton: the path \"P/B\" names 2 objects"},
-      {"missing template", R"({"objects": [{"name": "P", "components": [{"type": "SpaPanel", "popup": "nope.json"}]}]})",
+      {"missing template",
+       R"({"objects": [{"name": "P", "components": [{"type": "SpaPanel", "popup": "nope.json"}]}]})",
        "screen.json: P: SpaPanel.popup: the template \"nope.json\" cannot be used"},
   };
   for (const Case& c : cases) {
@@ -268,8 +274,9 @@ TEST_F(LayoutTest, LoadsFromTheLayoutFolderWithTemplatesAndResourceChecks) {
   EXPECT_FALSE(world.layouts().load("screens/Bad.json", errs));
   EXPECT_EQ(errs.back(), "screens/Bad.json: Bad: Image.sprite: no sprite \"Demo/Nope\"");
   EXPECT_FALSE(world.layouts().load("Self.json", errs));
-  EXPECT_TRUE(std::any_of(errs.begin(), errs.end(),
-                          [](auto& e) { return e == "Self.json: (file): (file): the layout includes itself"; }));
+  EXPECT_TRUE(std::any_of(errs.begin(), errs.end(), [](auto& e) {
+    return e == "Self.json: (file): (file): the layout includes itself";
+  }));
   EXPECT_FALSE(world.layouts().load("../secrets.json", errs));
   EXPECT_EQ(world.layouts().allLayoutPaths(),
             (std::vector<std::string>{"Main.json", "Self.json", "screens/Bad.json", "screens/Popup.json"}));
@@ -292,9 +299,9 @@ std::string nestedObjects(int depth) {
 // line before anything walks it, at 30,000 levels as at one past the limit; up to the limit
 // it reads and builds.
 TEST_F(LayoutTest, NestingDeeperThanTheLimitIsRefusedWithOneLine) {
-  const std::string tooDeep =
-      "screen.json: (file): (json): nested deeper than " + std::to_string(MAX_LAYOUT_NESTING) +
-      " levels (objects within children, lists within lists): flatten it";
+  const std::string tooDeep = "screen.json: (file): (json): nested deeper than " +
+                              std::to_string(MAX_LAYOUT_NESTING) +
+                              " levels (objects within children, lists within lists): flatten it";
   // The document's own object and "objects" list are two levels; each object two more.
   const int deepest = (MAX_LAYOUT_NESTING - 2) / 2;
   auto deep = parse(nestedObjects(deepest));

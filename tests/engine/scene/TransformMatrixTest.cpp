@@ -16,7 +16,9 @@ using namespace engine;
 
 namespace {
 
-Mat4 fresh(const Transform& t) { return Mat4::trs(t.placedPosition(), Quat::fromEuler(t.localEulerAngles()), t.localScale()); }
+Mat4 fresh(const Transform& t) {
+  return Mat4::trs(t.placedPosition(), Quat::fromEuler(t.localEulerAngles()), t.localScale());
+}
 
 Mat4 freshToWorld(const GameObject& o) {
   Mat4 m = fresh(o.transform());
@@ -43,15 +45,40 @@ TEST(TransformMatrixTest, EveryChangeIsSeenByTheNextRead) {
   other.transform().setLocalEulerAngles({0, 0, 30});
 
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"local position", [&] { tool.transform().setLocalPosition({120, -40, 0}); }},
-      {"local angles", [&] { tool.transform().setLocalEulerAngles({0, 0, 45}); }},
-      {"local scale", [&] { tool.transform().setLocalScale({1.3f, 0.7f, 1}); }},
-      {"world position", [&] { tool.transform().setPosition({2, -1, 0}); }},
-      {"world angles", [&] { tool.transform().setEulerAngles({0, 0, -20}); }},
-      {"world angles, no parent", [&] { canvas.transform().setEulerAngles({0, 0, 5}); }},
-      {"parent moved", [&] { tray.transform().setLocalPosition({-200, 100, 0}); }},
-      {"parent turned", [&] { tray.transform().setLocalEulerAngles({0, 0, 90}); }},
-      {"anchored", [&] {
+      {"local position",
+       [&] {
+         tool.transform().setLocalPosition({120, -40, 0});
+       }},
+      {"local angles",
+       [&] {
+         tool.transform().setLocalEulerAngles({0, 0, 45});
+       }},
+      {"local scale",
+       [&] {
+         tool.transform().setLocalScale({1.3f, 0.7f, 1});
+       }},
+      {"world position",
+       [&] {
+         tool.transform().setPosition({2, -1, 0});
+       }},
+      {"world angles",
+       [&] {
+         tool.transform().setEulerAngles({0, 0, -20});
+       }},
+      {"world angles, no parent",
+       [&] {
+         canvas.transform().setEulerAngles({0, 0, 5});
+       }},
+      {"parent moved",
+       [&] {
+         tray.transform().setLocalPosition({-200, 100, 0});
+       }},
+      {"parent turned",
+       [&] {
+         tray.transform().setLocalEulerAngles({0, 0, 90});
+       }},
+      {"anchored",
+       [&] {
          tool.setAnchor(Anchor::Right);
          world.setScreenSize(2400, 1080);
          EXPECT_NE(tool.transform().anchorOffset(), Vec3{}) << "a wide view moves the right edge";

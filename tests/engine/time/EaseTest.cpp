@@ -14,14 +14,15 @@ namespace {
 EaseType typeAt(int i) { return static_cast<EaseType>(i); }
 
 TEST(EaseTest, EveryNameParsesToItsOwnCurve) {
-  const char* const names[] = {
-      "linear",         "easeInQuad",    "easeOutQuad",      "easeInOutQuad",   "easeInCubic",
-      "easeOutCubic",   "easeInOutCubic", "easeInQuart",     "easeOutQuart",    "easeInOutQuart",
-      "easeInQuint",    "easeOutQuint",  "easeInOutQuint",   "easeInSine",      "easeOutSine",
-      "easeInOutSine",  "easeInExpo",    "easeOutExpo",      "easeInOutExpo",   "easeInCirc",
-      "easeOutCirc",    "easeInOutCirc", "easeInBack",       "easeOutBack",     "easeInOutBack",
-      "easeInBounce",   "easeOutBounce", "easeInOutBounce",  "easeInElastic",   "easeOutElastic",
-      "easeInOutElastic", "spring",      "punch"};
+  const char* const names[] = {"linear",         "easeInQuad",     "easeOutQuad",      "easeInOutQuad",
+                               "easeInCubic",    "easeOutCubic",   "easeInOutCubic",   "easeInQuart",
+                               "easeOutQuart",   "easeInOutQuart", "easeInQuint",      "easeOutQuint",
+                               "easeInOutQuint", "easeInSine",     "easeOutSine",      "easeInOutSine",
+                               "easeInExpo",     "easeOutExpo",    "easeInOutExpo",    "easeInCirc",
+                               "easeOutCirc",    "easeInOutCirc",  "easeInBack",       "easeOutBack",
+                               "easeInOutBack",  "easeInBounce",   "easeOutBounce",    "easeInOutBounce",
+                               "easeInElastic",  "easeOutElastic", "easeInOutElastic", "spring",
+                               "punch"};
   std::set<EaseType> seen;
   for (const char* name : names) {
     auto parsed = parseEase(name);
@@ -49,9 +50,9 @@ TEST(EaseTest, EndsAndKnownMidpoints) {
     EXPECT_NEAR(ease(type, 1e-6f), 0.0f, 0.01f) << easeName(type);
     EXPECT_NEAR(ease(type, 1 - 1e-6f), type == EaseType::Punch ? 0.0f : 1.0f, 0.01f) << easeName(type);
   }
-  const std::pair<EaseType, float> halfway[] = {{EaseType::Linear, 0.5f},        {EaseType::EaseInQuad, 0.25f},
-                                                {EaseType::EaseOutQuad, 0.75f},  {EaseType::EaseInOutSine, 0.5f},
-                                                {EaseType::EaseInCubic, 0.125f}, {EaseType::EaseOutBounce, 0.765625f}};
+  const std::pair<EaseType, float> halfway[] = {
+      {EaseType::Linear, 0.5f},        {EaseType::EaseInQuad, 0.25f},   {EaseType::EaseOutQuad, 0.75f},
+      {EaseType::EaseInOutSine, 0.5f}, {EaseType::EaseInCubic, 0.125f}, {EaseType::EaseOutBounce, 0.765625f}};
   for (auto [type, expected] : halfway) EXPECT_NEAR(ease(type, 0.5f), expected, 1e-6f) << easeName(type);
 }
 
@@ -87,14 +88,13 @@ TEST(EaseTest, FamiliesAreMirrorImages) {
 }
 
 TEST(EaseTest, ShapesRiseOvershootAndWobbleWhereTheyShould) {
-  const EaseType rising[] = {EaseType::Linear,        EaseType::EaseInQuad,    EaseType::EaseOutQuad,
-                             EaseType::EaseInOutQuad, EaseType::EaseInCubic,   EaseType::EaseOutCubic,
-                             EaseType::EaseInOutCubic, EaseType::EaseInQuart,  EaseType::EaseOutQuart,
-                             EaseType::EaseInOutQuart, EaseType::EaseInQuint,  EaseType::EaseOutQuint,
-                             EaseType::EaseInOutQuint, EaseType::EaseInSine,   EaseType::EaseOutSine,
-                             EaseType::EaseInOutSine, EaseType::EaseInExpo,    EaseType::EaseOutExpo,
-                             EaseType::EaseInOutExpo, EaseType::EaseInCirc,    EaseType::EaseOutCirc,
-                             EaseType::EaseInOutCirc};
+  const EaseType rising[] = {
+      EaseType::Linear,         EaseType::EaseInQuad,     EaseType::EaseOutQuad,    EaseType::EaseInOutQuad,
+      EaseType::EaseInCubic,    EaseType::EaseOutCubic,   EaseType::EaseInOutCubic, EaseType::EaseInQuart,
+      EaseType::EaseOutQuart,   EaseType::EaseInOutQuart, EaseType::EaseInQuint,    EaseType::EaseOutQuint,
+      EaseType::EaseInOutQuint, EaseType::EaseInSine,     EaseType::EaseOutSine,    EaseType::EaseInOutSine,
+      EaseType::EaseInExpo,     EaseType::EaseOutExpo,    EaseType::EaseInOutExpo,  EaseType::EaseInCirc,
+      EaseType::EaseOutCirc,    EaseType::EaseInOutCirc};
   for (EaseType type : rising) {
     float last = 0;
     for (int step = 1; step <= 200; ++step) {
@@ -104,11 +104,12 @@ TEST(EaseTest, ShapesRiseOvershootAndWobbleWhereTheyShould) {
       last = v;
     }
   }
-  EXPECT_LT(ease(EaseType::EaseInBack, 0.2f), 0.0f);  // pulls back before going
+  EXPECT_LT(ease(EaseType::EaseInBack, 0.2f), 0.0f);   // pulls back before going
   EXPECT_GT(ease(EaseType::EaseOutBack, 0.8f), 1.0f);  // goes past, then settles
   EXPECT_GT(ease(EaseType::EaseOutElastic, 0.15f), 1.0f);
   float springPeak = 0;
-  for (int step = 1; step < 100; ++step) springPeak = std::max(springPeak, ease(EaseType::Spring, step / 100.0f));
+  for (int step = 1; step < 100; ++step)
+    springPeak = std::max(springPeak, ease(EaseType::Spring, step / 100.0f));
   EXPECT_GT(springPeak, 1.0f);
   // Punch: out to about the full amount at once, back through zero, dying away.
   EXPECT_NEAR(ease(EaseType::Punch, 1 / 12.0f), 1.0f, 0.05f);

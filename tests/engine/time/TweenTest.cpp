@@ -152,9 +152,9 @@ TEST_F(TweenTest, PingPongAndLoopRepeatAndCompleteOncePerCycle) {
     float pingPong, loop;
     int completions;
   };
-  const Sample samples[] = {{30, 1.5f, 1.5f, 0},      {60, 2, 2, 1},    {61, 2 - 1 / 60.0f, 1 + 1 / 60.0f, 1},
-                            {90, 1.5f, 1.5f, 1},      {120, 1, 2, 2},   {150, 1.5f, 1.5f, 2},
-                            {180, 2, 2, 3},           {600, 1, 2, 10}};
+  const Sample samples[] = {{30, 1.5f, 1.5f, 0}, {60, 2, 2, 1},  {61, 2 - 1 / 60.0f, 1 + 1 / 60.0f, 1},
+                            {90, 1.5f, 1.5f, 1}, {120, 1, 2, 2}, {150, 1.5f, 1.5f, 2},
+                            {180, 2, 2, 3},      {600, 1, 2, 10}};
   int frame = 0;
   for (const Sample& s : samples) {
     run(s.frame - frame);
@@ -228,7 +228,7 @@ TEST_F(TweenTest, PauseResumeAndStopReachDescendantsOnlyWhenAsked) {
   EXPECT_EQ(tween::count(child), 0u);
   EXPECT_EQ(tween::count(grandchild), 0u);
   EXPECT_NEAR(sx(grandchild), 1.75f, 1e-5f);  // stays where it was stopped
-  EXPECT_NEAR(sx(root), 2.0f, 1e-5f);          // an ancestor is not a descendant
+  EXPECT_NEAR(sx(root), 2.0f, 1e-5f);         // an ancestor is not a descendant
   EXPECT_EQ(sx(other), 2.0f);
 }
 
@@ -268,7 +268,8 @@ TEST_F(TweenTest, DelayWaitsThenTakesTheValuesOfThatMoment) {
 
 TEST_F(TweenTest, BadArgumentsWarnOnceAndFallBack) {
   auto& o = world.createObject("o");
-  tween::scaleTo(o, {{"x", 2}, {"aplha", 0.5f}, {"time", "fast"}, {"easetype", "easeInOutSin"}, {"EaseType", 3}});
+  tween::scaleTo(
+      o, {{"x", 2}, {"aplha", 0.5f}, {"time", "fast"}, {"easetype", "easeInOutSin"}, {"EaseType", 3}});
   EXPECT_EQ(log.count(LogLevel::Warning), 3u);  // time, the ease name, and easetype given as a number
   EXPECT_TRUE(log.contains("easeInOutSin"));
   EXPECT_FALSE(log.contains("aplha"));

@@ -14,7 +14,10 @@ using namespace engine;
 
 namespace {
 
-class DragProbe : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler,
+class DragProbe : public Component,
+                  public BeginDragHandler,
+                  public DragHandler,
+                  public EndDragHandler,
                   public PointerClickHandler {
  public:
   std::vector<std::string> events;

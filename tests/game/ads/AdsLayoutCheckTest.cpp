@@ -26,11 +26,12 @@ const char* LAYOUT = R"({"objects": [
 
 TEST(AdsLayoutCheckTest, NamesEveryEntryThatIsNoAdapterOfAKnownNetwork) {
   const auto faults = game::checkAdEntries(nlohmann::json::parse(LAYOUT), "scenes/Test.json");
-  EXPECT_EQ(faults, (std::vector<std::string>{
-                        "scenes/Test.json: Ads: androidBannerAds[1]: Ads/Plain is no adapter of a known ad network "
-                        "(AdmobMethods or ChartboostMethods)",
-                        "scenes/Test.json: Ads: androidInterstitialAds[1]: Ads/Nothing is no adapter of a known ad "
-                        "network (AdmobMethods or ChartboostMethods)"}));
+  EXPECT_EQ(faults,
+            (std::vector<std::string>{
+                "scenes/Test.json: Ads: androidBannerAds[1]: Ads/Plain is no adapter of a known ad network "
+                "(AdmobMethods or ChartboostMethods)",
+                "scenes/Test.json: Ads: androidInterstitialAds[1]: Ads/Nothing is no adapter of a known ad "
+                "network (AdmobMethods or ChartboostMethods)"}));
 }
 
 // Entries that could never work: a Chartboost banner, and a full-screen entry whose network and
@@ -50,13 +51,15 @@ TEST(AdsLayoutCheckTest, NamesEveryEntryThatCouldNeverShow) {
        {"name": "CV", "components": [{"type": "ChartboostMethods", "configuration": {"adType": "VIDEO", "showThisAdAt": "INCENTIVE"}}]},
        {"name": "CV2", "components": [{"type": "ChartboostMethods", "configuration": {"adType": "VIDEO", "showThisAdAt": 4}}]}]}]})"),
                                            "scenes/Test.json");
-  EXPECT_EQ(faults, (std::vector<std::string>{
-                        "scenes/Test.json: Ads: androidBannerAds[1]: Ads/CB is a Chartboost banner, which never shows "
-                        "and never fails",
-                        "scenes/Test.json: Ads: androidInterstitialAds[2]: Ads/AV can never become ready: Ads/AI has "
-                        "the same network and showThisAdAt, and the network's reports reach it first",
-                        "scenes/Test.json: Ads: androidInterstitialAds[4]: Ads/CV2 can never become ready: Ads/CV has "
-                        "the same network and showThisAdAt, and the network's reports reach it first"}));
+  EXPECT_EQ(
+      faults,
+      (std::vector<std::string>{
+          "scenes/Test.json: Ads: androidBannerAds[1]: Ads/CB is a Chartboost banner, which never shows "
+          "and never fails",
+          "scenes/Test.json: Ads: androidInterstitialAds[2]: Ads/AV can never become ready: Ads/AI has "
+          "the same network and showThisAdAt, and the network's reports reach it first",
+          "scenes/Test.json: Ads: androidInterstitialAds[4]: Ads/CV2 can never become ready: Ads/CV has "
+          "the same network and showThisAdAt, and the network's reports reach it first"}));
 }
 
 TEST(AdsLayoutCheckTest, AnUnknownTypeStateOrNetworkTypeIsALayoutFaultByNameOrNumber) {
@@ -67,16 +70,20 @@ TEST(AdsLayoutCheckTest, AnUnknownTypeStateOrNetworkTypeIsALayoutFaultByNameOrNu
     std::string configuration;
     std::string fault;
   };
-  for (const Case& c : {Case{R"({"adType": 3})", "configuration.adType: expected enumeration value: unknown ad type 3"},
-                        Case{R"({"adType": "POPUP"})", "unknown ad type \"POPUP\""},
-                        Case{R"({"showThisAdAt": 9})", "configuration.showThisAdAt: expected enumeration value: unknown game state 9"},
-                        Case{R"({"showThisAdAt": -1})", "unknown game state -1"},
-                        Case{R"({"adNetworkType": 2})", "unknown ad network type 2"}}) {
+  for (const Case& c :
+       {Case{R"({"adType": 3})", "configuration.adType: expected enumeration value: unknown ad type 3"},
+        Case{R"({"adType": "POPUP"})", "unknown ad type \"POPUP\""},
+        Case{R"({"showThisAdAt": 9})",
+             "configuration.showThisAdAt: expected enumeration value: unknown game state 9"},
+        Case{R"({"showThisAdAt": -1})", "unknown game state -1"},
+        Case{R"({"adNetworkType": 2})", "unknown ad network type 2"}}) {
     SCOPED_TRACE(c.configuration);
     std::vector<std::string> errors;
-    EXPECT_FALSE(layouts.parse("bad.json", R"({"objects": [{"name": "A", "components": [{"type": "AdmobMethods", "configuration": )" +
-                                               c.configuration + "}]}]}",
-                               errors));
+    EXPECT_FALSE(layouts.parse(
+        "bad.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "AdmobMethods", "configuration": )" +
+            c.configuration + "}]}]}",
+        errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(c.fault), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("bad.json: A: AdmobMethods."), std::string::npos) << errors[0];

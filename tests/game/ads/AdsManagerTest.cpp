@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -154,7 +154,8 @@ TEST(AdsManagerTest, TwoWorldsKeepTheirOwnAdvertState) {
   second.manager->setAdsFreeModeEnabled();
   EXPECT_TRUE(second.manager->isAdsFree());
   EXPECT_FALSE(first.manager->isAdsFree());
-  EXPECT_FALSE(first.settings.hasKey(AdsManager::ADS_FREE_KEY)) << "stored in the second world's settings only";
+  EXPECT_FALSE(first.settings.hasKey(AdsManager::ADS_FREE_KEY))
+      << "stored in the second world's settings only";
   EXPECT_EQ(second.settings.getInt(AdsManager::ADS_FREE_KEY, 0), 1);
   EXPECT_EQ(secondAd.shows, 0);
 }
@@ -227,9 +228,13 @@ TEST(AdsManagerTest, ReadyReportIsMatchedByStateAndNetwork) {
     std::vector<std::string> log;
   };
   const std::vector<Case> cases = {
-      {eGameStates::MAINMENU, eAdsNetwork::ADMOB, {true, false, false},
+      {eGameStates::MAINMENU,
+       eAdsNetwork::ADMOB,
+       {true, false, false},
        {"InterstitialAdReady of AdMob Interstitial Ad for State = Main Menu"}},
-      {eGameStates::GAMEOVER, eAdsNetwork::CHARTBOOST, {false, false, true},
+      {eGameStates::GAMEOVER,
+       eAdsNetwork::CHARTBOOST,
+       {false, false, true},
        {"InterstitialAdReady of Chartboost Video Ad for State = Game Over"}},
       {eGameStates::MAINMENU, eAdsNetwork::CHARTBOOST, {false, false, false}, {}},
       {eGameStates::GAMEOVER, eAdsNetwork::ADMOB, {false, false, false}, {}},
@@ -238,9 +243,10 @@ TEST(AdsManagerTest, ReadyReportIsMatchedByStateAndNetwork) {
     SCOPED_TRACE(std::string(AdsManager::getGameStateName(c.state)) + " / " +
                  std::string(AdsManager::getAdNetworkName(c.network)));
     Rig rig;
-    std::vector<TestAdNetwork*> ads = {&rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
-                                       &rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
-                                       &rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::GAMEOVER, eAdsType::VIDEO)};
+    std::vector<TestAdNetwork*> ads = {
+        &rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
+        &rig.fullScreen(eAdsNetwork::ADMOB, eGameStates::MAINMENU),
+        &rig.fullScreen(eAdsNetwork::CHARTBOOST, eGameStates::GAMEOVER, eAdsType::VIDEO)};
     rig.start();
     LogCapture log;
     rig.manager->setInterstitialAdReady(c.state, c.network);
@@ -275,7 +281,8 @@ TEST(AdsManagerTest, FailedBannerHandsOverToTheNextEntryAndStopsAtTheLast) {
   rig.manager->showBannerAd();
   EXPECT_EQ(log.texts(), prefixed({"ShowBannerAd called for Ad Network = Chartboost",
                                    "HideBannerAd called for Ad Network = Chartboost",
-                                   "HideBannerAd hiddingChartboost Banner Ad", "ShowBannerAd ShowingChartboost Banner Ad"}));
+                                   "HideBannerAd hiddingChartboost Banner Ad",
+                                   "ShowBannerAd ShowingChartboost Banner Ad"}));
   EXPECT_EQ(second.hides, 1);
   EXPECT_EQ(second.shows, 1);
 
@@ -329,8 +336,8 @@ TEST(AdsManagerTest, SwitchingAdsFreeOnHidesTheBannerAndStoresIt) {
 
   LogCapture log;
   rig.manager->setAdsFreeModeEnabled();
-  EXPECT_EQ(log.texts(), prefixed({"HideBannerAd called for Ad Network = AdMob", "HideBannerAd hiddingAdMob Banner Ad",
-                                   "IsAdsFree Enabled!"}));
+  EXPECT_EQ(log.texts(), prefixed({"HideBannerAd called for Ad Network = AdMob",
+                                   "HideBannerAd hiddingAdMob Banner Ad", "IsAdsFree Enabled!"}));
   EXPECT_EQ(banner.hides, 1);
   StoredSettings onDisk(file);
   ASSERT_TRUE(onDisk.load());
@@ -465,11 +472,16 @@ TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
         {149.9, false, "89 s after the last one, 90 s apart"},
         {150.2, true, ""},
         {400, true, ""}}},
-      {"no first wait", {0, 30}, {{0.1, true, ""}, {20, false, "19 s after the last one, 30 s apart"}, {31, true, ""}}},
+      {"no first wait",
+       {0, 30},
+       {{0.1, true, ""}, {20, false, "19 s after the last one, 30 s apart"}, {31, true, ""}}},
       {"no spacing", {0, 0}, {{0.1, true, ""}, {0.2, true, ""}, {0.3, true, ""}}},
       {"from the close",
        {0, 30},
-       {{1, true, ""}, {11, false, "", true}, {35, false, "24 s after the last one, 30 s apart"}, {41.5, true, ""}}},
+       {{1, true, ""},
+        {11, false, "", true},
+        {35, false, "24 s after the last one, 30 s apart"},
+        {41.5, true, ""}}},
       {"a close with none shown", {0, 30}, {{1, false, "", true}, {2, true, ""}}},
   };
   for (const Case& c : cases) {
@@ -495,7 +507,8 @@ TEST(AdsManagerTest, RequestsInsideTheFirstSecondsOrTheGapAreLoggedAndDropped) {
       if (r.shown) {
         EXPECT_TRUE(log.lines().empty()) << "the debug log is off";
       } else {
-        EXPECT_EQ(log.texts(), std::vector<std::string>{P + "full-screen advert for State = MAINMENU dropped: " + r.dropped});
+        EXPECT_EQ(log.texts(), std::vector<std::string>{
+                                   P + "full-screen advert for State = MAINMENU dropped: " + r.dropped});
       }
     }
     EXPECT_EQ(rig.manager->fullScreenShown(), shows);

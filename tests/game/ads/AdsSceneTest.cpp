@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AdsRig.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
@@ -29,7 +30,6 @@
 #include "game/core/BuildSettings.h"
 #include "game/core/NavigationManager.h"
 #include "game/screens/MainView.h"
-#include "AdsRig.h"
 
 using namespace game;
 
@@ -54,7 +54,8 @@ class AdsSceneTest : public ::testing::Test {
   }
   void frame() {
     world->frame(game::testing::FRAME);
-    if (auto services = AdsPlatform::services(); services && services->network()) services->network()->waitIdle();
+    if (auto services = AdsPlatform::services(); services && services->network())
+      services->network()->waitIdle();
   }
   void run(double seconds) {
     for (double t = 0; t < seconds; t += game::testing::FRAME) frame();
@@ -72,13 +73,16 @@ class AdsSceneTest : public ::testing::Test {
   AdsManager& adsManager() { return *world->service<AdsManager>(); }
   ads::AdsServices& services() { return *AdsPlatform::services(); }
   ads::sim::TestAdScreen& adScreen() { return *services().testScreen(); }
-  engine::GameObject& overlayPart(const std::string& path) { return *world->findByName("TestAdverts")->find(path); }
+  engine::GameObject& overlayPart(const std::string& path) {
+    return *world->findByName("TestAdverts")->find(path);
+  }
   engine::HeadlessAudio& audio() { return dynamic_cast<engine::HeadlessAudio&>(world->audio()); }
 
   engine::LogCapture log;
   std::unique_ptr<engine::World> world;
   BuildSettings settings;  // the test world's, set as it is made
-  AdvertsForThisRun choices{.debugLogs = true};  // the run's choices for the test world; the shipped scene has the log off
+  AdvertsForThisRun choices{
+      .debugLogs = true};  // the run's choices for the test world; the shipped scene has the log off
 };
 
 TEST_F(AdsSceneTest, TheGameSceneServesBothNetworksAtTheMainMenuInPriorityOrder) {
@@ -113,7 +117,10 @@ TEST_F(AdsSceneTest, TheTestBannerShowsAtTheBottomEdgeAboveEveryScreen) {
   engine::GameObject& banner = overlayPart("Banner");
   ASSERT_TRUE(banner.activeSelf());
   EXPECT_FLOAT_EQ(banner.transform().localPosition().y, -(360.0f - banner.transform().size().y / 2));
-  EXPECT_NE(world->findByName("TestAdverts")->find("Banner/Caption")->getComponent<engine::Text>()->text.find("TEST ADVERT"),
+  EXPECT_NE(world->findByName("TestAdverts")
+                ->find("Banner/Caption")
+                ->getComponent<engine::Text>()
+                ->text.find("TEST ADVERT"),
             std::string::npos);
   // Drawn after the screen shown since.
   world->service<NavigationManager>()->setGameScene(GameScene::CHARACTER);
@@ -212,7 +219,8 @@ TEST_F(AdsSceneTest, InAdsFreeModeNoNetworkIsAskedForAnything) {
     adsManager().showGameStateAd(eGameStates::MAINMENU);
     frame();
     EXPECT_FALSE(adScreen().fullScreenShowing());
-    EXPECT_EQ(world->settings().getInt(AdsManager::ADS_FREE_KEY, 0), c.stored) << "a run's ads-free mode is not stored";
+    EXPECT_EQ(world->settings().getInt(AdsManager::ADS_FREE_KEY, 0), c.stored)
+        << "a run's ads-free mode is not stored";
     world.reset();
     choices.adsFree = false;
   }
@@ -257,7 +265,8 @@ TEST_F(AdsSceneTest, BackKeyEveryFiveSecondsForFiveMinutesShowsAtMostOneAdvertPe
   EXPECT_LE(shown.size(), 3u) << "300 s hold the first after 60 s and two gaps of 90 s";
   EXPECT_EQ(overThePopup, 0) << "frames with an advert over the quit popup";
   size_t dropped = 0;
-  for (const std::string& line : log.texts()) dropped += line.find(P + "full-screen advert for State = MAINMENU dropped: ") == 0;
+  for (const std::string& line : log.texts())
+    dropped += line.find(P + "full-screen advert for State = MAINMENU dropped: ") == 0;
   EXPECT_GE(dropped, 20u) << "a request every 10 s, a few of them shown";
   EXPECT_EQ(adsManager().fullScreenShown(), int(shown.size()));
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
@@ -300,7 +309,8 @@ TEST_F(AdsSceneTest, TheGapCountsFromTheAdvertsClose) {
   load();
   for (const char* network : {"AdMob", "Chartboost"}) {
     SCOPED_TRACE(network);
-    if (std::string(network) == "Chartboost") adsManager().androidInterstitialAds[0]->configuration.setAdReady(false);
+    if (std::string(network) == "Chartboost")
+      adsManager().androidInterstitialAds[0]->configuration.setAdReady(false);
     adsManager().showGameStateAd(eGameStates::MAINMENU);
     for (int f = 0; f < 30 && !adScreen().fullScreen(); ++f) frame();
     ASSERT_NE(adScreen().fullScreen(), nullptr);

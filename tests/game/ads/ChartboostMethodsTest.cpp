@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/ChartboostMethods.h"
 #include "AdsRig.h"
+#include "game/ads/ChartboostMethods.h"
 
 using namespace game;
 using namespace game::testing;
@@ -22,14 +22,32 @@ const std::string P = "AdsManagerX >> ";
 const std::string CB = P + "Chartboost >> ";
 
 // The callbacks in the order the adapter subscribes them.
-const std::vector<std::string> CALLBACKS = {
-    "didFailToLoadInterstitial", "didDismissInterstitial", "didCloseInterstitial", "didClickInterstitial",
-    "didCacheInterstitial", "shouldDisplayInterstitial", "didDisplayInterstitial", "didFailToLoadMoreApps",
-    "didDismissMoreApps", "didCloseMoreApps", "didClickMoreApps", "didCacheMoreApps", "shouldDisplayMoreApps",
-    "didDisplayMoreApps", "didFailToLoadRewardedVideo", "didDismissRewardedVideo", "didCloseRewardedVideo",
-    "didClickRewardedVideo", "didCacheRewardedVideo", "shouldDisplayRewardedVideo", "didCompleteRewardedVideo",
-    "didDisplayRewardedVideo", "didCacheInPlay", "didFailToLoadInPlay", "didPauseClickForConfirmation",
-    "willDisplayVideo"};
+const std::vector<std::string> CALLBACKS = {"didFailToLoadInterstitial",
+                                            "didDismissInterstitial",
+                                            "didCloseInterstitial",
+                                            "didClickInterstitial",
+                                            "didCacheInterstitial",
+                                            "shouldDisplayInterstitial",
+                                            "didDisplayInterstitial",
+                                            "didFailToLoadMoreApps",
+                                            "didDismissMoreApps",
+                                            "didCloseMoreApps",
+                                            "didClickMoreApps",
+                                            "didCacheMoreApps",
+                                            "shouldDisplayMoreApps",
+                                            "didDisplayMoreApps",
+                                            "didFailToLoadRewardedVideo",
+                                            "didDismissRewardedVideo",
+                                            "didCloseRewardedVideo",
+                                            "didClickRewardedVideo",
+                                            "didCacheRewardedVideo",
+                                            "shouldDisplayRewardedVideo",
+                                            "didCompleteRewardedVideo",
+                                            "didDisplayRewardedVideo",
+                                            "didCacheInPlay",
+                                            "didFailToLoadInPlay",
+                                            "didPauseClickForConfirmation",
+                                            "willDisplayVideo"};
 
 std::vector<std::string> prefixed(const std::string& sign) {
   std::vector<std::string> out;
@@ -46,18 +64,20 @@ TEST(ChartboostMethodsTest, InterstitialsCacheAndShowAtThePlacementOfTheirNetwor
     eAdsNetworkType type;
     std::string placement;
   };
-  for (const Case& c : {Case{eAdsNetworkType::MONETIZATION, "cb_rev_loop"}, Case{eAdsNetworkType::CROSSPROMO, "cb_end_loop"},
-                        Case{static_cast<eAdsNetworkType>(5), "cb_end_loop"}}) {
+  for (const Case& c :
+       {Case{eAdsNetworkType::MONETIZATION, "cb_rev_loop"}, Case{eAdsNetworkType::CROSSPROMO, "cb_end_loop"},
+        Case{static_cast<eAdsNetworkType>(5), "cb_end_loop"}}) {
     SCOPED_TRACE(c.placement);
     AdsRig rig;
-    auto& ad = rig.add<ChartboostMethods>("interstitial", eAdsType::INTERSTITIAL, eGameStates::MAINMENU, c.type);
+    auto& ad =
+        rig.add<ChartboostMethods>("interstitial", eAdsType::INTERSTITIAL, eGameStates::MAINMENU, c.type);
     rig.startAndLoad();
     EXPECT_EQ(ad.placement(), c.placement);
     ASSERT_TRUE(ad.configuration.adReady());
     rig.manager->showGameStateAd(eGameStates::MAINMENU);
     rig.run(0.1);
-    EXPECT_EQ(rig.chartboost().calls(),
-              (std::vector<std::string>{"cacheInterstitial " + c.placement, "showInterstitial " + c.placement}));
+    EXPECT_EQ(rig.chartboost().calls(), (std::vector<std::string>{"cacheInterstitial " + c.placement,
+                                                                  "showInterstitial " + c.placement}));
     ASSERT_NE(rig.screen().fullScreen(), nullptr);
     EXPECT_EQ(rig.screen().fullScreen()->placement, c.placement);
   }
@@ -85,8 +105,10 @@ TEST(ChartboostMethodsTest, AVideoShowAdWithNothingCachedCachesOneAndItsCacheMak
 
 TEST(ChartboostMethodsTest, EveryEnabledAdapterAnswersEveryCallbackWithItsOwnConfiguration) {
   AdsRig rig;
-  auto& interstitial = rig.add<ChartboostMethods>("interstitial", eAdsType::INTERSTITIAL, eGameStates::MAINMENU);
-  auto& video = rig.add<ChartboostMethods>("video", eAdsType::VIDEO, eGameStates::GAMEOVER, eAdsNetworkType::CROSSPROMO);
+  auto& interstitial =
+      rig.add<ChartboostMethods>("interstitial", eAdsType::INTERSTITIAL, eGameStates::MAINMENU);
+  auto& video = rig.add<ChartboostMethods>("video", eAdsType::VIDEO, eGameStates::GAMEOVER,
+                                           eAdsNetworkType::CROSSPROMO);
   rig.frame();
   rig.log.clear();
   rig.chartboost().didCacheInterstitial.raise(CBLocation::locationFromName("cb_rev_loop"));
@@ -188,7 +210,8 @@ TEST(ChartboostMethodsTest, TheManagersRequestsWriteTheirLinesByAdType) {
     std::vector<std::string> lines;
   };
   for (const Case& c : {Case{eAdsType::BANNER, {"InitNetwork Banner", "ShowAd Banner", "HideAd Banner"}},
-                        Case{eAdsType::INTERSTITIAL, {"InitNetwork Interstitial", "ShowAd Interstitial", "HideAd Interstitial"}},
+                        Case{eAdsType::INTERSTITIAL,
+                             {"InitNetwork Interstitial", "ShowAd Interstitial", "HideAd Interstitial"}},
                         Case{eAdsType::VIDEO, {"InitNetwork Video", "ShowAd Video", "HideAd Video"}}}) {
     AdsRig rig;
     auto& ad = rig.add<ChartboostMethods>("ad", c.type);
@@ -210,26 +233,31 @@ TEST(ChartboostMethodsTest, EveryCallbackWritesItsLineExactly) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {[&](Sdk& s) { s.didFailToLoadInterstitial.raise(at, error); }, "didFailToLoadInterstitial: NO_AD_FOUND at location cb_rev_loop"},
+      {[&](Sdk& s) { s.didFailToLoadInterstitial.raise(at, error); },
+       "didFailToLoadInterstitial: NO_AD_FOUND at location cb_rev_loop"},
       {[&](Sdk& s) { s.didDismissInterstitial.raise(at); }, "didDismissInterstitial: cb_rev_loop"},
       {[&](Sdk& s) { s.didClickInterstitial.raise(at); }, "didClickInterstitial: cb_rev_loop"},
       {[&](Sdk& s) { s.shouldDisplayInterstitial.raise(at); }, "shouldDisplayInterstitial: cb_rev_loop"},
       {[&](Sdk& s) { s.didDisplayInterstitial.raise(at); }, "didDisplayInterstitial: cb_rev_loop"},
-      {[&](Sdk& s) { s.didFailToLoadMoreApps.raise(at, CBImpressionError::INTERNET_UNAVAILABLE); }, "didFailToLoadMoreApps: INTERNET_UNAVAILABLE at location: cb_rev_loop"},
+      {[&](Sdk& s) { s.didFailToLoadMoreApps.raise(at, CBImpressionError::INTERNET_UNAVAILABLE); },
+       "didFailToLoadMoreApps: INTERNET_UNAVAILABLE at location: cb_rev_loop"},
       {[&](Sdk& s) { s.didDismissMoreApps.raise(at); }, "didDismissMoreApps at location: cb_rev_loop"},
       {[&](Sdk& s) { s.didCloseMoreApps.raise(at); }, "didCloseMoreApps at location: cb_rev_loop"},
       {[&](Sdk& s) { s.didClickMoreApps.raise(at); }, "didClickMoreApps at location: cb_rev_loop"},
       {[&](Sdk& s) { s.didCacheMoreApps.raise(at); }, "didCacheMoreApps at location: cb_rev_loop"},
       {[&](Sdk& s) { s.shouldDisplayMoreApps.raise(at); }, "shouldDisplayMoreApps at location: cb_rev_loop"},
       {[&](Sdk& s) { s.didDisplayMoreApps.raise(at); }, "didDisplayMoreApps: cb_rev_loop"},
-      {[&](Sdk& s) { s.didFailToLoadRewardedVideo.raise(at, error); }, "didFailToLoadRewardedVideo: NO_AD_FOUND at location cb_rev_loop"},
+      {[&](Sdk& s) { s.didFailToLoadRewardedVideo.raise(at, error); },
+       "didFailToLoadRewardedVideo: NO_AD_FOUND at location cb_rev_loop"},
       {[&](Sdk& s) { s.didDismissRewardedVideo.raise(at); }, "didDismissRewardedVideo: cb_rev_loop"},
       {[&](Sdk& s) { s.didClickRewardedVideo.raise(at); }, "didClickRewardedVideo: cb_rev_loop"},
       {[&](Sdk& s) { s.shouldDisplayRewardedVideo.raise(at); }, "shouldDisplayRewardedVideo: cb_rev_loop"},
-      {[&](Sdk& s) { s.didCompleteRewardedVideo.raise(at, 3); }, "didCompleteRewardedVideo: reward 3 at location cb_rev_loop"},
+      {[&](Sdk& s) { s.didCompleteRewardedVideo.raise(at, 3); },
+       "didCompleteRewardedVideo: reward 3 at location cb_rev_loop"},
       {[&](Sdk& s) { s.didDisplayRewardedVideo.raise(at); }, "didDisplayRewardedVideo: cb_rev_loop"},
       {[&](Sdk& s) { s.didCacheInPlay.raise(at); }, "didCacheInPlay called: cb_rev_loop"},
-      {[&](Sdk& s) { s.didFailToLoadInPlay.raise(at, error); }, "didFailToLoadInPlay: NO_AD_FOUND at location: cb_rev_loop"},
+      {[&](Sdk& s) { s.didFailToLoadInPlay.raise(at, error); },
+       "didFailToLoadInPlay: NO_AD_FOUND at location: cb_rev_loop"},
       {[&](Sdk& s) { s.didPauseClickForConfirmation.raise(); }, "didPauseClickForConfirmation called"},
       {[&](Sdk& s) { s.willDisplayVideo.raise(at); }, "willDisplayVideo: cb_rev_loop"},
       // These three go on to the manager or the SDK; only their first line is theirs.

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameTestWorld.h"
 #include "engine/audio/Audio.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "game/GameTestWorld.h"
 #include "game/core/NavigationManager.h"
 
 namespace game {

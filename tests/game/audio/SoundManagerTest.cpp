@@ -36,8 +36,8 @@ struct SoundManagerTest : ::testing::Test {
   SoundManagerTest() {
     registerEngineComponents();
     game::registerAudioComponents();
-    for (const char* name : {"Click", "BlackHead", "StripDrop", "StripRemove", "Stone", "Nice", "Awesome", "Great",
-                             "WellDone", "YouMadeIt", "Wow"})
+    for (const char* name : {"Click", "BlackHead", "StripDrop", "StripRemove", "Stone", "Nice", "Awesome",
+                             "Great", "WellDone", "YouMadeIt", "Wow"})
       clips.emplace(name, AudioClip{std::string("Game/") + name, {}, 1.0, 22050, 1});
     managerObject = &world.createObject("SoundManager");
     managerObject->addComponent<AudioSource>();  // the manager's own source, for the one-shots
@@ -55,8 +55,8 @@ struct SoundManagerTest : ::testing::Test {
     manager->endScreenWow = &clips["Wow"];
     for (AudioSource** field :
          {&manager->lipBamSound, &manager->wrinkleCream, &manager->iceRashSound, &manager->tweezerSound,
-          &manager->pimpleSuckerSound, &manager->maskSound, &manager->razorSoundStart, &manager->razorSoundOnHair,
-          &manager->waxSound, &manager->towelSound, &manager->oilSound}) {
+          &manager->pimpleSuckerSound, &manager->maskSound, &manager->razorSoundStart,
+          &manager->razorSoundOnHair, &manager->waxSound, &manager->towelSound, &manager->oilSound}) {
       AudioSource& s = world.createObject("tool", managerObject).addComponent<AudioSource>();
       s.clip = &loopClip;
       s.loop = true;
@@ -64,7 +64,9 @@ struct SoundManagerTest : ::testing::Test {
     }
   }
 
-  int count(const std::string& line) const { return int(std::count(audio.calls.begin(), audio.calls.end(), line)); }
+  int count(const std::string& line) const {
+    return int(std::count(audio.calls.begin(), audio.calls.end(), line));
+  }
   static std::string id(const AudioSource* s) { return std::to_string(s->sourceId()); }
   // The backend's calls since `from` that start with `prefix`.
   std::vector<std::string> callsFrom(size_t from, const std::string& prefix) const {
@@ -119,7 +121,7 @@ TEST_F(SoundManagerTest, ToolSoundStartsOnceNeverRestartsAndStopsOnFalse) {
       {"razorSoundStart", manager->razorSoundStart},
       {"razorSoundOnHair", manager->razorSoundOnHair},
       {"waxSound", manager->waxSound},
-            {"towelSound", manager->towelSound},
+      {"towelSound", manager->towelSound},
       {"oilSound", manager->oilSound},
   };
   for (const auto& [op, source] : table) {
@@ -145,10 +147,10 @@ TEST_F(SoundManagerTest, ToolSoundStartsOnceNeverRestartsAndStopsOnFalse) {
 // The razor's start hum is among them: left out, a hum that outlived its drag went on over every
 // screen after.
 TEST_F(SoundManagerTest, StopSoundIfPlayingStopsTheSixLongSoundsOnlyWhenOneOfThemPlays) {
-  const std::vector<std::string> sixInOrder{"stop " + id(manager->iceRashSound), "stop " + id(manager->waxSound),
-                                            "stop " + id(manager->razorSoundOnHair),
-                                            "stop " + id(manager->razorSoundStart),
-                                            "stop " + id(manager->towelSound), "stop " + id(manager->oilSound)};
+  const std::vector<std::string> sixInOrder{
+      "stop " + id(manager->iceRashSound),     "stop " + id(manager->waxSound),
+      "stop " + id(manager->razorSoundOnHair), "stop " + id(manager->razorSoundStart),
+      "stop " + id(manager->towelSound),       "stop " + id(manager->oilSound)};
   struct Case {
     const char* name;
     std::vector<AudioSource*> playing;
@@ -195,9 +197,9 @@ TEST_F(SoundManagerTest, UnsetToolSourceIsReportedNotACrash) {
 
 TEST_F(SoundManagerTest, OneShotsOverlapOnTheManagersOwnSourceAndAnUnsetClipIsSilent) {
   const std::vector<std::pair<std::string, std::string>> table{
-      {"buttonClick", "Game/Click"}, {"noseStrip", "Game/BlackHead"},
-      {"stripDrop", "Game/StripDrop"},   {"stripRemove", "Game/StripRemove"},
-      {"stoneSound", "Game/Stone"},      {"youMadeItVoice", "Game/YouMadeIt"},
+      {"buttonClick", "Game/Click"},   {"noseStrip", "Game/BlackHead"},
+      {"stripDrop", "Game/StripDrop"}, {"stripRemove", "Game/StripRemove"},
+      {"stoneSound", "Game/Stone"},    {"youMadeItVoice", "Game/YouMadeIt"},
       {"endScreenWow", "Game/Wow"},
   };
   for (const auto& [op, path] : table) {
@@ -220,7 +222,8 @@ TEST_F(SoundManagerTest, OneShotsOverlapOnTheManagersOwnSourceAndAnUnsetClipIsSi
 
 TEST_F(SoundManagerTest, CheerVoiceFollowsTheSeededDrawsEvenlyAndAnUnsetVoiceIsASilentCheer) {
   constexpr int CALLS = 4000;
-  const std::map<int, std::string> byDraw{{1, "Game/Nice"}, {2, "Game/Awesome"}, {3, "Game/Great"}, {4, "Game/WellDone"}};
+  const std::map<int, std::string> byDraw{
+      {1, "Game/Nice"}, {2, "Game/Awesome"}, {3, "Game/Great"}, {4, "Game/WellDone"}};
   for (bool greatSet : {true, false}) {
     SCOPED_TRACE(greatSet ? "all four voices" : "great voice unset");
     manager->greatVoice = greatSet ? &clips["Great"] : nullptr;

@@ -27,9 +27,9 @@
 #include "game/ads/sdk/TestAdScreen.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
-#include "game/tools/ApplicatorListener.h"
 #include "game/screens/MySettingScript.h"
 #include "game/screens/ShellTestWorld.h"
+#include "game/tools/ApplicatorListener.h"
 #include "game/treatments/TreatmentView.h"
 
 using namespace game;
@@ -64,10 +64,14 @@ const Tool TOOLS[] = {
 
 enum class WayOut { LetGo, StepDone, Next, BackKey, Home, Replay, LevelSelection, Advert };
 const std::map<WayOut, const char*> WAYS_OUT{
-    {WayOut::LetGo, "let go"},          {WayOut::StepDone, "its step done under the finger"},
-    {WayOut::Next, "Next"},             {WayOut::BackKey, "the back key"},
-    {WayOut::Home, "the panel's home"}, {WayOut::Replay, "the panel's replay"},
-    {WayOut::LevelSelection, "the level selection"}, {WayOut::Advert, "an advert"},
+    {WayOut::LetGo, "let go"},
+    {WayOut::StepDone, "its step done under the finger"},
+    {WayOut::Next, "Next"},
+    {WayOut::BackKey, "the back key"},
+    {WayOut::Home, "the panel's home"},
+    {WayOut::Replay, "the panel's replay"},
+    {WayOut::LevelSelection, "the level selection"},
+    {WayOut::Advert, "an advert"},
 };
 
 class ToolLoopsTest : public ::testing::Test {
@@ -84,7 +88,8 @@ class ToolLoopsTest : public ::testing::Test {
 
   void frame() {
     world->frame(game::testing::FRAME);
-    if (auto services = AdsPlatform::services(); services && services->network()) services->network()->waitIdle();
+    if (auto services = AdsPlatform::services(); services && services->network())
+      services->network()->waitIdle();
   }
   void run(double seconds) {
     for (double t = 0; t < seconds; t += game::testing::FRAME) frame();
@@ -143,7 +148,8 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
 
       // Taken from the tray, moved over the way, then rubbed on the area for a third of a second.
       const Vec2 from = screenOf(tool->transform().position());
-      const Vec2 to = screenOf(area->transform().position()) - tool->getComponent<engine::BoxCollider>()->offset;
+      const Vec2 to =
+          screenOf(area->transform().position()) - tool->getComponent<engine::BoxCollider>()->offset;
       engine::Input& input = world->input();
       input.pushPointerDown(from);
       frame();
@@ -185,8 +191,10 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
         case WayOut::Replay: {
           auto* panel = screen->getComponentInChildren<MySettingScript>();
           ASSERT_TRUE(panel);
-          if (way == WayOut::Home) panel->homeButtonClick();
-          else panel->replayButtonClick();
+          if (way == WayOut::Home)
+            panel->homeButtonClick();
+          else
+            panel->replayButtonClick();
           run(MySettingScript::CLOSE_AFTER_BUTTON + 0.1);
           break;
         }
@@ -223,7 +231,8 @@ TEST_F(ToolLoopsTest, NoToolsLoopOutlivesItsHoldItsStepOrItsScreen) {
         if (e.kind == engine::SoundLedger::Kind::Start) ++open[e.clip + " on " + e.source];
         if (e.kind == engine::SoundLedger::Kind::Stop) open[e.clip + " on " + e.source] = 0;
       }
-      for (const auto& [loop, starts] : open) EXPECT_EQ(starts, 0) << loop << " was started and never stopped";
+      for (const auto& [loop, starts] : open)
+        EXPECT_EQ(starts, 0) << loop << " was started and never stopped";
       // An advert that a way out asked for (the face spa's Next) goes before the next case.
       if (ads::sim::TestAdScreen* ad = AdsPlatform::services()->testScreen(); ad->fullScreenShowing()) {
         ad->close();

@@ -64,14 +64,16 @@ TEST(BuildSettingsCheckTest, FaultsByValue) {
     s.storeWebPattern = c.pattern;
     const std::vector<std::string> faults = s.faults();
     ASSERT_EQ(faults.size(), c.faults.size()) << (faults.empty() ? "" : faults[0]);
-    for (size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(faults[i].rfind(c.faults[i] + " \"", 0), 0u) << faults[i];
+    for (size_t i = 0; i < faults.size(); ++i)
+      EXPECT_EQ(faults[i].rfind(c.faults[i] + " \"", 0), 0u) << faults[i];
   }
 }
 
 TEST(BuildSettingsCheckTest, TheFileReadsTheGateAndThePatternAndTheShippedOneIsClean) {
   const auto dir = std::filesystem::temp_directory_path() / ("spa-build-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "settings.json") << R"({"grownUpGate": false, "storeWebPattern": "https://s.example/{id}"})";
+  std::ofstream(dir / "settings.json")
+      << R"({"grownUpGate": false, "storeWebPattern": "https://s.example/{id}"})";
   const BuildSettings s = BuildSettings::load(dir / "settings.json");
   EXPECT_FALSE(s.grownUpGate);
   EXPECT_EQ(s.storeWebPattern, "https://s.example/{id}");
@@ -81,7 +83,8 @@ TEST(BuildSettingsCheckTest, TheFileReadsTheGateAndThePatternAndTheShippedOneIsC
   EXPECT_TRUE(log.contains("grownUpGate must be true or false"));
   std::filesystem::remove_all(dir);
 
-  const BuildSettings shipped = BuildSettings::load(std::filesystem::path(SPA_SOURCE_DIR) / "assets/settings.json");
+  const BuildSettings shipped =
+      BuildSettings::load(std::filesystem::path(SPA_SOURCE_DIR) / "assets/settings.json");
   EXPECT_TRUE(shipped.faults().empty());
   EXPECT_TRUE(shipped.grownUpGate);
 }
@@ -97,7 +100,8 @@ TEST(BuildSettingsCheckTest, ChildrensRulesAndAddressesByValue) {
   const std::vector<Case> cases = {
       {R"({})", {}},
       {R"({"childDirectedTreatment": true, "underAgeOfConsent": true, "nonPersonalizedAds": true,
-           "maxAdContentRating": "G", "grownUpGate": true, "notForChildren": false})", {}},
+           "maxAdContentRating": "G", "grownUpGate": true, "notForChildren": false})",
+       {}},
       {R"({"childDirectedTreatment": false})", {"childDirectedTreatment is false"}},
       {R"({"underAgeOfConsent": false})", {"underAgeOfConsent is false"}},
       {R"({"nonPersonalizedAds": false})", {"nonPersonalizedAds is false"}},
@@ -110,26 +114,35 @@ TEST(BuildSettingsCheckTest, ChildrensRulesAndAddressesByValue) {
       {R"({"maxAdContentRating": ""})", {"maxAdContentRating \"\" is not a rating"}},
       {R"({"childDirectedTreatment": false, "underAgeOfConsent": false, "nonPersonalizedAds": false,
            "maxAdContentRating": "MA", "grownUpGate": false})",
-       {"maxAdContentRating \"MA\" is above G", "childDirectedTreatment is false", "underAgeOfConsent is false",
-        "nonPersonalizedAds is false", "grownUpGate is false"}},
+       {"maxAdContentRating \"MA\" is above G", "childDirectedTreatment is false",
+        "underAgeOfConsent is false", "nonPersonalizedAds is false", "grownUpGate is false"}},
       // A build that says it is not for children may: only an unknown rating is still a fault.
       {R"({"notForChildren": true, "childDirectedTreatment": false, "underAgeOfConsent": false,
-           "nonPersonalizedAds": false, "maxAdContentRating": "MA", "grownUpGate": false})", {}},
-      {R"({"notForChildren": true, "maxAdContentRating": "XYZ"})", {"maxAdContentRating \"XYZ\" is not a rating"}},
+           "nonPersonalizedAds": false, "maxAdContentRating": "MA", "grownUpGate": false})",
+       {}},
+      {R"({"notForChildren": true, "maxAdContentRating": "XYZ"})",
+       {"maxAdContentRating \"XYZ\" is not a rating"}},
       // A switch that is not true or false keeps the children's rules.
       {R"({"notForChildren": "yes", "grownUpGate": false})", {"grownUpGate is false"}},
       {R"({"notForChildren": 1, "nonPersonalizedAds": false})", {"nonPersonalizedAds is false"}},
       // Addresses: each line quotes the value with every byte outside printable ASCII as \xNN.
       {R"({"privacyPolicyUrl": "market://details?id=com.sparklespa.kids"})",
        {"privacyPolicyUrl \"market://details?id=com.sparklespa.kids\" is not an http or https address"}},
-      {R"({"privacyPolicyUrl": "https:evil"})", {"privacyPolicyUrl \"https:evil\" is not an http or https address"}},
+      {R"({"privacyPolicyUrl": "https:evil"})",
+       {"privacyPolicyUrl \"https:evil\" is not an http or https address"}},
       {R"({"privacyPolicyUrl": "https://x.example/a b"})", {"privacyPolicyUrl \"https://x.example/a b\""}},
-      {R"({"privacyPolicyUrl": "https://x.example/\u0085"})", {"privacyPolicyUrl \"https://x.example/\\xC2\\x85\""}},
-      {R"({"privacyPolicyUrl": "https://x.example/\u0000evil"})", {"privacyPolicyUrl \"https://x.example/\\x00evil\""}},
-      {R"({"privacyPolicyUrl": "https://x.example/\u00e9"})", {"privacyPolicyUrl \"https://x.example/\\xC3\\xA9\""}},
-      {R"({"privacyPolicyUrl": "https://x.example/\u007f"})", {"privacyPolicyUrl \"https://x.example/\\x7F\""}},
-      {R"({"privacyPolicyUrl": "https://x.example\\u2215evil"})", {"privacyPolicyUrl \"https://x.example\\x5Cu2215evil\""}},
-      {R"({"packageIdentifier": "market://details?id=x.y"})", {"packageIdentifier \"market://details?id=x.y\""}},
+      {R"({"privacyPolicyUrl": "https://x.example/\u0085"})",
+       {"privacyPolicyUrl \"https://x.example/\\xC2\\x85\""}},
+      {R"({"privacyPolicyUrl": "https://x.example/\u0000evil"})",
+       {"privacyPolicyUrl \"https://x.example/\\x00evil\""}},
+      {R"({"privacyPolicyUrl": "https://x.example/\u00e9"})",
+       {"privacyPolicyUrl \"https://x.example/\\xC3\\xA9\""}},
+      {R"({"privacyPolicyUrl": "https://x.example/\u007f"})",
+       {"privacyPolicyUrl \"https://x.example/\\x7F\""}},
+      {R"({"privacyPolicyUrl": "https://x.example\\u2215evil"})",
+       {"privacyPolicyUrl \"https://x.example\\x5Cu2215evil\""}},
+      {R"({"packageIdentifier": "market://details?id=x.y"})",
+       {"packageIdentifier \"market://details?id=x.y\""}},
       {R"({"packageIdentifier": "com.spa&referrer=x"})", {"packageIdentifier \"com.spa&referrer=x\""}},
       {R"({"packageIdentifier": "com.spa kids"})", {"packageIdentifier \"com.spa kids\""}},
       {R"({"packageIdentifier": "com.spa\u0000.kids"})", {"packageIdentifier \"com.spa\\x00.kids\""}},
@@ -147,7 +160,8 @@ TEST(BuildSettingsCheckTest, ChildrensRulesAndAddressesByValue) {
     for (size_t i = 0; i < faults.size(); ++i) {
       EXPECT_EQ(faults[i].rfind(c.faults[i], 0), 0u) << faults[i];
       for (char ch : faults[i])
-        EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f) << faults[i];
+        EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f)
+            << faults[i];
     }
     // What is refused at start: the privacy link and the store link of a bad address, exactly.
     std::vector<std::string> refused;

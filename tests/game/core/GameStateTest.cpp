@@ -10,9 +10,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/GameObject.h"
-#include "engine/resources/Resources.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
 #include "game/ads/AdsManager.h"
@@ -44,7 +44,8 @@ TEST(GameStateTest, ASecondLoadOfTheGameSceneKeepsTheFirstManagers) {
   EXPECT_EQ(gm->selectedLevel, "FACESPA");
   int managers = 0;
   for (engine::GameObject* root : world->roots())
-    managers += root->getComponent<GameManager>() != nullptr || root->getComponent<NavigationManager>() != nullptr;
+    managers +=
+        root->getComponent<GameManager>() != nullptr || root->getComponent<NavigationManager>() != nullptr;
   EXPECT_EQ(managers, 2);
   EXPECT_EQ(nav->navigationStack.size(), 1u) << "the copy's first run showed nothing";
   (void)screen;

@@ -51,8 +51,9 @@ class NavigationTest : public ::testing::Test {
     world->frame(FRAME);
   }
   static bool isScreen(const engine::GameObject& root) {
-    return root.getComponent<StandInView>() || root.getComponent<TreatmentView>() || root.getComponent<MainView>() ||
-           root.getComponent<CharacterView>() || root.getComponent<LevelSelectionView>();
+    return root.getComponent<StandInView>() || root.getComponent<TreatmentView>() ||
+           root.getComponent<MainView>() || root.getComponent<CharacterView>() ||
+           root.getComponent<LevelSelectionView>();
   }
   void back() {
     world->input().pushKeyDown(engine::Key::Back);
@@ -84,16 +85,14 @@ TEST_F(NavigationTest, StartsOnTheLaunchScreenBuiltFreshAndNamedAsItsTemplate) {
 }
 
 TEST_F(NavigationTest, TheWholeRoadStacksSevenScreens) {
-  click();  // main menu play
-  click();  // character play
+  click();                              // main menu play
+  click();                              // character play
   for (int i = 0; i < 4; ++i) click();  // Next on each treatment
-  EXPECT_EQ(nav->navigationStack,
-            (std::vector{GS::MAINMENU, GS::CHARACTER, GS::FACETREATMENT, GS::FACESPA, GS::LEGSPA, GS::BODYSPA,
-                         GS::CHARACTER}));
+  EXPECT_EQ(nav->navigationStack, (std::vector{GS::MAINMENU, GS::CHARACTER, GS::FACETREATMENT, GS::FACESPA,
+                                               GS::LEGSPA, GS::BODYSPA, GS::CHARACTER}));
   EXPECT_EQ(onShow(), "Character");
   size_t screens = 0;
-  for (engine::GameObject* root : world->roots())
-    screens += isScreen(*root);
+  for (engine::GameObject* root : world->roots()) screens += isScreen(*root);
   EXPECT_EQ(screens, 1u);
   // Never through the level selection: no level picked.
   EXPECT_FALSE(world->service<GameManager>()->selectedLevel.has_value());
@@ -111,7 +110,11 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
       {"main menu: its own popup, nothing here", {}, false, {GS::MAINMENU}, "MainMenu"},
       {"character: built anew", {GS::CHARACTER}, false, {GS::CHARACTER}, "Character"},
       {"selection: main menu", {GS::SELECTION}, false, {GS::MAINMENU}, "MainMenu"},
-      {"treatment never entered from the selection", {GS::CHARACTER, GS::LEGSPA}, false, {GS::SELECTION}, "Selection"},
+      {"treatment never entered from the selection",
+       {GS::CHARACTER, GS::LEGSPA},
+       false,
+       {GS::SELECTION},
+       "Selection"},
       {"every treatment", {GS::FACETREATMENT, GS::FACESPA, GS::BODYSPA}, false, {GS::SELECTION}, "Selection"},
       {"paused: nothing", {GS::FACESPA}, true, {GS::MAINMENU, GS::FACESPA}, "FaceSpa"},
   };

@@ -42,8 +42,8 @@ class SettingKeysTest : public ::testing::Test {
 TEST_F(SettingKeysTest, StoredKeysKeepTheirSpellingsAndTheReadersUseThem) {
   std::vector<std::string> spelt;
   for (const engine::StoredKey& key : keys::STORED) spelt.emplace_back(key.key);
-  EXPECT_EQ(spelt, (std::vector<std::string>{"language", "Character", "Hat", "Glasses", "BeardStyle", "isGDPRInit",
-                                              "AdsManager_IsAdsFree"}));
+  EXPECT_EQ(spelt, (std::vector<std::string>{"language", "Character", "Hat", "Glasses", "BeardStyle",
+                                             "isGDPRInit", "AdsManager_IsAdsFree"}));
   EXPECT_STREQ(Outfit::CHARACTER_KEY, keys::CHARACTER.key);
   EXPECT_STREQ(Outfit::BEARD_KEY, keys::BEARD_STYLE.key);
   EXPECT_STREQ(Loading::CONSENT_KEY, keys::CONSENT.key);
@@ -88,8 +88,9 @@ TEST_F(SettingKeysTest, EveryStoredKeyRoundTripsAndABadValueFallsBackWithItsWarn
     if (*key.outOfRange) {
       ASSERT_EQ(log.lines().size(), 1u) << "one warning, then the setting is mended";
       EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
-      EXPECT_EQ(log.lines()[0].text, std::string(key.reader) + ": the stored " + key.key + " " + std::to_string(bad) +
-                                         " " + key.outOfRange + "; the default is used");
+      EXPECT_EQ(log.lines()[0].text, std::string(key.reader) + ": the stored " + key.key + " " +
+                                         std::to_string(bad) + " " + key.outOfRange +
+                                         "; the default is used");
       EXPECT_EQ(s.getInt(key.key, bad), key.defaultValue);
     } else {
       EXPECT_TRUE(log.lines().empty()) << "its readers never warned: it reads as the default";
@@ -137,8 +138,9 @@ TEST_F(SettingKeysTest, EveryBuildKeyRoundTripsAndABadValueFallsBackWithItsWarni
         bad = {"yes", 1, nullptr};
         break;
       case engine::BuildType::Number:
-        good = std::holds_alternative<int*>(key.field(defaults)) ? before.get<double>() + 1
-                                                                  : before.get<double>() + (key.max - key.min) / 1000;
+        good = std::holds_alternative<int*>(key.field(defaults))
+                   ? before.get<double>() + 1
+                   : before.get<double>() + (key.max - key.min) / 1000;
         bad = {"1", key.min - 1, key.max + 1};
         break;
       case engine::BuildType::Whole:
@@ -173,7 +175,8 @@ TEST_F(SettingKeysTest, BuildWarningsSayWhatAValueMustBe) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"packageIdentifier", "packageIdentifier must be text"},
       {"grownUpGate", "grownUpGate must be true or false"},
-      {"simulatedFailureProbability", "simulatedFailureProbability must be a number from 0.000000 to 1.000000"},
+      {"simulatedFailureProbability",
+       "simulatedFailureProbability must be a number from 0.000000 to 1.000000"},
       {"simulatedSeed", "simulatedSeed must be a number from 0.000000 to 2147483647.000000"},
       {"captureMaxSide", "captureMaxSide must be a whole number of pixels from 1 to 65536"},
       {"pictureCacheFreeMiB", "pictureCacheFreeMiB must be a whole number of MiB from 0 to 1048576"},
@@ -184,7 +187,8 @@ TEST_F(SettingKeysTest, BuildWarningsSayWhatAValueMustBe) {
     for (const auto& key : BuildSettings::keys())
       if (key.key == name) {
         found = true;
-        EXPECT_EQ(std::string(key.key) + " " + engine::buildKeyMustBe(key.type, key.min, key.max, key.mustBe), words);
+        EXPECT_EQ(std::string(key.key) + " " + engine::buildKeyMustBe(key.type, key.min, key.max, key.mustBe),
+                  words);
       }
     EXPECT_TRUE(found);
   }

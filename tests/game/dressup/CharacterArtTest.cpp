@@ -34,7 +34,9 @@ struct Rgb {
 
 bool parseColour(const std::string& text, Rgb& out) {
   if (text.size() != 7 || text[0] != '#') return false;
-  auto channel = [&](int i) { return std::stoi(text.substr(static_cast<size_t>(i), 2), nullptr, 16) / 255.0; };
+  auto channel = [&](int i) {
+    return std::stoi(text.substr(static_cast<size_t>(i), 2), nullptr, 16) / 255.0;
+  };
   out = {channel(1), channel(3), channel(5)};
   return true;
 }
@@ -51,7 +53,8 @@ double contrast(const Rgb& a, const Rgb& b) {
 }
 
 Rgb over(const Rgb& skin, const Rgb& paint, double alpha) {
-  return {skin.r + (paint.r - skin.r) * alpha, skin.g + (paint.g - skin.g) * alpha, skin.b + (paint.b - skin.b) * alpha};
+  return {skin.r + (paint.r - skin.r) * alpha, skin.g + (paint.g - skin.g) * alpha,
+          skin.b + (paint.b - skin.b) * alpha};
 }
 
 // One painted colour of a picture: a shape's fill or stroke, with the opacity it is drawn at.
@@ -107,7 +110,8 @@ std::vector<Paint> paints(const std::string& svg) {
 
 // Her skin: the fill of the head in her close-up face.
 Rgb skinOf(int character) {
-  const std::string face = read(SPRITES / (character == 1 ? "Character" : "Character" + std::to_string(character)) / "Face.svg");
+  const std::string face =
+      read(SPRITES / (character == 1 ? "Character" : "Character" + std::to_string(character)) / "Face.svg");
   std::smatch m;
   const std::regex head("<!-- head -->\\s*<path[^>]*fill=\"(#[0-9A-Fa-f]{6})\"");
   EXPECT_TRUE(std::regex_search(face, m, head)) << "no head in Character" << character << "/Face.svg";
@@ -123,7 +127,8 @@ fs::path pictureOf(int character, const std::string& folder, const std::string& 
 }
 
 // The strongest contrast any of the picture's paints makes against the skin (the mark that must show).
-double strongest(const std::vector<Paint>& list, const Rgb& skin, bool (*counts)(const Paint&), std::string* which) {
+double strongest(const std::vector<Paint>& list, const Rgb& skin, bool (*counts)(const Paint&),
+                 std::string* which) {
   double best = 0;
   for (const Paint& p : list) {
     Rgb c;
@@ -145,10 +150,17 @@ TEST(CharacterArtTest, EveryOverlayStandsOutOnEverySkin) {
   };
   // A mark against the skin under it 1.5:1; the closed lids' line draws a feature: 3:1.
   const std::vector<Overlay> overlays{
-      {"FaceTreatment", "DarkCircles", 1.5}, {"FaceTreatment", "Wrinkle", 1.5}, {"FaceTreatment", "Rash", 1.5},
-      {"FaceSpa", "Pimple", 1.5},            {"FaceSpa", "BlackHeads", 1.5},    {"FaceSpa", "Scar", 1.5},
-      {"FaceSpa", "Hair", 1.5},              {"LegSpa", "Wax", 1.5},            {"LegSpa", "ShortHair", 1.5},
-      {"LegSpa", "LongHair", 1.5},           {"Character", "EyeLids", 3.0},
+      {"FaceTreatment", "DarkCircles", 1.5},
+      {"FaceTreatment", "Wrinkle", 1.5},
+      {"FaceTreatment", "Rash", 1.5},
+      {"FaceSpa", "Pimple", 1.5},
+      {"FaceSpa", "BlackHeads", 1.5},
+      {"FaceSpa", "Scar", 1.5},
+      {"FaceSpa", "Hair", 1.5},
+      {"LegSpa", "Wax", 1.5},
+      {"LegSpa", "ShortHair", 1.5},
+      {"LegSpa", "LongHair", 1.5},
+      {"Character", "EyeLids", 3.0},
   };
   for (int character = 1; character <= CHARACTERS; ++character) {
     const Rgb skin = skinOf(character);
@@ -161,8 +173,7 @@ TEST(CharacterArtTest, EveryOverlayStandsOutOnEverySkin) {
       auto counts = [](const Paint&) { return true; };
       auto lines = [](const Paint& p) { return p.stroke; };
       std::string which;
-      const double ratio =
-          strongest(list, skin, std::string(o.name) == "EyeLids" ? +lines : +counts, &which);
+      const double ratio = strongest(list, skin, std::string(o.name) == "EyeLids" ? +lines : +counts, &which);
       EXPECT_GE(ratio, o.ratio) << "Character" << character << "'s " << o.name << ": " << which;
     }
     // Dark circles are darker than her skin.
@@ -170,7 +181,8 @@ TEST(CharacterArtTest, EveryOverlayStandsOutOnEverySkin) {
     for (const Paint& p : circles) {
       Rgb c;
       ASSERT_TRUE(parseColour(p.colour, c));
-      EXPECT_LT(luminance(over(skin, c, p.alpha)), luminance(skin)) << "Character" << character << "'s dark circles";
+      EXPECT_LT(luminance(over(skin, c, p.alpha)), luminance(skin))
+          << "Character" << character << "'s dark circles";
     }
   }
 }
@@ -181,7 +193,8 @@ TEST(CharacterArtTest, EveryBeardShowsOnEverySkin) {
   for (int character = 1; character <= CHARACTERS; ++character) {
     const Rgb skin = skinOf(character);
     for (int k = 1; k <= 14; ++k) {
-      const fs::path file = SPRITES / ("Character" + std::to_string(character)) / ("beardstyle_" + std::to_string(k) + ".svg");
+      const fs::path file =
+          SPRITES / ("Character" + std::to_string(character)) / ("beardstyle_" + std::to_string(k) + ".svg");
       SCOPED_TRACE(file.string());
       ASSERT_TRUE(fs::exists(file)) << "the game wears the catalogue's beard in her colours";
       std::string which;
@@ -193,10 +206,11 @@ TEST(CharacterArtTest, EveryBeardShowsOnEverySkin) {
 TEST(CharacterArtTest, NoOtherCharacterWearsTheDrawnGirlsBow) {
   // The bow's loops on her headband, as Character/Face.svg draws them.
   const std::string bow = "M396 92L350 60";
-  ASSERT_NE(read(SPRITES / "Character" / "Face.svg").find(bow), std::string::npos) << "the drawn girl keeps hers";
+  ASSERT_NE(read(SPRITES / "Character" / "Face.svg").find(bow), std::string::npos)
+      << "the drawn girl keeps hers";
   for (int character = 2; character <= CHARACTERS; ++character) {
     for (const fs::path& folder : {SPRITES / ("Character" + std::to_string(character)),
-                                  SPRITES / "GridItems" / ("Character" + std::to_string(character))}) {
+                                   SPRITES / "GridItems" / ("Character" + std::to_string(character))}) {
       for (const auto& entry : fs::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().string());
         EXPECT_EQ(read(entry.path()).find(bow), std::string::npos) << "the bow is hers alone";
@@ -212,8 +226,10 @@ TEST(CharacterArtTest, EveryCharactersHairIsInsideHerPicture) {
   for (int character = 2; character <= CHARACTERS; ++character) {
     const std::string face = read(SPRITES / ("Character" + std::to_string(character)) / "Face.svg");
     int circles = 0;
-    for (auto it = std::sregex_iterator(face.begin(), face.end(), circle); it != std::sregex_iterator(); ++it) {
-      const double x = std::stod((*it)[1].str()), y = std::stod((*it)[2].str()), r = std::stod((*it)[3].str());
+    for (auto it = std::sregex_iterator(face.begin(), face.end(), circle); it != std::sregex_iterator();
+         ++it) {
+      const double x = std::stod((*it)[1].str()), y = std::stod((*it)[2].str()),
+                   r = std::stod((*it)[3].str());
       ++circles;
       EXPECT_GE(x - r, 0) << "Character" << character << ": circle at " << x << "," << y;
       EXPECT_LE(x + r, 560) << "Character" << character << ": circle at " << x << "," << y;

@@ -40,11 +40,14 @@ TEST(DataProviderTest, TheListsHoldTheirItemsInOrder) {
     const char* lastPicture;
   };
   const std::vector<Case> cases{
-      {"characters", DataProvider::getCharactersDataList(), 3, "Character1", "character_1", "Character3", "character_3"},
-      {"stickers", DataProvider::getStickersDataList(), 5, "Character", "character_1", "Character", "character_4"},
+      {"characters", DataProvider::getCharactersDataList(), 3, "Character1", "character_1", "Character3",
+       "character_3"},
+      {"stickers", DataProvider::getStickersDataList(), 5, "Character", "character_1", "Character",
+       "character_4"},
       {"hats", DataProvider::getHatsDataList(), 9, "Hat", "hat_1", "Hat", "hat_9"},
       {"glasses", DataProvider::getGlassesDataList(), 9, "Glasses", "glasses_1", "Glasses", "glasses_9"},
-      {"beards", DataProvider::getBeardStylesDataList(), 14, "BeardStyle", "beardstyle_1", "BeardStyle", "beardstyle_14"},
+      {"beards", DataProvider::getBeardStylesDataList(), 14, "BeardStyle", "beardstyle_1", "BeardStyle",
+       "beardstyle_14"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -119,7 +122,9 @@ class GridPopupTest : public ::testing::Test {
     world->frame(FRAME);  // the popup starts: parked where it is
   }
 
-  const Sprite* cellPicture(size_t i) const { return cells[i]->findChild("Image")->getComponent<Image>()->sprite; }
+  const Sprite* cellPicture(size_t i) const {
+    return cells[i]->findChild("Image")->getComponent<Image>()->sprite;
+  }
   size_t activeCells() const {
     return size_t(std::count_if(cells.begin(), cells.end(), [](GameObject* c) { return c->activeSelf(); }));
   }

@@ -41,8 +41,9 @@ GameObject* build(World& world, const std::string& layout) {
 }
 
 TEST(OutfitTest, EveryScreenOfTheCharacterShowsHerOwnPictures) {
-  const std::vector<std::string> screens{"screens/Character.json", "screens/FaceTreatment.json", "screens/FaceSpa.json",
-                                         "screens/LegSpa.json", "screens/BodySpa.json"};
+  const std::vector<std::string> screens{"screens/Character.json", "screens/FaceTreatment.json",
+                                         "screens/FaceSpa.json", "screens/LegSpa.json",
+                                         "screens/BodySpa.json"};
   for (int character = 1; character <= Outfit::CHARACTER_COUNT; ++character) {
     for (const std::string& screen : screens) {
       SCOPED_TRACE("Character" + std::to_string(character) + " on " + screen);
@@ -62,9 +63,11 @@ TEST(OutfitTest, EveryScreenOfTheCharacterShowsHerOwnPictures) {
               ASSERT_TRUE(shown) << o.path();
               // Character1 is the drawn girl: the layout's own pictures; the others have copies.
               if (character == 1)
-                EXPECT_EQ(shown->path.rfind("Character", 0) == 0 && shown->path[9] != '/', false) << shown->path;
+                EXPECT_EQ(shown->path.rfind("Character", 0) == 0 && shown->path[9] != '/', false)
+                    << shown->path;
               else
-                EXPECT_EQ(shown->path, "Character" + std::to_string(character) + "/" + look->part) << o.path();
+                EXPECT_EQ(shown->path, "Character" + std::to_string(character) + "/" + look->part)
+                    << o.path();
             }
           },
           false);
@@ -146,7 +149,8 @@ TEST(OutfitTest, PicksInTheWardrobeAreKeptAndTheWornItemsComeOffForTheStepsTheyW
     const char* mode;
     bool hat, glasses;
   };
-  for (const Step& s : {Step{"Tweezer", true, false}, Step{"MaskBrush", false, false}, Step{"BlackHead", true, true}}) {
+  for (const Step& s :
+       {Step{"Tweezer", true, false}, Step{"MaskBrush", false, false}, Step{"BlackHead", true, true}}) {
     SCOPED_TRACE(s.mode);
     faceSpa->getComponent<game::TreatmentView>()->setStep(s.mode);
     world->frame(FRAME);

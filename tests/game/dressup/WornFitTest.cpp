@@ -29,7 +29,9 @@ namespace {
 
 struct Box {
   Vec2 min, max;
-  bool overlaps(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
+  bool overlaps(const Box& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
   bool inside(const Box& o) const {
     const float e = 1e-3f;
     return min.x >= o.min.x - e && min.y >= o.min.y - e && max.x <= o.max.x + e && max.y <= o.max.y + e;
@@ -45,7 +47,8 @@ Box boxOf(const GameObject& o) {
 Box viewOf(World& world) {
   const CameraView view = world.mainCameraView();
   const Vec2 half = view.worldSize() * 0.5f;
-  return {{view.position.x - half.x, view.position.y - half.y}, {view.position.x + half.x, view.position.y + half.y}};
+  return {{view.position.x - half.x, view.position.y - half.y},
+          {view.position.x + half.x, view.position.y + half.y}};
 }
 
 TEST(WornFitTest, EveryWornItemFitsOnEveryCharacterAtEveryShape) {
@@ -70,8 +73,8 @@ TEST(WornFitTest, EveryWornItemFitsOnEveryCharacterAtEveryShape) {
       for (int character = 1; character <= Outfit::CHARACTER_COUNT; ++character) {
         // item k of every kind at once: hats and glasses up to 9, beards up to 14
         for (int k = 1; k <= 14; ++k) {
-          SCOPED_TRACE(std::string(screen.root) + " at " + shape.name + ", Character" + std::to_string(character) +
-                       ", items " + std::to_string(k));
+          SCOPED_TRACE(std::string(screen.root) + " at " + shape.name + ", Character" +
+                       std::to_string(character) + ", items " + std::to_string(k));
           LogCapture log;
           auto world = game::testing::makeGameWorld();
           world->setScreenSize(shape.width, shape.height);

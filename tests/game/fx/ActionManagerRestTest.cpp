@@ -32,7 +32,8 @@ TEST(ActionManagerRestTest, EveryPresetKindIsUndoneMidAnimation) {
     preset.actionType = c.kind;
     run(*world, c.after);
     const Transform& t = picture.transform();
-    ASSERT_TRUE(t.localPosition() != place || t.localEulerAngles() != tilt || t.localScale() != (Vec3{1, 1, 1}))
+    ASSERT_TRUE(t.localPosition() != place || t.localEulerAngles() != tilt ||
+                t.localScale() != (Vec3{1, 1, 1}))
         << "the preset has moved nothing to undo";
 
     preset.setEnabled(false);

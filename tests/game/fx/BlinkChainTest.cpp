@@ -51,16 +51,28 @@ TEST(BlinkChainTest, PicturesSwitchAtTheirTimingsOverSeveralCycles) {
   registerFxComponents();
   const std::vector<BlinkCase> cases = {
       // An open eye: shut for 0.1 s every 2.1 s, first after 1.1 s.
-      {"BlinkEyeOpen", preset(KelvoActionType::BLINKEYE), true, 6000,
+      {"BlinkEyeOpen",
+       preset(KelvoActionType::BLINKEYE),
+       true,
+       6000,
        {{1100, false}, {1200, true}, {3300, false}, {3400, true}, {5500, false}, {5600, true}}},
       // A hidden picture under the same preset is shown at 1.1 s and then follows the cycle.
-      {"BlinkEyeStartsHidden", preset(KelvoActionType::BLINKEYE), false, 6000,
+      {"BlinkEyeStartsHidden",
+       preset(KelvoActionType::BLINKEYE),
+       false,
+       6000,
        {{1100, true}, {3200, false}, {3300, true}, {5400, false}, {5500, true}}},
-      {"Blink", preset(KelvoActionType::BLINK), true, 1000,
+      {"Blink",
+       preset(KelvoActionType::BLINK),
+       true,
+       1000,
        {{200, false}, {400, true}, {600, false}, {800, true}, {1000, false}}},
       // A closed eye lid: shown for 0.1 s every 2.1 s, first 0.1 s after its creation, which is a
       // frame (10 ms) before the start frame of the presets.
-      {"EyeLid", [](GameObject& o) { o.addComponent<BlinkEyeScript>(); }, false, 5000,
+      {"EyeLid",
+       [](GameObject& o) { o.addComponent<BlinkEyeScript>(); },
+       false,
+       5000,
        {{90, true}, {190, false}, {2290, true}, {2390, false}, {4490, true}, {4590, false}}},
   };
   for (const BlinkCase& c : cases) {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
@@ -26,8 +26,8 @@ constexpr float DT = 1 / 60.f;
 
 class TakeScreenshotTest : public ::testing::Test {
  protected:
-  std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                 ("spa-shots-" + std::to_string(::getpid()));
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("spa-shots-" + std::to_string(::getpid()));
   RecordingScreenCapture capture;
   LogCapture log;
   std::unique_ptr<World> world;

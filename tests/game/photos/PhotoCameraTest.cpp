@@ -38,7 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() / ("spa-photos-" + std::to_string(::getpid()) + "-" + name);
+  const fs::path folder =
+      fs::temp_directory_path() / ("spa-photos-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(folder);
   return folder;
 }
@@ -55,7 +56,9 @@ TEST(PhotoAlbumTest, NumbersGoOnFromTheFolderSoNoPhotoIsOverwritten) {
       {"an empty folder", {}, true, {"Photo1.png"}},
       {"after the highest", {"Photo1.png", "Photo3.png"}, true, {"Photo4.png", "Photo5.png"}},
       {"other names do not count",
-       {"Photo02.png", "Photox.png", "Photo7.jpg", "Screenshot9.png", "Photo.png"}, true, {"Photo1.png"}},
+       {"Photo02.png", "Photox.png", "Photo7.jpg", "Screenshot9.png", "Photo.png"},
+       true,
+       {"Photo1.png"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,7 +88,9 @@ TEST(PhotoAlbumTest, NumbersGoOnFromTheFolderSoNoPhotoIsOverwritten) {
 // The recording capture, told which photos could not be written (a full disk).
 struct CaptureWithFailures : RecordingScreenCapture {
   std::set<fs::path> failed;
-  State state(const fs::path& file) const override { return failed.count(file) ? State::Failed : State::Written; }
+  State state(const fs::path& file) const override {
+    return failed.count(file) ? State::Failed : State::Written;
+  }
 };
 
 class PhotoCameraTest : public ::testing::Test {
@@ -114,7 +119,8 @@ class PhotoCameraTest : public ::testing::Test {
     audio = dynamic_cast<HeadlessAudio*>(&world->audio());
     GameObject& soundObject = world->createObject("SoundManager");
     soundObject.addComponent<AudioSource>();
-    soundObject.addComponent<game::SoundManager>().cameraShutter = world->resources().clip("Game/CameraShutter");
+    soundObject.addComponent<game::SoundManager>().cameraShutter =
+        world->resources().clip("Game/CameraShutter");
   }
   ~PhotoCameraTest() override {
     PhotoAlbum::clear();
@@ -144,8 +150,9 @@ class PhotoCameraTest : public ::testing::Test {
   Image* image(const char* path) const { return part(path)->getComponent<Image>(); }
   void press(const char* button) { part(button)->getComponent<Button>()->onClick.invoke(); }
   int shutters() const {
-    return int(std::count_if(audio->calls.begin(), audio->calls.end(),
-                             [](const std::string& c) { return c.rfind("oneshot Game/CameraShutter ", 0) == 0; }));
+    return int(std::count_if(audio->calls.begin(), audio->calls.end(), [](const std::string& c) {
+      return c.rfind("oneshot Game/CameraShutter ", 0) == 0;
+    }));
   }
 };
 
@@ -206,8 +213,9 @@ TEST_F(PhotoCameraTest, TheButtonsComeWithNextAndStayOnAScreenWithoutIt) {
     const char* what;
     bool withNext, nextShown, buttonsShown;
   };
-  for (const Case& c : {Case{"no Next on the screen", false, false, true},
-                        Case{"Next not shown yet", true, false, false}, Case{"Next shown", true, true, true}}) {
+  for (const Case& c :
+       {Case{"no Next on the screen", false, false, true}, Case{"Next not shown yet", true, false, false},
+        Case{"Next shown", true, true, true}}) {
     SCOPED_TRACE(c.what);
     build(c.withNext, c.nextShown);
     world->frame(FRAME);
@@ -276,7 +284,8 @@ TEST_F(PhotoCameraTest, APhotoThatWasNotSavedFliesNowhereAndIsLeftOutOfTheAlbum)
   GameObject* grid = part("Album/Panel/Grid");
   std::vector<std::string> shown;
   for (size_t i = 0; i < grid->childCount(); ++i)
-    if (grid->child(i)->activeSelf()) shown.push_back(grid->child(i)->findChild("Image")->getComponent<Image>()->sprite->path);
+    if (grid->child(i)->activeSelf())
+      shown.push_back(grid->child(i)->findChild("Image")->getComponent<Image>()->sprite->path);
   EXPECT_EQ(shown, (std::vector<std::string>{"Photos/Photo1", "Photos/Photo3"}));
   EXPECT_TRUE(log.contains("Photo2.png was not saved"));
   // The second cell opens the photo that is in it.

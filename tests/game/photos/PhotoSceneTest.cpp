@@ -31,11 +31,11 @@ namespace {
 // What a photo must never show, told by what the object does rather than by the mark.
 bool mustBeLeftOut(const GameObject& o) {
   const std::string& name = o.name();
-  return o.getComponent<Button>() || o.getComponent<game::ApplicatorListener>() || o.getComponent<game::Drag>() ||
-         o.getComponent<game::GridPopup>() || o.getComponent<game::MySettingScript>() ||
-         o.getComponent<game::GrownUpGate>() || o.getComponent<game::PhotoCamera>() ||
-         o.getComponent<game::PhotoAlbumView>() || o.getComponent<game::TestAdOverlay>() || name == "Tray" ||
-         name == "Progress Bar";
+  return o.getComponent<Button>() || o.getComponent<game::ApplicatorListener>() ||
+         o.getComponent<game::Drag>() || o.getComponent<game::GridPopup>() ||
+         o.getComponent<game::MySettingScript>() || o.getComponent<game::GrownUpGate>() ||
+         o.getComponent<game::PhotoCamera>() || o.getComponent<game::PhotoAlbumView>() ||
+         o.getComponent<game::TestAdOverlay>() || name == "Tray" || name == "Progress Bar";
 }
 
 // Every picture and text drawn in the subtree of `o`.
@@ -89,12 +89,15 @@ TEST_P(PhotoSceneTest, APhotoShowsNoButtonToolTrayBarOrPanelAndAllOfItComesBack)
     std::vector<Component*> inside;
     drawers(*o, inside);
     for (Component* c : inside)
-      EXPECT_FALSE(c->enabled() && o->activeInHierarchy()) << o->name() << " draws in the photo of " << GetParam();
+      EXPECT_FALSE(c->enabled() && o->activeInHierarchy())
+          << o->name() << " draws in the photo of " << GetParam();
   }
-  for (Component* c : sceneDrawers) EXPECT_TRUE(c->enabled()) << c->gameObject().name() << " is part of the scene";
+  for (Component* c : sceneDrawers)
+    EXPECT_TRUE(c->enabled()) << c->gameObject().name() << " is part of the scene";
 
   photo.restore();
-  for (Component* c : shownBefore) EXPECT_TRUE(c->enabled()) << c->gameObject().name() << " is back after the photo";
+  for (Component* c : shownBefore)
+    EXPECT_TRUE(c->enabled()) << c->gameObject().name() << " is back after the photo";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreensWithTheCamera, PhotoSceneTest,

@@ -9,8 +9,8 @@
 #include "game/screens/LevelSelectionView.h"
 #include "game/screens/MainView.h"
 #include "game/screens/RoundFinale.h"
-#include "game/treatments/TreatmentView.h"
 #include "game/screens/ShellTestWorld.h"
+#include "game/treatments/TreatmentView.h"
 
 namespace game {
 namespace {
@@ -31,9 +31,19 @@ TEST(CharacterViewTest, EveryThirdBuildOfTheScreenOpensTheStorePage) {
   const std::vector<Visit> visits = {
       {"main menu play", [](ShellWorld& s) { s.view<MainView>()->playButtonClick(); }, false},
       {"back key on the character screen", [](ShellWorld& s) { s.back(); }, false},
-      {"body spa's Next", [](ShellWorld& s) { s.show(GS::BODYSPA); s.nav->replaceScene(GS::CHARACTER); }, true},
+      {"body spa's Next",
+       [](ShellWorld& s) {
+         s.show(GS::BODYSPA);
+         s.nav->replaceScene(GS::CHARACTER);
+       },
+       true},
       {"back key again", [](ShellWorld& s) { s.back(); }, false},
-      {"home, then play", [](ShellWorld& s) { s.show(GS::MAINMENU); s.view<MainView>()->playButtonClick(); }, false},
+      {"home, then play",
+       [](ShellWorld& s) {
+         s.show(GS::MAINMENU);
+         s.view<MainView>()->playButtonClick();
+       },
+       false},
       {"straight there", [](ShellWorld& s) { s.nav->setGameScene(GS::CHARACTER); }, true},
   };
   size_t opened = 0;
@@ -113,7 +123,8 @@ TEST(CharacterViewTest, PlayAsksForAnAdvertThenClicksThenShowsTheFaceTreatment) 
   engine::Log::removeSink(&probe);
   EXPECT_FALSE(probe.faceBuiltAtAdvert);
   ASSERT_GT(audio.calls.size(), probe.callsAtAdvert);
-  EXPECT_EQ(audio.calls[probe.callsAtAdvert].rfind("oneshot Game/ButtonClick", 0), 0u) << "the click after the advert";
+  EXPECT_EQ(audio.calls[probe.callsAtAdvert].rfind("oneshot Game/ButtonClick", 0), 0u)
+      << "the click after the advert";
   EXPECT_EQ(shell.onShow(), "FaceTreatment");
   EXPECT_EQ(shell.nav->navigationStack, (std::vector{GS::MAINMENU, GS::CHARACTER, GS::FACETREATMENT}));
 }

@@ -43,14 +43,16 @@ std::vector<int> readBack(const std::string& question, const engine::Strings& st
 
 TEST(GateWordsTest, EveryLanguagesQuestionReadsBackToItsDigits) {
   engine::Resources resources(ASSETS);
-  const std::vector<std::vector<int>> answers = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 0, 8}, {7, 7, 7, 7}, {9, 3, 1, 6}};
+  const std::vector<std::vector<int>> answers = {
+      {0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 0, 8}, {7, 7, 7, 7}, {9, 3, 1, 6}};
   ASSERT_GE(resources.strings().languages().size(), 10u);
   for (const std::string& tag : resources.strings().languages()) {
     resources.setLanguage(tag);
     for (const auto& digits : answers) {
       const std::string question = GrownUpGate::questionText(digits, resources.strings());
       std::string why;
-      EXPECT_EQ(readBack(question, resources.strings(), why), digits) << tag << ": " << question << ": " << why;
+      EXPECT_EQ(readBack(question, resources.strings(), why), digits)
+          << tag << ": " << question << ": " << why;
     }
   }
 }

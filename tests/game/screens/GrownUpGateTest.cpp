@@ -11,10 +11,10 @@
 #include "engine/base/SecretDigits.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Layout.h"
-#include "game/core/GameManager.h"
-#include "game/fx/TakeScreenshot.h"
 #include "engine/ui/Ui.h"
 #include "game/core/BuildSettings.h"
+#include "game/core/GameManager.h"
+#include "game/fx/TakeScreenshot.h"
 #include "game/screens/CharacterView.h"
 #include "game/screens/GrownUpGate.h"
 #include "game/screens/MainView.h"
@@ -36,7 +36,9 @@ engine::Vec2 onScreen(const engine::GameObject& o) {
 }
 
 struct GatedWorld : ShellWorld {
-  explicit GatedWorld(std::shared_ptr<engine::SecretDigits> digits = nullptr) { installLinkGate(*world, std::move(digits)); }
+  explicit GatedWorld(std::shared_ptr<engine::SecretDigits> digits = nullptr) {
+    installLinkGate(*world, std::move(digits));
+  }
   GrownUpGate* gate() const { return world->findFirst<GrownUpGate>(); }
   void tapObject(const std::string& name) {
     engine::GameObject* o = gate()->gameObject().findChild(name);
@@ -59,7 +61,9 @@ TEST(GrownUpGateTest, AGrownUpsAnswerOpensTheLinkAndOnlyThen) {
   EXPECT_TRUE(shell.urls.opened.empty()) << "nothing leaves before the answer";
   const std::vector<int> digits = gate->answer();
   ASSERT_EQ(digits.size(), size_t(GrownUpGate::DIGITS));
-  EXPECT_NE(gate->question->text.find(GrownUpGate::inWords(digits, shell.world->resources().strings())), std::string::npos) << gate->question->text;
+  EXPECT_NE(gate->question->text.find(GrownUpGate::inWords(digits, shell.world->resources().strings())),
+            std::string::npos)
+      << gate->question->text;
   engine::LogCapture log;
   shell.answer(digits);
   shell.world->frame(FRAME);
@@ -97,7 +101,10 @@ TEST(GrownUpGateTest, TheTickAloneTheCrossAndTheBackKeyNeverOpenTheLink) {
     std::function<void(GatedWorld&)> act;
   };
   const std::vector<Case> cases = {
-      {"the tick with nothing typed", [](GatedWorld& s) { for (int i = 0; i < 3; ++i) s.tapObject("Tick Button"); }},
+      {"the tick with nothing typed",
+       [](GatedWorld& s) {
+         for (int i = 0; i < 3; ++i) s.tapObject("Tick Button");
+       }},
       {"the right digits without the tick, then the cross",
        [](GatedWorld& s) {
          for (int d : s.gate()->answer()) s.tapObject("Key " + std::to_string(d));
@@ -203,7 +210,6 @@ TEST(GrownUpGateTest, EveryLinkOutWaitsAtTheGateAndTheBuildSettingTurnsItOff) {
   }
 }
 
-
 // The first entropy seed from 1 on whose question passes `fits`.
 uint64_t seedAsking(const std::function<bool(const std::vector<int>&)>& fits) {
   for (uint64_t seed = 1; seed < 100000; ++seed) {
@@ -216,7 +222,9 @@ uint64_t seedAsking(const std::function<bool(const std::vector<int>&)>& fits) {
 }
 
 TEST(GrownUpGateTest, AnswersWithANineAZeroOrARepeatedDigitOpenTheLinkWhenTypedRight) {
-  auto has = [](int d) { return [d](const std::vector<int>& a) { return std::count(a.begin(), a.end(), d) > 0; }; };
+  auto has = [](int d) {
+    return [d](const std::vector<int>& a) { return std::count(a.begin(), a.end(), d) > 0; };
+  };
   struct Case {
     const char* name;
     std::function<bool(const std::vector<int>&)> fits;
@@ -224,8 +232,10 @@ TEST(GrownUpGateTest, AnswersWithANineAZeroOrARepeatedDigitOpenTheLinkWhenTypedR
   const std::vector<Case> cases = {
       {"a nine", has(9)},
       {"a zero", has(0)},
-      {"a digit twice in a row", [](const std::vector<int>& a) { return std::adjacent_find(a.begin(), a.end()) != a.end(); }},
-      {"one digit four times", [](const std::vector<int>& a) { return std::count(a.begin(), a.end(), a[0]) == 4; }},
+      {"a digit twice in a row",
+       [](const std::vector<int>& a) { return std::adjacent_find(a.begin(), a.end()) != a.end(); }},
+      {"one digit four times",
+       [](const std::vector<int>& a) { return std::count(a.begin(), a.end(), a[0]) == 4; }},
       {"a nine and a zero", [&](const std::vector<int>& a) { return has(9)(a) && has(0)(a); }},
   };
   for (const Case& c : cases) {
@@ -273,8 +283,10 @@ TEST(GrownUpGateTest, EachOpeningDrawsFromItsOwnEntropyAndAScriptedSeedRepeats) 
   EXPECT_EQ(fromOneSeed[1], fromOneSeed[0]) << "each opening is seeded afresh";
 
   // A scripted run: one seed, the same questions run after run, whatever the game draws.
-  EXPECT_EQ(twoOpenings(engine::SecretDigits::fromSeed(5), 1), twoOpenings(engine::SecretDigits::fromSeed(5), 9));
-  EXPECT_NE(twoOpenings(engine::SecretDigits::fromSeed(5), 1), twoOpenings(engine::SecretDigits::fromSeed(6), 1));
+  EXPECT_EQ(twoOpenings(engine::SecretDigits::fromSeed(5), 1),
+            twoOpenings(engine::SecretDigits::fromSeed(5), 9));
+  EXPECT_NE(twoOpenings(engine::SecretDigits::fromSeed(5), 1),
+            twoOpenings(engine::SecretDigits::fromSeed(6), 1));
 
   // The system's entropy: a thousand openings never all ask the same.
   auto system = engine::SecretDigits::fromEntropy();
@@ -287,8 +299,9 @@ TEST(GrownUpGateTest, EachOpeningDrawsFromItsOwnEntropyAndAScriptedSeedRepeats) 
 }
 
 TEST(GrownUpGateTest, OnEveryScreenTheBackKeyClosesTheGateAndBuildsNoScreen) {
-  for (GameScene scene : {GameScene::MAINMENU, GameScene::CHARACTER, GameScene::SELECTION, GameScene::FACETREATMENT,
-                          GameScene::FACESPA, GameScene::LEGSPA, GameScene::BODYSPA}) {
+  for (GameScene scene :
+       {GameScene::MAINMENU, GameScene::CHARACTER, GameScene::SELECTION, GameScene::FACETREATMENT,
+        GameScene::FACESPA, GameScene::LEGSPA, GameScene::BODYSPA}) {
     SCOPED_TRACE(std::string(gameSceneName(scene)));
     GatedWorld shell;
     if (scene != GameScene::MAINMENU) shell.show(scene);
@@ -326,7 +339,8 @@ TEST(GrownUpGateTest, OnTheLoadingScreenThePrivacyLinkWaitsAtTheGateOverTheConse
   engine::LogCapture log;
   shell.tap(at.x, at.y);
   ASSERT_NE(shell.gate(), nullptr) << "the gate over the loading screen";
-  EXPECT_TRUE(log.contains("link: waiting for a grown-up before " + BuildSettings::of(*shell.world).privacyPolicyUrl));
+  EXPECT_TRUE(log.contains("link: waiting for a grown-up before " +
+                           BuildSettings::of(*shell.world).privacyPolicyUrl));
   shell.answer(shell.gate()->answer());
   shell.world->frame(FRAME);
   EXPECT_EQ(shell.urls.opened, std::vector<std::string>{BuildSettings::of(*shell.world).privacyPolicyUrl});

@@ -32,7 +32,8 @@ struct FakePictures : engine::PictureLoader {
 class LoadingPicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = fs::temp_directory_path() / ("spa-loading-pictures-" + std::to_string(getpid()) + "/settings.json");
+    file =
+        fs::temp_directory_path() / ("spa-loading-pictures-" + std::to_string(getpid()) + "/settings.json");
     fs::remove_all(file.parent_path());
   }
   void TearDown() override { fs::remove_all(file.parent_path()); }
@@ -69,7 +70,8 @@ TEST_F(LoadingPicturesTest, TheGameOpensOnlyOnceEveryPictureIsReadyTheBarFilling
     std::optional<int> consent;
     bool pressOk;
   };
-  for (const Case c : {Case{"consent given before", 1, false}, Case{"OK pressed while loading", std::nullopt, true}}) {
+  for (const Case c :
+       {Case{"consent given before", 1, false}, Case{"OK pressed while loading", std::nullopt, true}}) {
     SCOPED_TRACE(c.name);
     fs::remove_all(file.parent_path());
     pictures = {};

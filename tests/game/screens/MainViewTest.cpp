@@ -35,13 +35,13 @@ TEST(MainViewTest, EntranceAndPulseAtTheirTimesWithAndWithoutTheTitle) {
   };
   constexpr float GROWING = -1, PULSING_UP = -2;
   const std::vector<Sample> samples = {
-      {0.15, 0, 0},             // nothing yet: both start at the template's scale of 0
-      {0.45, GROWING, 0},       // the title scales in from 0.2 s
-      {0.65, GROWING, 0},       // the button waits for 0.7 s
-      {0.95, GROWING, GROWING}, // both on their way in
-      {1.27, 0.9f, GROWING},    // the title arrived (1 s from 0.2 s); its pulse waits for 1.3 s
+      {0.15, 0, 0},              // nothing yet: both start at the template's scale of 0
+      {0.45, GROWING, 0},        // the title scales in from 0.2 s
+      {0.65, GROWING, 0},        // the button waits for 0.7 s
+      {0.95, GROWING, GROWING},  // both on their way in
+      {1.27, 0.9f, GROWING},     // the title arrived (1 s from 0.2 s); its pulse waits for 1.3 s
       {1.55, PULSING_UP, GROWING},
-      {1.77, PULSING_UP, 1},    // the button arrived; its pulse waits for 1.8 s
+      {1.77, PULSING_UP, 1},  // the button arrived; its pulse waits for 1.8 s
       {2.05, PULSING_UP, PULSING_UP},
   };
   for (bool withTitle : {true, false}) {
@@ -111,10 +111,10 @@ TEST(MainViewTest, TheBackKeyOpensAndClosesTheQuitPopupAndTheAdvertWaitsTillItIs
   engine::LogCapture log;
   struct Step {
     const char* what;
-    bool back;        // the back key, else only time
-    float thenRun;    // seconds run after it
-    float scale;      // the popup's scale then
-    size_t adverts;   // advert requests so far
+    bool back;       // the back key, else only time
+    float thenRun;   // seconds run after it
+    float scale;     // the popup's scale then
+    size_t adverts;  // advert requests so far
   };
   const Step steps[] = {
       {"opened", true, MainView::POPUP_IN_TIME + 0.05f, 1, 0},

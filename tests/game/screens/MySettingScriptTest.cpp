@@ -83,9 +83,9 @@ TEST(MySettingScriptTest, AScheduledCloseIsNeverCancelled) {
     bool folded;  // after the step
   };
   const std::vector<Step> steps = {
-      {0.0, true, false},   // open; a close at 3 s
-      {1.0, true, true},    // fold in by hand
-      {2.0, true, false},   // open again; a close at 5 s
+      {0.0, true, false},  // open; a close at 3 s
+      {1.0, true, true},   // fold in by hand
+      {2.0, true, false},  // open again; a close at 5 s
       {2.95, false, false},
       {3.05, false, true},  // the close of the first opening
       {4.0, true, false},   // open once more; a close at 7 s
@@ -177,7 +177,8 @@ TEST(MySettingScriptTest, ReplayGoesToTheSelectionWithoutAClick) {
   auto& audio = static_cast<engine::HeadlessAudio&>(shell.world->audio());
   const size_t before = audio.calls.size();
   panelOf(shell).replayButtonClick();
-  for (size_t i = before; i < audio.calls.size(); ++i) EXPECT_EQ(audio.calls[i].find("oneshot"), std::string::npos) << audio.calls[i];
+  for (size_t i = before; i < audio.calls.size(); ++i)
+    EXPECT_EQ(audio.calls[i].find("oneshot"), std::string::npos) << audio.calls[i];
   EXPECT_FALSE(shell.world->service<SoundManager>()->oilSound->isPlaying());
   shell.world->frame(FRAME);
   EXPECT_EQ(shell.onShow(), "Selection");

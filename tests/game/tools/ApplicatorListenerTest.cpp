@@ -88,7 +88,8 @@ Vec2 naturalSizeOf(const std::string& path) {
 // A treatment screen reduced to what the tools ask of it.
 class ProbeView : public game::TreatmentView {
  public:
-  ScreenTraits screenTraits{GameScene::FACETREATMENT, "", 0, false, ScreenTraits::NextSound::None, GameScene::MAINMENU};
+  ScreenTraits screenTraits{GameScene::FACETREATMENT, "", 0, false, ScreenTraits::NextSound::None,
+                            GameScene::MAINMENU};
   int handGuides = 0;
   int stripRemovals = 0;
 
@@ -152,8 +153,8 @@ class ApplicatorListenerTest : public ::testing::Test {
       const std::filesystem::path file = assets / "sprites" / (path + ".svg");
       std::filesystem::create_directories(file.parent_path());
       const Vec2 size = naturalSizeOf(path);
-      std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << size.x << " " << size.y
-                          << "\"></svg>\n";
+      std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << size.x << " "
+                          << size.y << "\"></svg>\n";
     }
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(assets); }
@@ -296,8 +297,8 @@ class ApplicatorListenerTest : public ::testing::Test {
 TEST_F(ApplicatorListenerTest, OnlyTheCurrentStepsToolLeavesItsSlotAndAToolAlreadyOutIsNeverHeldBack) {
   struct Case {
     const char* name;
-    Vec3 offset;                       // from the tray slot when the drag starts
-    std::optional<std::string> mode;   // the screen's step
+    Vec3 offset;                      // from the tray slot when the drag starts
+    std::optional<std::string> mode;  // the screen's step
     bool moves;
   };
   const std::vector<Case> cases{
@@ -412,30 +413,62 @@ TEST_F(ApplicatorListenerTest, HeldAndTrayLooksPerToolWithTheSoundAndSparklesSto
     float heldTurn;          // world y angle while held
     const char* traySprite;  // null: the picture stays
     bool trayNative;
-    SourceField stopped;     // the one tool sound the release stops; null: none
+    SourceField stopped;  // the one tool sound the release stops; null: none
     bool sparklesWhileHeld;
     bool sparklesStop;
   };
   const Vec3 one{1, 1, 1};
   const std::vector<Look> looks{
-      {"LipBam", "FaceTreatment/LipBamStick", true, one, 0, "FaceTreatment/Lip Bam", true, &SoundManager::lipBamSound, false, false},
-      {"DarkCircleStick", "FaceTreatment/DarkCircleStick", true, one, 0, "FaceTreatment/DarkCircleStickGrid", true,
+      {"LipBam", "FaceTreatment/LipBamStick", true, one, 0, "FaceTreatment/Lip Bam", true,
        &SoundManager::lipBamSound, false, false},
-      {"WrinkleCream", "FaceTreatment/Cream", true, one, 0, "FaceTreatment/Wrinkles Cream", true, &SoundManager::wrinkleCream,
-       false, false},
-      {"RashIce", "FaceTreatment/Ice", false, {0.7f, 0.7f, 1}, 0, "FaceTreatment/Ice Bowl", false,
-       &SoundManager::iceRashSound, false, false},
-      {"Tweezer", nullptr, false, {1.7f, 1.7f, 1}, 180, nullptr, false, &SoundManager::tweezerSound, false, false},
-      {"PimpleRemover", nullptr, false, {1.7f, 1.7f, 1}, 180, nullptr, false, &SoundManager::pimpleSuckerSound, false,
+      {"DarkCircleStick", "FaceTreatment/DarkCircleStick", true, one, 0, "FaceTreatment/DarkCircleStickGrid",
+       true, &SoundManager::lipBamSound, false, false},
+      {"WrinkleCream", "FaceTreatment/Cream", true, one, 0, "FaceTreatment/Wrinkles Cream", true,
+       &SoundManager::wrinkleCream, false, false},
+      {"RashIce",
+       "FaceTreatment/Ice",
+       false,
+       {0.7f, 0.7f, 1},
+       0,
+       "FaceTreatment/Ice Bowl",
+       false,
+       &SoundManager::iceRashSound,
+       false,
        false},
-      {"MaskBrush", "FaceSpa/BrushwithMask", true, one, 0, "FaceSpa/Mask Bowl", true, &SoundManager::maskSound, false, false},
+      {"Tweezer",
+       nullptr,
+       false,
+       {1.7f, 1.7f, 1},
+       180,
+       nullptr,
+       false,
+       &SoundManager::tweezerSound,
+       false,
+       false},
+      {"PimpleRemover",
+       nullptr,
+       false,
+       {1.7f, 1.7f, 1},
+       180,
+       nullptr,
+       false,
+       &SoundManager::pimpleSuckerSound,
+       false,
+       false},
+      {"MaskBrush", "FaceSpa/BrushwithMask", true, one, 0, "FaceSpa/Mask Bowl", true,
+       &SoundManager::maskSound, false, false},
       {"BlackHead", nullptr, false, one, 0, nullptr, false, nullptr, false, false},
-      {"Razor", "LegSpa/Razor", true, one, 0, "LegSpa/Razor_Grid", true, &SoundManager::razorSoundOnHair, false, true},
-      {"Wax", "LegSpa/Wax Stick", true, one, 0, "LegSpa/Wax Bottle", true, &SoundManager::waxSound, false, false},
+      {"Razor", "LegSpa/Razor", true, one, 0, "LegSpa/Razor_Grid", true, &SoundManager::razorSoundOnHair,
+       false, true},
+      {"Wax", "LegSpa/Wax Stick", true, one, 0, "LegSpa/Wax Bottle", true, &SoundManager::waxSound, false,
+       false},
       {"Strip", "LegSpa/Wax Strip", true, one, 0, "LegSpa/Strip", true, nullptr, false, false},
-      {"Cream", "LegSpa/Cream", true, one, 0, "LegSpa/CreamGrid", true, &SoundManager::wrinkleCream, false, false},
-      {"BodyMask", "FaceSpa/BrushwithMask", true, one, 0, "FaceSpa/Mask Bowl", true, &SoundManager::maskSound, false, false},
-      {"Towel", "BodySpa/Towel", true, one, 0, "BodySpa/TowelGrid", true, &SoundManager::towelSound, false, false},
+      {"Cream", "LegSpa/Cream", true, one, 0, "LegSpa/CreamGrid", true, &SoundManager::wrinkleCream, false,
+       false},
+      {"BodyMask", "FaceSpa/BrushwithMask", true, one, 0, "FaceSpa/Mask Bowl", true, &SoundManager::maskSound,
+       false, false},
+      {"Towel", "BodySpa/Towel", true, one, 0, "BodySpa/TowelGrid", true, &SoundManager::towelSound, false,
+       false},
       {"Stone", "BodySpa/Stone", true, one, 0, "BodySpa/StonesGrid", true, nullptr, true, true},
       {"Oil", nullptr, false, one, 0, "BodySpa/Oil Bottle", true, &SoundManager::oilSound, false, true},
   };
@@ -545,8 +578,8 @@ TEST_F(ApplicatorListenerTest, ContactBeginsFiresTheEnterListThenTheToolsOwnSoun
   struct Pair {
     const char* tool;
     const char* area;
-    SourceField starts;          // null: no looping sound starts
-    const AudioClip* oneShot;    // null: none
+    SourceField starts;        // null: no looping sound starts
+    const AudioClip* oneShot;  // null: none
     bool sparkles;
   };
   const std::vector<Pair> pairs{
@@ -591,10 +624,12 @@ TEST_F(ApplicatorListenerTest, ContactBeginsFiresTheEnterListThenTheToolsOwnSoun
     EXPECT_EQ(recorder->enters - entersBefore, reacts ? 1 : 0);
     std::vector<SourceField> playing;
     for (SourceField f : ALL_SOURCES)
-      if (f == p.starts || (f == &SoundManager::razorSoundStart && p.tool != std::string("Razor"))) playing.push_back(f);
+      if (f == p.starts || (f == &SoundManager::razorSoundStart && p.tool != std::string("Razor")))
+        playing.push_back(f);
     EXPECT_EQ(playingSources(), playing);
     size_t oneShots = 0;
-    for (size_t i = callsBefore; i < audio->calls.size(); ++i) oneShots += audio->calls[i].rfind("oneshot ", 0) == 0;
+    for (size_t i = callsBefore; i < audio->calls.size(); ++i)
+      oneShots += audio->calls[i].rfind("oneshot ", 0) == 0;
     EXPECT_EQ(oneShots, p.oneShot ? 1u : 0u);
     if (p.oneShot) {
       EXPECT_EQ(oneShotsOf(*p.oneShot), 1u);
@@ -609,7 +644,8 @@ TEST_F(ApplicatorListenerTest, ContactBeginsFiresTheEnterListThenTheToolsOwnSoun
   }
 }
 
-TEST_F(ApplicatorListenerTest, ContactThroughPhysicsEntersOnceStaysEveryStepAndTheNoseStripSoundsOncePerContact) {
+TEST_F(ApplicatorListenerTest,
+       ContactThroughPhysicsEntersOnceStaysEveryStepAndTheNoseStripSoundsOncePerContact) {
   Screen screen = makeScreen(GameScene::FACESPA);
   ApplicatorListener& tool = makeTool(screen, "BlackHead");
   bindAll(tool);

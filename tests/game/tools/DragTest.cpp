@@ -8,8 +8,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
@@ -173,10 +173,10 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
   enum class End { LetGo, BarFull, ScreenLeft, Popup };
   GameObject& popup = world->createObject("Popup");  // an advert over the hands: no release comes
   for (const End end : {End::LetGo, End::BarFull, End::ScreenLeft, End::Popup}) {
-    SCOPED_TRACE(end == End::LetGo      ? "let go"
-                 : end == End::BarFull  ? "bar full"
-                 : end == End::Popup    ? "a popup over the hands"
-                                        : "screen left");
+    SCOPED_TRACE(end == End::LetGo     ? "let go"
+                 : end == End::BarFull ? "bar full"
+                 : end == End::Popup   ? "a popup over the hands"
+                                       : "screen left");
     openScreen();
     engine::AudioSource* rubbing = world->service<game::SoundManager>()->oilSound;
     ASSERT_TRUE(rubbing);

@@ -68,7 +68,9 @@ class BodySpaViewTest : public ::testing::Test {
   std::string mode() const { return view->step().value_or("(unset)"); }
   float fill() const { return view->progressBar->fillAmount; }
   static float alpha(const Image* image) { return image->color.a; }
-  Image* hint(int i) const { return std::vector{view->hint1, view->hint2, view->hint3, view->hint4}[size_t(i)]; }
+  Image* hint(int i) const {
+    return std::vector{view->hint1, view->hint2, view->hint3, view->hint4}[size_t(i)];
+  }
   // Hearts played from now on: stopped and cleared first, so a second play shows too.
   void resetHearts() {
     view->heartParticle->stop();
@@ -140,7 +142,8 @@ TEST_F(BodySpaViewTest, MaskAndTowelTake101CallsEachAndEveryAdvancingCallAddsAHu
     view->setStep(s.mode);
     view->progressBar->fillAmount = 0;
     float expectedFill = 0;
-    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member
+    // (docs/reliability.md).
     auto* const screen = view;
     for (int call = 1; call <= 100; ++call) {
       (screen->*s.op)();
@@ -192,15 +195,11 @@ TEST_F(BodySpaViewTest, EachNewStoneAddsAFifthAndHidesItsHintWhileALaidOneOrAnUn
     float fillAfter;
   };
   const std::vector<Touch> touches{
-      {std::nullopt, -1, 0},  // the stone tool has touched nothing yet
-      {"Stone3", 2, 0.2f},
-      {"Stone3", -1, 0.2f},   // already there
-      {"stone1", -1, 0.2f},   // names are compared exactly
-      {"Stone5", -1, 0.2f},
-      {"Stone", -1, 0.2f},
-      {"Stone1", 0, 0.4f},
-      {"Stone2", 1, 0.6f},
-      {"Stone1", -1, 0.6f},
+      {std::nullopt, -1, 0},                        // the stone tool has touched nothing yet
+      {"Stone3", 2, 0.2f},   {"Stone3", -1, 0.2f},  // already there
+      {"stone1", -1, 0.2f},                         // names are compared exactly
+      {"Stone5", -1, 0.2f},  {"Stone", -1, 0.2f},  {"Stone1", 0, 0.4f},
+      {"Stone2", 1, 0.6f},   {"Stone1", -1, 0.6f},
   };
   for (const Touch& t : touches) {
     SCOPED_TRACE(t.spot.value_or("(unset)"));
@@ -308,18 +307,27 @@ TEST_F(BodySpaViewTest, HandGuidePointsAtTheStepsSpotOnlyWhileItIsUntouched) {
   const std::vector<Case> cases{
       {"fresh mask", "BodyMask", noop, &BodySpaView::maskBodyPos, false},
       {"mask begun", "BodyMask", [](BodySpaView& v) { v.bodyMask->color.a = 0.01f; }, nullptr, false},
-      {"towel on a full mask", "Towel", [](BodySpaView& v) { v.bodyMask->color.a = 1; }, &BodySpaView::towelBodyPos, false},
+      {"towel on a full mask", "Towel", [](BodySpaView& v) { v.bodyMask->color.a = 1; },
+       &BodySpaView::towelBodyPos, false},
       {"towel begun", "Towel", [](BodySpaView& v) { v.bodyMask->color.a = 0.99f; }, nullptr, false},
       {"stones", "Stone", noop, &BodySpaView::stoneBodyPos, true},
-      {"stones with one laid", "Stone", [](BodySpaView& v) { v.stones[1]->color.a = 1; }, &BodySpaView::stoneBodyPos,
-       true},
-      {"stones taken away", "Stone", [](BodySpaView& v) { v.stones[0]->gameObject().setActive(false); }, nullptr, false},
-      {"stone picture switched off", "Stone", [](BodySpaView& v) { v.stones[2]->setEnabled(false); }, nullptr, false},
+      {"stones with one laid", "Stone", [](BodySpaView& v) { v.stones[1]->color.a = 1; },
+       &BodySpaView::stoneBodyPos, true},
+      {"stones taken away", "Stone", [](BodySpaView& v) { v.stones[0]->gameObject().setActive(false); },
+       nullptr, false},
+      {"stone picture switched off", "Stone", [](BodySpaView& v) { v.stones[2]->setEnabled(false); }, nullptr,
+       false},
       {"fresh oil", "Oil", noop, &BodySpaView::oilBodyPos, false},
-      {"oil poured", "Oil", [](BodySpaView& v) { v.oil->gameObject().transform().setLocalScale({1, 1, 1}); }, nullptr,
-       false},
-      {"oil half set", "Oil", [](BodySpaView& v) { v.oil->gameObject().transform().setLocalScale({0, 1, 1}); }, nullptr,
-       false},
+      {"oil poured", "Oil",
+       [](BodySpaView& v) {
+         v.oil->gameObject().transform().setLocalScale({1, 1, 1});
+       },
+       nullptr, false},
+      {"oil half set", "Oil",
+       [](BodySpaView& v) {
+         v.oil->gameObject().transform().setLocalScale({0, 1, 1});
+       },
+       nullptr, false},
       {"done", "", noop, nullptr, false},
       {"another screen's step", "LipBam", noop, nullptr, false},
   };

@@ -8,8 +8,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/scene/GameObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Ui.h"

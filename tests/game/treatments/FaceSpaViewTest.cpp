@@ -144,7 +144,9 @@ class FaceSpaViewTest : public ::testing::Test {
   float alpha(const Image* image) const { return image->color.a; }
   Image* pimple(int i) const { return view->pimples[size_t(i)]->getComponent<Image>(); }
   bool smiles() const { return view->lips->sprite == world->resources().sprite(FaceSpaView::SMILE_SPRITE); }
-  bool plainMouth() const { return view->lips->sprite == world->resources().sprite(FaceSpaView::PLAIN_MOUTH); }
+  bool plainMouth() const {
+    return view->lips->sprite == world->resources().sprite(FaceSpaView::PLAIN_MOUTH);
+  }
   void resetHearts() {
     view->heartParticle->stop();
     view->heartParticle->clear();
@@ -245,15 +247,17 @@ TEST_F(FaceSpaViewTest, CallsAfterAStepIsDoneChangeNothing) {
     void (FaceSpaView::*again)(BoxCollider*);
     const char* nextMode;
   };
-  for (const Case& c : {Case{"hairs", &FaceSpaViewTest::pluckAll, &FaceSpaView::onTweezerMode, "PimpleRemover"},
-                        Case{"pimples", &FaceSpaViewTest::popAll, &FaceSpaView::onPimpleRemoverMode, "MaskBrush"}}) {
+  for (const Case& c :
+       {Case{"hairs", &FaceSpaViewTest::pluckAll, &FaceSpaView::onTweezerMode, "PimpleRemover"},
+        Case{"pimples", &FaceSpaViewTest::popAll, &FaceSpaView::onPimpleRemoverMode, "MaskBrush"}}) {
     SCOPED_TRACE(c.name);
     (this->*c.finish)();
     ASSERT_EQ(mode(), c.nextMode);
     view->lips->sprite = nullptr;
     view->progressBar->fillAmount = 0.5f;
     resetHearts();
-    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member
+    // (docs/reliability.md).
     auto* const screen = view;
     for (int call = 0; call < 50; ++call) (screen->*c.again)(tool);
     EXPECT_EQ(mode(), c.nextMode);

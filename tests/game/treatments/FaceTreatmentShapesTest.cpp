@@ -49,7 +49,9 @@ class FaceTreatmentShapesTest : public ::testing::Test {
     world->frame(FRAME);
     return world->service<NavigationManager>()->runningScene();
   }
-  ApplicatorListener& lipBalm(GameObject& screen) { return *screen.find("Lip Balm")->getComponent<ApplicatorListener>(); }
+  ApplicatorListener& lipBalm(GameObject& screen) {
+    return *screen.find("Lip Balm")->getComponent<ApplicatorListener>();
+  }
   engine::Vec3 pointerWorld(engine::Vec2 screen) const {
     return world->mainCameraView().screenToWorld({screen.x, screen.y, 10});
   }
@@ -58,7 +60,8 @@ class FaceTreatmentShapesTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(FaceTreatmentShapesTest, APressOnTheFirstToolWhereTheScreenShowsItPicksItUp) {
-  const Shape shapes[] = {{"4:3 tablet", 1024, 768, 0.8f}, {"16:9", 1280, 720, 1.0f}, {"21:9 phone", 2520, 1080, 1.5f}};
+  const Shape shapes[] = {
+      {"4:3 tablet", 1024, 768, 0.8f}, {"16:9", 1280, 720, 1.0f}, {"21:9 phone", 2520, 1080, 1.5f}};
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
     GameObject* screen = showAt(s);
@@ -92,7 +95,8 @@ TEST_F(FaceTreatmentShapesTest, TurningTheDeviceMovesTheTrayAndBarToTheNewEdgesW
   GameObject* screen = showAt({"16:9", 1280, 720, 1});
   ASSERT_NE(screen, nullptr);
   const auto ids = [&] {
-    return std::to_string(screen->find("Tray")->id()) + " " + std::to_string(screen->find("Progress Bar")->id());
+    return std::to_string(screen->find("Tray")->id()) + " " +
+           std::to_string(screen->find("Progress Bar")->id());
   }();
   const float trayX = screen->find("Tray")->transform().position().x;
   const float barY = screen->find("Progress Bar")->transform().position().y;
@@ -100,7 +104,9 @@ TEST_F(FaceTreatmentShapesTest, TurningTheDeviceMovesTheTrayAndBarToTheNewEdgesW
 
   world->setScreenSize(2340, 1080);  // a 19.5:9 phone: 1.5 pixels a reference pixel, 140 more on each side
   EXPECT_EQ(world->service<NavigationManager>()->runningScene(), screen);
-  EXPECT_EQ(std::to_string(screen->find("Tray")->id()) + " " + std::to_string(screen->find("Progress Bar")->id()), ids);
+  EXPECT_EQ(
+      std::to_string(screen->find("Tray")->id()) + " " + std::to_string(screen->find("Progress Bar")->id()),
+      ids);
   const float perPixel = engine::Canvas::worldUnitsPerPixel();
   EXPECT_NEAR(screen->find("Tray")->transform().position().x, trayX + 140 * perPixel, 1e-3);
   EXPECT_NEAR(screen->find("Progress Bar")->transform().position().y, barY, 1e-4);

@@ -155,7 +155,8 @@ class FaceTreatmentViewTest : public ::testing::Test {
 
 TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
   const std::vector<FadeStep> steps{
-      {"lip balm", "LipBam", "DarkCircleStick", &FaceTreatmentView::onLipBamMode, &FaceTreatmentView::dryLips, true},
+      {"lip balm", "LipBam", "DarkCircleStick", &FaceTreatmentView::onLipBamMode, &FaceTreatmentView::dryLips,
+       true},
       {"dark circles", "DarkCircleStick", "WrinkleCream", &FaceTreatmentView::onDarkCircleMode,
        &FaceTreatmentView::darkCircles, false},
       {"rash", "RashIce", "", &FaceTreatmentView::onRashIceMode, &FaceTreatmentView::rashIce, false},
@@ -165,7 +166,8 @@ TEST_F(FaceTreatmentViewTest, FadeStepsTake101CallsAndTheBarFollowsTheFade) {
     view->setStep(s.mode);
     view->progressBar->fillAmount = 0;
     Image* picture = view->*s.picture;
-    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member
+    // (docs/reliability.md).
     auto* const screen = view;
     for (int call = 1; call <= 100; ++call) {
       (screen->*s.op)();
@@ -377,7 +379,8 @@ TEST_F(FaceTreatmentViewTest, HandGuidePointsAtTheStepsTargetFor1Point8SecondsOn
   creamAt(view->wrinkle2->gameObject().transform().position());
   view->onWrinkleCreamMode(cream);
   view->showHandGuide();
-  for (GameObject* marker : view->wrinkleHandGuide) EXPECT_FALSE(marker->activeSelf()) << "one wrinkle has begun";
+  for (GameObject* marker : view->wrinkleHandGuide)
+    EXPECT_FALSE(marker->activeSelf()) << "one wrinkle has begun";
 
   view->setStep("Tweezer");  // not a step of this screen
   view->showHandGuide();

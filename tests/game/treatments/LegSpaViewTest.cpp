@@ -52,12 +52,12 @@ struct LegStep {
 };
 
 const std::vector<LegStep> LEG_STEPS{
-    {"razor", "Razor", "Wax", &LegSpaView::onRazorMode, &LegSpaView::rightLegLongHair, &LegSpaView::leftLegLongHair, 1,
-     0, 101, 0.005f},
-    {"wax", "Wax", "Strip", &LegSpaView::onWaxMode, &LegSpaView::rightLegWax, &LegSpaView::leftLegWax, 0, 1, 101,
-     0.005f},
-    {"cream", "Cream", "", &LegSpaView::onCreamMode, &LegSpaView::rightLegCream, &LegSpaView::leftLegCream, 0, 1, 51,
-     0.01f},
+    {"razor", "Razor", "Wax", &LegSpaView::onRazorMode, &LegSpaView::rightLegLongHair,
+     &LegSpaView::leftLegLongHair, 1, 0, 101, 0.005f},
+    {"wax", "Wax", "Strip", &LegSpaView::onWaxMode, &LegSpaView::rightLegWax, &LegSpaView::leftLegWax, 0, 1,
+     101, 0.005f},
+    {"cream", "Cream", "", &LegSpaView::onCreamMode, &LegSpaView::rightLegCream, &LegSpaView::leftLegCream, 0,
+     1, 51, 0.01f},
 };
 
 // The step whose operation this is: an operation works only while its step is under way.
@@ -183,11 +183,14 @@ TEST_F(LegSpaViewTest, EachLegTakesItsCallsAndTheModeMovesOnOnlyWhenBothAreDone)
     Image* right = view->*s.rightPicture;
     Image* left = view->*s.leftPicture;
     float expectedFill = 0;
-    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member
+    // (docs/reliability.md).
     auto* const screen = view;
     for (Image* leg : {right, left}) {
-      if (leg == right) touch(right);
-      else touchLeft();
+      if (leg == right)
+        touch(right);
+      else
+        touchLeft();
       for (int call = 1; call < s.callsPerLeg; ++call) {
         (screen->*s.op)(touchedArea);
         expectedFill += s.fillPerCall;
@@ -248,20 +251,51 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases{
-      {"razor, right", &LegSpaView::onRazorMode, "RightLongHair", &LegSpaView::rightLegLongHair, 1,
+      {"razor, right",
+       &LegSpaView::onRazorMode,
+       "RightLongHair",
+       &LegSpaView::rightLegLongHair,
+       1,
        {"Which LegRightLongHair"}},
-      {"razor, nothing touched yet", &LegSpaView::onRazorMode, "", &LegSpaView::leftLegLongHair, 1, {"Which Leg"}},
+      {"razor, nothing touched yet",
+       &LegSpaView::onRazorMode,
+       "",
+       &LegSpaView::leftLegLongHair,
+       1,
+       {"Which Leg"}},
       {"wax, right", &LegSpaView::onWaxMode, "RightWax", &LegSpaView::rightLegWax, 0, {"Alpha Right Leg  0"}},
-      {"wax, left, drifted", &LegSpaView::onWaxMode, "LeftArea", &LegSpaView::leftLegWax, 0.35000002f,
+      {"wax, left, drifted",
+       &LegSpaView::onWaxMode,
+       "LeftArea",
+       &LegSpaView::leftLegWax,
+       0.35000002f,
        {"Alpha Left Leg  0.35000002"}},
       {"wax, already full: no line", &LegSpaView::onWaxMode, "RightWax", &LegSpaView::rightLegWax, 1, {}},
-      {"strip, right", &LegSpaView::onStripMode, "RightStrip", &LegSpaView::rightLegStrip, 0,
+      {"strip, right",
+       &LegSpaView::onStripMode,
+       "RightStrip",
+       &LegSpaView::rightLegStrip,
+       0,
        {"Which Leg RightStrip"}},
       // The right strip is on from the case before: the step ends, and says so.
-      {"strip, left", &LegSpaView::onStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg ", "step: Cream"}},
-      {"cream, right", &LegSpaView::onCreamMode, "RightCream", &LegSpaView::rightLegCream, 0.02f,
+      {"strip, left",
+       &LegSpaView::onStripMode,
+       "",
+       &LegSpaView::leftLegStrip,
+       0,
+       {"Which Leg ", "step: Cream"}},
+      {"cream, right",
+       &LegSpaView::onCreamMode,
+       "RightCream",
+       &LegSpaView::rightLegCream,
+       0.02f,
        {"Alpha Right Leg  0.02"}},
-      {"cream, left", &LegSpaView::onCreamMode, "x", &LegSpaView::leftLegCream, 0.5f, {"Alpha Left Leg  0.5"}},
+      {"cream, left",
+       &LegSpaView::onCreamMode,
+       "x",
+       &LegSpaView::leftLegCream,
+       0.5f,
+       {"Alpha Left Leg  0.5"}},
   };
   gm->ShowDebugLogs = false;  // written whatever the debug switch says
   for (const Case& c : cases) {
@@ -270,7 +304,8 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
     touchedArea = areaNamed(c.whichLeg);
     (view->*c.picture)->color.a = c.alphaBefore;
     log.clear();
-    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member
+    // (docs/reliability.md).
     auto* const screen = view;
     (screen->*c.op)(touchedArea);
     std::vector<std::string> infos;
@@ -487,7 +522,8 @@ TEST_F(LegSpaViewTest, AnUnsetPictureIsAnErrorNamingItAndTheOperationChangesNoth
     const std::vector<float> before{alpha(view->leftLegLongHair), alpha(view->leftLegWax),
                                     alpha(view->rightLegStrip), alpha(view->leftLegCream)};
     log.clear();
-    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member (docs/reliability.md).
+    // GCC 12's -fsanitize=vptr misreads a member-function pointer called on a fixture member
+    // (docs/reliability.md).
     auto* const screen = view;
     (screen->*c.op)(touchedArea);
     EXPECT_TRUE(log.contains(std::string(c.field) + " is not set"));
@@ -616,11 +652,16 @@ TEST(LegSpaTemplateTest, TheTemplateStartsAsTheScreenExpectsAndNamesTheRightLegs
     float alpha;
   };
   const std::vector<Picture> pictures{
-      {"rightLegLongHair", view->rightLegLongHair, 1}, {"leftLegLongHair", view->leftLegLongHair, 1},
-      {"rightLegShortHair", view->rightLegShortHair, 0}, {"leftLegShortHair", view->leftLegShortHair, 0},
-      {"rightLegWax", view->rightLegWax, 0}, {"leftLegWax", view->leftLegWax, 0},
-      {"rightLegStrip", view->rightLegStrip, 0}, {"leftLegStrip", view->leftLegStrip, 0},
-      {"rightLegCream", view->rightLegCream, 0}, {"leftLegCream", view->leftLegCream, 0},
+      {"rightLegLongHair", view->rightLegLongHair, 1},
+      {"leftLegLongHair", view->leftLegLongHair, 1},
+      {"rightLegShortHair", view->rightLegShortHair, 0},
+      {"leftLegShortHair", view->leftLegShortHair, 0},
+      {"rightLegWax", view->rightLegWax, 0},
+      {"leftLegWax", view->leftLegWax, 0},
+      {"rightLegStrip", view->rightLegStrip, 0},
+      {"leftLegStrip", view->leftLegStrip, 0},
+      {"rightLegCream", view->rightLegCream, 0},
+      {"leftLegCream", view->leftLegCream, 0},
   };
   for (const Picture& p : pictures) {
     SCOPED_TRACE(p.field);

@@ -14,8 +14,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/resources/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
 #include "engine/ui/Ui.h"
@@ -146,7 +146,8 @@ TEST_F(TouchFeelTest, LettingGoOfTheStripToolPullsOnlyTheStripsThatAreOnWithThei
       hold(0.5f);
     }
     hold(7.0f);
-    EXPECT_EQ(stripSounds() - soundsBefore, size_t(c.rightOff) + size_t(c.leftOff)) << "one sound per strip pulled";
+    EXPECT_EQ(stripSounds() - soundsBefore, size_t(c.rightOff) + size_t(c.leftOff))
+        << "one sound per strip pulled";
     EXPECT_EQ(alpha(*legs.rightLegWax), c.rightOff ? 0 : 1);
     EXPECT_EQ(alpha(*legs.leftLegWax), c.leftOff ? 0 : 1);
     // A pulled strip is wholly out of the view, whatever its shape; one left on stays put.
@@ -156,8 +157,10 @@ TEST_F(TouchFeelTest, LettingGoOfTheStripToolPullsOnlyTheStripsThatAreOnWithThei
                                       std::tuple{legs.leftLegStrip, c.leftOff, leftY}}) {
       const Transform& t = strip->gameObject().transform();
       const float top = t.position().y + t.size().y * t.lossyScale().y / 2;
-      if (off) EXPECT_LT(top, bottom);
-      else EXPECT_EQ(t.position().y, before);
+      if (off)
+        EXPECT_LT(top, bottom);
+      else
+        EXPECT_EQ(t.position().y, before);
     }
     world->destroy(*screen);
     world->frame(FRAME);
@@ -184,8 +187,8 @@ TEST_F(TouchFeelTest, AToolOverTwoTargetsTreatsTheOneUnderItsWorkingPoint) {
   auto legTreated = [](const char* picture) {
     return [picture](TouchFeelTest& t, const std::string& target) {
       const std::string side = target.find("Right") != std::string::npos ? "Right" : "Left";
-      return alpha(*t.find("LegSpa/Character/" + side + " Leg/" + side + " " + picture).getComponent<Image>()) !=
-             (std::string(picture) == "Long Hair" ? 1.0f : 0.0f);
+      return alpha(*t.find("LegSpa/Character/" + side + " Leg/" + side + " " + picture)
+                        .getComponent<Image>()) != (std::string(picture) == "Long Hair" ? 1.0f : 0.0f);
     };
   };
   auto stoneTreated = [](TouchFeelTest& t, const std::string& target) {
@@ -212,8 +215,9 @@ TEST_F(TouchFeelTest, AToolOverTwoTargetsTreatsTheOneUnderItsWorkingPoint) {
        "FaceSpa/Character/Hair2", gone},
       {"pimple remover, pimple 2 to pimple 1", "FaceSpa", "PimpleRemover", "FaceSpa/Pimple Remover",
        "FaceSpa/Character/Pimple2", "FaceSpa/Character/Pimple1", pimpleGone},
-      {"wrinkle cream, wrinkle 2 to wrinkle 1", "FaceTreatment", "WrinkleCream", "FaceTreatment/Wrinkle Cream",
-       "FaceTreatment/Character/Wrinkle2", "FaceTreatment/Character/Wrinkle1", wrinkleCreamed},
+      {"wrinkle cream, wrinkle 2 to wrinkle 1", "FaceTreatment", "WrinkleCream",
+       "FaceTreatment/Wrinkle Cream", "FaceTreatment/Character/Wrinkle2", "FaceTreatment/Character/Wrinkle1",
+       wrinkleCreamed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,7 +266,8 @@ TEST_F(TouchFeelTest, APimpleThatIsGoneTakesNoTouchFromItsNeighbour) {
     const Vec2 a = centre(area("FaceSpa/Character/Pimple2")), b = centre(area("FaceSpa/Character/Pimple1"));
     holdAt(tool, a);
     world->frame(FRAME);
-    for (float f = 0; f < 1 && !tool.getComponent<BoxCollider>()->isTouching(area("FaceSpa/Character/Pimple1"));
+    for (float f = 0;
+         f < 1 && !tool.getComponent<BoxCollider>()->isTouching(area("FaceSpa/Character/Pimple1"));
          f += 0.002f) {
       holdAt(tool, a + (b - a) * f);
       world->frame(FRAME);
@@ -288,22 +293,41 @@ TEST_F(TouchFeelTest, AToolRestingOnItsFinishedAreaCompletesTheStepOnce) {
     std::function<void(TouchFeelTest&)> nearlyDone;
   };
   const std::vector<Case> cases{
-      {"leg cream", "LegSpa", "Cream", "LegSpa/Cream",
-       {"LegSpa/Character/Areas/Right Cream", "LegSpa/Character/Areas/Left Cream"}, "",
+      {"leg cream",
+       "LegSpa",
+       "Cream",
+       "LegSpa/Cream",
+       {"LegSpa/Character/Areas/Right Cream", "LegSpa/Character/Areas/Left Cream"},
+       "",
        [](TouchFeelTest& t) {
          auto& v = t.view<game::LegSpaView>();
          v.rightLegCream->color.a = 0.96f;
          v.leftLegCream->color.a = 0.96f;
        }},
-      {"body stones", "BodySpa", "Stone", "BodySpa/Stone", {"BodySpa/Character/Stone4"}, "Oil",
+      {"body stones",
+       "BodySpa",
+       "Stone",
+       "BodySpa/Stone",
+       {"BodySpa/Character/Stone4"},
+       "Oil",
        [](TouchFeelTest& t) {
          auto& v = t.view<game::BodySpaView>();
          for (size_t i = 0; i < 3; ++i) v.stones[i]->color.a = 1;
        }},
-      {"towel", "BodySpa", "Towel", "BodySpa/Towel", {"BodySpa/Character/Mask Area"}, "Stone",
+      {"towel",
+       "BodySpa",
+       "Towel",
+       "BodySpa/Towel",
+       {"BodySpa/Character/Mask Area"},
+       "Stone",
        [](TouchFeelTest& t) { t.view<game::BodySpaView>().bodyMask->color.a = 0.03f; }},
-      {"lip balm", "FaceTreatment", "LipBam", "FaceTreatment/Lip Balm", {"FaceTreatment/Character/Lips Area"},
-       "DarkCircleStick", [](TouchFeelTest&) {}},
+      {"lip balm",
+       "FaceTreatment",
+       "LipBam",
+       "FaceTreatment/Lip Balm",
+       {"FaceTreatment/Character/Lips Area"},
+       "DarkCircleStick",
+       [](TouchFeelTest&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

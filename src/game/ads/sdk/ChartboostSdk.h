@@ -51,7 +51,8 @@ class ChartboostSdk {
   virtual void showRewardedVideo(const CBLocation& location) = 0;
 
   // The callbacks, in the order an adapter subscribes them.
-  SdkEvent<void(CBLocation, CBImpressionError)> didFailToLoadInterstitial{"didFailToLoadInterstitial", &journal_};
+  SdkEvent<void(CBLocation, CBImpressionError)> didFailToLoadInterstitial{"didFailToLoadInterstitial",
+                                                                          &journal_};
   SdkEvent<void(CBLocation)> didDismissInterstitial{"didDismissInterstitial", &journal_};
   SdkEvent<void(CBLocation)> didCloseInterstitial{"didCloseInterstitial", &journal_};
   SdkEvent<void(CBLocation)> didClickInterstitial{"didClickInterstitial", &journal_};
@@ -65,7 +66,8 @@ class ChartboostSdk {
   SdkEvent<void(CBLocation)> didCacheMoreApps{"didCacheMoreApps", &journal_};
   SdkEvent<bool(CBLocation)> shouldDisplayMoreApps{"shouldDisplayMoreApps", &journal_};
   SdkEvent<void(CBLocation)> didDisplayMoreApps{"didDisplayMoreApps", &journal_};
-  SdkEvent<void(CBLocation, CBImpressionError)> didFailToLoadRewardedVideo{"didFailToLoadRewardedVideo", &journal_};
+  SdkEvent<void(CBLocation, CBImpressionError)> didFailToLoadRewardedVideo{"didFailToLoadRewardedVideo",
+                                                                           &journal_};
   SdkEvent<void(CBLocation)> didDismissRewardedVideo{"didDismissRewardedVideo", &journal_};
   SdkEvent<void(CBLocation)> didCloseRewardedVideo{"didCloseRewardedVideo", &journal_};
   SdkEvent<void(CBLocation)> didClickRewardedVideo{"didClickRewardedVideo", &journal_};

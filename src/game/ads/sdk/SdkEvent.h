@@ -26,7 +26,8 @@ class SdkEvent<R(Args...)> {
  public:
   using Handler = std::function<R(Args...)>;
 
-  explicit SdkEvent(const char* name = "", SubscriptionJournal* journal = nullptr) : name_(name), journal_(journal) {}
+  explicit SdkEvent(const char* name = "", SubscriptionJournal* journal = nullptr)
+      : name_(name), journal_(journal) {}
 
   void subscribe(const void* subscriber, Handler handler) {
     handlers_.push_back({subscriber, std::move(handler)});
@@ -34,7 +35,8 @@ class SdkEvent<R(Args...)> {
   }
   // The subscriber's last handler; nothing when it has none.
   void unsubscribe(const void* subscriber) {
-    auto it = std::find_if(handlers_.rbegin(), handlers_.rend(), [&](const Entry& e) { return e.subscriber == subscriber; });
+    auto it = std::find_if(handlers_.rbegin(), handlers_.rend(),
+                           [&](const Entry& e) { return e.subscriber == subscriber; });
     if (it == handlers_.rend()) return;
     handlers_.erase(std::next(it).base());
     if (journal_) journal_->push_back(std::string("-") + name_);
@@ -53,7 +55,8 @@ class SdkEvent<R(Args...)> {
 
   size_t count() const { return handlers_.size(); }
   size_t countFor(const void* subscriber) const {
-    return size_t(std::count_if(handlers_.begin(), handlers_.end(), [&](const Entry& e) { return e.subscriber == subscriber; }));
+    return size_t(std::count_if(handlers_.begin(), handlers_.end(),
+                                [&](const Entry& e) { return e.subscriber == subscriber; }));
   }
   const char* name() const { return name_; }
 

@@ -72,7 +72,8 @@ class SimulatedAdmobSdk::Banner : public BannerView {
   }
   void clicked() {
     // A child's tap never leaves the game: the link is written down instead of opened.
-    engine::Log::info(std::string(TAG) + "banner tapped; the advert's link is not opened: " + sdk_.dice_.settings().clickUrl);
+    engine::Log::info(std::string(TAG) +
+                      "banner tapped; the advert's link is not opened: " + sdk_.dice_.settings().clickUrl);
     sdk_.network_.answerAfter(0, life_, [this] {
       OnAdOpening.raise();
       OnAdLeavingApplication.raise();
@@ -161,10 +162,11 @@ class SimulatedAdmobSdk::Video : public RewardBasedVideoAd {
   }
   void show() override {
     if (!loaded_ || !sdk_.display_) return;
-    sim::TestAdDisplay::FullScreen ad{"AdMob", "Rewarded video", sim::masked(adUnitId_), sdk_.dice_.settings().videoSeconds, {}, {}};
+    sim::TestAdDisplay::FullScreen ad{
+        "AdMob", "Rewarded video", sim::masked(adUnitId_), sdk_.dice_.settings().videoSeconds, {}, {}};
     ad.onClick = [this] {
-      engine::Log::info(std::string(TAG) + "video tapped; the advert's link is not opened: " +
-                        sdk_.dice_.settings().clickUrl);
+      engine::Log::info(std::string(TAG) +
+                        "video tapped; the advert's link is not opened: " + sdk_.dice_.settings().clickUrl);
       sdk_.network_.answerAfter(0, life_, [this] { OnAdLeavingApplication.raise(); });
     };
     // The overlay lets the video close only after its countdown: it was watched to the end.
@@ -203,7 +205,8 @@ void SimulatedAdmobSdk::setChildDirectedSettings(const ChildDirectedSettings& se
 }
 
 void SimulatedAdmobSdk::initialize(const std::string& appId) {
-  if (initializeCalls_++ == 0) engine::Log::info(std::string(TAG) + "initialised for app " + sim::masked(appId));
+  if (initializeCalls_++ == 0)
+    engine::Log::info(std::string(TAG) + "initialised for app " + sim::masked(appId));
   appId_ = appId;
 }
 
@@ -234,7 +237,9 @@ std::vector<InterstitialAd*> SimulatedAdmobSdk::interstitials() const {
   return out;
 }
 
-AdPosition SimulatedAdmobSdk::positionOf(const BannerView& view) const { return static_cast<const Banner&>(view).position(); }
+AdPosition SimulatedAdmobSdk::positionOf(const BannerView& view) const {
+  return static_cast<const Banner&>(view).position();
+}
 
 void SimulatedAdmobSdk::recordLoad(const std::string& what) {
   loads_.push_back(what);

@@ -15,7 +15,8 @@ namespace game::ads::admob {
 
 class SimulatedAdmobSdk : public AdmobSdk {
  public:
-  SimulatedAdmobSdk(sim::NetworkThread& network, sim::SimulationSettings settings, sim::TestAdDisplay* display);
+  SimulatedAdmobSdk(sim::NetworkThread& network, sim::SimulationSettings settings,
+                    sim::TestAdDisplay* display);
   ~SimulatedAdmobSdk() override;
 
   void setChildDirectedSettings(const ChildDirectedSettings& settings) override;

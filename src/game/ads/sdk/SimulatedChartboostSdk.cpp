@@ -52,8 +52,12 @@ bool SimulatedChartboostSdk::hasRewardedVideo(const CBLocation& location) const 
   return it != slots_.end() && it->second.cached;
 }
 
-void SimulatedChartboostSdk::cacheInterstitial(const CBLocation& location) { cache(Kind::Interstitial, location); }
-void SimulatedChartboostSdk::showInterstitial(const CBLocation& location) { show(Kind::Interstitial, location); }
+void SimulatedChartboostSdk::cacheInterstitial(const CBLocation& location) {
+  cache(Kind::Interstitial, location);
+}
+void SimulatedChartboostSdk::showInterstitial(const CBLocation& location) {
+  show(Kind::Interstitial, location);
+}
 void SimulatedChartboostSdk::cacheRewardedVideo(const CBLocation& location) { cache(Kind::Video, location); }
 void SimulatedChartboostSdk::showRewardedVideo(const CBLocation& location) { show(Kind::Video, location); }
 
@@ -67,7 +71,8 @@ void SimulatedChartboostSdk::failed(Kind kind, const CBLocation& location, CBImp
 }
 
 void SimulatedChartboostSdk::cache(Kind kind, const CBLocation& location) {
-  calls_.push_back((kind == Kind::Interstitial ? "cacheInterstitial " : "cacheRewardedVideo ") + location.name);
+  calls_.push_back((kind == Kind::Interstitial ? "cacheInterstitial " : "cacheRewardedVideo ") +
+                   location.name);
   if (!initialized_) return failed(kind, location, CBImpressionError::SESSION_NOT_STARTED);
   Slot& s = slot(kind, location);
   if (s.loading) return;  // one request per location at a time
@@ -106,10 +111,15 @@ void SimulatedChartboostSdk::show(Kind kind, const CBLocation& location) {
     return failed(kind, location, CBImpressionError::IMPRESSION_ALREADY_VISIBLE);
   // The game is asked first, on the main thread, whether it may show now.
   answer([this, kind, video, location] {
-    const bool allowed = video ? shouldDisplayRewardedVideo.raise(location) : shouldDisplayInterstitial.raise(location);
+    const bool allowed =
+        video ? shouldDisplayRewardedVideo.raise(location) : shouldDisplayInterstitial.raise(location);
     if (!allowed || !display_) return;
-    sim::TestAdDisplay::FullScreen ad{"Chartboost", video ? "Rewarded video" : "Interstitial", location.name,
-                                      video ? dice_.settings().videoSeconds : 0, {}, {}};
+    sim::TestAdDisplay::FullScreen ad{"Chartboost",
+                                      video ? "Rewarded video" : "Interstitial",
+                                      location.name,
+                                      video ? dice_.settings().videoSeconds : 0,
+                                      {},
+                                      {}};
     std::weak_ptr<int> alive = life_;
     ad.onClick = [this, alive, video, location] {
       if (alive.expired()) return;

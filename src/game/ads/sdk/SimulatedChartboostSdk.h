@@ -15,7 +15,8 @@ namespace game::ads::chartboost {
 
 class SimulatedChartboostSdk : public ChartboostSdk {
  public:
-  SimulatedChartboostSdk(sim::NetworkThread& network, sim::SimulationSettings settings, sim::TestAdDisplay* display);
+  SimulatedChartboostSdk(sim::NetworkThread& network, sim::SimulationSettings settings,
+                         sim::TestAdDisplay* display);
 
   void setChildDirectedSettings(const ChildDirectedSettings& settings) override;
   void start(const std::string& appId, const std::string& appSignature) override;

@@ -44,7 +44,8 @@ void NetworkThread::answerAfter(double delay, std::weak_ptr<const void> owner, s
 void NetworkThread::waitIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] {
-    return !busy_ && std::none_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= clock_; });
+    return !busy_ &&
+           std::none_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= clock_; });
   });
 }
 
@@ -54,7 +55,8 @@ void NetworkThread::run() {
     // The earliest due answer, by time then by the order of the requests.
     auto due = jobs_.end();
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-      if (it->due <= clock_ && (due == jobs_.end() || std::tie(it->due, it->order) < std::tie(due->due, due->order)))
+      if (it->due <= clock_ &&
+          (due == jobs_.end() || std::tie(it->due, it->order) < std::tie(due->due, due->order)))
         due = it;
     if (due == jobs_.end()) {
       idle_.notify_all();

@@ -37,10 +37,10 @@ struct SimulationSettings {
 class TestAdDisplay {
  public:
   struct FullScreen {
-    std::string network;    // "AdMob"
-    std::string kind;       // "Interstitial", "Rewarded video"
-    std::string placement;  // the ad unit or location
-    double countdownSeconds = 0;  // the close button waits this long
+    std::string network;            // "AdMob"
+    std::string kind;               // "Interstitial", "Rewarded video"
+    std::string placement;          // the ad unit or location
+    double countdownSeconds = 0;    // the close button waits this long
     std::function<void()> onClick;  // the advert itself tapped
     std::function<void()> onClose;  // closed with the close button (or the back key)
   };
