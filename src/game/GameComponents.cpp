@@ -15,7 +15,6 @@
 #include "game/screens/MainView.h"
 #include "game/screens/MySettingScript.h"
 #include "game/screens/RoundFinale.h"
-#include "game/screens/StandInView.h"
 #include "game/tools/ToolsComponents.h"
 #include "game/treatments/TreatmentsComponents.h"
 
@@ -28,7 +27,6 @@ void registerGameComponents() {
   r.add<GameManager>("GameManager");
   r.add<NavigationManager>("NavigationManager");
   r.add<Loading>("Loading");
-  r.add<StandInView>("StandInView");
   r.add<MainView>("MainView");
   r.add<CharacterView>("CharacterView");
   r.add<LevelSelectionView>("LevelSelectionView");

@@ -45,13 +45,6 @@ const std::vector<Treatment> TREATMENTS{
     {"BodySpa", {"BodyMask", "Towel", "Stone", "Oil"}},
 };
 
-// A screen still standing in for its treatment has no steps to play; the tour passes it by
-// its Next button. Once the real screen is in, its four steps must show.
-bool isStandIn(const Treatment& t) {
-  return readFile(SOURCE / "assets" / "layouts" / "screens" / (std::string(t.layout) + ".json"))
-             .find("StandInView") != std::string::npos;
-}
-
 // The six characters a child can pick, each with her skin colour, and the tour's screenshots
 // (one per screen) with a patch of her bare skin: face, face, legs, back.
 struct Player {
@@ -109,14 +102,7 @@ TEST_P(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit
   // name of a finished screen, and the next screen after it.
   size_t at = log.find("screen: Character\n");
   ASSERT_NE(at, std::string::npos) << log;
-  size_t realScreens = 0;
   for (const Treatment& t : TREATMENTS) {
-    if (isStandIn(t)) {
-      at = log.find(std::string("screen: ") + t.layout + "\n", at);
-      ASSERT_NE(at, std::string::npos) << "the stand-in for " << t.layout << " was not passed\n" << log;
-      continue;
-    }
-    ++realScreens;
     for (const char* mode : t.modes) {
       const size_t next = log.find(std::string("GameManager >> ") + mode + "\n", at);
       ASSERT_NE(next, std::string::npos) << t.layout << ": missing, or out of order: " << mode << "\n" << log;
@@ -125,7 +111,6 @@ TEST_P(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit
     at = log.find("GameManager >> \n", at);
     ASSERT_NE(at, std::string::npos) << t.layout << " was not finished\n" << log;
   }
-  EXPECT_GE(realScreens, 2u) << "the face treatment and the body spa at least";
   // The body spa's Next leads back: the character screen is built a second time, and its
   // visit counter with it.
   const size_t back = log.find("screen: Character\n", at);

@@ -48,11 +48,6 @@ def rub(start, tool, spots, seconds, stroke=0):
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def is_stand_in(screen):
-    """A screen still standing in for its treatment is passed by its Next button."""
-    return "StandInView" in (ROOT / "assets" / "layouts" / "screens" / f"{screen}.json").read_text()
-
-
 TRAY = [(1110, 160), (1110, 300), (1110, 440), (1110, 580)]  # the four slots, top to bottom
 
 
@@ -61,7 +56,6 @@ def edge_x(x):
     tour picks the tool up at every shape. The moves after it are on the safe area."""
     return f"right-{1280 - x}" if x >= 1100 else str(x)
 NEXT = (890, 600)  # the treatment screens' Next button
-STAND_IN_NEXT = (1080, 630)  # the stand-in screens' Next button
 
 # The shell: consent, the main menu's play, the character screen's play.
 tap(1.0, 640, 585)
@@ -83,36 +77,30 @@ tap(t, *NEXT)
 # itself), the nose strip put on, then the clock runs down before Next shows. The tweezers and
 # the pimple remover are held below their tips (78 and 58 px), the brush 60 px.
 t += 1.5
-if is_stand_in("FaceSpa"):
-    tap(t, *STAND_IN_NEXT)
-else:
-    HAIRS = [(378, 306), (402, 294), (430, 296), (452, 330), (548, 330), (570, 296), (598, 294), (622, 306)]
-    PIMPLES = [(424, 260), (482, 242), (546, 248), (598, 274), (346, 452),
-               (332, 522), (654, 450), (670, 518), (452, 632), (550, 630)]
-    t += 0.5
-    tap(t, 900, 80)
-    t += 1.0
-    t = rub(t, TRAY[0], [(x, y + 78) for x, y in HAIRS], 0.3) + 2.0
-    t = rub(t, TRAY[1], [(x, y + 58) for x, y in PIMPLES], 0.25) + 2.0
-    t = rub(t, TRAY[2], [(500, 470)], 2.6) + 2.5
-    t = rub(t, TRAY[3], [(500, 480)], 0.6) + 7.0
-    tap(t, *NEXT)
+HAIRS = [(378, 306), (402, 294), (430, 296), (452, 330), (548, 330), (570, 296), (598, 294), (622, 306)]
+PIMPLES = [(424, 260), (482, 242), (546, 248), (598, 274), (346, 452),
+           (332, 522), (654, 450), (670, 518), (452, 632), (550, 630)]
+t += 0.5
+tap(t, 900, 80)
+t += 1.0
+t = rub(t, TRAY[0], [(x, y + 78) for x, y in HAIRS], 0.3) + 2.0
+t = rub(t, TRAY[1], [(x, y + 58) for x, y in PIMPLES], 0.25) + 2.0
+t = rub(t, TRAY[2], [(500, 470)], 2.6) + 2.5
+t = rub(t, TRAY[3], [(500, 480)], 0.6) + 7.0
+tap(t, *NEXT)
 
 # The leg spa: her right leg at x 295, her left at x 505; each tool is held that far above its
 # working end. The strips come off when the strip tool is let go, the cream fades by itself.
 t += 1.5
-if is_stand_in("LegSpa"):
-    tap(t, *STAND_IN_NEXT)
-else:
-    LEGS = (295, 505)
-    t += 0.5
-    tap(t, 900, 80)
-    t += 1.0
-    t = rub(t, TRAY[0], [(x, 470) for x in LEGS], 1.4, stroke=30) + 2.0
-    t = rub(t, TRAY[1], [(x, 460) for x in LEGS], 1.4, stroke=30) + 2.0
-    t = rub(t, TRAY[2], [(x, 410) for x in LEGS], 0.4, stroke=30) + 6.5
-    t = rub(t, TRAY[3], [(x, 475) for x in LEGS], 1.4, stroke=30) + 6.5
-    tap(t, *NEXT)
+LEGS = (295, 505)
+t += 0.5
+tap(t, 900, 80)
+t += 1.0
+t = rub(t, TRAY[0], [(x, 470) for x in LEGS], 1.4, stroke=30) + 2.0
+t = rub(t, TRAY[1], [(x, 460) for x in LEGS], 1.4, stroke=30) + 2.0
+t = rub(t, TRAY[2], [(x, 410) for x in LEGS], 0.4, stroke=30) + 6.5
+t = rub(t, TRAY[3], [(x, 475) for x in LEGS], 1.4, stroke=30) + 6.5
+tap(t, *NEXT)
 
 # The body spa: mask, towel, four stones, oil, then the massage by holding the hands.
 t += 1.5

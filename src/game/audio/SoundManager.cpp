@@ -85,6 +85,7 @@ void SoundManager::describe(engine::Describe<SoundManager>& d) {
 
   d.operation("Play", &SoundManager::playFromLayout);
   d.operation("Stop", &SoundManager::stopFromLayout);
+  d.operation("StopSoundIfPlaying", &SoundManager::stopSoundIfPlaying);
 }
 
 void SoundManager::awake() {

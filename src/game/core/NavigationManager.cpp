@@ -9,7 +9,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
-#include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/ManagerInstance.h"
 
@@ -24,6 +23,7 @@ void NavigationManager::describe(engine::Describe<NavigationManager>& d) {
   d.field("faceSpa", &NavigationManager::faceSpa);
   d.field("legSpa", &NavigationManager::legSpa);
   d.field("bodySpa", &NavigationManager::bodySpa);
+  d.field("onBackLeaves", &NavigationManager::onBackLeaves);
 }
 
 void NavigationManager::awake() {
@@ -119,7 +119,7 @@ void NavigationManager::onBackKeyPressed() {
     default: return;
   }
   navigationStack.clear();
-  if (SoundManager* sound = world().service<SoundManager>()) sound->stopSoundIfPlaying();
+  onBackLeaves.invoke();
   setGameScene(next);
 }
 

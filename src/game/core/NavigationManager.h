@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EventList.h"
 #include "engine/scene/Template.h"
 #include "game/core/GameScene.h"
 
@@ -30,6 +31,9 @@ class NavigationManager : public engine::Component {
   engine::Template faceSpa;
   engine::Template legSpa;
   engine::Template bodySpa;
+  // Fired when the back key leaves a screen, before the next one is built (the scene stops the
+  // long tool sounds through it).
+  engine::EventList onBackLeaves;
 
   void setGameScene(GameScene scene);
   void replaceScene(GameScene scene);

@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTestWorld.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
 #include "game/screens/CharacterView.h"
 #include "game/screens/LevelSelectionView.h"
 #include "game/screens/MainView.h"
-#include "game/screens/StandInView.h"
 #include "game/treatments/TreatmentView.h"
 
 namespace game {
@@ -36,8 +37,7 @@ class NavigationTest : public ::testing::Test {
   }
 
   std::string onShow() const { return nav->runningScene() ? nav->runningScene()->name() : "(none)"; }
-  StandInView& view() const { return *nav->runningScene()->getComponent<StandInView>(); }
-  // The screen's way on: Next on a treatment, play on the menus and the stand-ins.
+  // The screen's way on: Next on a treatment, play on the menus.
   void click() {
     engine::GameObject* screen = nav->runningScene();
     if (auto* treatment = screen->getComponent<TreatmentView>())
@@ -47,11 +47,11 @@ class NavigationTest : public ::testing::Test {
     else if (auto* character = screen->getComponent<CharacterView>())
       character->playButtonClick();
     else
-      view().onPlayClick();
+      ADD_FAILURE() << "no way on from " << screen->name();
     world->frame(FRAME);
   }
   static bool isScreen(const engine::GameObject& root) {
-    return root.getComponent<StandInView>() || root.getComponent<TreatmentView>() ||
+    return root.getComponent<TreatmentView>() ||
            root.getComponent<MainView>() || root.getComponent<CharacterView>() ||
            root.getComponent<LevelSelectionView>();
   }
@@ -125,9 +125,15 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
     world->frame(FRAME);
     world->service<GameManager>()->isGamePaused = c.paused;
     engine::GameObject* before = nav->runningScene();
+    // A tool's long sound that outlived its drag: leaving by back stops it, staying keeps it.
+    engine::AudioSource* hum = world->service<SoundManager>()->razorSoundStart;
+    ASSERT_NE(hum, nullptr);
+    hum->play();
     back();
     EXPECT_EQ(nav->navigationStack, c.stack);
     EXPECT_EQ(onShow(), c.shown);
+    EXPECT_EQ(hum->isPlaying(), nav->runningScene() == before) << "the hum after back";
+    hum->stop();
     if (std::string(c.name).rfind("character", 0) == 0) {
       EXPECT_NE(nav->runningScene(), before);
     }
