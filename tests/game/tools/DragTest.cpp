@@ -189,7 +189,8 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
     if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
     if (end == End::ScreenLeft) world->service<NavigationManager>()->replaceScene(GameScene::CHARACTER);
     if (end == End::Popup) world->setModal(popup, true, nullptr);
-    hold(2);
+    // A lifted finger rubs on for a tap's while, then the sound stops.
+    hold(end == End::LetGo ? int(game::Drag::TAP_RUBS_FOR * 60) + 2 : 2);
     EXPECT_FALSE(rubbing->isPlaying());
     world->setModal(popup, false, nullptr);
     world->input().pushPointerUp(at);
