@@ -1,5 +1,6 @@
 #include "game/treatments/FaceTreatmentView.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -16,6 +17,7 @@ namespace game {
 
 namespace {
 constexpr float FADE_STEP = 0.01f;       // lips, dark circles, rash: opacity per call
+constexpr float EYE_STEP = 0.02f;        // one eye's circle, when each eye has its own
 constexpr float WRINKLE_STEP = 0.025f;   // a wrinkle's opacity per call
 constexpr float BLOB_GROWTH_X = 0.025f;  // the cream blob grows as its wrinkle fades
 constexpr float BLOB_GROWTH_Y = 0.02f;
@@ -36,6 +38,7 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
   d.field("dryLips", &FaceTreatmentView::dryLips);
   d.field("normalLips", &FaceTreatmentView::normalLips);
   d.field("darkCircles", &FaceTreatmentView::darkCircles);
+  d.field("leftDarkCircle", &FaceTreatmentView::leftDarkCircle);
   d.field("wrinkle1", &FaceTreatmentView::wrinkle1);
   d.field("wrinkle2", &FaceTreatmentView::wrinkle2);
   d.field("wrinkle3", &FaceTreatmentView::wrinkle3);
@@ -45,7 +48,7 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
   d.field("darkCircleFacePos", &FaceTreatmentView::darkCircleFacePos);
   d.field("rashFacePos", &FaceTreatmentView::rashFacePos);
   d.operation("OnLipBamMode", &FaceTreatmentView::onLipBamMode);
-  d.operation("OnDarkCircleMode", &FaceTreatmentView::onDarkCircleMode);
+  d.touchOperation("OnDarkCircleMode", &FaceTreatmentView::onDarkCircleMode);
   d.operation("OnWrinkleCreamMode", &FaceTreatmentView::onWrinkleCreamMode);
   d.operation("OnRashIceMode", &FaceTreatmentView::onRashIceMode);
 }
@@ -69,17 +72,30 @@ void FaceTreatmentView::onLipBamMode() {
   playHearts();
 }
 
-void FaceTreatmentView::onDarkCircleMode() {
+void FaceTreatmentView::onDarkCircleMode(engine::GameObject* area) {
   if (!inStep(Utils::FACE_TREATMENT_DARK_CIRCLE_STICK)) return;  // done: resting on the area changes nothing
   if (!need(darkCircles, "darkCircles")) return;
-  settle(*darkCircles);
-  if (alphaOf(*darkCircles) < 0) return;
-  if (alphaOf(*darkCircles) - FADE_STEP > 0) {
-    setAlpha(*darkCircles, alphaOf(*darkCircles) - FADE_STEP);
-    setFill(1 - alphaOf(*darkCircles));
-    return;
+  if (leftDarkCircle) {
+    // Each eye's circle clears under its own eye.
+    const bool left = area && area->name() == leftDarkCircle->gameObject().name();
+    engine::Image& circle = left ? *leftDarkCircle : *darkCircles;
+    settle(circle);
+    if (alphaOf(circle) > 0) setAlpha(circle, std::max(0.0f, alphaOf(circle) - EYE_STEP));
+    const float remaining = std::max(0.0f, alphaOf(*darkCircles)) + std::max(0.0f, alphaOf(*leftDarkCircle));
+    if (remaining > 0) {
+      setFill(1 - remaining / 2);
+      return;
+    }
+  } else {
+    settle(*darkCircles);
+    if (alphaOf(*darkCircles) < 0) return;
+    if (alphaOf(*darkCircles) - FADE_STEP > 0) {
+      setAlpha(*darkCircles, alphaOf(*darkCircles) - FADE_STEP);
+      setFill(1 - alphaOf(*darkCircles));
+      return;
+    }
+    setAlpha(*darkCircles, 0);
   }
-  setAlpha(*darkCircles, 0);
   setFill(1);
   setMode(Utils::FACE_TREATMENT_WRINKLE_CREAM);
   playHearts();
@@ -153,9 +169,10 @@ void FaceTreatmentView::showHandGuide() {
   if (mode == Utils::FACE_TREATMENT_LIPBAM) {
     if (dryLips && alphaOf(*dryLips) == 1) showHandAt(lipsFacePos);
   } else if (mode == Utils::FACE_TREATMENT_DARK_CIRCLE_STICK) {
-    if (darkCircles && alphaOf(*darkCircles) == 1) {
+    if (darkCircles && alphaOf(*darkCircles) == 1 && (!leftDarkCircle || alphaOf(*leftDarkCircle) == 1)) {
       showHandAt(darkCircleFacePos);
       switchPreset(*darkCircles, true);
+      if (leftDarkCircle) switchPreset(*leftDarkCircle, true);
     }
   } else if (mode == Utils::FACE_TREATMENT_WRINKLE_CREAM) {
     if (wrinkle1 && wrinkle2 && wrinkle3 && alphaOf(*wrinkle1) == 1 && alphaOf(*wrinkle2) == 1 &&
