@@ -74,10 +74,19 @@ bool Drag::pressOnBack() const {
   if (!world().modalReaches(gameObject())) return false;
   const engine::Vec2 pointer = world().input().pointerPosition();
   const engine::Vec2 at = world().mainCameraView().screenToWorld({pointer.x, pointer.y, 10}).xy();
-  if (!engine::rectContains(oil, at)) return false;
   // A press on the hands themselves is their own held press.
   const auto* hands = gameObject().getComponent<engine::BoxCollider>();
-  return !hands || !hands->overlapsPoint(at);
+  if (hands && hands->overlapsPoint(at)) return false;
+  // The oiled back, and as far above and below it as the hands reach when they rub its edge.
+  float reach = 0;
+  if (hands) {
+    const auto corners = hands->worldCorners();
+    float low = corners[0].y, high = corners[0].y;
+    for (const engine::Vec2& c : corners) low = std::min(low, c.y), high = std::max(high, c.y);
+    reach = (high - low) / 2;
+  }
+  return engine::rectContains(oil, at) || engine::rectContains(oil, {at.x, at.y - reach}) ||
+         engine::rectContains(oil, {at.x, at.y + reach});
 }
 
 void Drag::update() {

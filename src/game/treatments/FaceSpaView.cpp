@@ -86,15 +86,18 @@ void FaceSpaView::update() {
 void FaceSpaView::onTweezerMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_SPA_TWEEZER)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the tweezers' collider")) return;
-  // Of the hairs still there, the one under the tweezers' tip.
-  std::vector<const engine::BoxCollider*> candidates;
+  // Of the hairs still there, the one under the tweezers' tip, else the nearest they touch: a
+  // finger a little off still plucks.
+  std::vector<const engine::BoxCollider*> candidates, plucked;
   for (size_t i = 0; i < HAIRS; ++i) {
     engine::GameObject* candidate = entry(eyeBrows, i, "eyeBrows");
     if (!candidate) return;
-    candidates.push_back(candidate->activeSelf() ? candidate->getComponent<engine::BoxCollider>() : nullptr);
+    const auto* box = candidate->getComponent<engine::BoxCollider>();
+    candidates.push_back(candidate->activeSelf() ? box : nullptr);
+    plucked.push_back(candidate->activeSelf() ? nullptr : box);
   }
   engine::GameObject* hair = nullptr;
-  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true))
+  if (const engine::BoxCollider* picked = targetWithinReach(*collision, candidates, plucked))
     hair = entry(
         eyeBrows,
         static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin()),
@@ -128,16 +131,19 @@ void FaceSpaView::onPimpleRemoverMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_SPA_PIMPLE_REMOVER)) return;  // done: resting on the area changes nothing
   setMouth(PLAIN_MOUTH);
   if (!need(collision, "the pimple remover's collider")) return;
-  // Of the pimples still there, the one under the remover's tip: a gone one takes no touch.
-  std::vector<const engine::BoxCollider*> candidates;
+  // Of the pimples still there, the one under the remover's tip, else the nearest it touches: a
+  // gone one takes no touch.
+  std::vector<const engine::BoxCollider*> candidates, gone;
   for (size_t i = 0; i < PIMPLES; ++i) {
     engine::GameObject* pimple = entry(pimples, i, "pimples");
     if (!pimple) return;
     const engine::Image* image = pimpleImage(i);
     if (!image) return;
-    candidates.push_back(alphaOf(*image) != 0 ? pimple->getComponent<engine::BoxCollider>() : nullptr);
+    const auto* box = pimple->getComponent<engine::BoxCollider>();
+    candidates.push_back(alphaOf(*image) != 0 ? box : nullptr);
+    gone.push_back(alphaOf(*image) != 0 ? nullptr : box);
   }
-  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true)) {
+  if (const engine::BoxCollider* picked = targetWithinReach(*collision, candidates, gone)) {
     const size_t i =
         static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin());
     engine::Image* image = pimpleImage(i);

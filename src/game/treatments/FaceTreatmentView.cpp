@@ -127,15 +127,20 @@ void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCo
 void FaceTreatmentView::onWrinkleCreamMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_TREATMENT_WRINKLE_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the cream's collider")) return;
-  // The wrinkles' areas overlap: a call treats the one under the cream's tip, of those still there.
-  std::vector<const engine::BoxCollider*> candidates;
-  for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3})
-    candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>()
-                                               : nullptr);
-  const engine::BoxCollider* under = targetUnder(*collision, candidates, true);
-  creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
-  creamWrinkle(wrinkle2, *collision, "wrinkle2", under);
-  creamWrinkle(wrinkle3, *collision, "wrinkle3", under);
+  // The wrinkles' areas overlap: a call treats the one under the cream's tip (else the nearest
+  // touched), of those still there.
+  std::vector<const engine::BoxCollider*> candidates, creamed;
+  for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3}) {
+    const auto* box = w ? w->gameObject().getComponent<engine::BoxCollider>() : nullptr;
+    candidates.push_back(w && alphaOf(*w) != 0 ? box : nullptr);
+    creamed.push_back(w && alphaOf(*w) == 0 ? box : nullptr);
+  }
+  const engine::BoxCollider* under = targetWithinReach(*collision, candidates, creamed);
+  if (under) {  // none: no wrinkle still there is in reach, or the tip rests on a creamed one
+    creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
+    creamWrinkle(wrinkle2, *collision, "wrinkle2", under);
+    creamWrinkle(wrinkle3, *collision, "wrinkle3", under);
+  }
   if (!wrinkle1 || !wrinkle2 || !wrinkle3) return;
   if (alphaOf(*wrinkle1) != 0 || alphaOf(*wrinkle2) != 0 || alphaOf(*wrinkle3) != 0) return;
   engine::Log::info("Wrinkles removed");

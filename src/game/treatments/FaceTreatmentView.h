@@ -50,7 +50,7 @@ class FaceTreatmentView : public TreatmentView {
 
  private:
   // One wrinkle's share of a cream call.
-  // `under` is the wrinkle the cream treats this call (null: none still there is touched).
+  // `under` is the wrinkle the cream treats this call.
   void creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field,
                     const engine::BoxCollider* under);
 };
