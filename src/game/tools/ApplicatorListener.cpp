@@ -339,10 +339,13 @@ void ApplicatorListener::moveToPointer() {
 }
 
 void ApplicatorListener::followTaps() {
-  if (!carried_) return;
+  engine::Input& input = world().input();
+  if (!carried_) {
+    if (input.pointerPressedThisFrame()) pressPutBack_ = false;  // a new press may pick it up
+    return;
+  }
   // The tray's wiggle, resumed at every release, must not pull the carried tool about.
   engine::tween::pause(gameObject());
-  engine::Input& input = world().input();
   const bool reached = world().modalReaches(gameObject());
   if (input.pointerPressedThisFrame()) {
     pressPutBack_ = false;
