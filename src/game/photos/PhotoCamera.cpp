@@ -29,6 +29,8 @@ void PhotoCamera::start() {
   engine::GameObject* root = &gameObject();
   while (root->parent()) root = root->parent();
   shownWith_ = root->find(showWith);  // a screen without it (the character screen) always shows them
+  // At once, not at the first update: the screen's first frame never flashes the buttons.
+  if (shownWith_ && buttons) buttons->setActive(shownWith_->activeInHierarchy());
 }
 
 void PhotoCamera::takePhoto() {
