@@ -9,6 +9,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/photos/PhotoAlbum.h"
@@ -41,7 +42,6 @@ void PhotoAlbumView::openAlbum() {
   const auto& photos = PhotoAlbum::photos();
   const size_t cells = grid->childCount();
   const size_t first = firstShown();
-  engine::Resources& resources = world().resources();
   for (size_t i = 0; i < cells; ++i) {
     engine::GameObject& cell = *grid->child(i);
     const size_t n = first + i;
@@ -49,12 +49,13 @@ void PhotoAlbumView::openAlbum() {
     if (n >= photos.size()) continue;
     engine::GameObject* pictureObject = cell.findChild("Image");
     if (auto* picture = pictureObject ? pictureObject->getComponent<engine::Image>() : nullptr)
-      picture->sprite = resources.registerPicture(photos[n].spritePath, photos[n].file);
+      showOn(*picture, n);
   }
   showGrid();
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
   engine::GameObject& popup = gameObject();
   popup.setActive(true);
+  world().setModal(popup, true, this);
   popup.transform().setPosition({0, 0, 0});
   popup.transform().setLocalScale({0.6f, 0.6f, 1});
   engine::tween::scaleTo(
@@ -74,7 +75,29 @@ void PhotoAlbumView::closeAlbum() {
     return;
   }
   engine::tween::stop(gameObject());
+  world().setModal(gameObject(), false);
   gameObject().setActive(false);
+}
+
+void PhotoAlbumView::update() {
+  // Only while the album is the popup on top (not under the gate it opened).
+  if (world().topModal() == &gameObject() && world().input().keyDown(engine::Key::Back)) closeAlbum();
+}
+
+void PhotoAlbumView::showOn(engine::Image& image, size_t n) {
+  const PhotoAlbum::Photo& photo = PhotoAlbum::photos()[n];
+  image.sprite = world().resources().registerPicture(photo.spritePath, photo.file);
+  auto box = std::find_if(boxes_.begin(), boxes_.end(), [&](const auto& b) { return b.first == &image; });
+  if (box == boxes_.end()) box = boxes_.insert(boxes_.end(), {&image, image.transform().size()});
+  const engine::Vec2 room = box->second;
+  const auto [width, height] = PhotoAlbum::pixelSize(photo.file);
+  if (width <= 0 || height <= 0 || room.x <= 0 || room.y <= 0) {
+    image.transform().setSize(room);  // not readable yet: the whole box
+    return;
+  }
+  const float aspect = float(width) / float(height);
+  image.transform().setSize(aspect > room.x / room.y ? engine::Vec2{room.x, room.x / aspect}
+                                                     : engine::Vec2{room.y * aspect, room.y});
 }
 
 void PhotoAlbumView::showPhoto(int cell) {
@@ -82,8 +105,7 @@ void PhotoAlbumView::showPhoto(int cell) {
   const size_t n = firstShown() + size_t(std::max(cell, 0));
   if (cell < 0 || n >= photos.size() || !photoView) return;
   shown_ = int(n);
-  if (photoImage)
-    photoImage->sprite = world().resources().registerPicture(photos[n].spritePath, photos[n].file);
+  if (photoImage) showOn(*photoImage, n);
   if (grid) grid->setActive(false);
   photoView->setActive(true);
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");

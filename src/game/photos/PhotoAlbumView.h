@@ -7,7 +7,15 @@
 // grown-ups' gate, and only a right answer hands a copy of the photo to the device (the
 // platform's PhotoExport: the Pictures folder, the share sheet, a download). The cross then
 // goes back to the grid.
+//
+// While it is open it is the screen's popup (World::setModal): nothing under it takes a press,
+// and the back key does what its cross does. Each photo is shown at its own shape, letterboxed
+// in its frame (a photo taken on a wider screen than 16:9 is not squeezed).
 
+#include <utility>
+#include <vector>
+
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -43,10 +51,16 @@ class PhotoAlbumView : public engine::Component {
 
   static void describe(engine::Describe<PhotoAlbumView>& d);
 
+ protected:
+  void update() override;
+
  private:
   void showGrid();
   size_t firstShown() const;
+  // Shows photo n on `image`, as large as it fits in the box the layout gave the image.
+  void showOn(engine::Image& image, size_t n);
   int shown_ = -1;
+  std::vector<std::pair<engine::Image*, engine::Vec2>> boxes_;  // each image's layout size
 };
 
 }  // namespace game
