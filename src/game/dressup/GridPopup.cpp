@@ -222,6 +222,9 @@ void GridPopup::hideGridView() {
 
 void GridPopup::moveToStratPoint() {
   if (rectTransform) rectTransform->setLocalPosition(startPosition);
+  // The arrows reach past the panel's sides: parked, they would peek in at the view's edge.
+  if (previousPage) previousPage->setActive(false);
+  if (nextPage) nextPage->setActive(false);
 }
 
 void GridPopup::showCatalogue(std::string category) {
