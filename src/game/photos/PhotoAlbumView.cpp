@@ -1,6 +1,7 @@
 #include "game/photos/PhotoAlbumView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
@@ -21,6 +22,9 @@ void PhotoAlbumView::describe(engine::Describe<PhotoAlbumView>& d) {
   d.field("grid", &PhotoAlbumView::grid);
   d.field("photoView", &PhotoAlbumView::photoView);
   d.field("photoImage", &PhotoAlbumView::photoImage);
+  d.field("panel", &PhotoAlbumView::panel);
+  d.field("closeButton", &PhotoAlbumView::closeButton);
+  d.field("panels", &PhotoAlbumView::panels);
   d.operation("OpenAlbum", &PhotoAlbumView::openAlbum);
   d.operation("CloseAlbum", &PhotoAlbumView::closeAlbum);
   d.operation("ShowPhoto", &PhotoAlbumView::showPhoto);
@@ -66,6 +70,45 @@ void PhotoAlbumView::showGrid() {
   shown_ = -1;
   if (photoView) photoView->setActive(false);
   if (grid) grid->setActive(true);
+  if (!panel || !grid) return;
+  measure();
+  const size_t photos = std::min(PhotoAlbum::photos().size(), grid->childCount());
+  fitRows(std::max<size_t>(1, (photos + columns_ - 1) / columns_));
+}
+
+void PhotoAlbumView::measure() {
+  if (!panel || !grid || grid->childCount() == 0) return;
+  if (!measured_) {
+    measured_ = true;
+    panelSize_ = panel->transform().size();
+    panelSprite_ = panel->sprite;
+    panelPosition_ = panel->transform().localPosition();
+    if (photoView) photoViewPosition_ = photoView->transform().localPosition();
+    gridPosition_ = grid->transform().localPosition();
+    if (closeButton) closePosition_ = closeButton->transform().localPosition();
+    const size_t cells = grid->childCount();
+    const float firstY = grid->child(0)->transform().localPosition().y;
+    while (columns_ < cells && grid->child(columns_)->transform().localPosition().y == firstY) ++columns_;
+    layoutRows_ = (cells + columns_ - 1) / columns_;
+    rowStep_ = columns_ < cells ? firstY - grid->child(columns_)->transform().localPosition().y : 0;
+  }
+}
+
+void PhotoAlbumView::fitRows(size_t rows) {
+  if (!panel || !grid) return;
+  measure();
+  if (!measured_) return;
+  rows = std::clamp<size_t>(rows, 1, layoutRows_);
+  // The rows the photos leave empty come off the panel's bottom: its top edge, its cross and
+  // its photos stay where they are (a photo is always tapped at the same place).
+  const float fewer = rowStep_ > 0 ? float(layoutRows_ - rows) * rowStep_ : 0;
+  const engine::Vec3 up{0, fewer / 2, 0};
+  panel->transform().setSize({panelSize_.x, panelSize_.y - fewer});
+  panel->transform().setLocalPosition(panelPosition_ + up);
+  panel->sprite = rows <= panels.size() && panels[rows - 1] ? panels[rows - 1] : panelSprite_;
+  grid->transform().setLocalPosition(gridPosition_ - up);
+  if (closeButton) closeButton->transform().setLocalPosition(closePosition_ - up);
+  if (photoView) photoView->transform().setLocalPosition(photoViewPosition_ - up);
 }
 
 void PhotoAlbumView::closeAlbum() {
@@ -107,6 +150,7 @@ void PhotoAlbumView::showPhoto(int cell) {
   shown_ = int(n);
   if (photoImage) showOn(*photoImage, n);
   if (grid) grid->setActive(false);
+  fitRows(std::numeric_limits<size_t>::max());  // the whole panel for the photo, large
   photoView->setActive(true);
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
 }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -28,6 +29,10 @@ namespace {
 
 using testing::ShellWorld;
 namespace fs = std::filesystem;
+
+float distance(engine::Vec3 a, engine::Vec3 b) {
+  return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z);
+}
 
 class WardrobeTest : public ::testing::Test {
  protected:
@@ -308,6 +313,55 @@ TEST_F(WardrobeTest, TheAlbumShowsEachPhotoAtItsOwnShapeInItsFrame) {
           << "as large as fits: " << size.x << " x " << size.y;
     }
     album()->closeAlbum();  // from the photo back to the grid
+  }
+  fs::remove_all(folder);
+}
+
+// The album's panel has as many rows as its photos fill, shorter at the bottom: the cells and
+// the cross stay where they are; a photo shown large has the whole panel again.
+TEST_F(WardrobeTest, TheAlbumPanelHasTheRowsItsPhotosFill) {
+  const fs::path folder = fs::temp_directory_path() / ("spa-album-rows-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  engine::GameObject* panel = part("Photo Camera/Photo/Album/Panel");
+  engine::GameObject* grid = part("Photo Camera/Photo/Album/Panel/Grid");
+  engine::GameObject* cross = part("Photo Camera/Photo/Album/Panel/Close");
+  const engine::Vec2 fullSize = panel->transform().size();
+  engine::GameObject& albumRoot = album()->gameObject();
+  // Places from the album's centre (it opens at the view's centre, wherever it was laid out).
+  auto from = [&](const engine::GameObject& o) {
+    return o.transform().position() - albumRoot.transform().position();
+  };
+  const engine::Vec3 firstCell = from(*grid->child(0));
+  const engine::Vec3 crossAt = from(*cross);
+  const float rowStep =
+      grid->child(0)->transform().localPosition().y - grid->child(3)->transform().localPosition().y;
+  struct Case {
+    size_t photos;
+    int rows;
+    const char* picture;
+  };
+  const std::vector<Case> cases{
+      {1, 1, "DressUp/AlbumPanelOneRow"},
+      {3, 1, "DressUp/AlbumPanelOneRow"},
+      {4, 2, "DressUp/AlbumPanel"},
+      {8, 2, "DressUp/AlbumPanel"},  // the newest six
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.photos) + " photos");
+    PhotoAlbum::clear();
+    for (size_t i = 0; i < c.photos; ++i) PhotoAlbum::add(folder);
+    tapOn("Photo Camera/Photo/Buttons/Album Button");
+    shell.run(PhotoAlbumView::OPEN_TIME + 0.1f);
+    EXPECT_EQ(panel->transform().size().y, fullSize.y - float(2 - c.rows) * rowStep);
+    EXPECT_EQ(panel->getComponent<engine::Image>()->sprite->path, c.picture);
+    EXPECT_LT(distance(from(*grid->child(0)), firstCell), 1e-4f) << "the first photo where it always is";
+    EXPECT_LT(distance(from(*cross), crossAt), 1e-4f);
+    album()->showPhoto(0);
+    EXPECT_EQ(panel->transform().size(), fullSize) << "a photo shown large has the whole panel";
+    EXPECT_LT(distance(from(*cross), crossAt), 1e-4f);
+    shell.back();
+    shell.back();  // from the photo to the grid, then closed
+    ASSERT_FALSE(album()->gameObject().activeSelf());
   }
   fs::remove_all(folder);
 }
