@@ -319,7 +319,7 @@ bool ApplicatorListener::pressPutsBack(engine::Vec2 screen) {
   engine::GameObject* hit = world().pointer().raycast(screen);
   for (const engine::GameObject* o = hit; o; o = o->parent()) {
     if (o->getComponent<engine::Button>()) return true;
-    // Another tool of the tray, or the tool's own slot.
+    // Another tool of the tray, or the tray itself.
     if (o != &gameObject() && o->getComponent<ApplicatorListener>()) return true;
     if (o->name() == "Tray") return true;
   }
