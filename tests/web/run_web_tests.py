@@ -244,10 +244,7 @@ class Run:
         return False
 
     def console_errors(self):
-        # Headless Chromium has no screen to go full screen on: while the first touch's full
-        # screen settles it reports the touches it cannot make cancelable. A phone does not.
-        errors = [t for level, t in self.browser.console
-                  if level == "error" and "Ignored attempt to cancel a touchstart event" not in t]
+        errors = [t for level, t in self.browser.console if level == "error"]
         new = errors[self.errors_seen:]
         self.errors_seen = len(errors)
         return new
@@ -323,6 +320,8 @@ def run(args):
         r.matches_desktop("menu")
         settings = r.stored("/data/settings.json") or ""
         r.check('"isGDPRInit"' in settings, "the consent is written to the browser's store")
+
+        uncancelable_touches(r)
 
         # Two fingers: the first on Play, the second on the rate-us star. Only the first acts.
         b.touch("touchStart", [(640, 510, 0)])
@@ -482,6 +481,56 @@ def run(args):
     failed = [w for ok, w in r.checks if not ok]
     print(f"web tests: {len(r.checks) - len(failed)} of {len(r.checks)} checks passed; screenshots in {out}")
     return 1 if failed else 0
+
+
+# Touches on the canvas as the browser sends them when it will not let them be cancelled (a
+# second finger while it still weighs a gesture, a tap while a frame runs long), among ordinary
+# ones: whether each came out cancelled. Places on the main menu where a tap does nothing.
+UNCANCELABLE_BURST = """(function(){
+  var c = document.getElementById('canvas'), out = [];
+  var spots = [[300, 380], [980, 380], [640, 330], [400, 660]];
+  function touch(id) { var p = spots[id % spots.length];
+    return new Touch({identifier: 40 + id, target: c, clientX: p[0], clientY: p[1], radiusX: 2, radiusY: 2, force: 1}); }
+  function send(type, cancelable, down, changed) {
+    var e = new TouchEvent(type, {bubbles: true, cancelable: cancelable, composed: true,
+      touches: down, targetTouches: down, changedTouches: changed});
+    c.dispatchEvent(e);
+    out.push({type: type, cancelable: cancelable, cancelled: e.defaultPrevented});
+  }
+  for (var i = 0; i < 12; i++) {
+    var a = touch(i), b = touch(i + 1), cancelable = i % 3 === 0;
+    send('touchstart', cancelable, [a], [a]);
+    send('touchstart', false, [a, b], [b]);   // a second finger
+    send('touchmove', false, [a, b], [a, b]);
+    send('touchend', false, [a], [b]);
+    send('touchend', cancelable, [], [a]);
+  }
+  return JSON.stringify(out);
+})()"""
+
+
+def uncancelable_touches(r):
+    """A burst of fast taps and second fingers, real ones and ones the browser would not let be
+    cancelled: the game's listeners never try to cancel those (the browser reports every such
+    try as a console error), and still cancel every touch that can be."""
+    b = r.browser
+    r.no_console_error("before the burst of touches")
+    spots = [(300, 380), (980, 380), (640, 330), (400, 660)]
+    for i in range(16):  # fast taps with a second finger coming and going, no pause between
+        x, y = spots[i % 4]
+        u, v = spots[(i + 1) % 4]
+        b.touch("touchStart", [(x, y, 0)])
+        b.touch("touchStart", [(x, y, 0), (u, v, 1)])
+        b.touch("touchEnd", [(x, y, 0)])
+        b.touch("touchEnd", [])
+    sent = json.loads(b.eval(UNCANCELABLE_BURST))
+    b.pump(1.0)
+    uncancelable = [e for e in sent if not e["cancelable"]]
+    wrong = [e for e in sent if e["cancelled"] != e["cancelable"]]
+    r.check(len(uncancelable) > 40 and not wrong,
+            f"{len(sent)} touches sent: the {len(sent) - len(uncancelable)} cancelable ones cancelled, "
+            f"the others left alone ({wrong[:3]})")
+    r.no_console_error("after a burst of fast taps and second fingers, real and uncancelable")
 
 
 def host_without_isolation(site, out, desktop_dir):
