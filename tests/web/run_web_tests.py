@@ -475,6 +475,7 @@ def run(args):
         if server.poll() is None:
             server.terminate()
             server.wait(10)
+    r.checks += zoom_and_page_facts(args.site, out, desktop_dir)
     r.checks += host_without_isolation(args.site, out, desktop_dir)
     r.checks += without_shared_memory(args.site, out, desktop_dir)
     r.checks += kills_at_start(args.site, args.desktop, out, desktop_dir)
@@ -531,6 +532,60 @@ def uncancelable_touches(r):
             f"{len(sent)} touches sent: the {len(sent) - len(uncancelable)} cancelable ones cancelled, "
             f"the others left alone ({wrong[:3]})")
     r.no_console_error("after a burst of fast taps and second fingers, real and uncancelable")
+
+
+def pinch(b, x, y):
+    """Two fingers moving apart over 0.3 s; returns the page's zoom after it."""
+    b.touch("touchStart", [(x - 20, y, 0), (x + 20, y, 1)])
+    for i in range(1, 20):
+        b.pump(0.016)
+        b.touch("touchMove", [(x - 20 - 8 * i, y, 0), (x + 20 + 8 * i, y, 1)])
+    b.touch("touchEnd", [])
+    b.pump(0.5)
+    return b.eval("visualViewport.scale")
+
+
+def zoom_and_page_facts(site, out, desktop_dir):
+    """On a phone (844 x 390 at 2x, touch): the page does not switch zoom off, yet a pinch on
+    the game zooms nothing (the canvas takes every touch); the page has a description and the
+    manifest an id (installing)."""
+    port = free_port()
+    server = start_server(site, port)
+    r = Run(f"http://127.0.0.1:{port}/", out, desktop_dir)
+    b = r.browser
+    b.size(844, 390, 2, mobile=True)
+    try:
+        # A page of the site where a pinch reaches the page itself: the cover (no game, as in a
+        # browser without shared memory), its own touch-action: none taken off.
+        b.add_init_script("Object.defineProperty(window, 'SharedArrayBuffer', {get: function () { return undefined; },"
+                          " set: function () {}, configurable: false});")
+        b.goto(r.url)
+        b.wait_for("!!window.spaCannot", 30)
+        facts = json.loads(b.eval("""fetch('manifest.webmanifest').then(function (m) { return m.json(); }).then(function (m) {
+          var d = document.querySelector('meta[name=description]');
+          return JSON.stringify({viewport: document.querySelector('meta[name=viewport]').content,
+                                 description: d ? d.content : '', id: m.id || null}); })"""))
+        r.check(len(facts["description"]) >= 50 and facts["id"], f"a description and the manifest's id ({facts})")
+        b.eval("document.documentElement.style.touchAction = document.body.style.touchAction = 'auto'; 1")
+        zoom = pinch(b, 420, 200)
+        r.check(zoom > 1.5, f"zoom is not switched off: a pinch where the page lets it through zooms ({zoom}x; "
+                f"{facts['viewport']})")
+        b.close()
+        b = r.browser = Browser(W, H)
+        b.size(844, 390, 2, mobile=True)
+        r.load("a phone")
+        b.pump(0.5)
+        zoom = pinch(b, 420, 200)
+        action = b.eval("getComputedStyle(document.getElementById('canvas')).touchAction")
+        r.check(zoom == 1 and action == "none", f"a pinch on the game zooms nothing ({zoom}x, touch-action {action})")
+        r.no_console_error("on a phone")
+    except Failure as e:
+        r.check(False, str(e))
+    finally:
+        b.close()
+        server.terminate()
+        server.wait(10)
+    return r.checks
 
 
 def host_without_isolation(site, out, desktop_dir):
@@ -738,7 +793,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--site", required=True)
     p.add_argument("--desktop", required=True)
-    p.add_argument("--only", choices=["isolation", "shared-memory", "kills"],
+    p.add_argument("--only", choices=["phone", "isolation", "shared-memory", "kills"],
                    help="one part alone (a quicker loop while working on it)")
     args = p.parse_args()
     try:
@@ -748,7 +803,8 @@ def main():
             desktop_dir = os.path.join(out, "desktop")
             if args.only == "isolation":
                 desktop_shots(args.desktop, desktop_dir)
-            part = {"isolation": lambda: host_without_isolation(args.site, out, desktop_dir),
+            part = {"phone": lambda: zoom_and_page_facts(args.site, out, desktop_dir),
+                    "isolation": lambda: host_without_isolation(args.site, out, desktop_dir),
                     "shared-memory": lambda: without_shared_memory(args.site, out, desktop_dir),
                     "kills": lambda: kills_at_start(args.site, args.desktop, out, desktop_dir)}[args.only]
             checks = part()
