@@ -366,10 +366,13 @@ TEST_F(BodySpaViewTest, NextCheersAndGoesBackToTheCharacterScreenWithoutAnAdvert
   world->frame(FRAME);
   ASSERT_TRUE(nav->runningScene());
   EXPECT_EQ(nav->runningScene()->name(), "Character");
-  const auto cheers = std::count_if(audio.calls.begin(), audio.calls.end(), [](const std::string& c) {
-    return c.find("Voice") != std::string::npos;
-  });
-  EXPECT_EQ(cheers, 2) << "the Next's cheer, then the finale's greeting on the character screen";
+  auto voices = [&audio] {
+    return std::count_if(audio.calls.begin(), audio.calls.end(),
+                         [](const std::string& c) { return c.find("Voice") != std::string::npos; });
+  };
+  EXPECT_EQ(voices(), 1) << "the Next's cheer; the finale's greeting waits for it to end";
+  run(*world, 3.0f);
+  EXPECT_EQ(voices(), 2) << "then the finale's greeting on the character screen";
   EXPECT_TRUE(log.contains("finale: the round is done"));
   EXPECT_FALSE(log.contains("ShowGameStateAd")) << "no advert is asked for";
 }
