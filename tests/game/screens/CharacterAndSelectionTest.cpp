@@ -4,8 +4,10 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/SecretDigits.h"
 #include "game/core/GameManager.h"
 #include "game/screens/CharacterView.h"
+#include "game/screens/GrownUpGate.h"
 #include "game/screens/LevelSelectionView.h"
 #include "game/screens/MainView.h"
 #include "game/screens/RoundFinale.h"
@@ -92,10 +94,56 @@ TEST(CharacterViewTest, TheFinaleGreetsAFinishedRoundAndTheStorePageWaitsForIt) 
     ASSERT_EQ(shell.onShow(), "Character");
     EXPECT_EQ(testing::countLines(log, "finale: the round is done"), v.finale ? 1u : 0u);
     EXPECT_EQ(shell.urls.opened.size(), opened) << "nothing comes up over the finale";
-    shell.run(RoundFinale::LENGTH + 0.1f);
+    shell.run(RoundFinale::LENGTH - 0.1f);
+    EXPECT_EQ(shell.urls.opened.size(), opened) << "nor at its very end";
+    shell.run(0.2f + CharacterView::STORE_PROMPT_QUIET);
     opened += v.storePage;
     EXPECT_EQ(shell.urls.opened.size(), opened);
     EXPECT_EQ(testing::countLines(log, "finale: over"), v.finale ? 1u : 0u);
+  }
+}
+
+// The store prompt that is due after a round never rides on a gate a grown-up opened for
+// something else (the album's save, during the finale): that gate answers its own action, and
+// the prompt asks afterwards, with a gate of its own.
+TEST(CharacterViewTest, TheStorePromptWaitsForAGateUpForSomethingElse) {
+  for (bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "the gate answered" : "the gate closed");
+    ShellWorld shell;
+    installLinkGate(*shell.world, engine::SecretDigits::fromSeed(5));
+    engine::LogCapture log;
+    shell.nav->setGameScene(GS::CHARACTER);  // visits 1 and 2
+    shell.world->frame(testing::FRAME);
+    shell.nav->setGameScene(GS::CHARACTER);
+    shell.world->frame(testing::FRAME);
+    shell.show(GS::BODYSPA);
+    shell.view<TreatmentView>()->nextButtonClick();  // visit 3: the finale, the store page due
+    shell.world->frame(testing::FRAME);
+    ASSERT_TRUE(log.contains("finale: the round is done"));
+    shell.run(1.0f);
+    int saved = 0;
+    GrownUpGate* gate = GrownUpGate::open(
+        *shell.world, [&saved] { ++saved; }, GrownUpGate::installedDigits());
+    ASSERT_NE(gate, nullptr);
+    const std::vector<int> asked = gate->answer();
+    shell.run(RoundFinale::LENGTH + 2 * CharacterView::STORE_PROMPT_QUIET);
+    EXPECT_EQ(shell.world->findFirst<GrownUpGate>(), gate) << "the same gate, up for the save";
+    EXPECT_EQ(gate->answer(), asked);
+    EXPECT_FALSE(log.contains("link: waiting for a grown-up before " + STORE)) << "the prompt waits";
+    if (answered) {
+      for (int d : asked) gate->onDigit(d);
+      gate->onTick();
+    } else {
+      gate->onClose();
+    }
+    shell.world->frame(testing::FRAME);
+    EXPECT_EQ(saved, answered ? 1 : 0) << "the gate's answer went to the save alone";
+    EXPECT_TRUE(shell.urls.opened.empty());
+    EXPECT_EQ(shell.world->findFirst<GrownUpGate>(), nullptr);
+    shell.run(CharacterView::STORE_PROMPT_QUIET + 0.1f);
+    EXPECT_TRUE(log.contains("link: waiting for a grown-up before " + STORE)) << "then the prompt asks";
+    EXPECT_NE(shell.world->findFirst<GrownUpGate>(), nullptr) << "at a gate of its own";
+    EXPECT_TRUE(shell.urls.opened.empty()) << "which nobody answered";
   }
 }
 
