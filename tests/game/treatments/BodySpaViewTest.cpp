@@ -360,12 +360,19 @@ TEST_F(BodySpaViewTest, NextCheersAndGoesBackToTheCharacterScreenWithoutAnAdvert
   ASSERT_TRUE(nav->runningScene());
   EXPECT_EQ(nav->runningScene()->name(), "Character");
   auto voices = [&audio] {
-    return std::count_if(audio.calls.begin(), audio.calls.end(),
-                         [](const std::string& c) { return c.find("Voice") != std::string::npos; });
+    std::vector<std::string> out;
+    for (const std::string& c : audio.calls)
+      if (c.rfind("oneshot Voices/", 0) == 0) out.push_back(c.substr(c.rfind('/') + 1));
+    return out;
   };
-  EXPECT_EQ(voices(), 1) << "the Next's cheer; the finale's greeting waits for it to end";
-  run(*world, 3.0f);
-  EXPECT_EQ(voices(), 2) << "then the finale's greeting on the character screen";
+  ASSERT_EQ(voices().size(), 1u) << "the Next's cheer; the finale's greeting waits for it to end";
+  EXPECT_NE(voices()[0].find("Voice"), std::string::npos) << voices()[0];
+  run(*world, 4.0f);
+  // Then the finale on the character screen: "You made it!", then "Wow!", one after the other.
+  const std::vector<std::string> heard = voices();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[1].rfind("YouMadeItVoice", 0), 0u) << heard[1];
+  EXPECT_EQ(heard[2].rfind("EndScreenWow", 0), 0u) << heard[2];
   EXPECT_TRUE(log.contains("finale: the round is done"));
   EXPECT_FALSE(log.contains("ShowGameStateAd")) << "no advert is asked for";
 }
