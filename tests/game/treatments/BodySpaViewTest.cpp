@@ -241,6 +241,25 @@ TEST_F(BodySpaViewTest, TheFourthStoneSteamsFillsTheBarAndTwoSecondsLaterTheSton
   EXPECT_TRUE(view->heartParticle->isPlaying());
 }
 
+// The stones' step is praised when they go, 2 s after the fourth is laid: the cheer that comes
+// unasked in between holds back for it, so the two never come within moments of each other.
+TEST_F(BodySpaViewTest, TheStonesPraiseComesWithTheirHeartsAndTheUnaskedCheerWaitsForIt) {
+  auto& audio = dynamic_cast<HeadlessAudio&>(world->audio());
+  auto heard = [&audio](const std::string& prefix) {
+    return std::count_if(audio.calls.begin(), audio.calls.end(),
+                         [&prefix](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+  };
+  run(*world, 4.0f);
+  layAllStones();  // the unasked cheer is due at 5 s, the stones go at 6 s
+  run(*world, 1.5f);
+  EXPECT_EQ(heard("oneshot Voices/"), 0) << "held back: the stones' praise is still to come";
+  EXPECT_EQ(heard("oneshot Game/StepDone"), 0);
+  run(*world, 0.6f);
+  EXPECT_TRUE(view->heartParticle->isPlaying());
+  EXPECT_EQ(heard("oneshot Game/StepDone"), 1) << "the chime with the hearts";
+  EXPECT_EQ(heard("oneshot Voices/"), 1) << "and the step's own cheer";
+}
+
 TEST_F(BodySpaViewTest, CallsAfterTheFourthStoneChangeNothingAndTheStonesGoOnce) {
   layAllStones();
   ASSERT_EQ(mode(), "Oil");
