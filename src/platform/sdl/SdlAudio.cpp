@@ -18,7 +18,13 @@ namespace {
 // The tag of the one-shot channels, so that the mixer finds a free one among them alone.
 constexpr int ONE_SHOT_GROUP = 1;
 constexpr int GROW_BY = 8;
-constexpr int CHUNK_SAMPLES = 1024;  // ~23 ms at 44.1 kHz: low latency for taps
+// About 23 ms of sound a buffer whatever the rate (1024 samples at 44.1 kHz, 512 at 22.05):
+// low latency for taps.
+int chunkSamples(int frequency) {
+  int samples = 256;
+  while (samples * 2 <= frequency / 43) samples *= 2;
+  return samples;
+}
 // A one-shot that sounds as the sound is held is faded out over this long rather than paused:
 // held, it came back with the pause's end, on top of whatever started then; cut, it clicks.
 constexpr int ONE_SHOT_FADE_MS = 40;
@@ -36,7 +42,8 @@ std::shared_mutex& deviceState() {
 
 bool openDevice(int frequency) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) == 0) return true;
+  if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, SdlAudio::DEVICE_CHANNELS, chunkSamples(frequency)) == 0)
+    return true;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }

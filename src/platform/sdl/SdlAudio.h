@@ -29,7 +29,12 @@ class SdlAudio : public AudioBackend {
  public:
   static constexpr int DEFAULT_RESERVED = 8;
   static constexpr int DEFAULT_ONE_SHOT_CHANNELS = 16;
-  static constexpr int DEFAULT_FREQUENCY = 44100;  // a device may give another (48 kHz is common)
+  // Every sound the game ships is 22.05 kHz mono: a device at that rate with one channel plays
+  // them as made, and a clip decoded whole for the mixer (a tune of two minutes and more) takes
+  // a quarter of what 44.1 kHz stereo takes (12 MB for the two tunes instead of 48). A device
+  // may give another rate; the mixer then converts to it.
+  static constexpr int DEFAULT_FREQUENCY = 22050;
+  static constexpr int DEVICE_CHANNELS = 1;
 
   // Opens the sound device (initialising SDL's audio part if needed). Without a device it
   // retries once on SDL's dummy driver with one warning, so the game plays on silently.
