@@ -207,7 +207,7 @@ TEST_F(AudioTest, LayoutNamesItsFieldsAndOperations) {
   const TypeInfo& info = Registry::global().add<AudioSource>("AudioSource");
   std::set<std::string> names;
   for (const FieldInfo& f : info.fields) names.insert(f.name);
-  EXPECT_EQ(names, (std::set<std::string>{"clip", "loop", "volume", "playOnAwake"}));
+  EXPECT_EQ(names, (std::set<std::string>{"clip", "loop", "volume", "playOnAwake", "group"}));
   ASSERT_NE(info.operation("Play"), nullptr);
   ASSERT_NE(info.operation("Stop"), nullptr);
   source.clip = &music;
