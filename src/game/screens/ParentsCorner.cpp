@@ -410,9 +410,15 @@ void CornerSlider::showStored() {
   placeKnob();
 }
 
+// The knob's middle runs the track less its own width, so that a finger reaches both ends.
+float CornerSlider::run() const {
+  const float knobWidth = knob ? knob->transform().size().x : 0;
+  return std::max(1.0f, transform().size().x - knobWidth);
+}
+
 void CornerSlider::placeKnob() {
   if (!knob) return;
-  const float width = transform().size().x;
+  const float width = run();
   engine::Vec3 p = knob->transform().localPosition();
   p.x = (float(percent_) / 100.0f - 0.5f) * width;
   knob->transform().setLocalPosition(p);
@@ -421,8 +427,7 @@ void CornerSlider::placeKnob() {
 void CornerSlider::follow(const engine::PointerEvent& e) {
   const engine::Vec3 at = world().mainCameraView().screenToWorld({e.position.x, e.position.y, 0});
   const float x = transform().inverseTransformPoint(at).x;
-  const float width = transform().size().x;
-  const int percent = width > 0 ? int(std::lround(std::clamp(x / width + 0.5f, 0.0f, 1.0f) * 100)) : percent_;
+  const int percent = int(std::lround(std::clamp(x / run() + 0.5f, 0.0f, 1.0f) * 100));
   if (percent == percent_) return;
   percent_ = percent;
   moved_ = true;

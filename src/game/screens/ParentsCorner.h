@@ -151,6 +151,7 @@ class CornerSlider : public engine::Component,
  private:
   void follow(const engine::PointerEvent& e);
   void placeKnob();
+  float run() const;
   engine::SoundGroup soundGroup() const;
   int percent_ = 100;
   bool moved_ = false;
