@@ -98,7 +98,10 @@ void applyStored(engine::World& world) {
   engine::StoredSettings& settings = world.settings();
   for (const GroupKey& g : GROUPS) world.audio().setGroupLevel(g.group, float(settings.get(g.key)) / 100.0f);
   engine::AudioListener::setVolume(world, settings.get(keys::SOUND) != 0 ? 1.0f : 0.0f);
-  world.setCalmMotion(calmFor(world, settings.get(keys::CALM_MOTION)));
+  const int calm = settings.get(keys::CALM_MOTION);
+  world.setCalmMotion(calmFor(world, calm));
+  if (world.calmMotion())
+    engine::Log::info(calm == keys::CALM_ON ? "motion: calm, as chosen" : "motion: calm, as the device asks");
 }
 
 void setLanguage(engine::World& world, int choice) {

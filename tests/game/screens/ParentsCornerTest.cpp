@@ -18,6 +18,7 @@
 #include "game/core/SettingKeys.h"
 #include "game/photos/PhotoAlbum.h"
 #include "game/screens/ShellTestWorld.h"
+#include "game/tools/ApplicatorListener.h"
 
 namespace game {
 namespace {
@@ -114,6 +115,42 @@ TEST(ParentsCornerTest, ASliderSetsItsLevelWhereTheFingerLetsGo) {
     EXPECT_FLOAT_EQ(shell.world->audio().groupLevel(engine::SoundGroup::Music), c.percent / 100.0f);
   }
   EXPECT_EQ(shell.world->settings().get(keys::EFFECTS_VOLUME), 100) << "the others untouched";
+}
+
+// Under calm motion the current tool does not wiggle in its tray, nor does a tool pressed out
+// of turn shake; without it both move.
+TEST(ParentsCornerTest, UnderCalmMotionTheTraysToolsStayAtRest) {
+  for (bool calm : {true, false}) {
+    SCOPED_TRACE(calm ? "calm" : "moving");
+    ShellWorld shell;
+    shell.world->setCalmMotion(calm);
+    shell.show(GameScene::FACETREATMENT);
+    struct Rest {
+      engine::GameObject* tool;
+      engine::Vec3 at, angles;
+    };
+    std::vector<Rest> rest;
+    shell.world->forEachInTreeOrder([&](engine::GameObject& o) {
+      if (o.getComponent<ApplicatorListener>())
+        rest.push_back({&o, o.transform().localPosition(), o.transform().localEulerAngles()});
+    });
+    ASSERT_EQ(rest.size(), 4u);
+    shell.tap(900, 80);  // a tap anywhere: the current tool is lit
+    // Every tool pressed: those out of turn shake, the current one does nothing of the kind.
+    for (Rest& r : rest) r.tool->getComponent<ApplicatorListener>()->onPointerDown({});
+    bool moved = false, turned = false;
+    for (int frame = 0; frame < 90; ++frame) {
+      shell.world->frame(testing::FRAME);
+      for (const Rest& r : rest) {
+        const engine::Vec3 now = r.tool->transform().localPosition();
+        const engine::Vec3 angles = r.tool->transform().localEulerAngles();
+        moved = moved || std::abs(now.x - r.at.x) > 1e-3f || std::abs(now.y - r.at.y) > 1e-3f;
+        turned = turned || std::abs(angles.z - r.angles.z) > 1e-3f;
+      }
+    }
+    EXPECT_EQ(moved, !calm) << "the wiggle";
+    EXPECT_EQ(turned, !calm) << "the shake";
+  }
 }
 
 class ParentsCornerPhotosTest : public ::testing::Test {
