@@ -18,10 +18,11 @@ Tuning tuning() {
   Tuning t;
   t.adverts = SPA_WEB_ADS;
   t.pictureCache = false;
-  t.reducedMotion = EM_ASM_INT({
-                      return typeof matchMedia ==
-                             = 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
-                    }) != 0;
+  // No === in the script: the formatter splits it.
+  t.reducedMotion =
+      EM_ASM_INT({
+        return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+      }) != 0;
   return t;
 }
 
