@@ -11,8 +11,9 @@
 #include "app/AppLifecycle.h"
 #include "app/AssetCheck.h"
 #include "app/Display.h"
-#include "app/FrameStats.h"
 #include "app/Monkey.h"
+#include "app/ScriptHook.h"
+#include "app/StatsHook.h"
 #include "demo/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -134,11 +135,8 @@ bool App::frame() {
   const double frameSeconds = 1.0 / options_.fps;
   const uint64_t frequency = frequency_;
   const uint64_t frameStart = SDL_GetPerformanceCounter();
-  if (stats_) stats_->beginFrame();
-  if (monkey_) {
-    if (monkey_->finished()) return false;
-    monkey_->beforeFrame(lifecycle_->inBackground());
-  }
+  for (FrameHook* hook : hooks_)
+    if (!hook->beginPass(lifecycle_->inBackground())) return false;
   bool quit = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -153,7 +151,7 @@ bool App::frame() {
   }
   if (quit) return false;
   if (lifecycle_->inBackground()) {  // nothing moves, nothing to draw
-    if (!monkey_ && !pacedOutside_) SDL_Delay(BACKGROUND_POLL_MS);
+    if (!options_.headless && !pacedOutside_) SDL_Delay(BACKGROUND_POLL_MS);
     last_ = SDL_GetPerformanceCounter();
     return true;
   }
@@ -166,67 +164,57 @@ bool App::frame() {
   }
   // Script times are game time: the clock at the start of this frame.
   const double clock = world_->time();
-  bool scriptQuit = false;
-  if (script_) injectScript(clock, scriptQuit);
-  // Pictures finished in the background land between frames. Headless runs (and the monkey,
-  // whose frames are far quicker than a rasteriser) take them all after the first frame and
-  // none before, so that a scripted run sees them at the same frame every time whatever the
-  // workers' speed; that wait is no frame's: a window keeps drawing the loading screen
+  for (FrameHook* hook : hooks_) hook->beforeUpdate(*world_, clock);
+  // Pictures finished in the background land between frames. Headless runs (the monkey's
+  // too, whose frames are far quicker than a rasteriser) take them all after the first frame
+  // and none before, so that a scripted run sees them at the same frame every time whatever
+  // the workers' speed; that wait is no frame's: a window keeps drawing the loading screen
   // meanwhile.
   uint64_t pictureWait = 0;
-  if (options_.headless || monkey_) {
+  if (options_.headless) {
     if (frames_ == 1) {
       const uint64_t waitStart = SDL_GetPerformanceCounter();
       draw_->finishPreparing();
       pictureWait = SDL_GetPerformanceCounter() - waitStart;
-      if (stats_) {
-        stats_->waitedAfterFirstFrame(double(pictureWait) * 1000.0 / double(frequency));
-        stats_->skip();
-      }
+      for (FrameHook* hook : hooks_) hook->picturesWaited(double(pictureWait) / double(frequency));
     }
   } else {
     draw_->uploadReadyPictures();
   }
-  if (monkey_) {
-    try {
-      world_->frame(dt);
-    } catch (const std::exception& ex) {
-      monkey_->exceptionCaught(ex.what());
-      return false;
-    }
-    // Drawing is checked too, though not every frame (it is most of the cost of a frame).
-    if (monkey_->drawDue()) draw_->render(*world_);
-    ++frames_;
-    monkey_->afterFrame(double(SDL_GetPerformanceCounter() - frameStart - pictureWait) / double(frequency),
-                        double(pictureWait) / double(frequency));
-    saveChangedSettings();
-    if (monkey_->takeRestart()) {
+  try {
+    world_->frame(dt);
+  } catch (const std::exception& ex) {
+    for (FrameHook* hook : hooks_)
+      if (hook->frameThrew(ex)) return false;
+    throw;
+  }
+  for (FrameHook* hook : hooks_) hook->updated(*world_);
+  const bool draw = std::all_of(hooks_.begin(), hooks_.end(), [](FrameHook* h) { return h->drawFrame(); });
+  const bool show = std::all_of(hooks_.begin(), hooks_.end(), [](FrameHook* h) { return h->showFrames(); });
+  if (show && display_->softwareWindow()) draw_->setOutputSurface(display_->windowSurface());
+  if (draw) draw_->render(*world_);
+  for (FrameHook* hook : hooks_) hook->drawn();
+  if (show) {
+    for (FrameHook* hook : hooks_) hook->shown(*world_);
+    capture_->flush();  // what the game asked for during the frame
+    // A headless run waits for its pictures, so that its log keeps one order run after run.
+    if (options_.headless) capture_->waitWritten();
+    display_->present();
+    for (FrameHook* hook : hooks_) hook->presented(*world_, frames_ + 1);
+  }
+  if (++frames_ == 1 && show) engine::Log::info("app: first frame presented");
+  bool goOn = true;
+  const double wall = double(SDL_GetPerformanceCounter() - frameStart - pictureWait) / double(frequency);
+  for (FrameHook* hook : hooks_) goOn = hook->endFrame(wall, double(pictureWait) / double(frequency)) && goOn;
+  // What the frame changed is on disk within a second, after the frame is shown.
+  saveChangedSettings();
+  for (FrameHook* hook : hooks_)
+    if (hook->takeRestart()) {  // a fresh world on the first scene, as a phone starts the app anew
       world_->settings().save();
       if (!startWorld()) return false;
     }
-    return true;
-  }
-  world_->frame(dt);
-  if (stats_) stats_->updated(world_->lastTimings());
-  if (display_->softwareWindow()) draw_->setOutputSurface(display_->windowSurface());
-  draw_->render(*world_);
-  if (stats_) stats_->drawn();
-  takeScreenshots();
-  if (stats_) {  // the screen drawn, looked up in the time no part counts
-    noteScreen();
-    stats_->skip();
-  }
-  capture_->flush();  // what the game asked for during the frame
-  // A headless run waits for its pictures, so that its log keeps one order run after run.
-  if (options_.headless) capture_->waitWritten();
-  display_->present();
-  if (stats_) notePresented(frames_ + 1);
-  if (++frames_ == 1) engine::Log::info("app: first frame presented");
-  // What the frame changed is on disk within a second, after the frame is shown.
-  saveChangedSettings();
 
-  if (scriptQuit || control_->quitRequested() || (options_.frames > 0 && frames_ >= options_.frames))
-    return false;
+  if (!goOn || control_->quitRequested() || (options_.frames > 0 && frames_ >= options_.frames)) return false;
   if (!options_.headless && !display_->vsync() && !pacedOutside_) {
     const double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
     if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000));
@@ -245,7 +233,7 @@ int App::finish() {
   }
   world_->settings().save();
   engine::Log::info("app: quit after " + std::to_string(frames_) + " frames");
-  if (stats_ && !reportStats()) {
+  if (stats_ && !stats_->report(options_.stats, options_.statsJson)) {
     tearDown();
     return EXIT_FAULT;
   }
@@ -360,9 +348,20 @@ int App::setUp() {
   // for a rasteriser.
   draw_->prepareInBackground(*world_, rasterThreads());
   if (options_.stats || !options_.statsJson.empty()) {
-    stats_ = std::make_unique<FrameStats>();
+    stats_ = std::make_unique<StatsHook>(*draw_, *layouts_, options_.scene);
     world_->setTimingFrames(true);
   }
+  // The frame path's hooks, in the order they are called at each of its points.
+  if (script_) {
+    scriptHook_ = std::make_unique<ScriptHook>(std::move(*script_), options_.screenshots, *capture_,
+                                               [this](int& w, int& h) {
+                                                 w = display_->view().w;
+                                                 h = display_->view().h;
+                                               });
+    hooks_.push_back(scriptHook_.get());
+  }
+  if (monkey_) hooks_.push_back(monkey_.get());
+  if (stats_) hooks_.push_back(stats_.get());
   return EXIT_OK;
 }
 
@@ -386,7 +385,7 @@ bool App::startWorld() {
   services.photoExport = photoExport_.get();
   // A clock on the screen shows the real time when played, and the game's virtual time in
   // headless and scripted runs (the world's stand-in), whose pictures must repeat exactly.
-  if (!options_.headless && !script_) {
+  if (!options_.headless && options_.script.empty()) {
     clock_ = std::make_unique<engine::SystemTimeOfDay>();
     services.timeOfDay = clock_.get();
   }
@@ -412,7 +411,7 @@ bool App::startWorld() {
   gameOptions.deviceCalmMotion = !options_.headless && engine::platform::tuning().reducedMotion;
   // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
   // runs (the monkey's included), so that their pictures and logs replay.
-  gameOptions.replayed = options_.headless || script_ || monkey_;
+  gameOptions.replayed = options_.headless || !options_.script.empty() || monkey_;
   gameOptions.seed = options_.seed;
   gameOptions.noAds = options_.noAds;
   gameOptions.adLog = options_.adLog;
@@ -440,82 +439,6 @@ void App::updateGeometry() {
 
 void App::toggleFullscreen() {
   if (display_->toggleFullscreen()) updateGeometry();
-}
-
-void App::injectScript(double clock, bool& quit) {
-  engine::Input& in = world_->input();
-  const SDL_Rect view = display_->view();
-  for (const ScriptEvent& e : script_->take(clock)) {
-    engine::Vec2 p = referenceToScreen(e.position, view.w, view.h, e.edgeX, e.edgeY);
-    if (p.x < 0 || p.y < 0 || p.x > float(view.w) || p.y > float(view.h)) {
-      // Past the edge of this view's shape (a script written for a wider or taller one): the
-      // finger goes to the edge, as far as a finger can. One warning a line (a drag is many moves).
-      if (e.line != clampWarnedLine_)
-        engine::Log::warning("script line " + std::to_string(e.line) + ": the point is off this " +
-                             std::to_string(view.w) + "x" + std::to_string(view.h) +
-                             " view; it goes to its edge");
-      clampWarnedLine_ = e.line;
-      p = {std::clamp(p.x, 0.0f, float(view.w)), std::clamp(p.y, 0.0f, float(view.h))};
-    }
-    switch (e.type) {
-      case ScriptEvent::Type::Press: in.pushPointerDown(p); break;
-      case ScriptEvent::Type::Move: in.pushPointerMove(p); break;
-      case ScriptEvent::Type::Release: in.pushPointerUp(p); break;
-      case ScriptEvent::Type::Key:
-        in.pushKeyDown(e.key);
-        in.pushKeyUp(e.key);
-        break;
-      case ScriptEvent::Type::Screenshot: screenshotsDue_.push_back(e); break;
-      case ScriptEvent::Type::Quit: quit = true; break;
-    }
-  }
-}
-
-void App::takeScreenshots() {
-  for (const ScriptEvent& e : screenshotsDue_) capture_->save(options_.screenshots / e.name);
-  screenshotsDue_.clear();
-}
-
-void App::notePresented(long long frame) {
-  stats_->presented();
-  if (frame == 1) stats_->firstFrame();
-  if (frame % FrameStats::NOTE_MEMORY_FRAMES == 1)
-    stats_->memory(engine::platform::heapInUseBytes(), draw_->pixelBytes());
-  if (!stats_->arePicturesReady() && draw_->allPicturesReady()) stats_->picturesReady(draw_->picturesTotal());
-  if (!stats_->isPastLoading() && world_->activeSceneIndex() != options_.scene) stats_->pastLoading();
-}
-
-void App::noteScreen() {
-  engine::GameObject* screen = game::screenOnShow(*world_);
-  const int scene = world_->activeSceneIndex();
-  // Another copy of the screen (the same one built again too) or another scene: built this frame.
-  const bool built = screen != shownScreen_.get() || scene != shownScene_;
-  shownScreen_ = screen ? screen->ref() : engine::Ref<engine::GameObject>{};
-  shownScene_ = scene;
-  if (screen) {
-    stats_->showing(screen->name(), built);
-    return;
-  }
-  if (built) sceneName_ = fs::path(layouts_->sceneFile(scene, nullptr)).stem().string();
-  stats_->showing(sceneName_, built);
-}
-
-bool App::reportStats() {
-  stats_->memory(engine::platform::heapInUseBytes(), draw_->pixelBytes());
-  StatsSummary summary = stats_->summary(draw_->rasterisedAfterLoading());
-  summary.picturesFromCache = draw_->cacheHits();
-  summary.picturesReadDuringPlay = draw_->picturesReadDuringPlay();
-  summary.picturesReleased = draw_->picturesReleased();
-  summary.peakPictureMb = static_cast<double>(draw_->peakPictureBytes()) / (1024.0 * 1024.0);
-  summary.picturesReadAhead = draw_->picturesPrefetched();
-  summary.peakPrefetchMb = static_cast<double>(draw_->peakPrefetchBytes()) / (1024.0 * 1024.0);
-  if (options_.stats) std::fputs(summary.text().c_str(), stdout);
-  if (options_.statsJson.empty()) return true;
-  std::ofstream out(options_.statsJson, std::ios::binary);
-  out << summary.json();
-  if (out.flush()) return true;
-  engine::Log::error("cannot write the statistics to " + options_.statsJson.string());
-  return false;
 }
 
 void App::tearDown() {

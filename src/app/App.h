@@ -2,15 +2,17 @@
 // The app: SDL set up, a window (or an off-screen target when headless), the world with its
 // platform services, and the frame loop.
 //
-// A frame: SDL events -> input, script events that are due -> input, world frame, draw,
-// screenshots, present. Headless runs use virtual time (1/fps a frame, no sleeping), so a
-// script with a seed replays the same log and the same pictures, as fast as the machine goes.
+// A frame: SDL events -> input, world frame, draw, present, on one path for every run; the
+// script, the monkey and the frame statistics ride on it as hooks (FrameHook.h). Headless runs
+// use virtual time (1/fps a frame, no sleeping), so a script with a seed replays the same log
+// and the same pictures, as fast as the machine goes.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
@@ -43,8 +45,10 @@ namespace app {
 
 class AppLifecycle;
 class Display;
-class FrameStats;
+class FrameHook;
 class Monkey;
+class ScriptHook;
+class StatsHook;
 
 // Exit codes of sparkle-spa.
 constexpr int EXIT_OK = 0;
@@ -84,23 +88,13 @@ class App : public engine::platform::LoopedGame {
   bool startWorld();
   void updateGeometry();
   void toggleFullscreen();
-  void injectScript(double clock, bool& quit);
-  void takeScreenshots();
-  void notePresented(long long frame);
-  // Tells the statistics the screen on show, by the name the game logs it with ("screen:
-  // MainMenu"); without one (the loading screen, the game scene before its first screen, the
-  // demo) by the scene's name ("Loading").
-  void noteScreen();
-  bool reportStats();  // false if the JSON file could not be written
   int finishMonkey();
   void tearDown();
 
   Options options_;
   std::filesystem::path assets_;
   std::filesystem::path settingsFile_;  // empty: kept in memory
-  std::optional<Script> script_;
-  std::vector<ScriptEvent> screenshotsDue_;
-  int clampWarnedLine_ = 0;  // the script line last warned about a point off the view
+  std::optional<Script> script_;        // read at the start, handed to its hook at set-up
 
   bool sdlStarted_ = false;
   std::unique_ptr<Display> display_;  // the window, or headless the off-screen target
@@ -125,11 +119,11 @@ class App : public engine::platform::LoopedGame {
   std::unique_ptr<engine::SdlRenderer> draw_;
   std::unique_ptr<engine::platform::SdlInput> input_;
   std::unique_ptr<AppLifecycle> lifecycle_;
-  std::unique_ptr<FrameStats> stats_;
-  engine::Ref<engine::GameObject> shownScreen_;  // the screen of the last frame, if any
-  int shownScene_ = -1;                          // the scene of the last frame
-  std::string sceneName_;                        // its name
+  // What rides on the frame path (FrameHook), each only when asked for, and the list of them.
+  std::unique_ptr<ScriptHook> scriptHook_;
   std::unique_ptr<Monkey> monkey_;
+  std::unique_ptr<StatsHook> stats_;
+  std::vector<FrameHook*> hooks_;
 };
 
 }  // namespace app

@@ -346,7 +346,8 @@ void Monkey::planNext() {
   at(last + gap, none);
 }
 
-void Monkey::beforeFrame(bool inBackground) {
+bool Monkey::beginPass(bool inBackground) {
+  if (finished()) return false;
   ++tick_;
   if (pending_.empty() && eventsRun_ < eventsWanted_ && world_) planNext();
   // Due events in planned order; the list stays short, so a scan is enough.
@@ -365,6 +366,7 @@ void Monkey::beforeFrame(bool inBackground) {
     it = pending_.erase(it);
   }
   away_ = inBackground;
+  return true;
 }
 
 // ---- Watching -------------------------------------------------------------------------
@@ -376,11 +378,12 @@ void Monkey::fault(const std::string& text) {
     faults_.push_back("(more faults not listed)");
 }
 
-void Monkey::exceptionCaught(const std::string& what) {
-  fault("uncaught exception on " + screen_ + " after " + std::to_string(eventsRun_) + " events: " + what);
+bool Monkey::frameThrew(const std::exception& e) {
+  fault("uncaught exception on " + screen_ + " after " + std::to_string(eventsRun_) + " events: " + e.what());
+  return true;
 }
 
-void Monkey::afterFrame(double wallSeconds, double pictureWaitSeconds) {
+bool Monkey::endFrame(double wallSeconds, double pictureWaitSeconds) {
   ++frames_;
   slowestFrame_ = std::max(slowestFrame_, wallSeconds);
   longestPictureWait_ = std::max(longestPictureWait_, pictureWaitSeconds);
@@ -414,6 +417,7 @@ void Monkey::afterFrame(double wallSeconds, double pictureWaitSeconds) {
     stuckReported_ = true;
     fault("no way out: " + screen_ + " offered nothing to press or drag for " + seconds(now - screenSince_));
   }
+  return true;
 }
 
 std::vector<std::string> Monkey::report() const {

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/FrameHook.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/base/Random.h"
@@ -35,7 +36,7 @@ class Layouts;
 
 namespace app {
 
-class Monkey {
+class Monkey : public FrameHook {
  public:
   static constexpr double SLOW_FRAME_SECONDS = 5.0;
   // Every picture is rasterised then, on as few as one or two cores, under a sanitizer that
@@ -47,7 +48,7 @@ class Monkey {
   // windowWidth/windowHeight: the window (headless: the off-screen target, --size), until
   // setGeometry says where the view lies in it. fps: loop passes per second of game time.
   Monkey(uint64_t seed, long long events, int fps, int windowWidth, int windowHeight);
-  ~Monkey();
+  ~Monkey() override;
   Monkey(const Monkey&) = delete;
   // Where the game's view lies in the window, as the input reads it (SdlInput::setGeometry):
   // the window in its own pixels, the renderer's output in pixels, the view in output pixels.
@@ -58,23 +59,26 @@ class Monkey {
   void attach(engine::World& world, engine::Layouts* layouts);
   // True once after the game asked to quit (the child left it from its menu): the app then
   // starts the game anew, as a phone would on the next tap of its icon.
-  bool takeRestart() { return std::exchange(restart_, false); }
+  bool takeRestart() override { return std::exchange(restart_, false); }
   // What the monkey's world uses instead of the system's: nothing leaves the process.
   engine::UrlOpener& urlOpener() { return url_; }
   engine::AppControl& appControl() { return control_; }
   engine::ScreenCapture& screenCapture() { return capture_; }
   Monkey& operator=(const Monkey&) = delete;
 
-  // Once per pass of the frame loop, before SDL's queue is read: pushes the SDL events due now.
-  // inBackground: the app is away and runs no world frame this pass.
-  void beforeFrame(bool inBackground);
+  // On the frame path (FrameHook): once per pass, before SDL's queue is read, it pushes the SDL
+  // events due now (inBackground: the app is away and runs no world frame this pass); false
+  // once every event has run.
+  bool beginPass(bool inBackground) override;
+  // An exception out of a frame is a fault, and ends the run.
+  bool frameThrew(const std::exception& e) override;
+  // Drawing is checked too, though not every frame (it is most of the cost of a frame): the
+  // first frame of each screen, and one frame in DRAW_EVERY_FRAMES. Nothing is shown.
+  bool drawFrame() const override { return frames_ % DRAW_EVERY_FRAMES == 0 || screenChanged_; }
+  bool showFrames() const override { return false; }
   // After a world frame: its wall time without the wait for pictures, that wait (the first
   // frame's only), and where the game is now.
-  void afterFrame(double wallSeconds, double pictureWaitSeconds);
-  void exceptionCaught(const std::string& what);
-  // Whether the frame just run should be drawn: the first frame of each screen, and one frame
-  // in DRAW_EVERY_FRAMES.
-  bool drawDue() const { return frames_ % DRAW_EVERY_FRAMES == 0 || screenChanged_; }
+  bool endFrame(double wallSeconds, double pictureWaitSeconds) override;
 
   bool finished() const { return eventsRun_ >= eventsWanted_ && pending_.empty(); }
   bool faulty() const { return !faults_.empty(); }

@@ -112,25 +112,18 @@ class AdsRunTest : public testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
+  // clang-format off
   Outcome play(const std::string& name, const std::string& script, std::vector<std::string> extra = {}) {
     const fs::path folder = dir / name;
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
-    std::vector<std::string> flags{"--headless",
-                                   "--seed",
-                                   "5",
-                                   "--data-dir",
-                                   (folder / "data").string(),
-                                   "--script",
-                                   (folder / "script.txt").string(),
-                                   "--screenshots",
-                                   folder.string(),
-                                   "--assets",
-                                   unspacedAssets().string(),
-                                   "--ad-log"};
+    std::vector<std::string> flags{"--headless", "--seed", "5", "--data-dir", (folder / "data").string(),
+                                   "--script", (folder / "script.txt").string(), "--screenshots", folder.string(),
+                                   "--assets", unspacedAssets().string(), "--ad-log"};
     flags.insert(flags.end(), extra.begin(), extra.end());
     return runGame(folder, flags);
   }
+  // clang-format on
 
   // The game's assets with full-screen adverts as soon as asked for (the shipped spacing would
   // hold them back for a minute), made once per test.
