@@ -50,8 +50,8 @@ TEST_F(ParentsCornerRunTest, EveryChoiceAppliesAtOnceIsLoggedAndIsStillChosenAft
   };
   const Choice choices[] = {
       {185, 396, "settings: language fr", "language", 3},         // Français
-      {809, 195, "settings: music 40 %", "musicVolume", 40},      // 40 % along the music's slider
-      {872, 283, "settings: effects 70 %", "effectsVolume", 70},  // 70 % along the effects'
+      {806, 195, "settings: music 40 %", "musicVolume", 40},      // 40 % along the music's slider
+      {878, 283, "settings: effects 70 %", "effectsVolume", 70},  // 70 % along the effects'
       {700, 371, "settings: voices 0 %", "voicesVolume", 0},      // the voices' left end
       {800, 546, "settings: calm motion on", "calmMotion", 1},    // calm motion: on
   };

@@ -31,8 +31,8 @@ using engine::SoundGroup;
 
 namespace {
 
-constexpr const char* RADIO_ON = "Shell/ButtonTick";
-constexpr const char* RADIO_OFF = "Shell/ButtonKey";
+constexpr const char* RADIO_ON = "Shell/RadioOn";
+constexpr const char* RADIO_OFF = "Shell/RadioOff";
 constexpr const char* SAMPLE_TUNE = "Game/SliderSample";
 
 struct GroupKey {

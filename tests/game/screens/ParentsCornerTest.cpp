@@ -103,12 +103,12 @@ TEST(ParentsCornerTest, CalmMotionFollowsTheChoiceOrTheDevice) {
 TEST(ParentsCornerTest, ASliderSetsItsLevelWhereTheFingerLetsGo) {
   ShellWorld shell;
   openCorner(shell);
-  // The music's slider: its middle at 830 195 of the view, the knob's middle running 210 px.
+  // The music's slider: its middle at 830 195 of the view, the knob's middle running 240 px.
   struct Case {
     float x;
     int percent;
   };
-  for (const Case& c : {Case{809, 40}, Case{700, 0}, Case{600, 0}, Case{950, 100}, Case{862, 65}}) {
+  for (const Case& c : {Case{806, 40}, Case{700, 0}, Case{600, 0}, Case{950, 100}, Case{866, 65}}) {
     SCOPED_TRACE(c.x);
     shell.tap(c.x, 195);
     EXPECT_EQ(shell.world->settings().get(keys::MUSIC_VOLUME), c.percent);
