@@ -208,7 +208,8 @@ void TweenSystem::request(TweenKind kind, GameObject& target, const TweenArgs& a
   if (world_.calmMotion()) {
     if (e.loop != LoopType::None) return;
     if (kind == TweenKind::Shake || kind == TweenKind::Punch) e.given = Vec3{};
-    if (kind != TweenKind::Move && kind != TweenKind::Rotate) e.duration = 0;
+    // A scale tween that drives no axis is a timer (the blink chains'): it keeps its time.
+    if (kind != TweenKind::Move && kind != TweenKind::Rotate && e.axes != 0) e.duration = 0;
   }
 
   // One tween of a kind per object: the new one takes over.

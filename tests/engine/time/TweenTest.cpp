@@ -368,6 +368,18 @@ TEST(TweenCalmTest, UnderCalmMotionOnlyMovesMoveAndCompletionsStillCome) {
     EXPECT_EQ(probe.done, c.completions);
   }
 
+  {
+    World world;
+    world.setCalmMotion(true);
+    GameObject& o = world.createObject("Eye");
+    auto& probe = o.addComponent<TweenProbe>();
+    tween::scaleTo(o, {{"time", 0.5f}, {"oncomplete", "Done"}});
+    for (int i = 0; i < 20; ++i) world.frame(DT);
+    EXPECT_EQ(probe.done, 0) << "a timer keeps its time";
+    for (int i = 0; i < 20; ++i) world.frame(DT);
+    EXPECT_EQ(probe.done, 1);
+  }
+
   World world;
   GameObject& o = world.createObject("Play");
   tween::scaleTo(o, {{"scale", Vec3{2, 2, 1}}, {"time", 1.0f}, {"looptype", "pingPong"}});
