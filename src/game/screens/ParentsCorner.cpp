@@ -285,6 +285,11 @@ void ParentsCorner::fillGrid() {
   if (photoLarge) photoLarge->setActive(false);
   if (deleteQuestion) deleteQuestion->setActive(false);
   if (noPhotos) noPhotos->setActive(photos.empty());
+  // The arrows only where there is a page to turn to.
+  if (engine::GameObject* older = photosPage ? photosPage->findChild("Older") : nullptr)
+    older->setActive(first_ >= size_t(PHOTO_CELLS));
+  if (engine::GameObject* newer = photosPage ? photosPage->findChild("Newer") : nullptr)
+    newer->setActive(first_ + PHOTO_CELLS < photos.size());
   if (!photoGrid) return;
   photoGrid->setActive(true);
   engine::Resources& resources = world().resources();
@@ -322,6 +327,8 @@ void ParentsCorner::showPhoto(int cell) {
   if (photoImage) photoImage->sprite = world().resources().registerPicture(photo.spritePath, photo.file);
   if (photoGrid) photoGrid->setActive(false);
   if (deleteQuestion) deleteQuestion->setActive(false);
+  for (const char* arrow : {"Older", "Newer"})
+    if (engine::GameObject* o = photosPage ? photosPage->findChild(arrow) : nullptr) o->setActive(false);
   photoLarge->setActive(true);
 }
 

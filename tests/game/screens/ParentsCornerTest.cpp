@@ -220,5 +220,41 @@ TEST_F(ParentsCornerPhotosTest, APhotoGoesOnlyAfterItsQuestionAndOutToTheDeviceA
   EXPECT_EQ(shell.world->findFirst<ParentsCorner>(), nullptr);
 }
 
+// Six photos a page, the newest page first; an arrow only where there is a page to turn to.
+TEST_F(ParentsCornerPhotosTest, ThePagesTurnOnlyWhereThereIsOne) {
+  for (int i = 0; i < 5; ++i) std::ofstream(PhotoAlbum::add(folder).file) << "another";
+  ShellWorld shell;
+  ParentsCorner& corner = openCorner(shell);
+  corner.showPhotos();
+  engine::GameObject* older = corner.photosPage->findChild("Older");
+  engine::GameObject* newer = corner.photosPage->findChild("Newer");
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(newer, nullptr);
+  struct Step {
+    const char* what;
+    void (ParentsCorner::*act)();
+    size_t first, cells;
+    bool older, newer;
+  };
+  for (const Step& s : {Step{"opened: the newest two", nullptr, 6, 2, true, false},
+                        Step{"on: nothing newer", &ParentsCorner::photosOn, 6, 2, true, false},
+                        Step{"back: the first six", &ParentsCorner::photosBack, 0, 6, false, true},
+                        Step{"back: nothing older", &ParentsCorner::photosBack, 0, 6, false, true},
+                        Step{"on again", &ParentsCorner::photosOn, 6, 2, true, false}}) {
+    SCOPED_TRACE(s.what);
+    if (s.act) (corner.*s.act)();
+    size_t cells = 0;
+    for (size_t i = 0; i < corner.photoGrid->childCount(); ++i)
+      cells += corner.photoGrid->child(i)->activeSelf();
+    EXPECT_EQ(corner.firstCellPhoto(), s.first);
+    EXPECT_EQ(cells, s.cells);
+    EXPECT_EQ(older->activeSelf(), s.older);
+    EXPECT_EQ(newer->activeSelf(), s.newer);
+  }
+  corner.showPhoto(1);
+  EXPECT_EQ(corner.shownPhoto(), 7);
+  EXPECT_FALSE(older->activeSelf() || newer->activeSelf()) << "no arrows over one photo";
+}
+
 }  // namespace
 }  // namespace game
