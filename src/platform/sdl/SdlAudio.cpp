@@ -259,6 +259,7 @@ void SdlAudio::holdSource(SourceId id, bool held) {
   s.held = held;
   // Under the app's pause every channel is paused already; the pause's end leaves it held.
   if (paused_ || !holds(id, s.channel)) return;
+  if (held && SDL_GetTicks64() == 0) SDL_Delay(1);  // a pause at tick 0 would not take (pauseAll)
   if (held)
     Mix_Pause(s.channel);
   else
