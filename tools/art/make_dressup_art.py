@@ -380,7 +380,10 @@ def write_ui():
                        "save button: a grown-up's copy of the photo, behind the gate"),
         "Close": (200, 200, close_cross(), "closes a popup"),
         "Panel": (660, 660, panel(660, 660, CREAM), "the wardrobe popup's panel"),
+        "PanelTwoRows": (660, 464, panel(660, 464, CREAM), "the wardrobe popup's panel for two rows of cells"),
+        "PanelOneRow": (660, 268, panel(660, 268, CREAM), "the wardrobe popup's panel for one row of cells"),
         "AlbumPanel": (1000, 640, panel(1000, 640, CREAM), "the album's panel"),
+        "AlbumPanelOneRow": (1000, 390, panel(1000, 390, CREAM), "the album's panel for one row of photos"),
         "PhotoFrame": (320, 200, photo_frame(), "a frame under each photo of the album"),
         "Flash": (64, 64, '<rect x="0" y="0" width="64" height="64" fill="#FFFFFF"/>', "the camera's white flash"),
     }

@@ -52,9 +52,8 @@ TEST(MainViewTest, EntranceAndPulseAtTheirTimesWithAndWithoutTheTitle) {
     engine::GameObject* title = menu->title;
     ASSERT_NE(title, nullptr);
     ASSERT_NE(menu->playButton, nullptr);
-    if (!withTitle) menu->title = nullptr;  // before the screen first runs
-    // The game scene's first frame built the menu; it starts on the next one.
-    shell.world->frame(FRAME);
+    if (!withTitle) menu->title = nullptr;  // before the entrance begins
+    // The game scene's first frame built the menu and started it, before drawing it.
     const double started = shell.world->time();
     float lastTitle = scaleX(title), lastButton = scaleX(menu->playButton);
     for (const Sample& s : samples) {
