@@ -384,24 +384,25 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
   EXPECT_EQ(view->redDots->gameObject().transform().localScale(), Vec3(1, 1, 1));
   for (int i = 0; i < 50; ++i) view->onCreamMode(touchedArea);
   touch(view->rightLegCream);
-  for (int i = 0; i < 51; ++i) view->onCreamMode(touchedArea);
+  for (int i = 0; i < 50; ++i) view->onCreamMode(touchedArea);
+  resetHearts();
+  view->onCreamMode(touchedArea);
   EXPECT_EQ(mode(), "");
   EXPECT_EQ(tween::count(tools[3]->gameObject()), 0u) << "the last tool stops wiggling for good";
+  EXPECT_TRUE(view->heartParticle->isPlaying()) << "hearts the moment both legs are done";
 
-  run(*world, 2.4f);
+  run(*world, 0.9f);
   EXPECT_EQ(alpha(view->rightLegCream), 1) << "a moment to look first";
-  run(*world, 1.0f);
+  run(*world, 0.5f);
   EXPECT_LT(alpha(view->redDots), 1);
   EXPECT_GT(alpha(view->redDots), 0);
   EXPECT_EQ(alpha(view->redDots), alpha(view->leftLegCream));
-  run(*world, 1.0f);  // 100 ticks of one frame each
+  run(*world, 1.4f);  // 100 ticks of one frame each
   EXPECT_LT(alpha(view->rightLegCream), 0.001f);
   EXPECT_FALSE(view->nextButton->activeSelf());
-  resetHearts();
-  run(*world, 2.0f);
-  EXPECT_TRUE(view->nextButton->activeSelf());
+  run(*world, 0.3f);
+  EXPECT_TRUE(view->nextButton->activeSelf()) << "Next follows the fade";
   EXPECT_FALSE(view->progressBarGO->activeSelf());
-  EXPECT_TRUE(view->heartParticle->isPlaying());
 
   // The tool resting on the faded legs creams nothing again.
   const float faded = alpha(view->rightLegCream);
