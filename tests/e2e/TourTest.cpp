@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,7 +94,7 @@ TEST_P(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit
     std::ofstream(dir / "data" / "settings.json") << "{\"Character\": " << player.character << "}\n";
   const Outcome run = runGame(
       dir, {"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / "data").string(), "--script",
-            (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots", dir.string()});
+            (SOURCE / "tests" / "e2e" / "tour.txt").string(), "--screenshots", dir.string(), "--sound-log"});
   const std::string& log = run.err;
   ASSERT_EQ(run.exitCode, 0) << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
@@ -117,6 +118,49 @@ TEST_P(TourTest, TheWholeGamePlaysInOrderAndEndsOnTheCharacterScreensSecondVisit
   ASSERT_NE(back, std::string::npos) << "the tour does not end on the character screen\n" << log;
   EXPECT_EQ(occurrences(log, "screen: Character\n"), 2u) << log;
   EXPECT_EQ(log.find("screen: ", back + 1), std::string::npos) << "nothing after the second visit";
+
+  // The praise she hears: every finished step chimes and brings one cheer of its own; no two
+  // voices ever sound at once; a cheer nobody earned keeps 4 s from the voice before it; the
+  // finale says "You made it!" and "Wow!".
+  struct Voice {
+    std::string clip;
+    double from, to;
+    bool unasked;
+  };
+  std::vector<Voice> voices;
+  size_t chimes = 0;
+  bool cheerOwed = false;
+  std::string before;  // the line before, for the ledger's own record of each voice
+  for (const std::string& line : e2e::lines(log)) {
+    if (line == "[info] sound: once Game/StepDone") {
+      EXPECT_FALSE(cheerOwed) << "a step finished with no cheer of its own before the next one";
+      cheerOwed = true;
+      ++chimes;
+    }
+    char clip[128] = {}, rest[16] = {};
+    double from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "[info] voice: %127s from %lf to %lf%15s", clip, &from, &to, rest) >= 3) {
+      voices.push_back({clip, from, to, std::string(rest) == "unasked"});
+      EXPECT_EQ(before, std::string("[info] sound: once ") + clip) << "the ledger plays what the voice says";
+      const bool cheer = voices.back().clip.find("Voice") != std::string::npos &&
+                         voices.back().clip.find("YouMadeIt") == std::string::npos;
+      if (cheerOwed && cheer && !voices.back().unasked) cheerOwed = false;
+    }
+    before = line;
+  }
+  EXPECT_FALSE(cheerOwed) << "the last step's cheer";
+  EXPECT_EQ(chimes, TREATMENTS.size() * 4) << "every step of the round chimes, the massage too";
+  for (size_t i = 1; i < voices.size(); ++i) {
+    EXPECT_GE(voices[i].from, voices[i - 1].to) << voices[i].clip << " over " << voices[i - 1].clip;
+    if (voices[i].unasked) {
+      EXPECT_GE(voices[i].from, voices[i - 1].to + 4.0) << voices[i].clip;
+    }
+  }
+  const size_t finale = log.find("finale: the round is done");
+  ASSERT_NE(finale, std::string::npos);
+  const size_t madeIt = log.find("voice: Voices/en/YouMadeItVoice", finale);
+  EXPECT_NE(madeIt, std::string::npos);
+  EXPECT_NE(log.find("voice: Voices/en/EndScreenWow", madeIt), std::string::npos);
 
   for (const char* shot : {"tour-000", "bodyspa-start", "character-again"})
     EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png"))) << shot;

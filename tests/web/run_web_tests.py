@@ -245,10 +245,7 @@ class Run:
         return False
 
     def console_errors(self):
-        # Headless Chromium has no screen to go full screen on: while the first touch's full
-        # screen settles it reports the touches it cannot make cancelable. A phone does not.
-        errors = [t for level, t in self.browser.console
-                  if level == "error" and "Ignored attempt to cancel a touchstart event" not in t]
+        errors = [t for level, t in self.browser.console if level == "error"]
         new = errors[self.errors_seen:]
         self.errors_seen = len(errors)
         return new
@@ -324,6 +321,8 @@ def run(args):
         r.matches_desktop("menu")
         settings = r.stored("/data/settings.json") or ""
         r.check('"isGDPRInit"' in settings, "the consent is written to the browser's store")
+
+        uncancelable_touches(r)
 
         # Two fingers: the first on Play, the second on the rate-us star. Only the first acts.
         b.touch("touchStart", [(640, 510, 0)])
@@ -492,12 +491,117 @@ def run(args):
         if server.poll() is None:
             server.terminate()
             server.wait(10)
+    r.checks += zoom_and_page_facts(args.site, out, desktop_dir)
     r.checks += host_without_isolation(args.site, out, desktop_dir)
     r.checks += without_shared_memory(args.site, out, desktop_dir)
     r.checks += kills_at_start(args.site, args.desktop, out, desktop_dir)
     failed = [w for ok, w in r.checks if not ok]
     print(f"web tests: {len(r.checks) - len(failed)} of {len(r.checks)} checks passed; screenshots in {out}")
     return 1 if failed else 0
+
+
+# Touches on the canvas as the browser sends them when it will not let them be cancelled (a
+# second finger while it still weighs a gesture, a tap while a frame runs long), among ordinary
+# ones: whether each came out cancelled. Places on the main menu where a tap does nothing.
+UNCANCELABLE_BURST = """(function(){
+  var c = document.getElementById('canvas'), out = [];
+  var spots = [[300, 380], [980, 380], [640, 330], [400, 660]];
+  function touch(id) { var p = spots[id % spots.length];
+    return new Touch({identifier: 40 + id, target: c, clientX: p[0], clientY: p[1], radiusX: 2, radiusY: 2, force: 1}); }
+  function send(type, cancelable, down, changed) {
+    var e = new TouchEvent(type, {bubbles: true, cancelable: cancelable, composed: true,
+      touches: down, targetTouches: down, changedTouches: changed});
+    c.dispatchEvent(e);
+    out.push({type: type, cancelable: cancelable, cancelled: e.defaultPrevented});
+  }
+  for (var i = 0; i < 12; i++) {
+    var a = touch(i), b = touch(i + 1), cancelable = i % 3 === 0;
+    send('touchstart', cancelable, [a], [a]);
+    send('touchstart', false, [a, b], [b]);   // a second finger
+    send('touchmove', false, [a, b], [a, b]);
+    send('touchend', false, [a], [b]);
+    send('touchend', cancelable, [], [a]);
+  }
+  return JSON.stringify(out);
+})()"""
+
+
+def uncancelable_touches(r):
+    """A burst of fast taps and second fingers, real ones and ones the browser would not let be
+    cancelled: the game's listeners never try to cancel those (the browser reports every such
+    try as a console error), and still cancel every touch that can be."""
+    b = r.browser
+    r.no_console_error("before the burst of touches")
+    spots = [(300, 380), (980, 380), (640, 330), (400, 660)]
+    for i in range(16):  # fast taps with a second finger coming and going, no pause between
+        x, y = spots[i % 4]
+        u, v = spots[(i + 1) % 4]
+        b.touch("touchStart", [(x, y, 0)])
+        b.touch("touchStart", [(x, y, 0), (u, v, 1)])
+        b.touch("touchEnd", [(x, y, 0)])
+        b.touch("touchEnd", [])
+    sent = json.loads(b.eval(UNCANCELABLE_BURST))
+    b.pump(1.0)
+    uncancelable = [e for e in sent if not e["cancelable"]]
+    wrong = [e for e in sent if e["cancelled"] != e["cancelable"]]
+    r.check(len(uncancelable) > 40 and not wrong,
+            f"{len(sent)} touches sent: the {len(sent) - len(uncancelable)} cancelable ones cancelled, "
+            f"the others left alone ({wrong[:3]})")
+    r.no_console_error("after a burst of fast taps and second fingers, real and uncancelable")
+
+
+def pinch(b, x, y):
+    """Two fingers moving apart over 0.3 s; returns the page's zoom after it."""
+    b.touch("touchStart", [(x - 20, y, 0), (x + 20, y, 1)])
+    for i in range(1, 20):
+        b.pump(0.016)
+        b.touch("touchMove", [(x - 20 - 8 * i, y, 0), (x + 20 + 8 * i, y, 1)])
+    b.touch("touchEnd", [])
+    b.pump(0.5)
+    return b.eval("visualViewport.scale")
+
+
+def zoom_and_page_facts(site, out, desktop_dir):
+    """On a phone (844 x 390 at 2x, touch): the page does not switch zoom off, yet a pinch on
+    the game zooms nothing (the canvas takes every touch); the page has a description and the
+    manifest an id (installing)."""
+    port = free_port()
+    server = start_server(site, port)
+    r = Run(f"http://127.0.0.1:{port}/", out, desktop_dir)
+    b = r.browser
+    b.size(844, 390, 2, mobile=True)
+    try:
+        # A page of the site where a pinch reaches the page itself: the cover (no game, as in a
+        # browser without shared memory), its own touch-action: none taken off.
+        b.add_init_script("Object.defineProperty(window, 'SharedArrayBuffer', {get: function () { return undefined; },"
+                          " set: function () {}, configurable: false});")
+        b.goto(r.url)
+        b.wait_for("!!window.spaCannot", 30)
+        facts = json.loads(b.eval("""fetch('manifest.webmanifest').then(function (m) { return m.json(); }).then(function (m) {
+          var d = document.querySelector('meta[name=description]');
+          return JSON.stringify({viewport: document.querySelector('meta[name=viewport]').content,
+                                 description: d ? d.content : '', id: m.id || null}); })"""))
+        r.check(len(facts["description"]) >= 50 and facts["id"], f"a description and the manifest's id ({facts})")
+        b.eval("document.documentElement.style.touchAction = document.body.style.touchAction = 'auto'; 1")
+        zoom = pinch(b, 420, 200)
+        r.check(zoom > 1.5, f"zoom is not switched off: a pinch where the page lets it through zooms ({zoom}x; "
+                f"{facts['viewport']})")
+        b.close()
+        b = r.browser = Browser(W, H)
+        b.size(844, 390, 2, mobile=True)
+        r.load("a phone")
+        b.pump(0.5)
+        zoom = pinch(b, 420, 200)
+        action = b.eval("getComputedStyle(document.getElementById('canvas')).touchAction")
+        r.check(zoom == 1 and action == "none", f"a pinch on the game zooms nothing ({zoom}x, touch-action {action})")
+        r.no_console_error("on a phone")
+    except Failure as e:
+        r.check(False, str(e))
+    finally:
+        b.close()
+        server.terminate()
+        server.wait(10)
+    return r.checks
 
 
 def host_without_isolation(site, out, desktop_dir):
@@ -705,7 +809,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--site", required=True)
     p.add_argument("--desktop", required=True)
-    p.add_argument("--only", choices=["isolation", "shared-memory", "kills"],
+    p.add_argument("--only", choices=["phone", "isolation", "shared-memory", "kills"],
                    help="one part alone (a quicker loop while working on it)")
     args = p.parse_args()
     try:
@@ -715,7 +819,8 @@ def main():
             desktop_dir = os.path.join(out, "desktop")
             if args.only == "isolation":
                 desktop_shots(args.desktop, desktop_dir)
-            part = {"isolation": lambda: host_without_isolation(args.site, out, desktop_dir),
+            part = {"phone": lambda: zoom_and_page_facts(args.site, out, desktop_dir),
+                    "isolation": lambda: host_without_isolation(args.site, out, desktop_dir),
                     "shared-memory": lambda: without_shared_memory(args.site, out, desktop_dir),
                     "kills": lambda: kills_at_start(args.site, args.desktop, out, desktop_dir)}[args.only]
             checks = part()

@@ -80,7 +80,7 @@ def tour_frames():
     for i, (pick, let_go) in enumerate(zip(picks, releases)):
         where, step = screens[min(i // 4, 3)], i % 4 + 1
         wanted += [(pick - 0.5, f"{where} {step}: before"), ((pick + let_go) / 2, f"{where} {step}: during"),
-                   (let_go + 1.5, f"{where} {step}: after")]
+                   (let_go + (1.5 if step < 4 else 0.5), f"{where} {step}: after")]  # the last before Next
     last = max(shots)
     wanted += [(last - 3.0, "character again"), (last, "finale")]
     picked = []

@@ -44,7 +44,41 @@ CONF
   touch "$a/updated.stamp"
 }
 
+# Debian 12's binaryen is version 108; this emscripten expects 120. Its tools are reached through
+# a folder of our own where two of them are bridged (written on every build, so that a toolchain
+# unpacked before a change gets it too):
+#  - wasm-opt: 108 lacks --no-stack-ir (108 makes no stack IR unless asked to, so dropping it
+#    changes nothing);
+#  - wasm-metadce (run from -O3 on): 108 reports the threads' imported memory as unused, and
+#    emscripten then leaves the memory out of what the page hands the wasm, which then refuses
+#    to start ("memory import must be a WebAssembly.Memory object"). The memory is always used;
+#    that one line of its report is dropped.
+web_binaryen() {
+  local bin="$WEB_TC/binaryen/bin"
+  mkdir -p "$bin"
+  for tool in /usr/bin/wasm-*; do
+    case "$(basename "$tool")" in wasm-opt | wasm-metadce) ;; *) ln -sfn "$tool" "$bin/$(basename "$tool")" ;; esac
+  done
+  rm -f "$bin/wasm-opt" "$bin/wasm-metadce"
+  cat >"$bin/wasm-opt" <<'TOOL'
+#!/bin/sh
+for a in "$@"; do
+  shift
+  [ "$a" = "--no-stack-ir" ] || set -- "$@" "$a"
+done
+exec /usr/bin/wasm-opt "$@"
+TOOL
+  cat >"$bin/wasm-metadce" <<'TOOL'
+#!/bin/sh
+report=$(/usr/bin/wasm-metadce "$@") || exit $?
+printf '%s\n' "$report" | grep -v '^unused: emcc\$import\$wasmMemory$'
+exit 0
+TOOL
+  chmod +x "$bin/wasm-opt" "$bin/wasm-metadce"
+}
+
 web_emscripten() {
+  web_binaryen
   [ -x "$EMSDK_ROOT/emcc" ] && [ -f "$EM_CONFIG" ] && return 0
   web_apt_setup
   mkdir -p "$WEB_TC/debs"
@@ -54,21 +88,6 @@ web_emscripten() {
   # Its JavaScript optimiser imports acorn, which Debian keeps under /usr/share/nodejs.
   mkdir -p "$EMSDK_ROOT/node_modules"
   ln -sfn /usr/share/nodejs/acorn "$EMSDK_ROOT/node_modules/acorn"
-  # Debian 12's binaryen is version 108; this emscripten expects 120 and passes one flag
-  # that 108 lacks (--no-stack-ir: 108 makes no stack IR unless asked to, so it changes
-  # nothing). Its tools are reached through a folder that drops that flag.
-  mkdir -p "$WEB_TC/binaryen/bin"
-  for tool in /usr/bin/wasm-*; do ln -sfn "$tool" "$WEB_TC/binaryen/bin/$(basename "$tool")"; done
-  rm -f "$WEB_TC/binaryen/bin/wasm-opt"
-  cat >"$WEB_TC/binaryen/bin/wasm-opt" <<'TOOL'
-#!/bin/sh
-for a in "$@"; do
-  shift
-  [ "$a" = "--no-stack-ir" ] || set -- "$@" "$a"
-done
-exec /usr/bin/wasm-opt "$@"
-TOOL
-  chmod +x "$WEB_TC/binaryen/bin/wasm-opt"
   cat >"$EM_CONFIG" <<CONF
 LLVM_ROOT = '/usr/lib/llvm-19/bin'
 BINARYEN_ROOT = '$WEB_TC/binaryen'

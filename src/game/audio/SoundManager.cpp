@@ -1,6 +1,7 @@
 #include "game/audio/SoundManager.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -52,10 +53,19 @@ struct NamedClip {
   const AudioClip* SoundManager::*clip;
 };
 constexpr NamedClip CLIPS[] = {
-    {"buttonClick", &SoundManager::buttonClick},   {"noseStrip", &SoundManager::noseStrip},
-    {"stripDrop", &SoundManager::stripDrop},       {"stripRemove", &SoundManager::stripRemove},
-    {"stoneSound", &SoundManager::stoneSound},     {"youMadeItVoice", &SoundManager::youMadeItVoice},
-    {"endScreenWow", &SoundManager::endScreenWow}, {"cameraShutter", &SoundManager::cameraShutter},
+    {"buttonClick", &SoundManager::buttonClick},     {"noseStrip", &SoundManager::noseStrip},
+    {"stripDrop", &SoundManager::stripDrop},         {"stripRemove", &SoundManager::stripRemove},
+    {"stoneSound", &SoundManager::stoneSound},       {"youMadeItVoice", &SoundManager::youMadeItVoice},
+    {"endScreenWow", &SoundManager::endScreenWow},   {"cameraShutter", &SoundManager::cameraShutter},
+    {"stepDone", &SoundManager::stepDone},           {"gateWrong", &SoundManager::gateWrong},
+    {"finaleTune", &SoundManager::finaleTune},       {"niceVoice", &SoundManager::niceVoice},
+    {"awesomeVoice", &SoundManager::awesomeVoice},   {"greatVoice", &SoundManager::greatVoice},
+    {"wellDoneVoice", &SoundManager::wellDoneVoice},
+};
+// The clips that are voices: one at a time.
+constexpr const AudioClip* SoundManager::*VOICES[] = {
+    &SoundManager::niceVoice,     &SoundManager::awesomeVoice,   &SoundManager::greatVoice,
+    &SoundManager::wellDoneVoice, &SoundManager::youMadeItVoice, &SoundManager::endScreenWow,
 };
 }  // namespace
 
@@ -83,6 +93,9 @@ void SoundManager::describe(engine::Describe<SoundManager>& d) {
   d.field("youMadeItVoice", &SoundManager::youMadeItVoice);
   d.field("endScreenWow", &SoundManager::endScreenWow);
   d.field("cameraShutter", &SoundManager::cameraShutter);
+  d.field("stepDone", &SoundManager::stepDone);
+  d.field("gateWrong", &SoundManager::gateWrong);
+  d.field("finaleTune", &SoundManager::finaleTune);
 
   d.operation("Play", &SoundManager::playFromLayout);
   d.operation("Stop", &SoundManager::stopFromLayout);
@@ -120,11 +133,23 @@ void SoundManager::play(std::string_view name, bool on) {
     if (name == n.name) return toolSound(this->*n.source, n.name, on);
   for (const NamedClip& n : CLIPS)
     if (name == n.name) {
-      if (on) oneShot(this->*n.clip);
+      if (!on) return;
+      if (isVoice(n.clip))
+        say(this->*n.clip);
+      else
+        oneShot(this->*n.clip);
       return;
     }
   if (name == CHEER) {
-    if (on) playRandomCheer();
+    if (on) say(randomCheer());
+    return;
+  }
+  if (name == IDLE_CHEER) {
+    // Drawn whether or not it sounds (off: held back by the caller), so that the game's random
+    // numbers run as they always did.
+    const AudioClip* clip = randomCheer();
+    if (on && clip && waitingVoices_.empty() && world().time() >= voiceEnds_ + VOICE_QUIET)
+      startVoice(clip, false);
     return;
   }
   engine::Log::error("SoundManager: no sound named \"" + std::string(name) + "\"");
@@ -197,16 +222,55 @@ void SoundManager::relocaliseVoices() {
   }
 }
 
-void SoundManager::playRandomCheer() {
-  const AudioClip* clip = nullptr;
+const AudioClip* SoundManager::randomCheer() {
   switch (world().random().range(CHEER_FIRST, CHEER_END)) {
-    case 1: clip = niceVoice; break;
-    case 2: clip = awesomeVoice; break;
-    case 3: clip = greatVoice; break;
-    case 4: clip = wellDoneVoice; break;
-    default: break;
+    case 1: return niceVoice;
+    case 2: return awesomeVoice;
+    case 3: return greatVoice;
+    case 4: return wellDoneVoice;
+    default: return nullptr;  // an unset voice is a silent cheer, with no second draw
   }
-  oneShot(clip);  // an unset voice is a silent cheer, with no second draw
+}
+
+// ---- Voices -------------------------------------------------------------------------------
+
+bool SoundManager::isVoice(const AudioClip* const SoundManager::*clip) const {
+  for (const AudioClip* const SoundManager::*voice : VOICES)
+    if (voice == clip) return true;
+  return false;
+}
+
+bool SoundManager::voiceBusy() const {
+  return !waitingVoices_.empty() || world().time() < voiceEnds_ + VOICE_GAP;
+}
+
+void SoundManager::say(const AudioClip* clip, bool earned) {
+  if (!clip) return;
+  if (!voiceBusy()) return startVoice(clip, earned);
+  if (waitingVoices_.size() >= VOICES_WAITING) {
+    engine::Log::info("voice: " + clip->path + " dropped, " + std::to_string(VOICES_WAITING) +
+                      " wait already");
+    return;
+  }
+  waitingVoices_.push_back(clip);
+}
+
+void SoundManager::update() {
+  while (!waitingVoices_.empty() && world().time() >= voiceEnds_ + VOICE_GAP) {
+    const AudioClip* next = waitingVoices_.front();
+    waitingVoices_.pop_front();
+    startVoice(next, true);
+  }
+}
+
+void SoundManager::startVoice(const AudioClip* clip, bool earned) {
+  oneShot(clip);
+  const double now = world().time();
+  voiceEnds_ = now + clip->length;
+  // For scripted runs to follow: which voice, when, and for how long (game time).
+  char span[64];
+  std::snprintf(span, sizeof span, " from %.3f to %.3f", now, voiceEnds_);
+  engine::Log::info("voice: " + clip->path + span + (earned ? "" : " unasked"));
 }
 
 }  // namespace game

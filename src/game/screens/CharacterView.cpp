@@ -10,6 +10,9 @@
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/dressup/GridPopup.h"
+#include "game/photos/PhotoAlbumView.h"
+#include "game/screens/GrownUpGate.h"
 #include "game/screens/RoundFinale.h"
 
 namespace game {
@@ -24,12 +27,41 @@ void CharacterView::start() {
   // Every build counts: from the main menu, from the body spa's Next, or by the back key.
   ++GameManager::counter;
   if (GameManager::counter % STORE_PAGE_EVERY != 0) return;
-  // The prompt that comes up unasked waits for the celebration of a finished round.
-  const RoundFinale* finale = gameObject().getComponentInChildren<RoundFinale>();
-  if (const float wait = finale ? finale->timeLeft() : 0; wait > 0)
-    invoke("RateUsClicked", wait);
-  else
-    rateUsClicked();
+  storePromptDue_ = true;
+  if (!busy(true)) askForStorePage();
+}
+
+void CharacterView::update() {
+  if (!storePromptDue_) return;
+  // The prompt that comes up unasked waits for the celebration of a finished round, and for
+  // every gate and popup on the screen to be over, then a moment more: it never takes over a
+  // gate a grown-up opened for something else.
+  if (busy(false)) {
+    quietFor_ = 0;
+    return;
+  }
+  quietFor_ += world().deltaTime();
+  if (quietFor_ >= STORE_PROMPT_QUIET) askForStorePage();
+}
+
+bool CharacterView::busy(bool starting) const {
+  if (const RoundFinale* finale = gameObject().getComponentInChildren<RoundFinale>();
+      finale && finale->playing())
+    return true;
+  if (world().topModal() || world().findFirst<GrownUpGate>()) return true;
+  if (starting) return false;  // the screen's own popups are not up before it first runs
+  if (const PhotoAlbumView* album = gameObject().getComponentInChildren<PhotoAlbumView>(true);
+      album && album->gameObject().activeInHierarchy())
+    return true;
+  if (const GridPopup* popup = gameObject().getComponentInChildren<GridPopup>(true);
+      popup && !popup->isParked())
+    return true;
+  return false;
+}
+
+void CharacterView::askForStorePage() {
+  storePromptDue_ = false;
+  rateUsClicked();
 }
 
 void CharacterView::rateUsClicked() { world().links().open(BuildSettings::of(world()).storeUrl()); }

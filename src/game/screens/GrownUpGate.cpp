@@ -1,5 +1,6 @@
 #include "game/screens/GrownUpGate.h"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/base/Links.h"
@@ -12,11 +13,15 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Ui.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/BuildSettings.h"
 
 namespace game {
 
 namespace {
+
+constexpr float PI = 3.14159265f;
+const engine::Color WRONG_COLOR{0.91f, 0.376f, 0.541f, 1};  // deep pink, #E8608A
 
 class GateForLinks : public engine::LinkGate {
  public:
@@ -59,16 +64,16 @@ void GrownUpGate::describe(engine::Describe<GrownUpGate>& d) {
 
 GrownUpGate* GrownUpGate::open(engine::World& world, std::function<void()> pass,
                                std::shared_ptr<engine::SecretDigits> digits) {
-  GrownUpGate* gate = world.findFirst<GrownUpGate>();
-  if (gate) {  // the question on show stays, and so do its wrong answers
-    gate->pass_ = std::move(pass);
-    return gate;
+  if (world.findFirst<GrownUpGate>()) {
+    // The grown-up answers the question she asked for: nothing else may ride on her answer.
+    engine::Log::info("gate: up for another action; this one is dropped");
+    return nullptr;
   }
   std::vector<std::string> errors;
   const auto layout = world.layouts().load(POPUP, errors);
   for (const std::string& e : errors) engine::Log::error(e);
   engine::GameObject* popup = layout ? world.instantiate(*layout) : nullptr;
-  gate = popup ? popup->getComponent<GrownUpGate>() : nullptr;
+  GrownUpGate* gate = popup ? popup->getComponent<GrownUpGate>() : nullptr;
   if (!gate) {
     // Without its gate no link leaves: the safe way to fail.
     engine::Log::error("link: the grown-ups' gate cannot be shown; the link stays closed");
@@ -114,7 +119,32 @@ void GrownUpGate::start() {
 }
 
 void GrownUpGate::update() {
-  if (world().input().keyDown(engine::Key::Back)) onClose();
+  if (world().input().keyDown(engine::Key::Back)) {
+    onClose();
+    return;
+  }
+  if (shakeLeft_ > 0) shake(world().deltaTime());
+}
+
+void GrownUpGate::shake(float dt) {
+  shakeLeft_ -= dt;
+  if (!typed) {
+    if (shakeLeft_ <= 0) wrongAnswer();
+    return;
+  }
+  engine::Transform& row = typed->gameObject().transform();
+  engine::Vec3 at = row.localPosition();
+  if (shakeLeft_ > 0) {
+    const float t = SHAKE_TIME - shakeLeft_;
+    at.x = rowX_ + SHAKE_PIXELS * (shakeLeft_ / SHAKE_TIME) * std::sin(t * SHAKES_PER_SECOND * 2 * PI);
+    row.setLocalPosition(at);
+    return;
+  }
+  shakeLeft_ = 0;
+  at.x = rowX_;
+  row.setLocalPosition(at);
+  typed->color = rowColor_;
+  wrongAnswer();
 }
 
 void GrownUpGate::newQuestion() {
@@ -122,15 +152,15 @@ void GrownUpGate::newQuestion() {
   typed_.clear();
   if (digits_) answer_ = digits_->draw(DIGITS);
   if (question) question->text = questionText(answer_, world().resources().strings());
-  showTyped();
+  showTyped(typed_);
 }
 
-void GrownUpGate::showTyped() {
+void GrownUpGate::showTyped(const std::vector<int>& digits) {
   if (!typed) return;
   std::string out;
   for (int i = 0; i < DIGITS; ++i) {
     if (i) out += ' ';
-    out += i < int(typed_.size()) ? char('0' + typed_[size_t(i)]) : '_';
+    out += i < int(digits.size()) ? char('0' + digits[size_t(i)]) : '_';
   }
   typed->text = out;
 }
@@ -144,20 +174,36 @@ void GrownUpGate::wrongAnswer() {
   newQuestion();
 }
 
+void GrownUpGate::wrongKey() {
+  if (shakeLeft_ > 0) return;
+  shakeLeft_ = SHAKE_TIME;
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play("gateWrong");
+  if (!typed) return;
+  rowX_ = typed->gameObject().transform().localPosition().x;
+  rowColor_ = typed->color;
+  typed->color = WRONG_COLOR;
+}
+
 void GrownUpGate::onDigit(int digit) {
-  if (closing_) return;
+  if (closing_ || shakeLeft_ > 0) return;
   if (digit < 0 || digit > 9 || typed_.size() >= answer_.size() || digit != answer_[typed_.size()]) {
-    wrongAnswer();
+    // The row shows the key that was wrong while it shakes.
+    if (digit >= 0 && digit <= 9 && typed_.size() < answer_.size()) {
+      std::vector<int> shown = typed_;
+      shown.push_back(digit);
+      showTyped(shown);
+    }
+    wrongKey();
     return;
   }
   typed_.push_back(digit);
-  showTyped();
+  showTyped(typed_);
 }
 
 void GrownUpGate::onTick() {
-  if (closing_) return;
+  if (closing_ || shakeLeft_ > 0) return;
   if (answer_.size() != size_t(DIGITS) || typed_ != answer_) {
-    wrongAnswer();
+    wrongKey();
     return;
   }
   engine::Log::info("gate: passed");

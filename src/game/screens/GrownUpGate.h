@@ -1,8 +1,10 @@
 #pragma once
 // The grown-ups' gate: before a link leaves the game, a popup asks for four digits that it
 // shows only in words, in the game's language ("seven, two, nine, four") and then the tick. A child who
-// cannot read does not get through by chance: a wrong key starts over with new digits, and the third wrong
-// answer closes the popup, dropping the link. The cross and the back key close it too. While
+// cannot read does not get through by chance: a wrong key shakes the typed row, tints it and
+// plays a soft sound, then starts over with new digits; the third wrong answer closes the popup,
+// dropping the link. A gate answers only the action it was opened for: while one is up, no other
+// can take it over. The cross and the back key close it too. While
 // it is up it takes every press and the back key: nothing of the screen below reacts.
 //
 // The digits come from a generator of the gate's own (engine::SecretDigits), never from the
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -38,10 +41,15 @@ class GrownUpGate : public engine::Component {
   static constexpr const char* POPUP = "pieces/GrownUpGate.json";
   static constexpr int DIGITS = 4;
   static constexpr int TRIES = 3;
+  // A wrong key: the typed row shakes this long, this far (reference pixels) either way, in the
+  // wrong colour; the keys wait meanwhile.
+  static constexpr float SHAKE_TIME = 0.45f;
+  static constexpr float SHAKE_PIXELS = 14;
+  static constexpr float SHAKES_PER_SECOND = 9;
 
-  // The popup over whatever is on show, waiting for an answer; `pass` sends the link on. A
-  // second link while one waits takes its place (and its question). Null when the popup cannot
-  // be built. `digits` none: fresh from the system's entropy.
+  // The popup over whatever is on show, waiting for an answer; `pass` carries the action on.
+  // Null when the popup cannot be built, and when a gate is up already: that one keeps its own
+  // action, and this one is dropped. `digits` none: fresh from the system's entropy.
   static GrownUpGate* open(engine::World& world, std::function<void()> pass,
                            std::shared_ptr<engine::SecretDigits> digits = nullptr);
 
@@ -55,6 +63,8 @@ class GrownUpGate : public engine::Component {
 
   const std::vector<int>& answer() const { return answer_; }
   int wrongAnswers() const { return wrong_; }
+  // Whether the row still shakes after a wrong key (the keys wait).
+  bool shaking() const { return shakeLeft_ > 0; }
   // The digits in the language's words ("gate.digit.0" ... joined by "gate.separator"), and
   // the whole question ("gate.question" with them in place of "{digits}").
   static std::string inWords(const std::vector<int>& digits, const engine::Strings& strings);
@@ -70,8 +80,10 @@ class GrownUpGate : public engine::Component {
 
  private:
   void newQuestion();
+  void wrongKey();
   void wrongAnswer();
-  void showTyped();
+  void showTyped(const std::vector<int>& digits);
+  void shake(float dt);
 
   void opening(std::shared_ptr<engine::SecretDigits> digits);
 
@@ -80,6 +92,9 @@ class GrownUpGate : public engine::Component {
   std::vector<int> answer_, typed_;
   int wrong_ = 0;
   bool closing_ = false;
+  float shakeLeft_ = 0;
+  float rowX_ = 0;  // the typed row's own place, restored
+  engine::Color rowColor_{0.357f, 0.227f, 0.369f, 1};
 };
 
 }  // namespace game

@@ -57,9 +57,8 @@ void Drag::rub(bool follow) {
   stopRubbingSound();
   bar->fillAmount = 1;
   oil->color = {1, 1, 1, 0};
-  if (screen->progressBarGO) screen->progressBarGO->setActive(false);
   gameObject().setActive(false);  // the press ends with the hands
-  if (screen->nextButton) screen->nextButton->setActive(true);
+  screen->massageDone();
 }
 
 void Drag::onColliderUp() { stopRubbingSound(); }

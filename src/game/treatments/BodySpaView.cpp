@@ -151,6 +151,12 @@ void BodySpaView::moveMassageHands() {
   if (need(swipe, "swipe")) swipe->gameObject().setActive(true);
 }
 
+void BodySpaView::massageDone() {
+  if (progressBarGO) progressBarGO->setActive(false);
+  if (nextButton) nextButton->setActive(true);
+  playHearts();
+}
+
 void BodySpaView::showHandGuide() {
   const std::string mode = currentMode();
   if (mode == Utils::BODY_SPA_MASK) {

@@ -42,6 +42,9 @@ class BodySpaView : public TreatmentView {
   // Lays the stone of the spot the stone tool touches (passed by its staying list).
   void onStoneMode(engine::GameObject* spot);
   void onOilMode();
+  // The massage's end, the last step's: the bar goes, Next shows, and the hearts burst with
+  // their chime and cheer as every other step's do.
+  void massageDone();
   void showHandGuide() override;
 
   static void describe(engine::Describe<BodySpaView>& d);

@@ -48,7 +48,11 @@ void TreatmentView::update() {
 
 void TreatmentView::startPlaySound() {
   invoke("StartPlaySound", CHEER_EVERY);  // first, so that a fault in the cheer cannot end the chain
-  if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
+  // Nobody earned this one: it keeps clear of the praise for a finished step, of the praise still
+  // to come for one (the hearts after a closing sequence), and of a child at work (her finger
+  // down: a step she finishes in a moment brings its own cheer).
+  const bool atWork = world().input().pointerHeld() || praiseOwed_;
+  if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::IDLE_CHEER, !atWork);
 }
 
 void TreatmentView::setCurrentModeIndication() {
@@ -108,6 +112,7 @@ const std::string* TreatmentView::stepAround(const engine::GameObject& object) {
 void TreatmentView::setMode(std::string_view mode) {
   // One line per step begun (the empty one: the screen is done), for scripted runs to follow.
   engine::Log::info("step: " + std::string(mode));
+  if (step_ && *step_ != mode) praiseOwed_ = true;  // a step is done: its hearts come now or soon
   step_ = std::string(mode);
 }
 
@@ -132,7 +137,12 @@ void TreatmentView::addFill(float amount) {
 bool TreatmentView::inStep(std::string_view mode) const { return currentMode() == mode; }
 
 void TreatmentView::playHearts() {
+  praiseOwed_ = false;
   if (need(heartParticle, "heartParticle")) heartParticle->play();
+  if (SoundManager* sound = world().service<SoundManager>()) {
+    sound->play("stepDone");
+    sound->play(SoundManager::CHEER);
+  }
 }
 
 void TreatmentView::showHandAt(const engine::GameObject* marker) {

@@ -1,7 +1,8 @@
 #pragma once
 // The frame that the four treatment screens share: the first step at the start, a cheer 5 s in
-// and every 15 s after, marking the current step's tool on each pointer release, draining a
-// full progress bar after a step, the hand guide for 1.8 s, and the Next button. Each screen
+// and every 15 s after (unless another voice sounded in the last few seconds), the praise of a
+// finished step (hearts, a chime and a cheer), marking the current step's tool on each pointer release,
+// draining a full progress bar after a step, the hand guide for 1.8 s, and the Next button. Each screen
 // derives from it, says how it differs (ScreenTraits) and adds its own mode operations.
 //
 // Opacities, fill amounts and counters are floats compared exactly: the step counts of the
@@ -100,6 +101,8 @@ class TreatmentView : public engine::Component {
   // Whether `mode` is the step under way: a finished step's operation does nothing more, so a
   // tool that rests on its area completes the step once.
   bool inStep(std::string_view mode) const;
+  // A finished step's praise, once per step: the hearts burst, the chime and a cheering voice
+  // (which waits for a voice that sounds, SoundManager).
   void playHearts();
   // Shows handGuide over a marker and hides it again after 1.8 s.
   void showHandAt(const engine::GameObject* marker);
@@ -120,6 +123,7 @@ class TreatmentView : public engine::Component {
   std::optional<std::string> step_;
   engine::Image* currentApplicator_ = nullptr;
   bool drainOwed_ = false;
+  bool praiseOwed_ = false;  // a step is done and its hearts are still to come
 };
 
 }  // namespace game

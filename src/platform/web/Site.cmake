@@ -13,10 +13,11 @@ target_link_options(sparkle-spa PRIVATE
   -sENVIRONMENT=web,worker
   -sEXIT_RUNTIME=0
   -sMIN_WEBGL_VERSION=1
-  # The link at -O1 (the code itself is compiled at -O3): from -O2 on emscripten shortens the
-  # import names with binaryen, and Debian 12's binaryen names the imported memory (threads)
-  # like a function. Measured: the site works, and the frames stay within their budget.
-  -O1
+  # The link at full optimisation (binaryen's passes and the JavaScript's dead code removed;
+  # the code itself is compiled at -O3). Debian 12's binaryen needs one bridge for it
+  # (tools/web/toolchain.sh, web_binaryen). Measured against -O1 and -O2 (docs/web.md): the
+  # pictures are rasterised quicker, the site a little smaller; -Os was slower again.
+  -O3
   -lidbfs.js
   "SHELL:--pre-js ${SPA_WEB_STORE}"
   "SHELL:--js-library ${SPA_WEB_LIBRARY}"

@@ -36,8 +36,9 @@ struct SoundManagerTest : ::testing::Test {
   SoundManagerTest() {
     registerEngineComponents();
     game::registerAudioComponents();
-    for (const char* name : {"Click", "BlackHead", "StripDrop", "StripRemove", "Stone", "Nice", "Awesome",
-                             "Great", "WellDone", "YouMadeIt", "Wow"})
+    for (const char* name :
+         {"Click", "BlackHead", "StripDrop", "StripRemove", "Stone", "StepDone", "GateWrong", "Finale",
+          "Nice", "Awesome", "Great", "WellDone", "YouMadeIt", "Wow"})
       clips.emplace(name, AudioClip{std::string("Game/") + name, {}, 1.0, 22050, 1});
     managerObject = &world.createObject("SoundManager");
     managerObject->addComponent<AudioSource>();  // the manager's own source, for the one-shots
@@ -47,6 +48,9 @@ struct SoundManagerTest : ::testing::Test {
     manager->stripDrop = &clips["StripDrop"];
     manager->stripRemove = &clips["StripRemove"];
     manager->stoneSound = &clips["Stone"];
+    manager->stepDone = &clips["StepDone"];
+    manager->gateWrong = &clips["GateWrong"];
+    manager->finaleTune = &clips["Finale"];
     manager->niceVoice = &clips["Nice"];
     manager->awesomeVoice = &clips["Awesome"];
     manager->greatVoice = &clips["Great"];
@@ -197,10 +201,9 @@ TEST_F(SoundManagerTest, UnsetToolSourceIsReportedNotACrash) {
 
 TEST_F(SoundManagerTest, OneShotsOverlapOnTheManagersOwnSourceAndAnUnsetClipIsSilent) {
   const std::vector<std::pair<std::string, std::string>> table{
-      {"buttonClick", "Game/Click"},   {"noseStrip", "Game/BlackHead"},
-      {"stripDrop", "Game/StripDrop"}, {"stripRemove", "Game/StripRemove"},
-      {"stoneSound", "Game/Stone"},    {"youMadeItVoice", "Game/YouMadeIt"},
-      {"endScreenWow", "Game/Wow"},
+      {"buttonClick", "Game/Click"},       {"noseStrip", "Game/BlackHead"}, {"stripDrop", "Game/StripDrop"},
+      {"stripRemove", "Game/StripRemove"}, {"stoneSound", "Game/Stone"},    {"stepDone", "Game/StepDone"},
+      {"gateWrong", "Game/GateWrong"},     {"finaleTune", "Game/Finale"},
   };
   for (const auto& [op, path] : table) {
     SCOPED_TRACE(op);
@@ -236,6 +239,7 @@ TEST_F(SoundManagerTest, CheerVoiceFollowsTheSeededDrawsEvenlyAndAnUnsetVoiceIsA
       manager->play(SoundManager::CHEER);
       const std::string& path = byDraw.at(replay.range(1, 5));
       if (greatSet || path != "Game/Great") expected.push_back("oneshot " + path + " 1");
+      world.frame(1.2f);  // each voice ends before the next is asked for
     }
     const std::vector<std::string> played = callsFrom(from, "");
     ASSERT_EQ(played, expected);
@@ -244,7 +248,88 @@ TEST_F(SoundManagerTest, CheerVoiceFollowsTheSeededDrawsEvenlyAndAnUnsetVoiceIsA
     for (const auto& [path, n] : heard) EXPECT_NEAR(n, CALLS / 4, CALLS / 20) << path;
     EXPECT_NEAR(CALLS - int(played.size()), greatSet ? 0 : CALLS / 4, CALLS / 20);
   }
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0u);
+}
+
+// Voices sound one at a time: one asked for while another sounds waits for its end (and a short
+// gap); a cheer that nobody earned keeps four seconds clear of every other voice, and one held
+// back draws from the random numbers all the same.
+TEST_F(SoundManagerTest, VoicesNeverOverlapAndTheUnaskedCheerKeepsClearOfThem) {
+  struct Ask {
+    double at;  // seconds of game time from the case's start
+    const char* name;
+    bool on = true;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Ask> asks;
+    std::vector<std::pair<double, std::string>> heard;  // start (game time), clip
+  };
+  // Every voice lasts 1 s here; the cheers draw from seed 32: great, then awesome.
+  const std::vector<Case> cases{
+      {"three at once follow each other",
+       {{0, "youMadeItVoice"}, {0, "endScreenWow"}, {0, SoundManager::CHEER}},
+       {{0, "Game/YouMadeIt"}, {1.15, "Game/Wow"}, {2.3, "Game/Great"}}},
+      {"a fifth waiting voice is dropped",
+       {{0, "niceVoice"}, {0, "niceVoice"}, {0, "awesomeVoice"}, {0, "greatVoice"}, {0, "wellDoneVoice"}},
+       {{0, "Game/Nice"}, {1.15, "Game/Nice"}, {2.3, "Game/Awesome"}, {3.45, "Game/Great"}}},
+      {"the unasked cheer when all is quiet", {{0, SoundManager::IDLE_CHEER}}, {{0, "Game/Great"}}},
+      {"the unasked cheer within 4 s of a voice's end is left out",
+       {{0, "niceVoice"}, {4.9, SoundManager::IDLE_CHEER}},
+       {{0, "Game/Nice"}}},
+      {"the unasked cheer 4 s after a voice's end sounds",
+       {{0, "niceVoice"}, {5.05, SoundManager::IDLE_CHEER}},
+       {{0, "Game/Nice"}, {5.05, "Game/Great"}}},
+      {"the unasked cheer never jumps the queue",
+       {{0, "niceVoice"}, {0, "awesomeVoice"}, {0.5, SoundManager::IDLE_CHEER}},
+       {{0, "Game/Nice"}, {1.15, "Game/Awesome"}}},
+      {"an unasked cheer held back still draws: the earned one after it is the second draw",
+       {{0, SoundManager::IDLE_CHEER, false}, {0, SoundManager::CHEER}},
+       {{0, "Game/Awesome"}}},
+      {"an earned cheer waits for an unasked one",
+       {{0, SoundManager::IDLE_CHEER}, {0.2, SoundManager::CHEER}},
+       {{0, "Game/Great"}, {1.15, "Game/Awesome"}}},
+  };
+  Random draws(32);
+  ASSERT_EQ(draws.range(1, 5), 3) << "great first";
+  ASSERT_EQ(draws.range(1, 5), 2) << "awesome second";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture caseLog;
+    World w;
+    registerEngineComponents();
+    game::registerAudioComponents();
+    auto& a = dynamic_cast<HeadlessAudio&>(w.audio());
+    GameObject& o = w.createObject("SoundManager");
+    o.addComponent<AudioSource>();
+    SoundManager& m = o.addComponent<SoundManager>();
+    m.niceVoice = &clips["Nice"];
+    m.awesomeVoice = &clips["Awesome"];
+    m.greatVoice = &clips["Great"];
+    m.wellDoneVoice = &clips["WellDone"];
+    m.youMadeItVoice = &clips["YouMadeIt"];
+    m.endScreenWow = &clips["Wow"];
+    w.random().seed(32);
+    w.frame(FRAME);
+    const double t0 = w.time();
+    std::vector<std::pair<double, std::string>> heard;
+    size_t next = 0, seen = 0;
+    while (w.time() - t0 < 8) {
+      for (; next < c.asks.size() && c.asks[next].at <= w.time() - t0 + 1e-6; ++next)
+        m.play(c.asks[next].name, c.asks[next].on);
+      for (; seen < a.calls.size(); ++seen)
+        if (a.calls[seen].rfind("oneshot ", 0) == 0)
+          heard.emplace_back(w.time() - t0, a.calls[seen].substr(8, a.calls[seen].size() - 10));
+      w.frame(FRAME);
+    }
+    ASSERT_EQ(heard.size(), c.heard.size());
+    for (size_t i = 0; i < heard.size(); ++i) {
+      EXPECT_EQ(heard[i].second, c.heard[i].second) << "voice " << i;
+      EXPECT_NEAR(heard[i].first, c.heard[i].first, 1.5 * FRAME) << "voice " << i;
+    }
+    for (size_t i = 1; i < heard.size(); ++i)
+      EXPECT_GE(heard[i].first, heard[i - 1].first + 1.0) << "voice " << i << " overlaps the one before";
+  }
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/SecretDigits.h"
 #include "game/core/GameManager.h"
 #include "game/screens/CharacterView.h"
+#include "game/screens/GrownUpGate.h"
 #include "game/screens/LevelSelectionView.h"
 #include "game/screens/MainView.h"
 #include "game/screens/RoundFinale.h"
@@ -92,10 +97,133 @@ TEST(CharacterViewTest, TheFinaleGreetsAFinishedRoundAndTheStorePageWaitsForIt) 
     ASSERT_EQ(shell.onShow(), "Character");
     EXPECT_EQ(testing::countLines(log, "finale: the round is done"), v.finale ? 1u : 0u);
     EXPECT_EQ(shell.urls.opened.size(), opened) << "nothing comes up over the finale";
-    shell.run(RoundFinale::LENGTH + 0.1f);
+    shell.run(RoundFinale::LENGTH - 0.1f);
+    EXPECT_EQ(shell.urls.opened.size(), opened) << "nor at its very end";
+    shell.run(0.2f + CharacterView::STORE_PROMPT_QUIET);
     opened += v.storePage;
     EXPECT_EQ(shell.urls.opened.size(), opened);
     EXPECT_EQ(testing::countLines(log, "finale: over"), v.finale ? 1u : 0u);
+  }
+}
+
+// The finale shows off what she got, for at least four seconds: she hops under a big sparkle,
+// then admires herself in a hand mirror, swaying; stars, a flourish, and the camera swelling all
+// along; then everything is back as the screen had it.
+TEST(CharacterViewTest, TheFinaleShowsHerOffForSecondsAndPutsEverythingBack) {
+  ShellWorld shell;
+  auto& audio = static_cast<engine::HeadlessAudio&>(shell.world->audio());
+  shell.nav->setGameScene(GS::CHARACTER);
+  shell.world->frame(testing::FRAME);
+  engine::GameObject* girl = shell.nav->runningScene()->findChild("Girl");
+  ASSERT_NE(girl, nullptr);
+  const engine::Vec3 place = girl->transform().localPosition();
+  const engine::Vec3 angles = girl->transform().localEulerAngles();
+  engine::GameObject* camera = shell.world->findByName("Camera Button");
+  ASSERT_NE(camera, nullptr);
+  const engine::Vec3 cameraSize = camera->transform().localScale();
+
+  engine::LogCapture log;
+  shell.show(GS::BODYSPA);
+  audio.calls.clear();
+  shell.view<TreatmentView>()->nextButtonClick();
+  shell.world->frame(testing::FRAME);
+  ASSERT_TRUE(log.contains("finale: the round is done"));
+  girl = shell.nav->runningScene()->findChild("Girl");
+  camera = shell.world->findByName("Camera Button");
+  const RoundFinale* finale = shell.nav->runningScene()->getComponentInChildren<RoundFinale>();
+  ASSERT_NE(finale, nullptr);
+  engine::GameObject* sparkle = finale->sparkle;
+  engine::GameObject* mirror = finale->mirror;
+  ASSERT_TRUE(girl && camera && sparkle && mirror);
+  EXPECT_NE(std::find(audio.calls.begin(), audio.calls.end(), "oneshot Game/Finale 1"), audio.calls.end())
+      << "the flourish";
+
+  struct Moment {
+    float at;  // seconds into the finale
+    bool hopping, mirrorUp, swaying;
+  };
+  const std::vector<Moment> moments{
+      {0.4f, true, false, false},  // the top of the first hop
+      {1.2f, true, false, false}, {2.0f, true, false, false},
+      {3.05f, false, true, true},  // a quarter swing into the mirror moment
+      {4.2f, false, true, true},
+  };
+  float now = testing::FRAME;
+  float biggestCamera = 0;
+  for (const Moment& m : moments) {
+    SCOPED_TRACE("at " + std::to_string(m.at) + " s");
+    for (; now < m.at; now += testing::FRAME) {
+      shell.world->frame(testing::FRAME);
+      biggestCamera = std::max(biggestCamera, camera->transform().localScale().x);
+    }
+    EXPECT_FALSE(log.contains("finale: over"));
+    EXPECT_TRUE(sparkle->activeInHierarchy()) << "the sparkle over her";
+    EXPECT_GT(sparkle->transform().localScale().x, 0.5f);
+    EXPECT_EQ(girl->transform().localPosition().y > place.y + 10, m.hopping);
+    EXPECT_EQ(mirror->activeInHierarchy() && mirror->transform().localScale().x > 0.5f, m.mirrorUp);
+    EXPECT_EQ(std::fabs(girl->transform().localEulerAngles().z - angles.z) > 1, m.swaying);
+  }
+  EXPECT_GT(biggestCamera, cameraSize.x * 1.1f) << "the camera invites a photo";
+  auto voiced = [&log](const std::string& clip) {
+    const std::vector<std::string> lines = log.texts();
+    return std::count_if(lines.begin(), lines.end(), [&clip](const std::string& l) {
+      return l.rfind("voice: " + clip + " from ", 0) == 0;
+    });
+  };
+  EXPECT_EQ(voiced("Voices/en/YouMadeItVoice"), 1);
+  EXPECT_EQ(voiced("Voices/en/EndScreenWow"), 1) << "the mirror's \"Wow!\"";
+
+  shell.run(RoundFinale::LENGTH - now + 0.1f);
+  EXPECT_TRUE(log.contains("finale: over"));
+  EXPECT_GE(RoundFinale::LENGTH, 4.0f);
+  EXPECT_EQ(girl->transform().localPosition(), place);
+  EXPECT_EQ(girl->transform().localEulerAngles(), angles);
+  EXPECT_EQ(camera->transform().localScale(), cameraSize);
+  EXPECT_FALSE(sparkle->activeInHierarchy());
+  EXPECT_FALSE(mirror->activeInHierarchy());
+}
+
+// The store prompt that is due after a round never rides on a gate a grown-up opened for
+// something else (the album's save, during the finale): that gate answers its own action, and
+// the prompt asks afterwards, with a gate of its own.
+TEST(CharacterViewTest, TheStorePromptWaitsForAGateUpForSomethingElse) {
+  for (bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "the gate answered" : "the gate closed");
+    ShellWorld shell;
+    installLinkGate(*shell.world, engine::SecretDigits::fromSeed(5));
+    engine::LogCapture log;
+    shell.nav->setGameScene(GS::CHARACTER);  // visits 1 and 2
+    shell.world->frame(testing::FRAME);
+    shell.nav->setGameScene(GS::CHARACTER);
+    shell.world->frame(testing::FRAME);
+    shell.show(GS::BODYSPA);
+    shell.view<TreatmentView>()->nextButtonClick();  // visit 3: the finale, the store page due
+    shell.world->frame(testing::FRAME);
+    ASSERT_TRUE(log.contains("finale: the round is done"));
+    shell.run(1.0f);
+    int saved = 0;
+    GrownUpGate* gate = GrownUpGate::open(
+        *shell.world, [&saved] { ++saved; }, GrownUpGate::installedDigits());
+    ASSERT_NE(gate, nullptr);
+    const std::vector<int> asked = gate->answer();
+    shell.run(RoundFinale::LENGTH + 2 * CharacterView::STORE_PROMPT_QUIET);
+    EXPECT_EQ(shell.world->findFirst<GrownUpGate>(), gate) << "the same gate, up for the save";
+    EXPECT_EQ(gate->answer(), asked);
+    EXPECT_FALSE(log.contains("link: waiting for a grown-up before " + STORE)) << "the prompt waits";
+    if (answered) {
+      for (int d : asked) gate->onDigit(d);
+      gate->onTick();
+    } else {
+      gate->onClose();
+    }
+    shell.world->frame(testing::FRAME);
+    EXPECT_EQ(saved, answered ? 1 : 0) << "the gate's answer went to the save alone";
+    EXPECT_TRUE(shell.urls.opened.empty());
+    EXPECT_EQ(shell.world->findFirst<GrownUpGate>(), nullptr);
+    shell.run(CharacterView::STORE_PROMPT_QUIET + 0.1f);
+    EXPECT_TRUE(log.contains("link: waiting for a grown-up before " + STORE)) << "then the prompt asks";
+    EXPECT_NE(shell.world->findFirst<GrownUpGate>(), nullptr) << "at a gate of its own";
+    EXPECT_TRUE(shell.urls.opened.empty()) << "which nobody answered";
   }
 }
 

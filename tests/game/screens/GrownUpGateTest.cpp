@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <set>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Links.h"
 #include "engine/base/Random.h"
 #include "engine/base/SecretDigits.h"
@@ -72,27 +75,115 @@ TEST(GrownUpGateTest, AGrownUpsAnswerOpensTheLinkAndOnlyThen) {
   EXPECT_EQ(shell.gate(), nullptr) << "the popup went";
 }
 
-TEST(GrownUpGateTest, WrongAnswersStartOverAndTheThirdClosesTheGate) {
-  GatedWorld shell;
-  shell.view<MainView>()->onPrivacyClick();
-  shell.world->frame(FRAME);
-  GrownUpGate* gate = shell.gate();
-  ASSERT_NE(gate, nullptr);
-  for (int wrong = 1; wrong <= GrownUpGate::TRIES; ++wrong) {
-    SCOPED_TRACE("wrong answer " + std::to_string(wrong));
-    ASSERT_EQ(shell.gate(), gate);
-    const std::vector<int> digits = gate->answer();
-    // The right first digit, then a wrong one: it starts over, nothing typed.
-    gate->onDigit(digits[0]);
-    EXPECT_EQ(gate->typed->text.front(), char('0' + digits[0]));
-    gate->onDigit((digits[1] + 1) % 10);
-    if (wrong < GrownUpGate::TRIES) {
-      EXPECT_EQ(gate->typed->text, "_ _ _ _");
+// A wrong key (or the tick before the answer is whole) shakes the typed row in the wrong colour
+// with a soft sound, the keys waiting meanwhile; then new digits, nothing typed. The third wrong
+// answer closes the gate.
+TEST(GrownUpGateTest, AWrongKeyShakesTheRowWithASoundThenAsksNewDigitsAndTheThirdCloses) {
+  struct Case {
+    const char* name;
+    std::function<void(GrownUpGate&)> wrong;                    // a wrong answer, from a fresh question
+    std::function<std::string(const std::vector<int>&)> shown;  // the row while it shakes, from the answer
+  };
+  const std::vector<Case> cases{
+      {"a right digit, then a wrong one",
+       [](GrownUpGate& g) {
+         g.onDigit(g.answer()[0]);
+         g.onDigit((g.answer()[1] + 1) % 10);
+       },
+       [](const std::vector<int>& a) {
+         return std::string{char('0' + a[0]), ' ', char('0' + (a[1] + 1) % 10), ' ', '_', ' ', '_'};
+       }},
+      {"a wrong first digit", [](GrownUpGate& g) { g.onDigit((g.answer()[0] + 5) % 10); },
+       [](const std::vector<int>& a) { return std::string{char('0' + (a[0] + 5) % 10)} + " _ _ _"; }},
+      {"the tick after two right digits",
+       [](GrownUpGate& g) {
+         g.onDigit(g.answer()[0]);
+         g.onDigit(g.answer()[1]);
+         g.onTick();
+       },
+       [](const std::vector<int>& a) {
+         return std::string{char('0' + a[0]), ' ', char('0' + a[1])} + " _ _";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GatedWorld shell(engine::SecretDigits::fromSeed(11));
+    auto& audio = dynamic_cast<engine::HeadlessAudio&>(shell.world->audio());
+    shell.view<MainView>()->onPrivacyClick();
+    shell.world->frame(FRAME);
+    GrownUpGate* gate = shell.gate();
+    ASSERT_NE(gate, nullptr);
+    const engine::Color restColour = gate->typed->color;
+    const engine::Vec3 restPlace = gate->typed->gameObject().transform().localPosition();
+    std::set<std::vector<int>> asked{gate->answer()};
+    for (int wrong = 1; wrong <= GrownUpGate::TRIES; ++wrong) {
+      SCOPED_TRACE("wrong answer " + std::to_string(wrong));
+      ASSERT_EQ(shell.gate(), gate);
+      const std::vector<int> before = gate->answer();
+      const size_t calls = audio.calls.size();
+      c.wrong(*gate);
+      EXPECT_NE(std::find(audio.calls.begin() + long(calls), audio.calls.end(), "oneshot Game/GateWrong 1"),
+                audio.calls.end())
+          << "the soft sound";
+      EXPECT_TRUE(gate->shaking());
+      EXPECT_EQ(gate->typed->text, c.shown(before)) << "the wrong key shows while the row shakes";
+      EXPECT_NE(gate->typed->color, restColour) << "in the wrong colour";
+      // The keys wait while it shakes: the right answer now opens nothing.
+      for (int d : before) gate->onDigit(d);
+      gate->onTick();
+      float furthest = 0;
+      for (float t = 0; t < GrownUpGate::SHAKE_TIME - 2 * FRAME; t += FRAME) {
+        shell.world->frame(FRAME);
+        furthest = std::max(furthest,
+                            std::fabs(gate->typed->gameObject().transform().localPosition().x - restPlace.x));
+      }
+      EXPECT_GT(furthest, GrownUpGate::SHAKE_PIXELS / 2) << "the row shakes";
+      EXPECT_EQ(gate->answer(), before) << "the same question while it shakes";
+      shell.run(2 * FRAME + 0.05f);
+      if (wrong == GrownUpGate::TRIES) break;
+      EXPECT_FALSE(gate->shaking());
+      EXPECT_EQ(gate->typed->text, "_ _ _ _") << "starts over";
+      EXPECT_EQ(gate->typed->color, restColour);
+      EXPECT_EQ(gate->typed->gameObject().transform().localPosition(), restPlace) << "back in its place";
+      EXPECT_NE(gate->answer(), before) << "new digits after a wrong answer";
+      asked.insert(gate->answer());
     }
     shell.world->frame(FRAME);
+    EXPECT_EQ(shell.gate(), nullptr) << "closed after the third";
+    EXPECT_EQ(asked.size(), size_t(GrownUpGate::TRIES)) << "each answer met a question of its own";
+    EXPECT_TRUE(shell.urls.opened.empty());
   }
-  EXPECT_EQ(shell.gate(), nullptr) << "closed after the third";
-  EXPECT_TRUE(shell.urls.opened.empty());
+}
+
+// A gate up for one action answers only that one: a link that asks meanwhile (the store prompt
+// that comes unasked) is dropped, and the question on show stays.
+TEST(GrownUpGateTest, AGateUpForOneActionAnswersOnlyThatAction) {
+  for (bool rightAnswer : {true, false}) {
+    SCOPED_TRACE(rightAnswer ? "answered" : "closed");
+    GatedWorld shell;
+    int saved = 0;
+    ASSERT_NE(GrownUpGate::open(*shell.world, [&saved] { ++saved; }), nullptr);
+    shell.world->frame(FRAME);
+    GrownUpGate* gate = shell.gate();
+    ASSERT_NE(gate, nullptr);
+    const std::vector<int> asked = gate->answer();
+    engine::LogCapture log;
+    shell.world->links().open(STORE);
+    EXPECT_EQ(GrownUpGate::open(*shell.world, [] { ADD_FAILURE() << "a second action rode on the answer"; }),
+              nullptr);
+    shell.world->frame(FRAME);
+    EXPECT_EQ(shell.gate(), gate) << "one gate";
+    EXPECT_EQ(gate->answer(), asked) << "its question stays";
+    EXPECT_TRUE(log.contains("gate: up for another action; this one is dropped"));
+    if (rightAnswer)
+      shell.answer(asked);
+    else
+      shell.tapObject("Cross Button");
+    shell.world->frame(FRAME);
+    EXPECT_EQ(saved, rightAnswer ? 1 : 0) << "the action the gate was opened for";
+    EXPECT_TRUE(shell.urls.opened.empty()) << "the link that came meanwhile stays closed";
+    EXPECT_EQ(shell.gate(), nullptr);
+  }
 }
 
 TEST(GrownUpGateTest, TheTickAloneTheCrossAndTheBackKeyNeverOpenTheLink) {
@@ -103,7 +194,10 @@ TEST(GrownUpGateTest, TheTickAloneTheCrossAndTheBackKeyNeverOpenTheLink) {
   const std::vector<Case> cases = {
       {"the tick with nothing typed",
        [](GatedWorld& s) {
-         for (int i = 0; i < 3; ++i) s.tapObject("Tick Button");
+         for (int i = 0; i < 3; ++i) {
+           s.tapObject("Tick Button");
+           s.run(GrownUpGate::SHAKE_TIME + 0.1f);
+         }
        }},
       {"the right digits without the tick, then the cross",
        [](GatedWorld& s) {
@@ -287,6 +381,23 @@ TEST(GrownUpGateTest, EachOpeningDrawsFromItsOwnEntropyAndAScriptedSeedRepeats) 
             twoOpenings(engine::SecretDigits::fromSeed(5), 9));
   EXPECT_NE(twoOpenings(engine::SecretDigits::fromSeed(5), 1),
             twoOpenings(engine::SecretDigits::fromSeed(6), 1));
+  // The digits docs/scripting.md gives for --seed 5, and with them the spread of the seed over
+  // the generator's state: the run's seed itself would give other digits.
+  const auto fromFive = twoOpenings(engine::SecretDigits::fromSeed(5), 1);
+  ASSERT_FALSE(fromFive.empty());
+  EXPECT_EQ(fromFive[0], (std::vector<int>{9, 3, 7, 4}));
+  engine::Random unmixed(5);
+  std::vector<int> plain;
+  for (int i = 0; i < GrownUpGate::DIGITS; ++i) plain.push_back(unmixed.range(0, 10));
+  EXPECT_NE(plain, fromFive[0]) << "the seed is mixed before it seeds the gate's generator";
+  {
+    GatedWorld shell(engine::SecretDigits::fromSeed(5));
+    shell.view<MainView>()->rateUs();
+    shell.world->frame(FRAME);
+    ASSERT_NE(shell.gate(), nullptr);
+    EXPECT_NE(shell.gate()->question->text.find("nine, three, seven, four"), std::string::npos)
+        << shell.gate()->question->text;
+  }
 
   // The system's entropy: a thousand openings never all ask the same.
   auto system = engine::SecretDigits::fromEntropy();

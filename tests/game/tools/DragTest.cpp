@@ -94,7 +94,7 @@ TEST_F(DragTest, HoldingStillFillsTheBarIn250FramesAndTheLastHidesTheHandsAndSho
   EXPECT_EQ(fill(), 1);
   EXPECT_EQ(view->oil->color, (Color{1, 1, 1, 0}));
   EXPECT_TRUE(finished());
-  EXPECT_FALSE(view->heartParticle->isPlaying()) << "the massage ends without hearts";
+  EXPECT_TRUE(view->heartParticle->isPlaying()) << "the massage, the last step, bursts its hearts";
   hold(10);
   EXPECT_EQ(fill(), 1);
   EXPECT_EQ(log.count(LogLevel::Error), 0u);

@@ -241,6 +241,25 @@ TEST_F(BodySpaViewTest, TheFourthStoneSteamsFillsTheBarAndTwoSecondsLaterTheSton
   EXPECT_TRUE(view->heartParticle->isPlaying());
 }
 
+// The stones' step is praised when they go, 2 s after the fourth is laid: the cheer that comes
+// unasked in between holds back for it, so the two never come within moments of each other.
+TEST_F(BodySpaViewTest, TheStonesPraiseComesWithTheirHeartsAndTheUnaskedCheerWaitsForIt) {
+  auto& audio = dynamic_cast<HeadlessAudio&>(world->audio());
+  auto heard = [&audio](const std::string& prefix) {
+    return std::count_if(audio.calls.begin(), audio.calls.end(),
+                         [&prefix](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+  };
+  run(*world, 4.0f);
+  layAllStones();  // the unasked cheer is due at 5 s, the stones go at 6 s
+  run(*world, 1.5f);
+  EXPECT_EQ(heard("oneshot Voices/"), 0) << "held back: the stones' praise is still to come";
+  EXPECT_EQ(heard("oneshot Game/StepDone"), 0);
+  run(*world, 0.6f);
+  EXPECT_TRUE(view->heartParticle->isPlaying());
+  EXPECT_EQ(heard("oneshot Game/StepDone"), 1) << "the chime with the hearts";
+  EXPECT_EQ(heard("oneshot Voices/"), 1) << "and the step's own cheer";
+}
+
 TEST_F(BodySpaViewTest, CallsAfterTheFourthStoneChangeNothingAndTheStonesGoOnce) {
   layAllStones();
   ASSERT_EQ(mode(), "Oil");
@@ -359,10 +378,20 @@ TEST_F(BodySpaViewTest, NextCheersAndGoesBackToTheCharacterScreenWithoutAnAdvert
   world->frame(FRAME);
   ASSERT_TRUE(nav->runningScene());
   EXPECT_EQ(nav->runningScene()->name(), "Character");
-  const auto cheers = std::count_if(audio.calls.begin(), audio.calls.end(), [](const std::string& c) {
-    return c.find("Voice") != std::string::npos;
-  });
-  EXPECT_EQ(cheers, 2) << "the Next's cheer, then the finale's greeting on the character screen";
+  auto voices = [&audio] {
+    std::vector<std::string> out;
+    for (const std::string& c : audio.calls)
+      if (c.rfind("oneshot Voices/", 0) == 0) out.push_back(c.substr(c.rfind('/') + 1));
+    return out;
+  };
+  ASSERT_EQ(voices().size(), 1u) << "the Next's cheer; the finale's greeting waits for it to end";
+  EXPECT_NE(voices()[0].find("Voice"), std::string::npos) << voices()[0];
+  run(*world, 4.0f);
+  // Then the finale on the character screen: "You made it!", then "Wow!", one after the other.
+  const std::vector<std::string> heard = voices();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[1].rfind("YouMadeItVoice", 0), 0u) << heard[1];
+  EXPECT_EQ(heard[2].rfind("EndScreenWow", 0), 0u) << heard[2];
   EXPECT_TRUE(log.contains("finale: the round is done"));
   EXPECT_FALSE(log.contains("ShowGameStateAd")) << "no advert is asked for";
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -61,6 +63,7 @@ class FaceTreatmentViewTest : public ::testing::Test {
     sound.awesomeVoice = res.clip("Voices/{language}/AwesomeVoice");
     sound.greatVoice = res.clip("Voices/{language}/GreatVoice");
     sound.wellDoneVoice = res.clip("Voices/{language}/WellDoneVoice");
+    sound.stepDone = res.clip("Game/StepDone");
 
     GameObject& root = world->createObject("FaceTreatment");
     root.setActive(false);  // fields first, then the start, as a layout builds it
@@ -296,6 +299,52 @@ TEST_F(FaceTreatmentViewTest, CheersAt5And20And35SecondsWhateverHappens) {
     now = at;
     EXPECT_EQ(cheers(), expected) << "at " << at << " s";
   }
+}
+
+// A finished step is praised at once: its hearts, the chime and a cheer. The cheer that comes
+// every 15 s unasked keeps 4 s clear of any other voice and holds back while her finger is down.
+TEST_F(FaceTreatmentViewTest, AFinishedStepIsPraisedAndTheUnaskedCheerKeepsClearOfPraiseAndWork) {
+  struct Moment {
+    float at;  // seconds from the start
+    const char* what;
+    std::function<void()> act;
+    int voices;  // heard by then
+  };
+  size_t chimes = 0;
+  const std::vector<Moment> timeline{
+      {5.2f, "left alone: the first unasked cheer", [] {}, 1},
+      {18.0f, "the lip balm's step finished: its own cheer at once",
+       [&] {
+         for (int call = 0; call < 101; ++call) view->onLipBamMode();
+         EXPECT_TRUE(view->heartParticle->isPlaying()) << "the hearts";
+         chimes = size_t(std::count(audio.calls.begin(), audio.calls.end(), "oneshot Game/StepDone 1"));
+       },
+       2},
+      {20.2f, "no unasked cheer within 4 s of it", [] {}, 2},
+      {34.5f, "her finger down",
+       [&] {
+         world->input().pushPointerDown({100, 100});
+       },
+       2},
+      {35.2f, "no unasked cheer while she works", [] {}, 2},
+      {36.0f, "her finger up",
+       [&] {
+         world->input().pushPointerUp({100, 100});
+       },
+       2},
+      {50.2f, "the unasked cheer again", [] {}, 3},
+  };
+  float now = FRAME;  // the start frame has run
+  for (const Moment& m : timeline) {
+    SCOPED_TRACE(m.what);
+    run(*world, m.at - now);
+    now = m.at;
+    m.act();
+    world->frame(FRAME);
+    now += FRAME;
+    EXPECT_EQ(cheers(), m.voices) << "at " << m.at << " s";
+  }
+  EXPECT_EQ(chimes, 1u) << "the step's chime";
 }
 
 TEST_F(FaceTreatmentViewTest, ReleasesMarkTheCurrentStepsToolAndNoneAfterTheLastStep) {

@@ -122,11 +122,10 @@ class TouchSizesTest : public ::testing::Test {
   }
 };
 
-// Measured elsewhere: the grown-ups' links (they lead to the grown-ups' gate) and the pieces
-// that come with their own screens' owners (the photo camera and album, the wardrobe).
-bool leftToTheirOwners(const GameObject& o) {
+// Not a child's: the grown-ups' links (they lead to the grown-ups' gate).
+bool grownUpsLink(const GameObject& o) {
   const std::string path = o.path();
-  for (const char* part : {"/Photo Camera/", "/Dress Up/", "/Rate Button", "/Privacy Button"})
+  for (const char* part : {"/Rate Button", "/Privacy Button"})
     if (path.find(part) != std::string::npos) return true;
   return false;
 }
@@ -144,7 +143,7 @@ TEST_F(TouchSizesTest, EveryButtonAndTrayToolIsTenMillimetresAcrossAndClearOfThe
       collect(*screen, taps, [](const GameObject& o) {
         return o.getComponent<Button>() != nullptr || o.getComponent<game::ApplicatorListener>() != nullptr;
       });
-      std::erase_if(taps, [](const GameObject* o) { return leftToTheirOwners(*o); });
+      std::erase_if(taps, [](const GameObject* o) { return grownUpsLink(*o); });
       ASSERT_FALSE(taps.empty());
       for (const GameObject* o : taps) {
         const Box b = tapBoxOf(*o);

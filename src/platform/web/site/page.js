@@ -68,6 +68,18 @@ function resumeSound() {
   window.addEventListener(type, function () { firstTouch(); resumeSound(); }, { capture: true, passive: true });
 });
 
+// SDL's touch listeners (on the canvas, not passive) cancel every touch they take, so that the
+// browser makes no scroll, zoom or mouse copy of it. Some touches come uncancelable (a second
+// finger while the browser still weighs a gesture, a tap while a frame runs long) and the
+// browser reports every cancel of one as a console error: on those, the cancel is left out.
+// This listener, passive and in the capture phase on the window, sees each touch before SDL's.
+function keepUncancelable(e) {
+  if (!e.cancelable) Object.defineProperty(e, "preventDefault", { value: function () {}, configurable: true });
+}
+["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (type) {
+  window.addEventListener(type, keepUncancelable, { capture: true, passive: true });
+});
+
 // The mouse events a browser makes up after a touch never reach SDL: the touch itself acted.
 ["mousedown", "mouseup", "mousemove"].forEach(function (type) {
   window.addEventListener(type, function (e) {
