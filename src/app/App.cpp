@@ -407,6 +407,8 @@ bool App::startWorld() {
   if (locales_) gameOptions.deviceLocales = locales_->preferredLocales();
   gameOptions.announceLanguage = !worldStarted_;
   gameOptions.storeLinksAreWebPages = engine::platform::tuning().storeLinksAreWebPages;
+  // A headless run plays the same wherever it runs: no device wish of its own.
+  gameOptions.deviceCalmMotion = !options_.headless && engine::platform::tuning().reducedMotion;
   // The gate's digits: unguessable when played, repeatable from --seed in scripted and headless
   // runs (the monkey's included), so that their pictures and logs replay.
   gameOptions.replayed = options_.headless || !options_.script.empty() || monkey_;

@@ -14,6 +14,7 @@
 #include "game/screens/Loading.h"
 #include "game/screens/MainView.h"
 #include "game/screens/MySettingScript.h"
+#include "game/screens/ParentsCorner.h"
 #include "game/screens/RoundFinale.h"
 #include "game/tools/ToolsComponents.h"
 #include "game/treatments/TreatmentsComponents.h"
@@ -33,6 +34,9 @@ void registerGameComponents() {
   r.add<MySettingScript>("MySettingScript");
   r.add<GrownUpGate>("GrownUpGate");
   r.add<RoundFinale>("RoundFinale");
+  r.add<ParentsCorner>("ParentsCorner");
+  r.add<CornerSlider>("CornerSlider");
+  r.add<ParentsButton>("ParentsButton");
   registerAudioComponents();
   registerAdsComponents();
   registerFxComponents();

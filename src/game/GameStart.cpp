@@ -15,6 +15,7 @@
 #include "game/dressup/Outfit.h"
 #include "game/fx/TakeScreenshot.h"
 #include "game/screens/GrownUpGate.h"
+#include "game/screens/ParentsCorner.h"
 
 namespace game {
 
@@ -39,7 +40,10 @@ void registerComponents() { registerGameComponents(); }
 
 bool start(engine::World& world, const GameOptions& options) {
   BuildSettings::setFor(world, options.build);
+  world.provide(
+      std::make_shared<DeviceWishes>(DeviceWishes{options.deviceLocales, options.deviceCalmMotion}));
   chooseLanguage(world, options);
+  ParentsChoices::applyStored(world);
   if (options.storeLinksAreWebPages) {
     // A bad pattern was said at set-up, in its one line of the settings' faults.
     const BuildSettings& build = BuildSettings::of(world);

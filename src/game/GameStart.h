@@ -24,6 +24,7 @@ struct GameOptions {
   std::string language;                    // asked for on the command line; empty: stored or the device's
   std::vector<std::string> deviceLocales;  // the device's languages, preferred first
   bool announceLanguage = false;           // log the language chosen even when unchanged (a first start)
+  bool deviceCalmMotion = false;           // the device asks for less motion
   bool storeLinksAreWebPages = false;      // the platform opens store links as web pages
   bool replayed = false;                   // a scripted, headless or monkey run: the gate's digits from seed
   uint64_t seed = 1;

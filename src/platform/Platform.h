@@ -56,6 +56,10 @@ struct Tuning {
   // Store links are web pages, held to the build's store web pattern (the desktop, the
   // browser); false where the store is an app of the device's own (a phone).
   bool storeLinksAreWebPages = true;
+  // The device asks for less motion (the browser's prefers-reduced-motion; on a phone its
+  // animator duration scale at 0), as it stands when asked: the game's calm motion follows it
+  // unless a parent chose.
+  bool reducedMotion = false;
 };
 Tuning tuning();
 

@@ -160,7 +160,8 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguageAtNearlyItsOwnSize) {
                            {"scenes/Game.json", "/Countdown", "ad.closeIn"},
                            {"scenes/Game.json", "/FullScreen/Card/Detail", "ad.detail"}};
   std::vector<Box> boxes;
-  for (const char* file : {"scenes/Loading.json", "scenes/Game.json", "pieces/GrownUpGate.json"})
+  for (const char* file :
+       {"scenes/Loading.json", "scenes/Game.json", "pieces/GrownUpGate.json", "pieces/ParentsCorner.json"})
     for (Box& b : layoutTexts(file)) {
       for (const Filled& f : filled)
         if (b.where.size() >= std::string(f.object).size() &&

@@ -212,6 +212,40 @@ TEST_F(SdlAudioTest, PausingHoldsTheSourcesAndLetsNoOneShotWaitForTheEnd) {
   EXPECT_EQ(audio->ledger().lines(), lines);
 }
 
+// A held source's channel stays paused where it was, through the app's pause and its end, and
+// goes on when let go; a play of it lets go and starts again.
+TEST_F(SdlAudioTest, AHeldSourceStaysPausedThroughTheAppsPauseUntilLetGo) {
+  auto audio = open();
+  const auto tune = audio->createSource(), other = audio->createSource();
+  audio->play(tune, cheer, true, 1);
+  audio->play(other, cheer, true, 1);
+  audio->holdSource(tune, true);
+  const int channel = audio->channelOf(tune);
+  ASSERT_GE(channel, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool tunePaused, otherPaused;
+  };
+  for (const Step& s :
+       {Step{"held", [] {}, true, false}, Step{"the app's pause", [&] { audio->pauseAll(true); }, true, true},
+        Step{"its end", [&] { audio->pauseAll(false); }, true, false},
+        Step{"let go", [&] { audio->holdSource(tune, false); }, false, false},
+        Step{"held, then played",
+             [&] {
+               audio->holdSource(tune, true);
+               audio->play(tune, cheer, true, 1);
+             },
+             false, false}}) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_TRUE(audio->isPlaying(tune));
+    EXPECT_EQ(audio->isHeld(tune), s.tunePaused);
+    EXPECT_EQ(Mix_Paused(channel) != 0, s.tunePaused);
+    EXPECT_EQ(Mix_Paused(audio->channelOf(other)) != 0, s.otherPaused);
+  }
+}
+
 TEST_F(SdlAudioTest, AClipThatCannotBeDecodedWarnsOnceAndPlaysNothing) {
   auto audio = open();
   AudioClip broken{"Demo/Missing", SOUNDS / "Missing.wav", 1.0, 44100, 1};

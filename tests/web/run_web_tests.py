@@ -8,6 +8,7 @@ One browser profile plays a first visit and then the visits after it: the consen
 menu, two fingers at once, the character screen, a photo, a grown-up saving it from the album
 behind the gate (a download, or the share sheet), the first step of the face treatment by
 dragging, the back button, a hidden tab; a reload (the consent remembered, the settings kept);
+the browser's reduced motion (the game's calm motion follows it);
 a damaged store (the defaults, the bad file kept aside); and the network gone (the service
 worker starts the game). Every console
 error fails the run. Screenshots and logs stay in build-web/test-web/.
@@ -431,6 +432,21 @@ def run(args):
         r.no_console_error("after the reload")
         r.check(not r.log_has("syncfs") and not r.log_has("store: lasting storage"),
                 "no write-back while the store is read, and the keep-it question is not asked again")
+        r.check(not r.log_has("motion: calm"), "without the browser's reduced motion the game moves as ever")
+
+        # The browser asks for reduced motion: the game's calm motion follows it, and the main
+        # menu at rest is the same picture from one moment to the next.
+        b.send("Emulation.setEmulatedMedia", features=[{"name": "prefers-reduced-motion", "value": "reduce"}])
+        r.load("reduced motion")
+        b.pump(3.0)
+        r.check(r.log_has("motion: calm, as the device asks"), "reduced motion: the game's motion is calm")
+        first, second = pictures.read_png(r.shot("calm-menu-a")), None
+        b.pump(0.4)
+        second = pictures.read_png(r.shot("calm-menu-b"))
+        still = pictures.block_difference(first, second, 32, 18)
+        r.check(still < 0.05, f"reduced motion: nothing on the main menu moves at rest (block difference {still:.2f})")
+        r.no_console_error("with reduced motion")
+        b.send("Emulation.setEmulatedMedia", features=[{"name": "prefers-reduced-motion", "value": "no-preference"}])
 
         # A damaged store: the settings file in IndexedDB no longer JSON. The game takes the
         # defaults (the consent asked again) and keeps the bad file aside, as on the desktop.

@@ -27,6 +27,38 @@ std::string idText(AudioBackend::SourceId id) { return std::to_string(id); }
 
 }  // namespace
 
+// ---- AudioBackend -------------------------------------------------------------------------
+
+void AudioBackend::setGroupLevel(SoundGroup group, float level) {
+  levels_[static_cast<int>(group)] = clamp01(level);
+}
+
+void AudioBackend::fadeMasterTo(float target, float seconds) {
+  target = clamp01(target);
+  if (!(seconds > 0)) {
+    fadeLeft_ = 0;
+    setMasterVolume(target);
+    return;
+  }
+  fadeFrom_ = masterVolume();
+  fadeTarget_ = target;
+  fadeTime_ = fadeLeft_ = seconds;
+}
+
+void AudioBackend::stepMasterFade(double seconds) {
+  if (fadeLeft_ <= 0 || !(seconds > 0)) return;
+  fadeLeft_ = std::max(0.0f, fadeLeft_ - static_cast<float>(seconds));
+  const float done = 1 - fadeLeft_ / fadeTime_;
+  setMasterVolume(fadeFrom_ + (fadeTarget_ - fadeFrom_) * done);
+}
+
+std::optional<SoundGroup> soundGroupNamed(std::string_view name) {
+  if (name.empty() || name == "effects") return SoundGroup::Effects;
+  if (name == "music") return SoundGroup::Music;
+  if (name == "voices") return SoundGroup::Voices;
+  return std::nullopt;
+}
+
 // ---- HeadlessAudio ------------------------------------------------------------------------
 
 AudioBackend::SourceId HeadlessAudio::createSource() {
@@ -51,6 +83,8 @@ void HeadlessAudio::play(SourceId id, const AudioClip& clip, bool loop, float vo
   v.loop = loop;
   v.volume = clamp01(volume);
   v.remaining = clip.length;
+  v.played = 0;
+  v.held = false;
   v.playing = loop || clip.length > 0;
   v.clip = clip.path;
   if (v.playing) ledger_.started(id, clip.path);
@@ -60,8 +94,24 @@ void HeadlessAudio::stop(SourceId id) {
   record("stop " + idText(id));
   if (auto it = sources_.find(id); it != sources_.end() && it->second.playing) {
     it->second.playing = false;
+    it->second.held = false;
     ledger_.stopped(id);
   }
+}
+
+void HeadlessAudio::holdSource(SourceId id, bool held) {
+  record(std::string(held ? "hold " : "go on ") + idText(id));
+  if (auto it = sources_.find(id); it != sources_.end() && it->second.playing) it->second.held = held;
+}
+
+bool HeadlessAudio::isHeld(SourceId id) const {
+  auto it = sources_.find(id);
+  return it != sources_.end() && it->second.held;
+}
+
+double HeadlessAudio::playedFor(SourceId id) const {
+  auto it = sources_.find(id);
+  return it == sources_.end() ? 0.0 : it->second.played;
 }
 
 bool HeadlessAudio::isPlaying(SourceId id) const {
@@ -112,7 +162,9 @@ void HeadlessAudio::pauseAll(bool paused) {
 void HeadlessAudio::advance(double seconds) {
   if (paused_ || !(seconds > 0)) return;
   for (auto& [id, v] : sources_) {
-    if (!v.playing || v.loop) continue;
+    if (!v.playing || v.held) continue;
+    v.played += seconds;
+    if (v.loop) continue;
     v.remaining -= seconds;
     if (v.remaining <= 0) v.playing = false;
   }
@@ -127,11 +179,19 @@ void AudioSource::describe(Describe<AudioSource>& d) {
   d.field("loop", &AudioSource::loop);
   d.field("volume", &AudioSource::volume);
   d.field("playOnAwake", &AudioSource::playOnAwake);
+  d.field("group", &AudioSource::group);
   d.operation("Play", &AudioSource::play);
   d.operation("Stop", &AudioSource::stop);
 }
 
+SoundGroup AudioSource::soundGroup() const { return soundGroupNamed(group).value_or(SoundGroup::Effects); }
+
+float AudioSource::heardVolume() const { return volume * world().audio().groupLevel(soundGroup()); }
+
 void AudioSource::awake() {
+  if (!soundGroupNamed(group))
+    Log::warning("AudioSource on '" + gameObject().path() + "': no sound group \"" + group +
+                 "\" (effects, music, voices); it plays as effects");
   id_ = world().audio().createSource();
   world().audio().nameSource(id_, gameObject().name());
 }
@@ -145,9 +205,10 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::update() {
-  if (id_ && volume != sentVolume_) {
-    sentVolume_ = volume;
-    world().audio().setSourceVolume(id_, volume);
+  if (!id_) return;
+  if (const float heard = heardVolume(); heard != sentVolume_) {
+    sentVolume_ = heard;
+    world().audio().setSourceVolume(id_, heard);
   }
 }
 
@@ -173,8 +234,8 @@ bool AudioSource::canSound(const AudioClip* c, const char* what) const {
 }
 
 void AudioSource::startVoice() {
-  sentVolume_ = volume;
-  world().audio().play(id_, *clip, loop, volume);
+  sentVolume_ = heardVolume();
+  world().audio().play(id_, *clip, loop, sentVolume_);
 }
 
 void AudioSource::play() {
@@ -188,13 +249,26 @@ void AudioSource::stop() {
 bool AudioSource::isPlaying() const { return id_ && world().audio().isPlaying(id_); }
 
 void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
-  if (canSound(oneShot, "play a one-shot")) world().audio().playOneShot(*oneShot, volume * volumeScale);
+  playOneShot(oneShot, soundGroup(), volumeScale);
 }
+
+void AudioSource::playOneShot(const AudioClip* oneShot, SoundGroup as, float volumeScale) {
+  if (canSound(oneShot, "play a one-shot"))
+    world().audio().playOneShot(*oneShot, volume * volumeScale * world().audio().groupLevel(as));
+}
+
+void AudioSource::hold(bool held) {
+  if (id_) world().audio().holdSource(id_, held);
+}
+
+bool AudioSource::isHeld() const { return id_ && world().audio().isHeld(id_); }
 
 // ---- AudioListener ------------------------------------------------------------------------
 
 float AudioListener::volume(World& w) { return w.audio().masterVolume(); }
 
-void AudioListener::setVolume(World& w, float v) { w.audio().setMasterVolume(v); }
+void AudioListener::setVolume(World& w, float v) { w.audio().fadeMasterTo(v, 0); }
+
+void AudioListener::fadeTo(World& w, float v, float seconds) { w.audio().fadeMasterTo(v, seconds); }
 
 }  // namespace engine

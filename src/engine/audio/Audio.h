@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct AudioClip;
 class World;
 template <class T>
 class Describe;
+
+// What a sound is, for its level: a parent sets music, effects and voices apart.
+enum class SoundGroup : uint8_t { Effects, Music, Voices };
+inline constexpr int SOUND_GROUPS = 3;
 
 class AudioBackend {
  public:
@@ -51,6 +57,20 @@ class AudioBackend {
   virtual void pauseAll(bool paused) = 0;
   // Game time passing; only a headless backend needs it, a real one follows the sound card.
   virtual void advance(double /*seconds*/) {}
+  // Holds a source where it is (true) and lets it go on from there (false); a held source
+  // counts as playing. Playing or stopping it lets go of the hold.
+  virtual void holdSource(SourceId id, bool held) = 0;
+  virtual bool isHeld(SourceId id) const = 0;
+
+  // The level of a group of sounds, 0..1, by which each source and one-shot of the group is
+  // multiplied (sources take a new level on their next update).
+  void setGroupLevel(SoundGroup group, float level);
+  float groupLevel(SoundGroup group) const { return levels_[static_cast<int>(group)]; }
+  // The listener volume eased to `target` over `seconds` (0 or less: at once); a later call or
+  // setMasterVolume takes its place. The world steps it every frame.
+  void fadeMasterTo(float target, float seconds);
+  void stepMasterFade(double seconds);
+  bool masterFading() const { return fadeLeft_ > 0; }
 
   // The name a source's ledger lines carry (its object's name).
   void nameSource(SourceId id, std::string name) { ledger_.nameSource(id, std::move(name)); }
@@ -60,6 +80,10 @@ class AudioBackend {
 
  protected:
   SoundLedger ledger_;
+
+ private:
+  float levels_[SOUND_GROUPS] = {1, 1, 1};
+  float fadeFrom_ = 0, fadeTarget_ = 0, fadeTime_ = 0, fadeLeft_ = 0;
 };
 
 // Plays nothing, but records every call as a readable line and keeps time with advance():
@@ -88,6 +112,10 @@ class HeadlessAudio : public AudioBackend {
   float masterVolume() const override { return master_; }
   void pauseAll(bool paused) override;
   void advance(double seconds) override;
+  void holdSource(SourceId id, bool held) override;
+  bool isHeld(SourceId id) const override;
+  // Seconds a source has played of its clip since it last started (held time not counted).
+  double playedFor(SourceId id) const;
 
   // One-shots still sounding.
   size_t activeOneShots() const { return oneShots_.size(); }
@@ -101,7 +129,9 @@ class HeadlessAudio : public AudioBackend {
  private:
   struct Voice {
     double remaining = 0;  // seconds left of a non-looping clip
+    double played = 0;     // seconds since the start, holds left out
     bool playing = false;
+    bool held = false;
     bool loop = false;
     float volume = 1;
     std::string clip;
@@ -126,13 +156,21 @@ class AudioSource : public Component {
   bool loop = false;
   float volume = 1;
   bool playOnAwake = false;
+  // "effects" (the default), "music" or "voices": the level it is played at.
+  std::string group;
 
   // Without a clip, or on an inactive or disabled source: one warning, nothing plays.
   void play();
   void stop();
   bool isPlaying() const;
-  // Overlapping sounds at volume * volumeScale; does not touch the source's own clip.
+  // Overlapping sounds at volume * volumeScale; does not touch the source's own clip. They
+  // take the level of the source's group, or of `as`.
   void playOneShot(const AudioClip* clip, float volumeScale = 1);
+  void playOneShot(const AudioClip* clip, SoundGroup as, float volumeScale = 1);
+  // Holds the sound where it is, or lets it go on (AudioBackend::holdSource).
+  void hold(bool held);
+  bool isHeld() const;
+  SoundGroup soundGroup() const;
   AudioBackend::SourceId sourceId() const { return id_; }
   // Gives the voice back to the backend, which outlives the world (an app keeps one backend
   // for every world it starts): the world, torn down as a whole without onDestroy, calls it.
@@ -150,14 +188,19 @@ class AudioSource : public Component {
  private:
   void startVoice();
   bool canSound(const AudioClip* c, const char* what) const;
+  float heardVolume() const;  // volume times the group's level
   AudioBackend::SourceId id_ = 0;
-  float sentVolume_ = 1;  // what the backend has, to notice changes of `volume`
+  float sentVolume_ = 1;  // what the backend has, to notice changes of `volume` and the level
 };
 
 // The global listener volume, as the game reads and writes it (the settings' sound switch).
 struct AudioListener {
   static float volume(World& w);
   static void setVolume(World& w, float v);
+  static void fadeTo(World& w, float v, float seconds);
 };
+
+// "effects", "music", "voices" (and "" for effects); nothing for another name.
+std::optional<SoundGroup> soundGroupNamed(std::string_view name);
 
 }  // namespace engine

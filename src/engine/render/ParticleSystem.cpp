@@ -135,15 +135,19 @@ void ParticleSystem::emitOver(double seconds) {
 // between its own moment and the end of the frame, so a stream stays even at any frame rate.
 void ParticleSystem::emitStream(double span, double after) {
   if (!(rate > 0) || !(span > 0)) return;
-  streamCarry_ += rate * span;
+  streamCarry_ += rate * span * (world().calmMotion() ? CALM_SHARE : 1.0);
   while (streamCarry_ >= 1 - CARRY_SLACK) {
     streamCarry_ -= 1;
-    spawn(after + std::max(streamCarry_, 0.0) / rate);
+    spawn(after + std::max(streamCarry_, 0.0) / (rate * (world().calmMotion() ? CALM_SHARE : 1.0)));
   }
 }
 
 void ParticleSystem::emitBurst(double preAge) {
-  for (int i = 0; i < burstCount; ++i) spawn(preAge);
+  // Calm motion: about half as many, never none of a burst that has any.
+  const int count = world().calmMotion() && burstCount > 0
+                        ? std::max(1, static_cast<int>(std::lround(burstCount * CALM_SHARE)))
+                        : burstCount;
+  for (int i = 0; i < count; ++i) spawn(preAge);
 }
 
 void ParticleSystem::spawn(double preAge) {
@@ -151,7 +155,8 @@ void ParticleSystem::spawn(double preAge) {
   Random& random = world().random();
   float angle = (direction + random.range(-spread * 0.5f, spread * 0.5f)) * DEG2RAD;
   Particle p;
-  p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+  const float v = speed * (world().calmMotion() ? static_cast<float>(CALM_SHARE) : 1.0f);
+  p.velocity = {std::cos(angle) * v, std::sin(angle) * v};
   p.lifetime = lifetime;
   p.size = startSize;
   p.color = startColor;

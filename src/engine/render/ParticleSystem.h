@@ -47,6 +47,9 @@ class ParticleSystem : public Component {
   bool turn = true;
   bool playOnAwake = false;
   int maxParticles = 200;
+  // Under calm motion (World::calmMotion) bursts and streams give this share of their
+  // particles, at this share of the speed.
+  static constexpr double CALM_SHARE = 0.5;
 
   // Starts emitting from the beginning; particles still alive stay. A system that is playing
   // goes on as it is.

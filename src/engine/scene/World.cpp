@@ -411,6 +411,7 @@ void World::frame(float dt) {
   lap(timings_.sequences);
   tweens_->advance(dt);
   lap(timings_.tweens);
+  services_.audio->stepMasterFade(dt);
   services_.audio->advance(dt);
   freeDestroyed();
   inFrame_ = false;
@@ -474,6 +475,11 @@ void World::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   services_.audio->pauseAll(paused_ || soundsHeld_);
+}
+
+void World::setCalmMotion(bool on) {
+  if (on && !calmMotion_) tweens_->settleForCalm();
+  calmMotion_ = on;
 }
 
 void World::setSoundsHeld(bool held) {

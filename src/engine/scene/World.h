@@ -171,6 +171,11 @@ class World {
   void setTimingFrames(bool on) { timing_ = on; }
   bool timingFrames() const { return timing_; }
   const FrameTimings& lastTimings() const { return timings_; }
+  // Calm motion (a player's or the device's wish for less movement): looping tweens, shakes
+  // and punches do not start, scale tweens end at once, particle bursts are fewer and slower.
+  // Turned on, what already swings comes to rest.
+  void setCalmMotion(bool on);
+  bool calmMotion() const { return calmMotion_; }
   // A particle system's update reports its own time here (subtracted from the components').
   void addParticleTime(double seconds) { timings_.particles += seconds; }
 
@@ -317,6 +322,7 @@ class World {
   double physicsAccumulator_ = 0;
   uint64_t frameCount_ = 0;
   bool paused_ = false;
+  bool calmMotion_ = false;
   bool timing_ = false;
   FrameTimings timings_;
   bool soundsHeld_ = false;

@@ -203,6 +203,15 @@ void TweenSystem::request(TweenKind kind, GameObject& target, const TweenArgs& a
   e.given = withAxes(given, e.given, axisAxes);
   e.axes = vecAxes | axisAxes;
 
+  // Calm motion: nothing swings, shakes, punches or zooms; a move still moves. A one-off shake
+  // or punch stands still and completes, so that whatever waits on its completion still runs.
+  if (world_.calmMotion()) {
+    if (e.loop != LoopType::None) return;
+    if (kind == TweenKind::Shake || kind == TweenKind::Punch) e.given = Vec3{};
+    // A scale tween that drives no axis is a timer (the blink chains'): it keeps its time.
+    if (kind != TweenKind::Move && kind != TweenKind::Rotate && e.axes != 0) e.duration = 0;
+  }
+
   // One tween of a kind per object: the new one takes over.
   for (Entry& old : tweens_)
     if (!old.dead && old.kind == kind && old.target.get() == &target) old.dead = anyDead_ = true;
@@ -235,6 +244,17 @@ bool TweenSystem::stopFirst(const GameObject& target) {
 }
 
 void TweenSystem::stopAll(const GameObject& target) { stop(target, false); }
+
+void TweenSystem::settleForCalm() {
+  for (Entry& e : tweens_) {
+    if (e.dead) continue;
+    const bool loops = e.loop != LoopType::None;
+    if (!loops && e.kind != TweenKind::Shake && e.kind != TweenKind::Punch) continue;
+    // A loop goes back to where it set out from; a shake or punch to its rest.
+    if (GameObject* o = e.target.get(); o && e.started) writeValue(e.kind, e.local, e.axes, *o, e.from);
+    e.dead = anyDead_ = true;
+  }
+}
 
 size_t TweenSystem::count(const GameObject& target) const {
   return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(),

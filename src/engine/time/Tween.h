@@ -99,6 +99,8 @@ class TweenSystem {
 
   void advance(float dt);                  // once per frame, by the World
   void stopAll(const GameObject& target);  // the object is being destroyed
+  // Calm motion came on: every looping tween, shake and punch ends, its object back at rest.
+  void settleForCalm();
   size_t activeCount() const;
 
   // The tween:: functions come here.

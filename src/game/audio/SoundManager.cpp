@@ -196,7 +196,30 @@ void SoundManager::oneShot(const AudioClip* clip) {
                        "' has no sound source of its own for one-shots");
     return;
   }
-  own->playOneShot(clip);
+  // The voices at the voices' level, everything else at the effects'.
+  own->playOneShot(clip, isVoice(clip) ? engine::SoundGroup::Voices : engine::SoundGroup::Effects);
+}
+
+bool SoundManager::isVoice(const AudioClip* clip) const {
+  for (const AudioClip* voice :
+       {wellDoneVoice, niceVoice, greatVoice, awesomeVoice, youMadeItVoice, endScreenWow})
+    if (clip == voice) return true;
+  return false;
+}
+
+void SoundManager::relocaliseVoices() {
+  // A voice's path is "Voices/<language>/<name>": the same name in the language now.
+  for (const AudioClip* SoundManager::*field :
+       {&SoundManager::wellDoneVoice, &SoundManager::niceVoice, &SoundManager::greatVoice,
+        &SoundManager::awesomeVoice, &SoundManager::youMadeItVoice, &SoundManager::endScreenWow}) {
+    const AudioClip* voice = this->*field;
+    if (!voice) continue;
+    const std::string& path = voice->path;
+    const size_t name = path.rfind('/');
+    if (path.rfind("Voices/", 0) != 0 || name == std::string::npos) continue;
+    if (const AudioClip* again = world().resources().clip("Voices/{language}" + path.substr(name)))
+      this->*field = again;
+  }
 }
 
 const AudioClip* SoundManager::randomCheer() {

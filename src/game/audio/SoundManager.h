@@ -77,6 +77,9 @@ class SoundManager : public engine::Component {
   // stop. (The tools stop their own loops as they go; this is the back key's second line.)
   void stopSoundIfPlaying();
 
+  // The voices again in the game's language now (a parent chose another).
+  void relocaliseVoices();
+
   static void describe(engine::Describe<SoundManager>& d);
 
  protected:
@@ -94,6 +97,7 @@ class SoundManager : public engine::Component {
   bool isVoice(const engine::AudioClip* const SoundManager::*clip) const;
   void toolSound(engine::AudioSource* source, const char* field, bool flag);
   void oneShot(const engine::AudioClip* clip);
+  bool isVoice(const engine::AudioClip* clip) const;
   engine::AudioSource* ownSource();
 
   std::deque<const engine::AudioClip*> waitingVoices_;

@@ -30,7 +30,22 @@ inline constexpr engine::StoredKey CONSENT{"isGDPRInit", 0, 0, 1};
 // Bought out of adverts: 1; anything else shows them.
 inline constexpr engine::StoredKey ADS_FREE{"AdsManager_IsAdsFree", 0, 0, 1};
 
-inline constexpr engine::StoredKey STORED[] = {LANGUAGE,    CHARACTER, HAT,     GLASSES,
-                                               BEARD_STYLE, CONSENT,   ADS_FREE};
+// The settings panel's sound switch: 1 sounds, 0 silences the whole game (and stays so after a
+// restart: a parent who silenced the game expects it to stay silent).
+inline constexpr engine::StoredKey SOUND{"sound", 1, 0, 1};
+
+// The parents' corner's levels, in percent of full: the music, the sound effects (the tools,
+// the clicks), the voices (the cheers).
+inline constexpr engine::StoredKey MUSIC_VOLUME{"musicVolume", 100, 0, 100, "settings", "is no level"};
+inline constexpr engine::StoredKey EFFECTS_VOLUME{"effectsVolume", 100, 0, 100, "settings", "is no level"};
+inline constexpr engine::StoredKey VOICES_VOLUME{"voicesVolume", 100, 0, 100, "settings", "is no level"};
+
+// Calm motion: 0 follows the device (its "reduce motion"), 1 on, 2 off.
+inline constexpr engine::StoredKey CALM_MOTION{"calmMotion", 0, 0, 2, "settings", "is no choice"};
+inline constexpr int CALM_FOLLOWS_DEVICE = 0, CALM_ON = 1, CALM_OFF = 2;
+
+inline constexpr engine::StoredKey STORED[] = {LANGUAGE,     CHARACTER,      HAT,           GLASSES,
+                                               BEARD_STYLE,  CONSENT,        ADS_FREE,      SOUND,
+                                               MUSIC_VOLUME, EFFECTS_VOLUME, VOICES_VOLUME, CALM_MOTION};
 
 }  // namespace game::keys

@@ -81,6 +81,21 @@ void PhotoAlbum::forgetFailed(const engine::ScreenCapture& capture) {
   photos.erase(failed, photos.end());
 }
 
+bool PhotoAlbum::remove(size_t index) {
+  auto& photos = store();
+  if (index >= photos.size()) return false;
+  std::error_code ec;
+  std::filesystem::remove(photos[index].file, ec);  // one already gone is as good as deleted
+  if (ec) {
+    engine::Log::warning("album: " + photos[index].file.filename().string() +
+                         " could not be deleted: " + ec.message());
+    return false;
+  }
+  engine::Log::info("album: " + photos[index].file.filename().string() + " deleted");
+  photos.erase(photos.begin() + std::ptrdiff_t(index));
+  return true;
+}
+
 void PhotoAlbum::clear() {
   store().clear();
   nextNumber = 0;

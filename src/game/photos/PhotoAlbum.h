@@ -24,6 +24,10 @@ class PhotoAlbum {
   // The file for the next photo in `folder` (which need not exist yet), recorded in the album.
   static const Photo& add(const std::filesystem::path& folder);
   static const std::vector<Photo>& photos();
+  // Deletes the photo's file and takes it out of the album (a parent's choice); false when the
+  // index names no photo or the file could not be deleted (it then stays in the album). Its
+  // number is not given again.
+  static bool remove(size_t index);
   // A new run's empty album (and numbering looked up again).
   static void clear();
   // A photo's size in pixels from its PNG header ({0, 0} when the file is not a readable PNG

@@ -10,6 +10,7 @@
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/NavigationManager.h"
+#include "game/screens/ParentsCorner.h"
 
 namespace game {
 
@@ -21,17 +22,25 @@ void MySettingScript::describe(engine::Describe<MySettingScript>& d) {
   d.field("soundEndPoint", &MySettingScript::soundEndPoint);
   d.field("replayEndPoint", &MySettingScript::replayEndPoint);
   d.field("settingEndPoint", &MySettingScript::settingEndPoint);
+  d.field("parentsButton", &MySettingScript::parentsButton);
+  d.field("parentsEndPoint", &MySettingScript::parentsEndPoint);
   d.operation("SettingsButtonClick", &MySettingScript::settingsButtonClick);
   d.operation("CloseSettingsPanel", &MySettingScript::closeSettingsPanel);
   d.operation("SoundOnBtnCallBack", &MySettingScript::soundOnBtnCallBack);
   d.operation("HomeButtonClick", &MySettingScript::homeButtonClick);
   d.operation("ReplayButtonClick", &MySettingScript::replayButtonClick);
+  d.operation("ParentsButtonClick", &MySettingScript::parentsButtonClick);
 }
 
 void MySettingScript::start() { showSoundState(); }
 
+// What the switch shows: on while the sound fades in too.
+bool MySettingScript::soundOn() {
+  return engine::AudioListener::volume(world()) != 0 || world().audio().masterFading();
+}
+
 void MySettingScript::showSoundState() {
-  const bool on = engine::AudioListener::volume(world()) != 0;
+  const bool on = soundOn();
   const engine::Sprite* picture = world().resources().sprite(on ? SOUND_ON_SPRITE : SOUND_OFF_SPRITE);
   auto* image = soundButton ? soundButton->getComponent<engine::Image>() : nullptr;
   if (!image) {
@@ -53,6 +62,7 @@ void MySettingScript::foldIn() {
   slide(homeButton, settingEndPoint);
   slide(soundButton, settingEndPoint);
   slide(replayButton, settingEndPoint);
+  if (parentsButton) slide(parentsButton, settingEndPoint);
   flag = true;
 }
 
@@ -65,6 +75,7 @@ void MySettingScript::settingsButtonClick() {
   slide(homeButton, homeEndPoint);
   slide(soundButton, soundEndPoint);
   slide(replayButton, replayEndPoint);
+  if (parentsButton) slide(parentsButton, parentsEndPoint);
   flag = false;
   // Never cancelled: a second opening schedules a second close.
   invoke("CloseSettingsPanel", CLOSE_AFTER_OPEN);
@@ -74,8 +85,7 @@ void MySettingScript::closeSettingsPanel() { foldIn(); }
 
 void MySettingScript::soundOnBtnCallBack() {
   if (SoundManager* sound = world().service<SoundManager>()) sound->play("buttonClick");
-  // For this run only: the sound state is not stored.
-  engine::AudioListener::setVolume(world(), engine::AudioListener::volume(world()) != 0 ? 0.0f : 1.0f);
+  ParentsChoices::setSound(world(), !soundOn());
   showSoundState();
   invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
 }
@@ -90,6 +100,11 @@ void MySettingScript::homeButtonClick() {
 void MySettingScript::replayButtonClick() {
   stopMusicIfPlaying();
   if (NavigationManager* nav = world().service<NavigationManager>()) nav->setGameScene(GameScene::SELECTION);
+  invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
+}
+
+void MySettingScript::parentsButtonClick() {
+  ParentsCorner::askThenOpen(world());
   invoke("CloseSettingsPanel", CLOSE_AFTER_BUTTON);
 }
 

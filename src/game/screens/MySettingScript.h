@@ -2,8 +2,10 @@
 // The fold-out settings panel: the settings button slides the home, sound and replay buttons
 // out to their anchors and back behind itself, by a second press or by itself 3 s after it
 // opened (a close once scheduled always runs). Sound switches the whole game between silent
-// and full volume for the rest of the run; home leads to the main menu, replay to the level
-// selection, both after stopping the long tool sounds.
+// and sounding, and is stored (a parent who silenced the game expects it to stay silent); on
+// fades in. Home leads to the main menu, replay to the level selection, both after stopping the
+// long tool sounds. The parents' button (when the layout has one) slides out with them and
+// leads to the grown-ups' gate, then the parents' corner.
 
 #include "engine/scene/Component.h"
 
@@ -24,6 +26,8 @@ class MySettingScript : public engine::Component {
   engine::GameObject* soundEndPoint = nullptr;
   engine::GameObject* replayEndPoint = nullptr;
   engine::GameObject* settingEndPoint = nullptr;  // behind the settings button, folded in
+  engine::GameObject* parentsButton = nullptr;    // may be absent
+  engine::GameObject* parentsEndPoint = nullptr;
 
   static constexpr const char* SOUND_ON_SPRITE = "Sound on";
   static constexpr const char* SOUND_OFF_SPRITE = "Sound off";
@@ -39,6 +43,7 @@ class MySettingScript : public engine::Component {
   void homeButtonClick();
   void replayButtonClick();
   void stopMusicIfPlaying();
+  void parentsButtonClick();
 
   static void describe(engine::Describe<MySettingScript>& d);
 
@@ -49,6 +54,7 @@ class MySettingScript : public engine::Component {
   void slide(engine::GameObject* button, const engine::GameObject* anchor);
   void foldIn();
   void showSoundState();
+  bool soundOn();
 
   bool flag = true;  // folded in
 };

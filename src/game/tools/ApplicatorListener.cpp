@@ -143,7 +143,7 @@ void ApplicatorListener::onPointerDown(const engine::PointerEvent&) {
   }
 }
 
-void ApplicatorListener::shake() { shakeLeft_ = SHAKE_TIME; }
+void ApplicatorListener::shake() { shakeLeft_ = world().calmMotion() ? 0 : SHAKE_TIME; }  // calm: no shake
 
 void ApplicatorListener::bounce() {
   if (held_) return;  // in the child's hand already

@@ -218,6 +218,7 @@ void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume)
   if (it == sources_.end()) return;
   Source& s = it->second;
   s.volume = clamp01(volume);
+  s.held = false;
   const bool wasPending = s.pending.has_value();
   s.pending.reset();
   const bool decoding = !chunks_.count(clip.path) && decodingAhead(clip.path);
@@ -254,7 +255,27 @@ void SdlAudio::stop(SourceId id) {
   if (it == sources_.end()) return;
   if (isPlaying(id)) ledger_.stopped(id);
   it->second.pending.reset();
+  it->second.held = false;
   if (holds(id, it->second.channel)) Mix_HaltChannel(it->second.channel);
+}
+
+void SdlAudio::holdSource(SourceId id, bool held) {
+  auto it = sources_.find(id);
+  if (it == sources_.end() || !isPlaying(id)) return;
+  Source& s = it->second;
+  s.held = held;
+  // Under the app's pause every channel is paused already; the pause's end leaves it held.
+  if (paused_ || !holds(id, s.channel)) return;
+  if (held && SDL_GetTicks64() == 0) SDL_Delay(1);  // a pause at tick 0 would not take (pauseAll)
+  if (held)
+    Mix_Pause(s.channel);
+  else
+    Mix_Resume(s.channel);
+}
+
+bool SdlAudio::isHeld(SourceId id) const {
+  auto it = sources_.find(id);
+  return it != sources_.end() && it->second.held;
 }
 
 bool SdlAudio::isPlaying(SourceId id) const {
@@ -338,7 +359,7 @@ void SdlAudio::pauseAll(bool paused) {
   for (int ch = 0; ch < reserved_; ++ch) {
     if (paused)
       Mix_Pause(ch);
-    else
+    else if (auto it = sources_.find(channelOwner_[ch]); it == sources_.end() || !it->second.held)
       Mix_Resume(ch);
   }
   if (paused) Mix_FadeOutGroup(ONE_SHOT_GROUP, ONE_SHOT_FADE_MS);

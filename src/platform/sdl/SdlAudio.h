@@ -65,6 +65,8 @@ class SdlAudio : public AudioBackend {
   void setMasterVolume(float volume) override;
   float masterVolume() const override { return master_; }
   void pauseAll(bool paused) override;
+  void holdSource(SourceId id, bool held) override;
+  bool isHeld(SourceId id) const override;
   // Starts the sources whose clips have landed from decoding ahead.
   void advance(double seconds) override;
 
@@ -94,6 +96,7 @@ class SdlAudio : public AudioBackend {
     // Asked to play a clip still being decoded ahead: it starts when the clip lands.
     std::optional<AudioClip> pending;
     bool pendingLoop = false;
+    bool held = false;  // its channel paused where it was, until let go
   };
   int freeReservedChannel();
   void growReserved();

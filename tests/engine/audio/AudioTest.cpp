@@ -207,7 +207,7 @@ TEST_F(AudioTest, LayoutNamesItsFieldsAndOperations) {
   const TypeInfo& info = Registry::global().add<AudioSource>("AudioSource");
   std::set<std::string> names;
   for (const FieldInfo& f : info.fields) names.insert(f.name);
-  EXPECT_EQ(names, (std::set<std::string>{"clip", "loop", "volume", "playOnAwake"}));
+  EXPECT_EQ(names, (std::set<std::string>{"clip", "loop", "volume", "playOnAwake", "group"}));
   ASSERT_NE(info.operation("Play"), nullptr);
   ASSERT_NE(info.operation("Stop"), nullptr);
   source.clip = &music;
@@ -296,6 +296,86 @@ TEST_F(AudioTest, APauseHoldsSourcesButLetsNoOneShotWaitForItsEnd) {
   audio.pauseAll(false);
   EXPECT_EQ(audio.activeOneShots(), 0u);
   EXPECT_TRUE(source.isPlaying());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Each group's level multiplies what its sources and one-shots send, a source taking a new
+// level on its next update; an unknown group plays as effects.
+TEST_F(AudioTest, AGroupsLevelScalesItsSourcesAndOneShotsOnly) {
+  source.clip = &music;
+  source.loop = true;
+  source.volume = 0.8f;
+  source.group = "music";
+  source.play();
+  GameObject& other = world.createObject("Effects");
+  AudioSource& effects = other.addComponent<AudioSource>();
+  struct Case {
+    SoundGroup group;
+    float level, musicHeard, effectsHeard, musicOneShot, voiceOneShot;
+  };
+  for (const Case& c : {Case{SoundGroup::Music, 0.5f, 0.4f, 1, 0.4f, 0.8f},
+                        Case{SoundGroup::Voices, 0.25f, 0.4f, 1, 0.4f, 0.2f},
+                        Case{SoundGroup::Effects, 0, 0.4f, 0, 0.4f, 0.2f}}) {
+    SCOPED_TRACE(int(c.group));
+    audio.setGroupLevel(c.group, c.level);
+    run(FRAME);
+    EXPECT_FLOAT_EQ(audio.sourceVolume(source.sourceId()), c.musicHeard);
+    EXPECT_FLOAT_EQ(audio.sourceVolume(effects.sourceId()), c.effectsHeard * effects.volume);
+    audio.calls.clear();
+    source.playOneShot(&click);
+    source.playOneShot(&click, SoundGroup::Voices);
+    ASSERT_EQ(audio.calls.size(), 2u);
+    EXPECT_EQ(audio.calls[0], "oneshot Demo/Click " + std::to_string(c.musicOneShot).substr(0, 3));
+    EXPECT_EQ(audio.calls[1], "oneshot Demo/Click " + std::to_string(c.voiceOneShot).substr(0, 3));
+  }
+  EXPECT_EQ(soundGroupNamed("birds"), std::nullopt);
+  EXPECT_EQ(soundGroupNamed(""), SoundGroup::Effects);
+}
+
+// Held, a source keeps its place and counts as playing; let go, it goes on from there; a play
+// starts it again from the beginning.
+TEST_F(AudioTest, AHeldSourceKeepsItsPlaceUntilLetGo) {
+  source.clip = &music;
+  source.loop = true;
+  source.play();
+  run(1);
+  source.hold(true);
+  run(3);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_TRUE(source.isHeld());
+  EXPECT_DOUBLE_EQ(audio.playedFor(source.sourceId()), 1.0);
+  source.hold(false);
+  run(0.5f);
+  EXPECT_DOUBLE_EQ(audio.playedFor(source.sourceId()), 1.5);
+  source.hold(true);
+  source.play();
+  EXPECT_FALSE(source.isHeld());
+  EXPECT_DOUBLE_EQ(audio.playedFor(source.sourceId()), 0.0);
+}
+
+// The listener volume eased over a time, a frame at a time; setting it outright ends the ease.
+TEST_F(AudioTest, TheListenerVolumeEasesInAndASettingEndsTheEase) {
+  AudioListener::setVolume(world, 0);
+  AudioListener::fadeTo(world, 1, 0.5f);
+  EXPECT_EQ(AudioListener::volume(world), 0);
+  struct Step {
+    float after, volume;
+  };
+  for (const Step& s : {Step{0.25f, 0.5f}, Step{0.25f, 1}, Step{1, 1}}) {
+    run(s.after);
+    EXPECT_FLOAT_EQ(AudioListener::volume(world), s.volume);
+  }
+  AudioListener::setVolume(world, 0);
+  AudioListener::fadeTo(world, 1, 1);
+  run(0.25f);
+  AudioListener::setVolume(world, 0);
+  run(1);
+  EXPECT_EQ(AudioListener::volume(world), 0) << "the ease ended";
 }
 
 }  // namespace

@@ -314,3 +314,41 @@ TEST_F(ParticleSystemTest, LayoutNamesItsFieldsAndOperations) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Calm motion: a burst of half as many (never none of one that has any), flying at half the
+// speed; a stream at half its rate.
+TEST_F(ParticleSystemTest, UnderCalmMotionBurstsAreFewerAndSlower) {
+  fx.lifetime = 1;
+  fx.speed = 200;
+  struct Case {
+    bool calm;
+    int burst;
+    size_t particles;
+    float speed;
+  };
+  for (const Case& c : {Case{false, 12, 12, 200}, Case{true, 12, 6, 100}, Case{true, 1, 1, 100}}) {
+    SCOPED_TRACE(std::to_string(c.calm) + " " + std::to_string(c.burst));
+    world.setCalmMotion(c.calm);
+    fx.clear();
+    fx.burstCount = c.burst;
+    fx.play();
+    ASSERT_EQ(fx.particles().size(), c.particles);
+    for (const Particle& p : fx.particles())
+      EXPECT_NEAR(std::hypot(p.velocity.x, p.velocity.y), c.speed, 1e-3f);
+    fx.stop();
+  }
+  world.setCalmMotion(true);
+  fx.clear();
+  fx.burstCount = 0;
+  fx.rate = 64;
+  fx.duration = 1;
+  fx.play();
+  run(1);
+  EXPECT_NEAR(double(fx.particles().size()), 32, 1);
+}
+
+}  // namespace
+}  // namespace engine

@@ -311,3 +311,85 @@ TEST_F(TweenTest, InactiveObjectsHoldTheirTweens) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Calm motion: nothing swings, shakes, punches or zooms, and what waits on a completion still
+// hears it; a move still moves. Turned on, what already swings comes to rest where it set out.
+TEST(TweenCalmTest, UnderCalmMotionOnlyMovesMoveAndCompletionsStillCome) {
+  registerEngineComponents();
+  Registry::global().add<TweenProbe>("TweenProbe");
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&)> ask;
+    Vec3 scaleAfterAFrame, positionAfterAFrame;
+    int completions;
+  };
+  const Case cases[] = {
+      {"a pulse",
+       [](GameObject& o) {
+         tween::scaleTo(o, {{"scale", Vec3{2, 2, 1}}, {"time", 0.5f}, {"looptype", "pingPong"}});
+       },
+       Vec3{1, 1, 1}, Vec3{}, 0},
+      {"a zoom",
+       [](GameObject& o) {
+         tween::scaleTo(o, {{"scale", Vec3{2, 2, 1}}, {"time", 0.5f}, {"oncomplete", "Done"}});
+       },
+       Vec3{2, 2, 1}, Vec3{}, 1},
+      {"a shake",
+       [](GameObject& o) {
+         tween::shakePosition(o, {{"amount", Vec3{1, 1, 0}}, {"time", 0.5f}, {"oncomplete", "Done"}});
+       },
+       Vec3{1, 1, 1}, Vec3{}, 1},
+      {"a punch",
+       [](GameObject& o) {
+         tween::punchPosition(o, {{"amount", Vec3{1, 1, 0}}, {"time", 0.5f}, {"oncomplete", "Done"}});
+       },
+       Vec3{1, 1, 1}, Vec3{}, 1},
+      {"a move",
+       [](GameObject& o) {
+         tween::moveTo(o, {{"position", Vec3{1, 0, 0}}, {"time", 1.0f}, {"easetype", "linear"}});
+       },
+       Vec3{1, 1, 1}, Vec3{2 * DT, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    world.setCalmMotion(true);
+    GameObject& o = world.createObject("Title");
+    auto& probe = o.addComponent<TweenProbe>();
+    c.ask(o);
+    world.frame(DT);
+    world.frame(DT);
+    EXPECT_FLOAT_EQ(o.transform().localScale().x, c.scaleAfterAFrame.x);
+    EXPECT_NEAR(o.transform().position().x, c.positionAfterAFrame.x, 1e-5f);
+    EXPECT_FLOAT_EQ(o.transform().position().y, 0);
+    EXPECT_EQ(probe.done, c.completions);
+  }
+
+  {
+    World world;
+    world.setCalmMotion(true);
+    GameObject& o = world.createObject("Eye");
+    auto& probe = o.addComponent<TweenProbe>();
+    tween::scaleTo(o, {{"time", 0.5f}, {"oncomplete", "Done"}});
+    for (int i = 0; i < 20; ++i) world.frame(DT);
+    EXPECT_EQ(probe.done, 0) << "a timer keeps its time";
+    for (int i = 0; i < 20; ++i) world.frame(DT);
+    EXPECT_EQ(probe.done, 1);
+  }
+
+  World world;
+  GameObject& o = world.createObject("Play");
+  tween::scaleTo(o, {{"scale", Vec3{2, 2, 1}}, {"time", 1.0f}, {"looptype", "pingPong"}});
+  tween::moveTo(o, {{"position", Vec3{4, 0, 0}}, {"time", 2.0f}});
+  for (int i = 0; i < 20; ++i) world.frame(DT);
+  ASSERT_GT(o.transform().localScale().x, 1.01f);
+  world.setCalmMotion(true);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 1) << "back at rest";
+  EXPECT_EQ(tween::count(o), 1u) << "the move goes on";
+}
+
+}  // namespace
+}  // namespace engine

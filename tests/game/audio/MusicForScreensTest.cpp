@@ -1,4 +1,5 @@
-// The menu's tune under the shell screens, the calm one under the treatments, each change faded.
+// The menu's tune under the shell screens, the calm one under the treatments: each keeps its
+// place while the other plays, and a change cross-fades the two without a dip.
 
 #include "game/audio/MusicForScreens.h"
 
@@ -15,39 +16,53 @@ namespace {
 
 using testing::FRAME;
 
-TEST(MusicForScreensTest, TheTreatmentsGetTheCalmTuneFadedInAndTheMenuGetsItsOwnBack) {
+TEST(MusicForScreensTest, EachTuneComesBackWhereItWasAndTheChangeNeverDips) {
   auto world = testing::makeGameWorld();
   ASSERT_TRUE(world->loadScene(1));
   world->frame(FRAME);
+  auto* audio = dynamic_cast<engine::HeadlessAudio*>(&world->audio());
+  ASSERT_NE(audio, nullptr);
   engine::GameObject* music = world->findByName("Music");
   ASSERT_NE(music, nullptr);
-  auto* source = music->getComponent<engine::AudioSource>();
+  auto* menu = music->getComponent<engine::AudioSource>();
   auto* follow = music->getComponent<MusicForScreens>();
   ASSERT_NE(follow, nullptr);
-  const float full = source->volume;
-  EXPECT_EQ(source->clip, follow->menuTune);
-  EXPECT_TRUE(source->isPlaying());
+  engine::AudioSource* calm = follow->treatmentSource;
+  ASSERT_NE(calm, nullptr);
+  EXPECT_EQ(menu->clip, follow->menuTune);
+  EXPECT_EQ(calm->clip, follow->treatmentTune);
+  EXPECT_EQ(menu->soundGroup(), engine::SoundGroup::Music);
+  EXPECT_EQ(calm->soundGroup(), engine::SoundGroup::Music);
+  const float full = menu->volume;
+  testing::run(*world, 3);
 
   struct Step {
     GameScene scene;
-    const engine::AudioClip* MusicForScreens::*tune;
+    engine::AudioSource* up;
+    engine::AudioSource* down;
   };
-  for (const Step& step : {Step{GameScene::FACETREATMENT, &MusicForScreens::treatmentTune},
-                           Step{GameScene::LEGSPA, &MusicForScreens::treatmentTune},
-                           Step{GameScene::SELECTION, &MusicForScreens::menuTune}}) {
+  for (const Step& step : {Step{GameScene::FACETREATMENT, calm, menu}, Step{GameScene::LEGSPA, calm, menu},
+                           Step{GameScene::SELECTION, menu, calm}, Step{GameScene::FACESPA, calm, menu}}) {
+    SCOPED_TRACE(gameSceneName(step.scene));
+    const double placeBefore = audio->playedFor(step.up->sourceId());
     world->service<NavigationManager>()->setGameScene(step.scene);
-    const engine::AudioClip* before = source->clip;
-    testing::run(*world, follow->fadeTime * 0.5f);
-    if (before != follow->*step.tune) {
-      EXPECT_EQ(source->clip, before) << "the old tune fades first";
-      EXPECT_LT(source->volume, full);
-      EXPECT_GT(source->volume, 0);
+    float least = 2, most = 0;
+    for (float t = 0; t < follow->fadeTime * 1.5f; t += FRAME) {
+      world->frame(FRAME);
+      const float together = step.up->volume + (step.down->isHeld() ? 0 : step.down->volume);
+      least = std::min(least, together);
+      most = std::max(most, together);
     }
-    testing::run(*world, follow->fadeTime * 2 + 0.1f);
-    EXPECT_EQ(source->clip, follow->*step.tune) << int(step.scene);
-    EXPECT_TRUE(source->isPlaying());
-    EXPECT_FLOAT_EQ(source->volume, full) << "faded back in";
+    EXPECT_NEAR(least, full, 1e-4f) << "no dip";
+    EXPECT_NEAR(most, full, 1e-4f) << "no swell";
+    EXPECT_FLOAT_EQ(step.up->volume, full);
+    EXPECT_TRUE(step.up->isPlaying());
+    EXPECT_FALSE(step.up->isHeld());
+    EXPECT_TRUE(step.down->isHeld()) << "kept where it was";
+    EXPECT_GE(audio->playedFor(step.up->sourceId()), placeBefore) << "on from its place, not from bar 1";
   }
+  // Held while the calm tune played: the menu's tune had played 3 s and its fade-out first.
+  EXPECT_GT(audio->playedFor(menu->sourceId()), 3.0);
 }
 
 }  // namespace

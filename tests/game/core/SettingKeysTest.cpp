@@ -43,7 +43,8 @@ TEST_F(SettingKeysTest, StoredKeysKeepTheirSpellingsAndTheReadersUseThem) {
   std::vector<std::string> spelt;
   for (const engine::StoredKey& key : keys::STORED) spelt.emplace_back(key.key);
   EXPECT_EQ(spelt, (std::vector<std::string>{"language", "Character", "Hat", "Glasses", "BeardStyle",
-                                             "isGDPRInit", "AdsManager_IsAdsFree"}));
+                                             "isGDPRInit", "AdsManager_IsAdsFree", "sound", "musicVolume",
+                                             "effectsVolume", "voicesVolume", "calmMotion"}));
   EXPECT_STREQ(Outfit::CHARACTER_KEY, keys::CHARACTER.key);
   EXPECT_STREQ(Outfit::BEARD_KEY, keys::BEARD_STYLE.key);
   EXPECT_STREQ(Loading::CONSENT_KEY, keys::CONSENT.key);

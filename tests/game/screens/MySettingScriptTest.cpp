@@ -8,7 +8,9 @@
 #include "engine/resources/StoredSettings.h"
 #include "engine/ui/Ui.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/SettingKeys.h"
 #include "game/screens/MySettingScript.h"
+#include "game/screens/ParentsCorner.h"
 #include "game/screens/ShellTestWorld.h"
 
 namespace game {
@@ -112,21 +114,25 @@ TEST(MySettingScriptTest, TheSoundButtonSwitchesTheWholeGameAndItsPicture) {
   auto* picture = p.soundButton->getComponent<engine::Image>();
   EXPECT_EQ(picture->overrideSprite, on);
 
+  // Off silences at once; on fades in over half a second. Either is stored.
   struct Case {
-    float volumeAfter;
+    float volumeAtOnce, volumeHalfWay, volumeAfter;
     const engine::Sprite* picture;
   };
   p.settingsButtonClick();
-  for (const Case& c : {Case{0, off}, Case{1, on}, Case{0, off}}) {
+  for (const Case& c : {Case{0, 0, 0, off}, Case{0, 0.5f, 1, on}, Case{0, 0, 0, off}}) {
     SCOPED_TRACE(c.volumeAfter);
     p.soundOnBtnCallBack();
-    EXPECT_EQ(engine::AudioListener::volume(*shell.world), c.volumeAfter);
     EXPECT_EQ(picture->overrideSprite, c.picture);
+    EXPECT_EQ(shell.world->settings().get(keys::SOUND), c.volumeAfter > 0 ? 1 : 0) << "stored";
+    EXPECT_EQ(engine::AudioListener::volume(*shell.world), c.volumeAtOnce);
+    shell.run(ParentsChoices::SOUND_FADE_IN / 2);
+    EXPECT_NEAR(engine::AudioListener::volume(*shell.world), c.volumeHalfWay, 0.05f);
+    shell.run(ParentsChoices::SOUND_FADE_IN / 2 + 0.02f);
+    EXPECT_EQ(engine::AudioListener::volume(*shell.world), c.volumeAfter);
   }
-  EXPECT_FALSE(p.folded());
   shell.run(1.05f);
   EXPECT_TRUE(p.folded()) << "1 s after the sound button";
-  EXPECT_FALSE(shell.world->settings().hasKey("sound")) << "not stored";
 
   // A panel made while the game is silent shows it.
   shell.show(GS::FACETREATMENT);
