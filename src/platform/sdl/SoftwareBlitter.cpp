@@ -9,7 +9,24 @@ namespace engine {
 
 namespace {
 constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
+
+// The software blitter's own arithmetic (every product divided by 255, rounding down), so it
+// looks the same, the four channels of a pixel at once, each in 16 bits of one word:
+// x / 255 == (x + (x >> 8) + 1) >> 8 for every product of two bytes, and such products side
+// by side never carry into each other.
+constexpr uint64_t LANES = 0x00ff00ff00ff00ffull, ONES = 0x0001000100010001ull, ALPHA = 0xffull << 48;
+inline uint64_t spread(uint32_t p) {  // 0xAARRGGBB -> 0x00AA00GG00RR00BB
+  return static_cast<uint64_t>(p & 0x00ff00ffu) | (static_cast<uint64_t>((p >> 8) & 0x00ff00ffu) << 32);
 }
+inline uint64_t div255(uint64_t x) { return ((x + ((x >> 8) & LANES) + ONES) >> 8) & LANES; }
+inline uint32_t div255(uint32_t x) { return (x + (x >> 8) + 1) >> 8; }
+// The source's colours times a (its alpha, already faded), a as the alpha; the frame's times
+// the rest.
+inline uint32_t blendPixel(uint32_t s, uint64_t a, uint32_t d) {
+  const uint64_t sum = ((div255(spread(s) * a) & ~ALPHA) | (a << 48)) + div255(spread(d) * (255 - a));
+  return static_cast<uint32_t>(sum) | (static_cast<uint32_t>(sum >> 32) << 8);
+}
+}  // namespace
 
 SoftwareBlitter::SoftwareBlitter(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info;
@@ -66,17 +83,8 @@ bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, cons
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
   SDL_RenderFlush(renderer_);  // what came before lands first
   if (SDL_MUSTLOCK(output_)) SDL_LockSurface(output_);
-  // The software blitter's own arithmetic (every product divided by 255, rounding down), so it
-  // looks the same, the four channels of a pixel at once, each in 16 bits of one word:
-  // x / 255 == (x + (x >> 8) + 1) >> 8 for every product of two bytes, and such products side
-  // by side never carry into each other. A third of a busy frame's pictures are faded; this is
-  // their whole cost.
-  const uint64_t mod = alpha;
-  constexpr uint64_t LANES = 0x00ff00ff00ff00ffull, ONES = 0x0001000100010001ull, ALPHA = 0xffull << 48;
-  auto spread = [](uint32_t p) {  // 0xAARRGGBB -> 0x00AA00GG00RR00BB
-    return static_cast<uint64_t>(p & 0x00ff00ffu) | (static_cast<uint64_t>((p >> 8) & 0x00ff00ffu) << 32);
-  };
-  auto div255 = [&](uint64_t x) { return ((x + ((x >> 8) & LANES) + ONES) >> 8) & LANES; };
+  // A third of a busy frame's pictures are faded; this is their whole cost.
+  const uint32_t mod = alpha;
   for (int y = 0; y < drawn.h; ++y) {
     const auto* src =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
@@ -87,12 +95,9 @@ bool SoftwareBlitter::blendFaded(SDL_Texture* texture, const DrawVertex* v, cons
                 drawn.x;
     for (int x = 0; x < drawn.w; ++x) {
       const uint32_t s = src[x];
-      const uint64_t a = ((s >> 24) * mod + ((s >> 24) * mod >> 8) + 1) >> 8;
+      const uint32_t a = div255((s >> 24) * mod);
       if (a == 0) continue;
-      // The source's colours times its alpha, its alpha as it is; the frame's times the rest.
-      const uint64_t sum =
-          ((div255(spread(s) * a) & ~ALPHA) | (a << 48)) + div255(spread(dst[x]) * (255 - a));
-      dst[x] = static_cast<uint32_t>(sum) | (static_cast<uint32_t>(sum >> 32) << 8);
+      dst[x] = blendPixel(s, a, dst[x]);
     }
   }
   if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
@@ -266,6 +271,205 @@ void SoftwareBlitter::dropScaledCopies(bool all) {
     if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) dropScaledCopy(it);
     it = next;
   }
+  for (auto it = turned_.begin(); it != turned_.end();) {
+    auto next = std::next(it);
+    if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) dropTurnedCopy(it);
+    it = next;
+  }
+}
+
+// ---- Turned particles ----------------------------------------------------------------------
+
+bool SoftwareBlitter::placeTurned(SDL_Texture* texture, const DrawVertex* v, TurnedPlace& out) const {
+  if (!software_ || !output_ ||
+      (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))
+    return false;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+  // A rectangle, not mirrored, its picture's part upright in it.
+  const float ex = v[1].x - v[0].x, ey = v[1].y - v[0].y;  // along u
+  const float fx = v[3].x - v[0].x, fy = v[3].y - v[0].y;  // along v
+  const float w = std::sqrt(ex * ex + ey * ey), h = std::sqrt(fx * fx + fy * fy);
+  if (!(w >= 2) || !(h >= 2) || ex * fy - ey * fx <= 0) return false;
+  if (std::fabs(ex * fx + ey * fy) > 1e-3f * w * h) return false;
+  if (std::fabs(v[0].x + ex + fx - v[2].x) > 0.01f || std::fabs(v[0].y + ey + fy - v[2].y) > 0.01f) return false;
+  if (v[0].u != v[3].u || v[1].u != v[2].u || v[0].v != v[1].v || v[2].v != v[3].v || !(v[1].u > v[0].u) ||
+      !(v[3].v > v[0].v))
+    return false;
+  int access = 0, texW = 0, texH = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != FRAME_FORMAT)
+    return false;
+  TurnedKey& k = out.key;
+  k.texture = texture;
+  k.x = static_cast<int>(std::lround(v[0].u * texW));
+  k.y = static_cast<int>(std::lround(v[0].v * texH));
+  k.w = static_cast<int>(std::lround((v[1].u - v[0].u) * texW));
+  k.h = static_cast<int>(std::lround((v[3].v - v[0].v) * texH));
+  if (k.w < 1 || k.h < 1) return false;
+  // The ladder: sizes 2^(1/4) apart, the copy at the first at or above the quad's larger side.
+  const float side = std::max(w, h);
+  const float rung = std::ceil(std::exp2(std::ceil(4 * std::log2(side) - 1e-3f) / 4));
+  const float grow = rung / side;
+  k.copyW = std::max(1, static_cast<int>(std::lround(w * grow)));
+  k.copyH = std::max(1, static_cast<int>(std::lround(h * grow)));
+  constexpr float PI = 3.14159265358979f;
+  const float turns = std::atan2(ey, ex) / (2 * PI) * TURN_STEPS;
+  k.step = ((static_cast<int>(std::lround(turns)) % TURN_STEPS) + TURN_STEPS) % TURN_STEPS;
+  k.unused = 0;
+  const float angle = k.step * (2 * PI / TURN_STEPS);
+  const float c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+  // One pixel more on each side for the filter's edge.
+  out.boxW = static_cast<int>(std::ceil(k.copyW * c + k.copyH * s)) + 2;
+  out.boxH = static_cast<int>(std::ceil(k.copyW * s + k.copyH * c)) + 2;
+  if (static_cast<size_t>(out.boxW) * static_cast<size_t>(out.boxH) * 4 > TURNED_BYTES / 8) return false;
+  // Drawn at the copy's size times the quad's, around the quad's centre at whole pixels.
+  const int dw = std::max(1, static_cast<int>(std::lround(out.boxW * (w / k.copyW))));
+  const int dh = std::max(1, static_cast<int>(std::lround(out.boxH * (h / k.copyH))));
+  const float cx = (v[0].x + v[2].x) * 0.5f, cy = (v[0].y + v[2].y) * 0.5f;
+  out.dst = {static_cast<int>(std::lround(cx - dw * 0.5f)), static_cast<int>(std::lround(cy - dh * 0.5f)), dw, dh};
+  return true;
+}
+
+bool SoftwareBlitter::turnedRect(SDL_Texture* texture, const DrawVertex* corners, SDL_Rect& out) const {
+  TurnedPlace place;
+  if (!placeTurned(texture, corners, place)) return false;
+  out = place.dst;
+  return true;
+}
+
+SDL_Surface* SoftwareBlitter::makeTurned(const TurnedPlace& p) const {
+  const TurnedKey& k = p.key;
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(k.texture, nullptr, nullptr, &texW, &texH);
+  // Upright at the copy's size first (the same filter as a scaled copy), then turned.
+  SDL_Surface* upright = SDL_CreateRGBSurfaceWithFormat(0, k.copyW, k.copyH, 32, FRAME_FORMAT);
+  SDL_Surface* turned = SDL_CreateRGBSurfaceWithFormat(0, p.boxW, p.boxH, 32, FRAME_FORMAT);
+  bool ok = false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (upright && turned && SDL_LockTexture(k.texture, nullptr, &pixels, &pitch) == 0) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, FRAME_FORMAT);
+    const SDL_Rect src{k.x, k.y, k.w, k.h};
+    ok = from && SDL_SoftStretchLinear(from, &src, upright, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_UnlockTexture(k.texture);
+  }
+  if (!ok) {
+    SDL_FreeSurface(upright);
+    SDL_FreeSurface(turned);
+    return nullptr;
+  }
+  // Each pixel of the box from the upright copy turned back, filtered between its four
+  // nearest pixels weighted by their alpha (no dark rim from see-through neighbours).
+  const float angle = k.step * (2 * 3.14159265358979f / TURN_STEPS);
+  const float c = std::cos(angle), s = std::sin(angle);
+  const auto* in = static_cast<const uint32_t*>(upright->pixels);
+  const int inPitch = upright->pitch / 4;
+  for (int y = 0; y < p.boxH; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(turned->pixels) + static_cast<size_t>(y) * turned->pitch);
+    const float dy = y + 0.5f - p.boxH * 0.5f;
+    for (int x = 0; x < p.boxW; ++x) {
+      const float dx = x + 0.5f - p.boxW * 0.5f;
+      const float lx = dx * c + dy * s + k.copyW * 0.5f - 0.5f, ly = -dx * s + dy * c + k.copyH * 0.5f - 0.5f;
+      const int x0 = static_cast<int>(std::floor(lx)), y0 = static_cast<int>(std::floor(ly));
+      const float tx = lx - x0, ty = ly - y0;
+      float sa = 0, sr = 0, sg = 0, sb = 0;
+      for (int j = 0; j < 2; ++j) {
+        const int yy = y0 + j;
+        if (yy < 0 || yy >= k.copyH) continue;
+        for (int i = 0; i < 2; ++i) {
+          const int xx = x0 + i;
+          if (xx < 0 || xx >= k.copyW) continue;
+          const uint32_t px = in[static_cast<size_t>(yy) * inPitch + xx];
+          const float weight = (i ? tx : 1 - tx) * (j ? ty : 1 - ty) * static_cast<float>(px >> 24);
+          sa += weight;
+          sr += weight * ((px >> 16) & 255);
+          sg += weight * ((px >> 8) & 255);
+          sb += weight * (px & 255);
+        }
+      }
+      uint32_t out = 0;
+      if (sa >= 0.5f) {
+        const auto channel = [&](float sum) { return std::min(255u, static_cast<uint32_t>(sum / sa + 0.5f)); };
+        out = (std::min(255u, static_cast<uint32_t>(sa + 0.5f)) << 24) | (channel(sr) << 16) | (channel(sg) << 8) |
+              channel(sb);
+      }
+      row[x] = out;
+    }
+  }
+  SDL_FreeSurface(upright);
+  return turned;
+}
+
+void SoftwareBlitter::dropTurnedCopy(TurnedCopies::iterator it) {
+  if (it->second.surface) {
+    turnedBytes_ -= static_cast<size_t>(it->second.surface->w) * static_cast<size_t>(it->second.surface->h) * 4;
+    SDL_FreeSurface(it->second.surface);
+  }
+  turned_.erase(it);
+}
+
+bool SoftwareBlitter::drawTurned(SDL_Texture* texture, const DrawVertex* v) {
+  TurnedPlace p;
+  if (!placeTurned(texture, v, p)) return false;
+  SDL_Surface* copy = nullptr;
+  {
+    auto found = turned_.find(p.key);
+    if (found != turned_.end()) {
+      found->second.lastUsed = frame_;
+      copy = found->second.surface;
+    } else {
+      const size_t bytes = static_cast<size_t>(p.boxW) * static_cast<size_t>(p.boxH) * 4;
+      // Over the budget: those not drawn in this frame go, longest unused first (a burst's
+      // particles move to the next size together, leaving the last size's copies behind).
+      while (turnedBytes_ + bytes > TURNED_BYTES) {
+        auto oldest = turned_.end();
+        for (auto it = turned_.begin(); it != turned_.end(); ++it)
+          if (it->second.lastUsed < frame_ &&
+              (oldest == turned_.end() || it->second.lastUsed < oldest->second.lastUsed))
+            oldest = it;
+        if (oldest == turned_.end()) break;
+        dropTurnedCopy(oldest);
+      }
+      copy = makeTurned(p);
+      if (!copy) return false;
+      turned_[p.key] = TurnedCopy{copy, frame_};
+      turnedBytes_ += bytes;
+    }
+  }
+  const SDL_Rect out{0, 0, output_->w, output_->h};
+  SDL_Rect visible, drawn;
+  if (!SDL_IntersectRect(&p.dst, &clip_, &visible) || !SDL_IntersectRect(&visible, &out, &drawn)) return true;
+  SDL_RenderFlush(renderer_);  // what came before lands first
+  if (SDL_MUSTLOCK(output_)) SDL_LockSurface(output_);
+  // Scaled to the quad's size by the nearest pixel, counted from the quad's own corner so that
+  // any clip gives the same pixels; tinted and faded as SDL's blitter does it.
+  columns_.resize(static_cast<size_t>(drawn.w));
+  for (int x = 0; x < drawn.w; ++x)
+    columns_[static_cast<size_t>(x)] =
+        static_cast<int>((static_cast<int64_t>(2 * (drawn.x + x - p.dst.x) + 1) * p.boxW) / (2 * p.dst.w));
+  const uint32_t mr = v[0].r, mg = v[0].g, mb = v[0].b, ma = v[0].a;
+  const bool tinted = mr != 255 || mg != 255 || mb != 255;
+  for (int y = 0; y < drawn.h; ++y) {
+    const int sy = static_cast<int>((static_cast<int64_t>(2 * (drawn.y + y - p.dst.y) + 1) * p.boxH) / (2 * p.dst.h));
+    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
+                                                        static_cast<size_t>(sy) * copy->pitch);
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                            static_cast<size_t>(drawn.y + y) * output_->pitch) +
+                drawn.x;
+    for (int x = 0; x < drawn.w; ++x) {
+      uint32_t s = src[columns_[static_cast<size_t>(x)]];
+      const uint32_t a = div255((s >> 24) * ma);
+      if (a == 0) continue;
+      if (tinted)
+        s = (((s >> 16) & 255) * mr / 255) << 16 | (((s >> 8) & 255) * mg / 255) << 8 | ((s & 255) * mb / 255);
+      dst[x] = a == 255 ? (s | 0xff000000u) : blendPixel(s, a, dst[x]);
+    }
+  }
+  if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+  return true;
 }
 
 // ---- Mirrored quads on the software renderer ---------------------------------------------------

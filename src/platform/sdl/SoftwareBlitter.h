@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/DamageRegions.h"
 #include "engine/render/DrawList.h"
@@ -71,7 +72,46 @@ class SoftwareBlitter {
   static bool isMirroredRect(const DrawVertex* corners);
   void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
 
+  // Turned particles (hearts, confetti): SDL's software renderer rasterises a turned quad as
+  // two triangles, unpacking, tinting and blending every pixel of each one's box. A particle is
+  // instead drawn upright from a copy of its picture turned once to the nearest of TURN_STEPS
+  // angles, at the first size of a ladder (each a fifth above the last) at or above its own
+  // (particles shrink over their lives: one copy serves several frames), scaled to its size as
+  // it is blended, tinted and faded, into the output surface. The copies are kept by angle and
+  // size within TURNED_BYTES (those drawn in this frame stay), and go with the scaled copies.
+  static constexpr int TURN_STEPS = 72;  // 5 degrees
+  static constexpr size_t TURNED_BYTES = size_t(4) << 20;
+  // The output pixels such a quad is drawn in; false when it is not one this draws (not a
+  // rectangle, mirrored, tinted unevenly, no output surface to blend into): SDL draws it then.
+  bool turnedRect(SDL_Texture* texture, const DrawVertex* corners, SDL_Rect& out) const;
+  // Draws it; false when it could not (SDL draws it then).
+  bool drawTurned(SDL_Texture* texture, const DrawVertex* corners);
+  size_t turnedBytes() const { return turnedBytes_; }
+  size_t turnedCopies() const { return turned_.size(); }
+
  private:
+  struct TurnedKey {  // a picture, the part of it drawn, the copy's upright size and its angle
+    SDL_Texture* texture;
+    int x, y, w, h, copyW, copyH, step, unused = 0;  // no padding bytes: hashed as raw bytes
+    bool operator==(const TurnedKey&) const = default;
+  };
+  struct TurnedKeyHash {
+    size_t operator()(const TurnedKey& k) const { return hashBytes(&k, sizeof k); }
+  };
+  struct TurnedCopy {
+    SDL_Surface* surface = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  struct TurnedPlace {
+    TurnedKey key;
+    int boxW, boxH;  // the turned copy's size
+    SDL_Rect dst;    // where it is drawn, scaled to this size
+  };
+  bool placeTurned(SDL_Texture* texture, const DrawVertex* corners, TurnedPlace& out) const;
+  SDL_Surface* makeTurned(const TurnedPlace& place) const;
+  using TurnedCopies = std::unordered_map<TurnedKey, TurnedCopy, TurnedKeyHash>;
+  void dropTurnedCopy(TurnedCopies::iterator it);
+
   struct ScaledKey {  // a picture, the part of it drawn and the size it is drawn at
     SDL_Texture* texture;
     int x, y, w, h, outW, outH;  // no padding bytes: the key is hashed as raw bytes
@@ -95,6 +135,9 @@ class SoftwareBlitter {
   std::unordered_set<SDL_Texture*> opaque_;
   ScaledCopies scaled_;
   size_t scaledBytes_ = 0;
+  TurnedCopies turned_;
+  size_t turnedBytes_ = 0;
+  std::vector<int> columns_;  // the copy's column for each output column of a turned blit
 };
 
 }  // namespace engine
