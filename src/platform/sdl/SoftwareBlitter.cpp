@@ -117,6 +117,17 @@ QuadRect outputRect(const DrawVertex* v) {
           static_cast<int>(std::floor(v[1].x + 0.5f)), static_cast<int>(std::floor(v[3].y + 0.5f))};
 }
 
+// A surface's pixels mirrored where it lies (flip: SDL_RendererFlip).
+void flipInPlace(SDL_Surface* s, int flip) {
+  auto row = [&](int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+  };
+  if (flip & SDL_FLIP_HORIZONTAL)
+    for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
+  if (flip & SDL_FLIP_VERTICAL)
+    for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
+}
+
 }  // namespace
 
 bool SoftwareBlitter::canScaleCopy(SDL_Texture* texture, const DrawVertex* v) const {
@@ -177,7 +188,14 @@ void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
                      static_cast<int>(std::lround(v[0].v * texH)),
                      static_cast<int>(std::lround((v[1].u - v[0].u) * texW)),
                      static_cast<int>(std::lround((v[3].v - v[0].v) * texH))};
-  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  drawCopy(texture, src, SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}, SDL_FLIP_NONE, v);
+}
+
+void SoftwareBlitter::drawCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& r, int flip,
+                               const DrawVertex* v) {
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const int w = r.w, h = r.h;
   if (w < 1 || h < 1 || src.w < 1 || src.h < 1) return;
   // The picture scaled once to the size it is drawn at, then copied at its pixel size like any
   // other: a scaled copy is kept while it is in use (a button drawn smaller than its picture
@@ -194,7 +212,10 @@ void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, FRAME_FORMAT);
     if (to && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
       from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, FRAME_FORMAT);
-      if (from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0) made = pictureTexture(to);
+      if (from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0) {
+        flipInPlace(to, flip);
+        made = pictureTexture(to);
+      }
       SDL_UnlockTexture(texture);
     }
     SDL_FreeSurface(from);
@@ -207,7 +228,7 @@ void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   };
   SDL_Texture* scaledTexture = nullptr;
   {
-    const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
+    const ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h, flip};
     ScaledCopy& copy = scaled_[key];
     copy.lastUsed = frame_;
     if (!copy.texture) {
@@ -240,10 +261,10 @@ void SoftwareBlitter::drawScaled(SDL_Texture* texture, const DrawVertex* v) {
   }
   DrawVertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = v[i];
-  corners[0].x = corners[3].x = static_cast<float>(r.x0);
-  corners[1].x = corners[2].x = static_cast<float>(r.x1);
-  corners[0].y = corners[1].y = static_cast<float>(r.y0);
-  corners[2].y = corners[3].y = static_cast<float>(r.y1);
+  corners[0].x = corners[3].x = static_cast<float>(r.x);
+  corners[1].x = corners[2].x = static_cast<float>(r.x + r.w);
+  corners[0].y = corners[1].y = static_cast<float>(r.y);
+  corners[2].y = corners[3].y = static_cast<float>(r.y + r.h);
   corners[0].u = corners[3].u = 0;
   corners[1].u = corners[2].u = 1;
   corners[0].v = corners[1].v = 0;
@@ -502,6 +523,18 @@ void SoftwareBlitter::blitMirrored(SDL_Texture* texture, const DrawVertex* v) {
   int flip = SDL_FLIP_NONE;
   if (v[1].x < v[0].x) flip |= SDL_FLIP_HORIZONTAL;
   if (v[3].y < v[0].y) flip |= SDL_FLIP_VERTICAL;
+  int access = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+      format == FRAME_FORMAT) {
+    const int rx0 = static_cast<int>(std::floor(x0 + 0.5f)), ry0 = static_cast<int>(std::floor(y0 + 0.5f));
+    const SDL_Rect r{rx0, ry0, static_cast<int>(std::floor(x1 + 0.5f)) - rx0,
+                     static_cast<int>(std::floor(y1 + 0.5f)) - ry0};
+    if (r.w >= 1 && r.h >= 1) {
+      drawCopy(texture, src, r, flip, v);
+      return;
+    }
+  }
   SDL_SetTextureColorMod(texture, v[0].r, v[0].g, v[0].b);
   SDL_SetTextureAlphaMod(texture, v[0].a);
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));

@@ -65,11 +65,16 @@ class SoftwareBlitter {
   // The copy is kept for later frames, by size: a pulsing light, and particles growing or
   // shrinking over their lives, come back to the same few sizes again and again.
   void drawScaled(SDL_Texture* texture, const DrawVertex* corners);
+  // The part src of the picture drawn at r, scaled (and flipped: SDL_RendererFlip) from a copy
+  // kept for later frames.
+  void drawCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& r, int flip, const DrawVertex* corners);
   // The copies not drawn for SCALED_IDLE_FRAMES, or every one (the copies point at their
   // pictures: any picture given back or replaced takes them all).
   void dropScaledCopies(bool all);
   size_t scaledBytes() const { return scaledBytes_; }
   static bool isMirroredRect(const DrawVertex* corners);
+  // From a flipped copy at its size kept with the others (not rescaled from the whole picture
+  // every frame), where the picture's pixels can be read; else SDL flips it.
   void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
 
   // Turned particles (hearts, confetti): SDL's software renderer rasterises a turned quad as
@@ -112,9 +117,9 @@ class SoftwareBlitter {
   using TurnedCopies = std::unordered_map<TurnedKey, TurnedCopy, TurnedKeyHash>;
   void dropTurnedCopy(TurnedCopies::iterator it);
 
-  struct ScaledKey {  // a picture, the part of it drawn and the size it is drawn at
+  struct ScaledKey {  // a picture, the part of it drawn, the size it is drawn at and its flip
     SDL_Texture* texture;
-    int x, y, w, h, outW, outH;  // no padding bytes: the key is hashed as raw bytes
+    int x, y, w, h, outW, outH, flip;  // no padding bytes: the key is hashed as raw bytes
     bool operator==(const ScaledKey&) const = default;
   };
   struct ScaledKeyHash {
