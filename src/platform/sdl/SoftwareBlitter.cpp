@@ -383,41 +383,57 @@ SDL_Surface* SoftwareBlitter::makeTurned(const TurnedPlace& p) const {
     return nullptr;
   }
   // Each pixel of the box from the upright copy turned back, filtered between its four
-  // nearest pixels weighted by their alpha (no dark rim from see-through neighbours).
-  const float angle = k.step * (2 * 3.14159265358979f / TURN_STEPS);
-  const float c = std::cos(angle), s = std::sin(angle);
+  // nearest pixels weighted by their alpha (no dark rim from see-through neighbours); in 16.16
+  // fixed point, stepping along each row, as a burst's new copies are made in its first frame.
+  const double angle = k.step * (2 * 3.14159265358979 / TURN_STEPS);
+  const int64_t C = std::llround(std::cos(angle) * 65536), S = std::llround(std::sin(angle) * 65536);
   const auto* in = static_cast<const uint32_t*>(upright->pixels);
   const int inPitch = upright->pitch / 4;
+  auto at = [&](int x, int y) -> uint32_t {
+    return x < 0 || y < 0 || x >= k.copyW || y >= k.copyH ? 0u : in[static_cast<size_t>(y) * inPitch + x];
+  };
+  // Where the centre of the box's pixel (x, y) falls in the upright copy, less half a pixel.
+  const int64_t originX = static_cast<int64_t>(k.copyW) * 32768 - 32768,
+                originY = static_cast<int64_t>(k.copyH) * 32768 - 32768;
   for (int y = 0; y < p.boxH; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(turned->pixels) + static_cast<size_t>(y) * turned->pitch);
-    const float dy = y + 0.5f - p.boxH * 0.5f;
-    for (int x = 0; x < p.boxW; ++x) {
-      const float dx = x + 0.5f - p.boxW * 0.5f;
-      const float lx = dx * c + dy * s + k.copyW * 0.5f - 0.5f, ly = -dx * s + dy * c + k.copyH * 0.5f - 0.5f;
-      const int x0 = static_cast<int>(std::floor(lx)), y0 = static_cast<int>(std::floor(ly));
-      const float tx = lx - x0, ty = ly - y0;
-      float sa = 0, sr = 0, sg = 0, sb = 0;
-      for (int j = 0; j < 2; ++j) {
-        const int yy = y0 + j;
-        if (yy < 0 || yy >= k.copyH) continue;
-        for (int i = 0; i < 2; ++i) {
-          const int xx = x0 + i;
-          if (xx < 0 || xx >= k.copyW) continue;
-          const uint32_t px = in[static_cast<size_t>(yy) * inPitch + xx];
-          const float weight = (i ? tx : 1 - tx) * (j ? ty : 1 - ty) * static_cast<float>(px >> 24);
-          sa += weight;
-          sr += weight * ((px >> 16) & 255);
-          sg += weight * ((px >> 8) & 255);
-          sb += weight * (px & 255);
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(turned->pixels) + static_cast<size_t>(y) * turned->pitch);
+    const int64_t dy = (2 * y + 1 - p.boxH) * int64_t(32768), dx = (1 - p.boxW) * int64_t(32768);
+    int64_t lx = ((dx * C + dy * S) >> 16) + originX, ly = ((dy * C - dx * S) >> 16) + originY;
+    for (int x = 0; x < p.boxW; ++x, lx += C, ly -= S) {
+      const int x0 = static_cast<int>(lx >> 16), y0 = static_cast<int>(ly >> 16);
+      if (x0 < -1 || y0 < -1 || x0 >= k.copyW || y0 >= k.copyH) {
+        row[x] = 0;
+        continue;
+      }
+      const uint32_t fx = static_cast<uint32_t>(lx >> 8) & 255, fy = static_cast<uint32_t>(ly >> 8) & 255;
+      const uint32_t px[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+      const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+      if ((px[0] & px[1] & px[2] & px[3]) >> 24 == 255) {  // all opaque: a plain mix
+        uint32_t r = 32768, g = 32768, b = 32768;
+        for (int i = 0; i < 4; ++i) {
+          r += w[i] * ((px[i] >> 16) & 255);
+          g += w[i] * ((px[i] >> 8) & 255);
+          b += w[i] * (px[i] & 255);
         }
+        row[x] = 0xff000000u | (r >> 16) << 16 | (g >> 16) << 8 | (b >> 16);
+        continue;
       }
-      uint32_t out = 0;
-      if (sa >= 0.5f) {
-        const auto channel = [&](float sum) { return std::min(255u, static_cast<uint32_t>(sum / sa + 0.5f)); };
-        out = (std::min(255u, static_cast<uint32_t>(sa + 0.5f)) << 24) | (channel(sr) << 16) | (channel(sg) << 8) |
-              channel(sb);
+      uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
+      for (int i = 0; i < 4; ++i) {
+        const uint64_t wa = static_cast<uint64_t>(w[i]) * (px[i] >> 24);
+        sa += wa;
+        sr += wa * ((px[i] >> 16) & 255);
+        sg += wa * ((px[i] >> 8) & 255);
+        sb += wa * (px[i] & 255);
       }
-      row[x] = out;
+      if (sa < 32768) {  // under half a step of alpha
+        row[x] = 0;
+        continue;
+      }
+      const auto channel = [&](uint64_t sum) { return static_cast<uint32_t>(std::min<uint64_t>(255, (sum + sa / 2) / sa)); };
+      row[x] = static_cast<uint32_t>(std::min<uint64_t>(255, (sa + 32768) >> 16)) << 24 | channel(sr) << 16 |
+               channel(sg) << 8 | channel(sb);
     }
   }
   SDL_FreeSurface(upright);
