@@ -531,6 +531,21 @@ void PictureStore::keepWorldPictures(const World& world) {
     changed_ = true;
   }
   for (const Job& job : wantedJobs_) textures_.erase(job.sprite);
+  // Only what the new pictures can take waits in the pool; the rest goes now, before they are
+  // read, as it went before there was a pool.
+  std::vector<bool> matched(wantedJobs_.size(), false);
+  for (size_t i = 0; i < pool_.size();) {
+    bool fits = false;
+    for (size_t j = 0; j < wantedJobs_.size() && !fits; ++j)
+      if (!matched[j] && PictureCache::closeTo(pool_[i].w, pool_[i].h, wantedJobs_[j].width, wantedJobs_[j].height))
+        fits = matched[j] = true;
+    if (fits) {
+      ++i;
+      continue;
+    }
+    SDL_DestroyTexture(pool_[i].texture);
+    pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
   // One at a time, each uploaded and freed before the next is read: the pixels in hand stay
   // one picture's, not a screen's.
   for (Job& job : wantedJobs_)

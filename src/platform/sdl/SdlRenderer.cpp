@@ -293,6 +293,7 @@ void SdlRenderer::render(World& world) {
   }
 
   if (frame_ % SoftwareBlitter::SCALED_IDLE_FRAMES == 0) blitter_.dropScaledCopies(false);
+  if (frame_ % SoftwareBlitter::TURNED_IDLE_FRAMES == 0) blitter_.dropIdleTurnedCopies();
   if (frame_ % SdlTexts::IDLE_FRAMES == 0 && texts_.dropIdle())
     damage_.reset();  // a new texture may come back at the old one's address
 }

@@ -301,6 +301,14 @@ void SoftwareBlitter::dropScaledCopies(bool all) {
 
 // ---- Turned particles ----------------------------------------------------------------------
 
+void SoftwareBlitter::dropIdleTurnedCopies() {
+  for (auto it = turned_.begin(); it != turned_.end();) {
+    auto next = std::next(it);
+    if (frame_ - it->second.lastUsed > TURNED_IDLE_FRAMES) dropTurnedCopy(it);
+    it = next;
+  }
+}
+
 bool SoftwareBlitter::placeTurned(SDL_Texture* texture, const DrawVertex* v, TurnedPlace& out) const {
   if (!software_ || !output_ ||
       (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))

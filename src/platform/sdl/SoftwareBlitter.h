@@ -86,6 +86,9 @@ class SoftwareBlitter {
   // size within TURNED_BYTES (those drawn in this frame stay), and go with the scaled copies.
   static constexpr int TURN_STEPS = 72;  // 5 degrees
   static constexpr size_t TURNED_BYTES = size_t(4) << 20;
+  static constexpr uint64_t TURNED_IDLE_FRAMES = 30;  // a burst is over: its copies go
+  // The turned copies not drawn for TURNED_IDLE_FRAMES.
+  void dropIdleTurnedCopies();
   // The output pixels such a quad is drawn in; false when it is not one this draws (not a
   // rectangle, mirrored, tinted unevenly, no output surface to blend into): SDL draws it then.
   bool turnedRect(SDL_Texture* texture, const DrawVertex* corners, SDL_Rect& out) const;
