@@ -312,4 +312,57 @@ TEST_F(PartialRedrawTest, TurnedParticlesLookAsSdlTurnsThem) {
   fs::remove_all(root);
 }
 
+// A large see-through layer (a window frame over the view) is drawn by its tiles: empty ones
+// skipped, opaque ones copied, the rest blended by SDL. It must give SDL's own pixels for the
+// whole picture blended, under any clip: over a patterned ground, whole and in regions.
+TEST_F(PartialRedrawTest, ALargeSeeThroughLayerLooksAsSdlBlendsItWhole) {
+  const fs::path root = fs::temp_directory_path() / ("spa-layer-" + std::to_string(getpid()));
+  fs::create_directories(root / "sprites");
+  // A frame: opaque bars, a soft-edged pane, a see-through middle, at its pixel size.
+  std::ofstream(root / "sprites/Frame.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)"
+         R"(<defs><radialGradient id="g"><stop offset="0" stop-color="#ff8fb1"/>)"
+         R"(<stop offset="1" stop-color="#5b3a5e" stop-opacity="0"/></radialGradient></defs>)"
+         R"(<rect width="1280" height="90" fill="#8a5a3a"/><rect y="630" width="1280" height="90" fill="#8a5a3a"/>)"
+         R"(<rect x="617" width="45" height="720" fill="#8a5a3a" fill-opacity="0.7"/>)"
+         R"svg(<circle cx="300" cy="360" r="200" fill="url(#g)"/></svg>)svg";
+  std::ofstream(root / "sprites/Back.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)"
+         R"(<rect width="1280" height="720" fill="#102030"/><circle cx="900" cy="300" r="250" fill="#f8f0e8"/></svg>)";
+  std::ofstream(root / "sprites/Dot.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+         R"(<circle cx="20" cy="20" r="18" fill="#20b040"/></svg>)";
+  openWorld(root);
+  GameObject& cam = world->createObject("Main Camera");
+  cam.transform().setLocalPosition({0, 0, -10});
+  cam.addComponent<Camera>();
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto image = [&](const char* sprite, Vec2 size) -> GameObject& {
+    GameObject& o = world->createObject(sprite, &canvas);
+    o.transform().setSize(size);
+    o.addComponent<Image>().sprite = world->resources().sprite(sprite);
+    return o;
+  };
+  image("Back", {1280, 720});
+  GameObject& dot = image("Dot", {40, 40});  // moving under the frame: regions cut it
+  image("Frame", {1280, 720});
+  Output bySdl;
+  partial.open(*world, true, true);   // by tiles, in regions
+  whole.open(*world, false, true);    // by tiles, whole
+  bySdl.open(*world, false, false);   // SDL's blend of the whole picture
+  ASSERT_TRUE(partial.drawer->prepare(*world, 2));
+  ASSERT_TRUE(whole.drawer->prepare(*world, 2));
+  ASSERT_TRUE(bySdl.drawer->prepare(*world, 2));
+  for (int f = 0; f < 30; ++f) {
+    dot.transform().setLocalPosition({-600.0f + f * 41, -330.0f + f * 23, 0});
+    ASSERT_TRUE(frame()) << "frame " << f;
+    bySdl.draw(*world);
+    ASSERT_TRUE(samePixels(whole, bySdl)) << "frame " << f;
+  }
+  EXPECT_GT(partialFrames, 20);
+  bySdl.close();
+  fs::remove_all(root);
+}
+
 }  // namespace

@@ -349,10 +349,13 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const Pi
       geometry(run, q);
       if (blitter_.isScaled(texture, snapped))
         blitter_.drawScaled(texture, snapped);
-      else if (snapped[0].a == 255 || !blitter_.outputSurface() || !blitter_.blendFaded(texture, snapped))
+      else if (snapped[0].a == 255 && !blitter_.isOpaque(texture) && blitter_.drawLayer(texture, snapped)) {
+        // a large see-through layer, by its tiles
+      } else if (snapped[0].a == 255 || !blitter_.outputSurface() || !blitter_.blendFaded(texture, snapped)) {
         SDL_RenderGeometryRaw(renderer_, texture, &snapped[0].x, sizeof(DrawVertex),
                               reinterpret_cast<const SDL_Color*>(&snapped[0].r), sizeof(DrawVertex),
                               &snapped[0].u, sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+      }
     } else if (blitter_.isMirroredRect(v + q * 4)) {
       geometry(run, q);
       blitter_.blitMirrored(texture, v + q * 4);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace engine {
 
@@ -297,6 +299,81 @@ void SoftwareBlitter::dropScaledCopies(bool all) {
     if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) dropTurnedCopy(it);
     it = next;
   }
+}
+
+// ---- Large see-through layers ------------------------------------------------------------
+
+bool SoftwareBlitter::drawLayer(SDL_Texture* texture, const DrawVertex* v) {
+  if (!software_ || !output_ ||
+      (output_->format->format != FRAME_FORMAT && output_->format->format != SDL_PIXELFORMAT_RGB888))
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (v[i].r != 255 || v[i].g != 255 || v[i].b != 255 || v[i].a != 255) return false;
+  int access = 0, texW = 0, texH = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != FRAME_FORMAT || texW * texH < LAYER_PIXELS)
+    return false;
+  // Upright, at its pixel size, placed at whole pixels (pixelPlaced's corners), the whole picture.
+  if (v[0].u != 0 || v[0].v != 0 || v[2].u != 1 || v[2].v != 1) return false;
+  const int dstX = static_cast<int>(v[0].x), dstY = static_cast<int>(v[0].y);
+  if (static_cast<float>(dstX) != v[0].x || static_cast<float>(dstY) != v[0].y ||
+      v[1].x - v[0].x != static_cast<float>(texW) || v[3].y - v[0].y != static_cast<float>(texH) ||
+      v[1].y != v[0].y || v[3].x != v[0].x)
+    return false;
+  const SDL_Rect out{0, 0, output_->w, output_->h};
+  SDL_Rect area{dstX, dstY, texW, texH}, visible, drawn;
+  if (!SDL_IntersectRect(&area, &clip_, &visible) || !SDL_IntersectRect(&visible, &out, &drawn)) return true;
+  const int cols = (texW + TILE - 1) / TILE, rows = (texH + TILE - 1) / TILE;
+  std::vector<Tile>& tiles = tiles_[texture];
+  if (tiles.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows))
+    tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), Tile::Unknown);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(renderer_);  // what came before lands first
+  const auto* picture = static_cast<const uint8_t*>(pixels);
+  auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(picture + static_cast<size_t>(y) * pitch); };
+  // The picture's part in the clip, in its own pixels, and its tiles.
+  const int px0 = drawn.x - dstX, py0 = drawn.y - dstY, px1 = px0 + drawn.w, py1 = py0 + drawn.h;
+  std::vector<SDL_Rect> blended;
+  for (int ty = py0 / TILE; ty * TILE < py1; ++ty)
+    for (int tx = px0 / TILE; tx * TILE < px1; ++tx) {
+      const SDL_Rect tile{tx * TILE, ty * TILE, std::min(TILE, texW - tx * TILE), std::min(TILE, texH - ty * TILE)};
+      Tile& kind = tiles[static_cast<size_t>(ty) * cols + tx];
+      if (kind == Tile::Unknown) {
+        uint32_t all = 0xffffffffu, any = 0;
+        for (int y = tile.y; y < tile.y + tile.h; ++y) {
+          const uint32_t* r = row(y);
+          for (int x = tile.x; x < tile.x + tile.w; ++x) {
+            all &= r[x];
+            any |= r[x];
+          }
+        }
+        kind = (any >> 24) == 0 ? Tile::Empty : (all >> 24) == 255 ? Tile::Opaque : Tile::Mixed;
+      }
+      if (kind == Tile::Empty) continue;
+      // The tile's part in the clip.
+      const int x0 = std::max(tile.x, px0), y0 = std::max(tile.y, py0);
+      const int x1 = std::min(tile.x + tile.w, px1), y1 = std::min(tile.y + tile.h, py1);
+      if (kind == Tile::Mixed) {
+        blended.push_back({x0, y0, x1 - x0, y1 - y0});
+        continue;
+      }
+      if (SDL_MUSTLOCK(output_)) SDL_LockSurface(output_);
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(dstY + y) * output_->pitch +
+                        static_cast<size_t>(dstX + x0) * 4,
+                    row(y) + x0, static_cast<size_t>(x1 - x0) * 4);
+      if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+    }
+  SDL_UnlockTexture(texture);
+  // The tiles that are neither, blended by SDL's own blit at the picture's pixel size.
+  for (const SDL_Rect& src : blended) {
+    const SDL_Rect dst{dstX + src.x, dstY + src.y, src.w, src.h};
+    SDL_RenderCopy(renderer_, texture, &src, &dst);
+  }
+  return true;
 }
 
 // ---- Turned particles ----------------------------------------------------------------------

@@ -46,7 +46,10 @@ class SoftwareBlitter {
   SDL_Texture* pictureTexture(SDL_Surface* surface);
   // Pictures without a see-through pixel: copied, not blended, on the software renderer.
   void markOpaque(SDL_Texture* texture) { opaque_.insert(texture); }
-  void forget(SDL_Texture* texture) { opaque_.erase(texture); }
+  void forget(SDL_Texture* texture) {
+    opaque_.erase(texture);
+    tiles_.erase(texture);
+  }
   bool isOpaque(SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
 
   // A see-through upright quad at its pixel size, blended straight into the output surface
@@ -76,6 +79,14 @@ class SoftwareBlitter {
   // From a flipped copy at its size kept with the others (not rescaled from the whole picture
   // every frame), where the picture's pixels can be read; else SDL flips it.
   void blitMirrored(SDL_Texture* texture, const DrawVertex* corners);
+
+  // Large see-through layers drawn at their pixel size, untinted and unfaded (a window frame
+  // over the whole view, a room with its sky cut out): drawn by tiles of TILE pixels, each told
+  // once, when first drawn, to be empty (skipped), opaque (copied) or neither (blended by SDL,
+  // the same pixels as the whole picture blended). False when the quad is not such a one.
+  static constexpr int TILE = 64;
+  static constexpr int LAYER_PIXELS = 512 * 512;  // smaller pictures are blended whole
+  bool drawLayer(SDL_Texture* texture, const DrawVertex* corners);
 
   // Turned particles (hearts, confetti): SDL's software renderer rasterises a turned quad as
   // two triangles, unpacking, tinting and blending every pixel of each one's box. A particle is
@@ -143,6 +154,9 @@ class SoftwareBlitter {
   std::unordered_set<SDL_Texture*> opaque_;
   ScaledCopies scaled_;
   size_t scaledBytes_ = 0;
+  // Per large layer: its tiles, row by row, as told so far (Tile).
+  enum class Tile : uint8_t { Unknown, Empty, Opaque, Mixed };
+  std::unordered_map<SDL_Texture*, std::vector<Tile>> tiles_;
   TurnedCopies turned_;
   size_t turnedBytes_ = 0;
   std::vector<int> columns_;  // the copy's column for each output column of a turned blit
