@@ -44,12 +44,12 @@ Pixel pixelAt(const fs::path& png, int x, int y) {
 
 // Screen pixels read off a screenshot: the face spa's spots, reached with each tool held below
 // its working tip (as the face spa's own run does).
-constexpr int TWEEZER_TIP = 78;
+constexpr int TWEEZER_TIP = 51;
 constexpr int BRUSH_TIP = 60;
 const std::vector<std::pair<int, int>> HAIRS{{378, 306}, {402, 294}, {430, 296}, {452, 330},
                                              {548, 330}, {570, 296}, {598, 294}, {622, 306}};
 const std::vector<std::pair<int, int>> PIMPLES{{424, 260}, {482, 242}, {546, 248}, {598, 274}, {346, 452},
-                                               {332, 522}, {654, 450}, {670, 518}, {452, 632}, {550, 630}};
+                                               {332, 522}, {654, 450}, {670, 518}, {388, 595}, {612, 595}};
 
 // Consent, the main menu's play, the character's play (an advert over the face treatment, closed
 // with its button), back to the level selection, the face spa played through, its Next (an
@@ -112,25 +112,18 @@ class AdsRunTest : public testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
+  // clang-format off
   Outcome play(const std::string& name, const std::string& script, std::vector<std::string> extra = {}) {
     const fs::path folder = dir / name;
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
-    std::vector<std::string> flags{"--headless",
-                                   "--seed",
-                                   "5",
-                                   "--data-dir",
-                                   (folder / "data").string(),
-                                   "--script",
-                                   (folder / "script.txt").string(),
-                                   "--screenshots",
-                                   folder.string(),
-                                   "--assets",
-                                   unspacedAssets().string(),
-                                   "--ad-log"};
+    std::vector<std::string> flags{"--headless", "--seed", "5", "--data-dir", (folder / "data").string(),
+                                   "--script", (folder / "script.txt").string(), "--screenshots", folder.string(),
+                                   "--assets", unspacedAssets().string(), "--ad-log"};
     flags.insert(flags.end(), extra.begin(), extra.end());
     return runGame(folder, flags);
   }
+  // clang-format on
 
   // The game's assets with full-screen adverts as soon as asked for (the shipped spacing would
   // hold them back for a minute), made once per test.

@@ -190,9 +190,9 @@ std::string faceTreatmentScript() {
     t += 0.45 + spots.size() * seconds + 1.5;
   };
   // The finger holds a tool below its working tip: the balm's tip on the lips at (500, 570), the
-  // stick's under the eyes at (500, 445), the cream's on each wrinkle, the ice's on the rash.
+  // stick's under each eye in turn, the cream's on each wrinkle, the ice's on the rash.
   rub(1110, 160, {{500, 628}}, 2.6, "face-lips");
-  rub(1110, 300, {{500, 500}}, 2.6, "face-circles");
+  rub(1110, 300, {{410, 538}, {590, 538}}, 1.3, "face-circles");  // under each eye
   rub(1110, 440, {{409, 311}, {489, 286}, {569, 311}}, 1.2, "face-wrinkles");
   rub(1110, 580, {{630, 528}}, 2.6, "face-rash");
   script << "at " << t << " screenshot face-next\n"

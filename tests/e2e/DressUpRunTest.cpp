@@ -211,4 +211,73 @@ TEST_F(DressUpRunTest, APhotoTakenWhileABannerShowsHasNeitherTheBannerNorAnyButt
     EXPECT_GT(changedShare(screen, photo, box), 0.5) << name << " in the photo";
 }
 
+// Every screen is drawn in its final state from its first frame: the outfit on (not the bare
+// layout for a frame, while the screen had not started), and on a treatment no flash of the
+// camera's buttons (they come with Next). Each screen's first frame is compared with one half a
+// second later, in a run wearing a hat, glasses and a beard and in a run wearing nothing: the
+// outfit is where those two later frames differ.
+TEST_F(DressUpRunTest, EveryScreenShowsItsFinalStateOnItsFirstFrame) {
+  struct Screen {
+    const char* name;
+    int x, y;     // the tap that builds it (after the back key, on a treatment), or the key
+    bool face;    // whether it shows her head, and so the outfit
+    bool camera;  // whether the camera's buttons wait for Next there
+  };
+  const std::vector<Screen> screens{
+      {"character", 640, 510, true, false},     // the main menu's play
+      {"facetreatment", 940, 400, true, true},  // the character screen's play
+      {"facespa", 490, 380, true, true},        // the level cards, after the back key
+      {"legspa", 790, 380, false, true},       {"bodyspa", 1090, 380, false, true},
+  };
+  std::string script;
+  double t = 1;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    const Screen& s = screens[i];
+    if (i >= 2) script += "at " + std::to_string(t - 0.5) + " key back\n";  // to the level selection
+    script += "at " + std::to_string(t) + " press " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n";
+    script += "at " + std::to_string(t + 0.1) + " release " + std::to_string(s.x) + " " +
+              std::to_string(s.y) + "\n";
+    script +=
+        "at " + std::to_string(t + 0.1) + " screenshot " + s.name + "-first\n";  // the frame that built it
+    script += "at " + std::to_string(t + 0.6) + " screenshot " + s.name + "-later\n";
+    t += 1.5;
+  }
+  script += "at " + std::to_string(t) + " quit\n";
+  writeFile(dir / "frames.txt", script);
+  for (const char* run : {"dressed", "bare"}) {
+    writeFile(dir / run / "data" / "settings.json",
+              std::string(run) == "dressed" ? R"({"isGDPRInit": 1, "Hat": 3, "Glasses": 5, "BeardStyle": 1})"
+                                            : R"({"isGDPRInit": 1})");
+    const Outcome r =
+        this->run({"--headless", "--no-ads", "--seed", "3", "--data-dir", (dir / run / "data").string(),
+                   "--script", (dir / "frames.txt").string(), "--screenshots", (dir / run).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  }
+  const Box buttons{760, 300, 1030, 420};  // the camera and album buttons on a treatment
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    const Picture first(dir / "dressed" / (std::string(s.name) + "-first.png"));
+    const Picture later(dir / "dressed" / (std::string(s.name) + "-later.png"));
+    const Picture bare(dir / "bare" / (std::string(s.name) + "-later.png"));
+    ASSERT_TRUE(first.loaded() && later.loaded() && bare.loaded());
+    // The outfit's pixels (probed every 4th): on the first frame as on the later one.
+    int outfit = 0, shown = 0;
+    for (int y = 0; y < later.height(); y += 4)
+      for (int x = 0; x < later.width(); x += 4)
+        if (!near(later.at(x, y), bare.at(x, y), 24)) {
+          ++outfit;
+          shown += near(first.at(x, y), later.at(x, y), 24);
+        }
+    if (s.face) {
+      ASSERT_GT(outfit, 500) << "the outfit shows on this screen";
+      EXPECT_GT(shown, outfit * 9 / 10)
+          << shown << " of the outfit's " << outfit << " probes on the first frame";
+    }
+    if (s.camera) {
+      EXPECT_LT(changedShare(first, later, buttons), 0.05) << "no camera buttons on the first frame";
+    }
+  }
+}
+
 }  // namespace

@@ -26,12 +26,12 @@ using e2e::runGame;
 
 // Screen pixels read off a screenshot. The face spa puts face point (fx, fy) at (fx + 220,
 // fy + 60); the finger holds each tool below its working tip, so it goes that far below.
-constexpr int TWEEZER_TIP = 78;  // the tweezers and the pimple remover, held at 1.7
+constexpr int TWEEZER_TIP = 51;  // the tweezers and the pimple remover, held at 1.7
 constexpr int BRUSH_TIP = 60;
 const std::vector<std::pair<int, int>> HAIRS{{378, 306}, {402, 294}, {430, 296}, {452, 330},
                                              {548, 330}, {570, 296}, {598, 294}, {622, 306}};
 const std::vector<std::pair<int, int>> PIMPLES{{424, 260}, {482, 242}, {546, 248}, {598, 274}, {346, 452},
-                                               {332, 522}, {654, 450}, {670, 518}, {452, 632}, {550, 630}};
+                                               {332, 522}, {654, 450}, {670, 518}, {388, 595}, {612, 595}};
 
 std::string faceSpaScript() {
   std::ostringstream script;

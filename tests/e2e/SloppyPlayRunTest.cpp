@@ -172,7 +172,7 @@ std::string sloppyRound(const Shape& s) {
   c.dropShort(0, 850, 300);                      // the lip balm let go in mid-air
   c.rub(0, {{500, 330}, {500, 628}}, 2.4, 1.5);  // first on the forehead, then the lips; it rests on
   c.t += 0.2;                                    // the next at once
-  c.rub(1, {{500, 500}}, 2.4, 1.5);
+  c.rub(1, {{410, 538}, {590, 538}}, 1.2, 1.5);  // under each eye
   c.t += 0.2;
   c.rub(2, {{409, 311}, {489, 286}, {569, 311}}, 1.1, 1.0);  // swept from wrinkle to wrinkle
   c.t += 0.2;
@@ -190,14 +190,14 @@ std::string sloppyRound(const Shape& s) {
   const std::vector<std::pair<int, int>> hairs{{378, 306}, {402, 294}, {430, 296}, {452, 330},
                                                {548, 330}, {570, 296}, {598, 294}, {622, 306}};
   std::vector<std::pair<int, int>> spots;
-  for (auto [x, y] : hairs) spots.push_back({x, y + 78});
+  for (auto [x, y] : hairs) spots.push_back({x, y + 51});
   c.rub(0, spots, 0.3, 1.0);
   c.t += 0.2;
   // Every pimple, then back over the first ones, gone by then, to their neighbours.
   const std::vector<std::pair<int, int>> pimples{{424, 260}, {482, 242}, {546, 248}, {598, 274}, {346, 452},
-                                                 {332, 522}, {654, 450}, {670, 518}, {452, 632}, {550, 630}};
+                                                 {332, 522}, {654, 450}, {670, 518}, {388, 595}, {612, 595}};
   spots.clear();
-  for (auto [x, y] : pimples) spots.push_back({x, y + 58});
+  for (auto [x, y] : pimples) spots.push_back({x, y + 31});
   c.rub(1, spots, 0.25, 0.5);
   c.t += 0.2;
   c.rub(2, {{500, 470}}, 2.6, 3.0);  // the brush still on the face while the mask fades

@@ -182,28 +182,17 @@ TEST_F(PictureLoadingTest, MirroredPicturesShowTheirQuartersSwappedWithTintAndFi
     Rgb topLeft, topRight, bottomLeft, bottomRight;  // white where nothing is drawn
   };
   const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, black{0, 0, 0}, white{255, 255, 255};
+  // clang-format off
   const Case cases[] = {
       {"upright", {}, 1, Color::white(), red, blue, green, black},
       {"a half turn about y mirrors left and right", {0, 180, 0}, 1, Color::white(), blue, red, black, green},
       {"a half turn about x mirrors top and bottom", {180, 0, 0}, 1, Color::white(), green, black, red, blue},
       {"both: a half turn on the screen", {180, 180, 0}, 1, Color::white(), black, green, blue, red},
-      {"a mirrored fill keeps the picture's own left",
-       {0, 180, 0},
-       0.5f,
-       Color::white(),
-       white,
-       red,
-       white,
-       green},
-      {"tint and opacity apply to a mirrored one",
-       {0, 180, 0},
-       1,
-       Color{1, 1, 1, 0.5f},
-       {128, 128, 255},
-       {255, 128, 128},
-       {128, 128, 128},
-       {128, 255, 128}},
+      {"a mirrored fill keeps the picture's own left", {0, 180, 0}, 0.5f, Color::white(), white, red, white, green},
+      {"tint and opacity apply to a mirrored one", {0, 180, 0}, 1, Color{1, 1, 1, 0.5f}, {128, 128, 255},
+       {255, 128, 128}, {128, 128, 128}, {128, 255, 128}},
   };
+  // clang-format on
   ASSERT_TRUE(drawer->prepare(*world, 2));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

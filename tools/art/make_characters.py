@@ -291,7 +291,7 @@ def swap(text, old, new):
 def overlay(c, name, text):
     """Her copy of a treatment's overlay, coloured so that it stands out on her skin."""
     skin = c["skin"]
-    if name == "DarkCircles":
+    if name.startswith("DarkCircle"):
         # always darker than her skin (a light ring is no dark circle), the core at least 1.5:1
         colour, alpha = stand_out("#8E7BA8", skin, MARK_RATIO, 0.44, light=None)
         text = swap(text, 'fill="#8E7BA8"', f'fill="{colour}"')
@@ -384,7 +384,8 @@ def svg_head(w, h, comment):
 
 # The overlays a treatment takes away or puts on, each copied per character in colours that show
 # on her skin (the screens show her copy through a CharacterLook, as her face).
-OVERLAYS = [("FaceTreatment", "DarkCircles"), ("FaceTreatment", "Wrinkle"), ("FaceTreatment", "Rash"),
+OVERLAYS = [("FaceTreatment", "DarkCircles"), ("FaceTreatment", "DarkCircleRight"), ("FaceTreatment", "DarkCircleLeft"),
+            ("FaceTreatment", "Wrinkle"), ("FaceTreatment", "Rash"),
             ("FaceSpa", "Pimple"), ("FaceSpa", "BlackHeads"), ("FaceSpa", "Scar"), ("LegSpa", "Wax")]
 
 

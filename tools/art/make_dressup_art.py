@@ -256,7 +256,27 @@ STICKERS = [
     lambda: (f'<polygon points="{star_points(120, 125, 100, 44)}" fill="{BUTTER}" {S}/>'
              f'<circle cx="100" cy="120" r="7" fill="{OUTLINE}"/><circle cx="140" cy="120" r="7" fill="{OUTLINE}"/>'
              f'<path d="M105 142 Q120 155 135 142" fill="none" stroke="{OUTLINE}" stroke-width="5" stroke-linecap="round"/>'),
+    lambda: butterfly(),
 ]
+
+
+def butterfly():
+    """A butterfly: two big sky wings over two small pink ones, pink and butter spots, a lavender body."""
+    wings = (f'<path d="M118 118 C95 150 40 200 40 160 C40 135 70 122 118 118 Z" fill="{PINK}" {S}/>'
+             f'<path d="M122 118 C145 150 200 200 200 160 C200 135 170 122 122 118 Z" fill="{PINK}" {S}/>'
+             f'<path d="M118 112 C90 40 20 30 22 82 C24 120 70 128 118 112 Z" fill="{SKY}" {S}/>'
+             f'<path d="M122 112 C150 40 220 30 218 82 C216 120 170 128 122 112 Z" fill="{SKY}" {S}/>')
+    spots = (f'<circle cx="70" cy="82" r="17" fill="{PINK}" {THIN}/><circle cx="170" cy="82" r="17" fill="{PINK}" {THIN}/>'
+             f'<circle cx="76" cy="160" r="10" fill="{BUTTER}" {THIN}/><circle cx="164" cy="160" r="10" fill="{BUTTER}" {THIN}/>'
+             f'<ellipse cx="52" cy="62" rx="11" ry="7" fill="{CREAM}" opacity="0.7"/>'
+             f'<ellipse cx="188" cy="62" rx="11" ry="7" fill="{CREAM}" opacity="0.7"/>')
+    body = (f'<path d="M112 62 Q96 34 84 30 M128 62 Q144 34 156 30" fill="none" {THIN}/>'
+            f'<circle cx="84" cy="30" r="7" fill="{PINK}" {THIN}/><circle cx="156" cy="30" r="7" fill="{PINK}" {THIN}/>'
+            f'<rect x="108" y="60" width="24" height="130" rx="12" fill="{LAVENDER}" {S}/>'
+            f'<circle cx="120" cy="62" r="18" fill="{LAVENDER}" {S}/>'
+            f'<circle cx="114" cy="60" r="3.5" fill="{OUTLINE}"/><circle cx="126" cy="60" r="3.5" fill="{OUTLINE}"/>'
+            f'<path d="M113 68 Q120 74 127 68" fill="none" stroke="{OUTLINE}" stroke-width="3" stroke-linecap="round"/>')
+    return f'<g transform="translate(0 14)">{wings + spots + body}</g>'
 
 
 def star_points(cx, cy, outer, inner):
@@ -360,7 +380,10 @@ def write_ui():
                        "save button: a grown-up's copy of the photo, behind the gate"),
         "Close": (200, 200, close_cross(), "closes a popup"),
         "Panel": (660, 660, panel(660, 660, CREAM), "the wardrobe popup's panel"),
+        "PanelTwoRows": (660, 464, panel(660, 464, CREAM), "the wardrobe popup's panel for two rows of cells"),
+        "PanelOneRow": (660, 268, panel(660, 268, CREAM), "the wardrobe popup's panel for one row of cells"),
         "AlbumPanel": (1000, 640, panel(1000, 640, CREAM), "the album's panel"),
+        "AlbumPanelOneRow": (1000, 390, panel(1000, 390, CREAM), "the album's panel for one row of photos"),
         "PhotoFrame": (320, 200, photo_frame(), "a frame under each photo of the album"),
         "Flash": (64, 64, '<rect x="0" y="0" width="64" height="64" fill="#FFFFFF"/>', "the camera's white flash"),
     }

@@ -68,23 +68,23 @@ t = 4.5
 tap(t, 900, 80)  # a tap anywhere: the first tool wiggles
 t += 1.0
 t = rub(t, TRAY[0], [(500, 628)], 2.4) + 2.0
-t = rub(t, TRAY[1], [(500, 500)], 2.4) + 2.0
+t = rub(t, TRAY[1], [(410, 538), (590, 538)], 1.2) + 2.0  # under each eye
 t = rub(t, TRAY[2], [(409, 311), (489, 286), (569, 311)], 1.1) + 2.0
 t = rub(t, TRAY[3], [(630, 528)], 2.4) + 1.0
 tap(t, *NEXT)
 
 # The face spa: every stray hair plucked, every pimple taken, the mask brushed on (it fades by
 # itself), the nose strip put on, then the clock runs down before Next shows. The tweezers and
-# the pimple remover are held below their tips (78 and 58 px), the brush 60 px.
+# the pimple remover are held below their tips (51 and 31 px), the brush 60 px.
 t += 1.5
 HAIRS = [(378, 306), (402, 294), (430, 296), (452, 330), (548, 330), (570, 296), (598, 294), (622, 306)]
 PIMPLES = [(424, 260), (482, 242), (546, 248), (598, 274), (346, 452),
-           (332, 522), (654, 450), (670, 518), (452, 632), (550, 630)]
+           (332, 522), (654, 450), (670, 518), (388, 595), (612, 595)]
 t += 0.5
 tap(t, 900, 80)
 t += 1.0
-t = rub(t, TRAY[0], [(x, y + 78) for x, y in HAIRS], 0.3) + 2.0
-t = rub(t, TRAY[1], [(x, y + 58) for x, y in PIMPLES], 0.25) + 2.0
+t = rub(t, TRAY[0], [(x, y + 51) for x, y in HAIRS], 0.3) + 2.0
+t = rub(t, TRAY[1], [(x, y + 31) for x, y in PIMPLES], 0.25) + 2.0
 t = rub(t, TRAY[2], [(500, 470)], 2.6) + 2.5
 t = rub(t, TRAY[3], [(500, 480)], 0.6) + 7.0
 tap(t, *NEXT)

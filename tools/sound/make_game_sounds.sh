@@ -178,6 +178,61 @@ shot StonePlace "$WORK/stone.wav" lowpass 3000 pad 0 0.1 reverb 20 50 40 fade t 
 "${SOX[@]}" -m -v 0.9 "$WORK/open.wav" -v 0.7 "$WORK/close.wav" -v 0.5 "$WORK/thump.wav" "${FLT[@]}" "$WORK/shutter.wav"
 shot CameraShutter "$WORK/shutter.wav" pad 0 0.08 reverb 10 50 20 fade t 0 0.22 0.06
 
+# ---- Feedback and the finale --------------------------------------------------------------------
+# Each is cut to its length and ends with a 30 ms fade (every shot already starts with one), so
+# the first and last samples are at silence's level; the table below shows them.
+ending() { # LENGTH: the effects that cut a shot (padded to at least LENGTH) and fade its last 30 ms
+    END=(trim 0 "$1" fade h 0.004 "$1" 0.03)
+}
+
+# bell NAME FREQ LENGTH START: a soft bell note: a sine and a quiet octave above it, a 4 ms
+# rise and a half-sine fall over the rest (smooth at both ends), started START seconds in.
+bell() {
+    local fall
+    fall=$(awk -v l="$3" 'BEGIN { print l - 0.004 }')
+    "${SYN[@]}" "$WORK/$1.f.wav" synth "$3" sine "$2"
+    "${SYN[@]}" "$WORK/$1.o.wav" synth "$3" sine "$(awk -v f="$2" 'BEGIN { print f * 2 }')"
+    "${SOX[@]}" -m -v 0.75 "$WORK/$1.f.wav" -v 0.25 "$WORK/$1.o.wav" "${FLT[@]}" "$WORK/$1.wav" \
+        fade h 0.004 "$3" "$fall" pad "$4" 0
+}
+
+# StepDone: a treatment step finished: a short bright chime, two bell notes up a fourth (E6, A6).
+bell step1 1318.5 0.35 0
+bell step2 1760 0.45 0.09
+"${SOX[@]}" -m -v 0.45 "$WORK/step1.wav" -v 0.55 "$WORK/step2.wav" "${FLT[@]}" "$WORK/step.wav"
+ending 0.7
+shot StepDone "$WORK/step.wav" lowpass 6000 pad 0 0.2 reverb 25 50 50 "${END[@]}"
+
+# GateWrong: a wrong answer at the grown-ups' gate: a soft, low "bloop" that falls, a plain sine
+# (never a buzz).
+"${SYN[@]}" "$WORK/bloop.wav" synth 0.26 sine 300/190 fade h 0.012 0.26 0.2
+ending 0.42
+shot GateWrong "$WORK/bloop.wav" lowpass 900 pad 0 0.16 reverb 15 50 30 "${END[@]}"
+
+# Finale: the last treatment done: a rising run of bell notes (C6 E6 G6 C7 E7) then a glitter of
+# high twinkles over a soft, airy swell, dying away in the reverb.
+notes=(1046.5 1318.5 1568 2093 2637)
+parts=()
+for i in "${!notes[@]}"; do
+    bell "fin$i" "${notes[$i]}" 0.5 "$(awk -v i="$i" 'BEGIN { print i * 0.09 }')"
+    parts+=(-v 0.25 "$WORK/fin$i.wav")
+done
+twinkles=(3136:0.55 2637:0.68 3520:0.78 2093:0.9 3136:1.02 2637:1.16 3951:1.28)
+for t in "${twinkles[@]}"; do
+    bell "tw${t%%:*}_${t##*:}" "${t%%:*}" 0.22 "${t##*:}"
+    parts+=(-v 0.12 "$WORK/tw${t%%:*}_${t##*:}.wav")
+done
+"${SYN[@]}" "$WORK/air.wav" synth 1.5 pinknoise gain -14 highpass 3000 lowpass 8000 fade h 0.5 1.5 0.9 pad 0.2 0
+parts+=(-v 0.2 "$WORK/air.wav")
+"${SOX[@]}" -m "${parts[@]}" "${FLT[@]}" "$WORK/finale.wav"
+ending 2.2
+shot Finale "$WORK/finale.wav" lowpass 9000 pad 0 0.8 reverb 35 50 70 fade t 0 2.2 0.5 "${END[@]}"
+
+# SliderSample: the volume slider's test sound: a short, neutral "pip" (A5), plain sine.
+"${SYN[@]}" "$WORK/pip.wav" synth 0.09 sine 880 fade h 0.005 0.09 0.07
+ending 0.12
+shot SliderSample "$WORK/pip.wav" pad 0 0.03 "${END[@]}"
+
 # ---- Voices ------------------------------------------------------------------------------------
 # The cheering voices are made in every language by tools/sound/make_voices.py (assets/sounds/Voices/).
 
@@ -199,7 +254,14 @@ measure() { # name is-loop
                   printf "%-15s %6.2fs %7d B  peak %6s dB  flat %s  first %+.5f last %+.5f  wrap step %.5f (max step %.5f)\n",
                          name, n / 22050, size, peak, flat, first, prev, wrap, maxStep }'
     else
-        printf '%-15s %6.2fs %7d B  peak %6s dB  flat %s\n' "$1" "$(soxi -D "$f")" "$size" "$peak" "$clip"
+        # first and last sample, and the loudest sample of the first and last 5 ms
+        sox "$f" -t dat - | awk -v name="$1" -v peak="$peak" -v flat="$clip" -v size="$size" '
+            /^;/ { next }
+            { v = $2 + 0; a = v < 0 ? -v : v; s[n++] = a; if (n == 1) first = v; last = v }
+            END { e = int(22050 * 0.005); head = 0; tail = 0
+                  for (i = 0; i < e && i < n; i++) { if (s[i] > head) head = s[i]; if (s[n - 1 - i] > tail) tail = s[n - 1 - i] }
+                  printf "%-15s %6.2fs %7d B  peak %6s dB  flat %s  first %+.5f last %+.5f  first/last 5 ms max %.4f / %.4f\n",
+                         name, n / 22050, size, peak, flat, first, last, head, tail }'
     fi
 }
 for n in "${LOOPS[@]}"; do measure "$n" 1; done

@@ -433,6 +433,23 @@ void World::runStarts() {
   }
 }
 
+void World::startNow(GameObject& root) {
+  std::vector<Ref<Component>> now;
+  std::erase_if(pendingStarts_, [&](const Ref<Component>& ref) {
+    const Component* c = ref.get();
+    if (!c || (&c->gameObject() != &root && !c->gameObject().isDescendantOf(root))) return false;
+    now.push_back(ref);
+    return true;
+  });
+  for (auto& ref : now) {
+    Component* c = ref.get();
+    if (!c || c->started_ || !c->enableCalled_ || c->destroyed_ || c->gameObject().destroyRequested_)
+      continue;
+    c->started_ = true;
+    c->start();
+  }
+}
+
 void World::runUpdates() {
   // The popup up as the updates begin owns this frame's keys, even if it closes on one of them:
   // the key that closed it is not seen again by the screen below.

@@ -136,6 +136,11 @@ class World {
   // Whether input may reach the object (it is the top popup's, or no popup is up).
   bool modalReaches(const GameObject& object) const;
 
+  // Runs start() now for the components of `root` and its children that wait for it (in the
+  // order they were enabled), instead of at the next frame's start: a screen built during a
+  // frame then shows its started state in the frame that draws it first.
+  void startNow(GameObject& root);
+
   // ---- Layouts and scenes -------------------------------------------------------------
   // A fresh copy of a parsed layout's root; null (with the log line) if it cannot be built.
   GameObject* instantiate(const LayoutFile& layout, GameObject* parent = nullptr);

@@ -86,7 +86,12 @@ void NavigationManager::setGameScene(GameScene scene) {
   if (const engine::Template* t = templateOf(scene))
     if (engine::GameObject* copy = getGameSceneInstance(*t)) runningScene_ = copy->ref();
   navigationStack.push_back(scene);
-  if (engine::GameObject* shown = runningScene_.get()) shown->setActive(true);
+  if (engine::GameObject* shown = runningScene_.get()) {
+    shown->setActive(true);
+    // Started before it is first drawn: its first frame shows what it starts with (the outfit
+    // on, the camera's buttons hidden until Next), not the bare layout.
+    world().startNow(*shown);
+  }
   if (engine::PictureLoader* pictures = world().services().pictures) {
     std::vector<std::string> paths;
     for (GameScene next : screensAfter(scene))

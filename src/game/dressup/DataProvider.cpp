@@ -21,11 +21,7 @@ ItemList DataProvider::getCharactersDataList() {
   return list;
 }
 
-ItemList DataProvider::getStickersDataList() {
-  ItemList list = numbered(4, "Character", "character_");
-  list.push_back(std::make_shared<BaseItem>("5", "Character", "character_4"));  // the fourth picture again
-  return list;
-}
+ItemList DataProvider::getStickersDataList() { return numbered(5, "Character", "character_"); }
 
 ItemList DataProvider::getHatsDataList() { return numbered(9, "Hat", "hat_"); }
 

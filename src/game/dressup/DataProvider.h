@@ -12,7 +12,7 @@ namespace game {
 class DataProvider {
  public:
   static ItemList getCharactersDataList();   // 3: "Character1".."Character3" / "character_n"
-  static ItemList getStickersDataList();     // 5: "Character" / character_1..4, the fifth is 4 again
+  static ItemList getStickersDataList();     // 5: "Character" / character_1..5
   static ItemList getHatsDataList();         // 9: "Hat" / hat_1..hat_9
   static ItemList getGlassesDataList();      // 9: "Glasses" / glasses_1..glasses_9
   static ItemList getBeardStylesDataList();  // 14: "BeardStyle" / beardstyle_1..beardstyle_14

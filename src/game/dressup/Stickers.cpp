@@ -13,7 +13,29 @@
 
 namespace game {
 
+PlacedStickers& PlacedStickers::of(engine::World& world) {
+  if (PlacedStickers* kept = world.service<PlacedStickers>()) return *kept;
+  return world.provide(std::make_shared<PlacedStickers>());
+}
+
 void StickerBoard::describe(engine::Describe<StickerBoard>&) {}
+
+void StickerBoard::start() {
+  // A copy: add() may not change the record it is read from.
+  const std::vector<PlacedStickers::Sticker> placed = PlacedStickers::of(world()).stickers;
+  for (const PlacedStickers::Sticker& s : placed)
+    if (engine::GameObject* sticker = add(s.picture)) sticker->transform().setLocalPosition(s.localPosition);
+}
+
+void StickerBoard::keep() {
+  std::vector<PlacedStickers::Sticker> placed;
+  for (engine::GameObject* c : gameObject().children()) {
+    if (c->destroyRequested()) continue;
+    const engine::Image* image = c->getComponent<engine::Image>();
+    if (image && image->sprite) placed.push_back({image->sprite->path, c->transform().localPosition()});
+  }
+  PlacedStickers::of(world()).stickers = std::move(placed);
+}
 
 engine::GameObject* StickerBoard::add(const std::string& picture) {
   const engine::Sprite* sprite = world().resources().sprite(picture);
@@ -53,7 +75,9 @@ void StickerDrag::onDrag(const engine::PointerEvent&) { follow(); }
 void StickerDrag::onEndDrag(const engine::PointerEvent&) {
   if (!carried_.get()) return;
   follow();
-  carried_.reset();  // it stays where it was let go
+  engine::GameObject* board = carried_.get()->parent();
+  carried_.reset();  // it stays where it was let go, for the run
+  if (StickerBoard* kept = board ? board->getComponent<StickerBoard>() : nullptr) kept->keep();
   if (SoundManager* sound = world().service<SoundManager>()) sound->play(SoundManager::CHEER);
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -47,6 +51,25 @@ const PhotoAlbum::Photo& PhotoAlbum::add(const std::filesystem::path& folder) {
 }
 
 const std::vector<PhotoAlbum::Photo>& PhotoAlbum::photos() { return store(); }
+
+std::pair<int, int> PhotoAlbum::pixelSize(const std::filesystem::path& file) {
+  // The signature, then the IHDR chunk first of all: its width and height, big-endian.
+  unsigned char head[24] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {0, 0};
+  static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), head) || std::memcmp(head + 12, "IHDR", 4) != 0)
+    return {0, 0};
+  auto number = [&](int at) {
+    return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+           uint32_t(head[at + 3]);
+  };
+  const uint32_t width = number(16), height = number(20);
+  // PNG allows up to 2^31 - 1; a photo is never near it, and zero is no picture.
+  constexpr uint32_t MOST = 1u << 16;
+  if (width == 0 || height == 0 || width > MOST || height > MOST) return {0, 0};
+  return {int(width), int(height)};
+}
 
 void PhotoAlbum::forgetFailed(const engine::ScreenCapture& capture) {
   auto& photos = store();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,9 @@ class PhotoAlbum {
   static const std::vector<Photo>& photos();
   // A new run's empty album (and numbering looked up again).
   static void clear();
+  // A photo's size in pixels from its PNG header ({0, 0} when the file is not a readable PNG
+  // yet): photos taken at other screen shapes than 16:9 keep their own shape in the album.
+  static std::pair<int, int> pixelSize(const std::filesystem::path& file);
   // Takes out the photos whose capture failed (a full disk): the album never shows a frame
   // without a photo in it. Their numbers are not given again.
   static void forgetFailed(const engine::ScreenCapture& capture);

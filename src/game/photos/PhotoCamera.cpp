@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
@@ -29,6 +30,8 @@ void PhotoCamera::start() {
   engine::GameObject* root = &gameObject();
   while (root->parent()) root = root->parent();
   shownWith_ = root->find(showWith);  // a screen without it (the character screen) always shows them
+  // At once, not at the first update: the screen's first frame never flashes the buttons.
+  if (shownWith_ && buttons) buttons->setActive(shownWith_->activeInHierarchy());
 }
 
 void PhotoCamera::takePhoto() {
@@ -87,6 +90,11 @@ void PhotoCamera::showPhoto() {
     return;
   engine::GameObject& flying = thumbnail->gameObject();
   thumbnail->sprite = world().resources().registerPicture(lastSprite_, lastFile_);
+  // The photo has the view's shape (wider than 16:9 on most phones): the thumbnail keeps it.
+  if (const engine::Vec2 view = world().mainCameraView().worldSize(); view.x > 0 && view.y > 0) {
+    const float height = flying.transform().size().y;
+    flying.transform().setSize({height * view.x / view.y, height});
+  }
   engine::tween::stop(flying);
   flying.setActive(true);
   flying.transform().setPosition({0, 0, 0});

@@ -3,12 +3,15 @@
 #include "engine/base/Links.h"
 #include "engine/base/Log.h"
 #include "engine/base/Services.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/StoredSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/PointerDispatch.h"
+#include "engine/ui/Ui.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/BuildSettings.h"
@@ -38,7 +41,31 @@ void MainView::start() {
   invoke("SetTitleContentView", TITLE_IN_AT);
 }
 
+bool MainView::onPlaysPlace(engine::Vec2 screen) {
+  if (!playButton || !playButton->activeInHierarchy() || !world().modalReaches(*playButton)) return false;
+  // Its place is the rectangle it has once grown.
+  engine::Transform& t = playButton->transform();
+  const engine::Vec3 now = t.localScale();
+  t.setLocalScale({1, 1, now.z});
+  const engine::Vec2 at = world().mainCameraView().screenToWorld({screen.x, screen.y, 10}).xy();
+  const bool inside = engine::rectContains(*playButton, at);
+  t.setLocalScale(now);
+  return inside;
+}
+
 void MainView::update() {
+  engine::Input& input = world().input();
+  if (input.pointerPressedThisFrame()) {
+    const engine::Vec2 p = input.pointerPosition();
+    const engine::GameObject* hit = world().pointer().raycast(p);
+    // A press on the button's own picture is the button's to answer.
+    const bool onButton = hit && playButton && (hit == playButton || hit->isDescendantOf(*playButton));
+    pressOnPlaysPlace_ = !quitPopupOpen_ && !onButton && onPlaysPlace(p);
+  }
+  if (pressOnPlaysPlace_ && input.pointerReleasedThisFrame()) {
+    pressOnPlaysPlace_ = false;
+    if (!quitPopupOpen_ && onPlaysPlace(input.pointerPosition())) playButtonClick();
+  }
   // A popup over this screen (the grown-ups' gate) takes the back key: it never arrives here then.
   if (!world().input().keyDown(engine::Key::Back) || !quitPopup) return;
   // The open question takes every press and the back key (World::setModal).

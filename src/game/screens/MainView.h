@@ -6,6 +6,7 @@
 // screen. The menu asks for its advert once the popup is gone, never while it is up: an advert
 // must not cover the question (the ads manager keeps adverts apart in time).
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -52,6 +53,10 @@ class MainView : public engine::Component {
  private:
   void openQuitPopup();
   bool quitPopupOpen_ = false;
+  // A tap on Play's place while the button still grows in (or has not yet begun to) answers as
+  // the button would: a press there, off the button's own smaller picture, released there.
+  bool pressOnPlaysPlace_ = false;
+  bool onPlaysPlace(engine::Vec2 screen);
 };
 
 }  // namespace game

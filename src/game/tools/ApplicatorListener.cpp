@@ -153,6 +153,7 @@ void ApplicatorListener::bounce() {
 
 void ApplicatorListener::update() {
   const float dt = world().deltaTime();
+  followTaps();
   // An advert come over it, or its step done under the finger: the loops end now, not at the
   // release (which may come after the advert, or never on this screen).
   if (!loops_.empty()) {
@@ -195,6 +196,7 @@ void ApplicatorListener::onBeginDrag(const engine::PointerEvent&) {
     bounceLeft_ = 0;
     transform().setLocalScale(bounceBaseScale_);
   }
+  seeThrough(true);
   const ToolRow* row = toolRow(gameObject().tag());
   if (!row) return;
   showLook(row->held);
@@ -255,9 +257,19 @@ void ApplicatorListener::stopLoops() {
 }
 
 void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
+  // A carried tool stays where it was dropped, still carried; its work ends with the press.
+  if (carried_) {
+    following_ = false;
+    return;
+  }
+  backToSlot();
+}
+
+void ApplicatorListener::backToSlot() {
   const bool wasHeld = held_;
   held_ = false;
   onHair_ = false;
+  seeThrough(false);
   stopLoops();  // the razor's start hum among them, which the row's loop below is not
   transform().setLocalPosition(startPosition_);
   transform().setEulerAngles(startRotation_);
@@ -275,6 +287,96 @@ void ApplicatorListener::onEndDrag(const engine::PointerEvent&) {
   if (row->touchSparkles != ToolSparkles::None) stopParticle();
   if (row->loop)
     if (SoundManager* sound = world().service<SoundManager>()) sound->play(row->loop, false);
+}
+
+// ---- Tap to use --------------------------------------------------------------------------------
+
+void ApplicatorListener::onPointerClick(const engine::PointerEvent&) {
+  if (carried_ || pressPutBack_ || held_) return;
+  if (isHeldBack()) return;  // the press has shaken it already
+  const std::string* step = TreatmentView::stepAround(gameObject());
+  if (!step || *step != gameObject().tag()) return;  // its step is over: it stays in the tray
+  pickUp();
+}
+
+void ApplicatorListener::pickUp() {
+  // As a drag's start, without the move: the tool shows its held look in its slot.
+  onBeginDrag({});
+  if (!held_) return;
+  carried_ = true;
+  following_ = false;
+  workLeft_ = 0;
+}
+
+void ApplicatorListener::putBack() {
+  carried_ = false;
+  following_ = false;
+  workLeft_ = 0;
+  backToSlot();
+}
+
+bool ApplicatorListener::pressPutsBack(engine::Vec2 screen) {
+  engine::GameObject* hit = world().pointer().raycast(screen);
+  for (const engine::GameObject* o = hit; o; o = o->parent()) {
+    if (o->getComponent<engine::Button>()) return true;
+    // Another tool of the tray, or the tray itself.
+    if (o != &gameObject() && o->getComponent<ApplicatorListener>()) return true;
+    if (o->name() == "Tray") return true;
+  }
+  // The tool's own slot, which its moved picture no longer covers.
+  const engine::Vec3 world3 = world().mainCameraView().screenToWorld({screen.x, screen.y, POINTER_DEPTH});
+  if (const engine::GameObject* parent = gameObject().parent())
+    for (const engine::GameObject* sibling : parent->children())
+      if (sibling->name() == "Tray" && sibling->activeInHierarchy() &&
+          engine::rectContains(*sibling, world3.xy()))
+        return true;
+  return false;
+}
+
+void ApplicatorListener::moveToPointer() {
+  const engine::Vec2 pointer = world().input().pointerPosition();
+  transform().setPosition(world().mainCameraView().screenToWorld({pointer.x, pointer.y, POINTER_DEPTH}));
+}
+
+void ApplicatorListener::followTaps() {
+  engine::Input& input = world().input();
+  if (!carried_) {
+    if (input.pointerPressedThisFrame()) pressPutBack_ = false;  // a new press may pick it up
+    return;
+  }
+  // The tray's wiggle, resumed at every release, must not pull the carried tool about.
+  engine::tween::pause(gameObject());
+  const bool reached = world().modalReaches(gameObject());
+  if (input.pointerPressedThisFrame()) {
+    pressPutBack_ = false;
+    following_ = false;
+    if (!reached) return;  // a popup took the press
+    if (pressPutsBack(input.pointerPosition())) {
+      pressPutBack_ = true;
+      putBack();
+      return;
+    }
+    following_ = true;
+  }
+  if (following_ && input.pointerHeld() && reached) {
+    moveToPointer();
+    workLeft_ = TAP_WORKS_FOR;
+    return;
+  }
+  following_ = following_ && input.pointerHeld();
+  if (workLeft_ > 0) workLeft_ = std::max(0.0f, workLeft_ - world().deltaTime());
+  // Its step done, the lifted finger sends it home, as a release would at a drag's end.
+  const std::string* step = TreatmentView::stepAround(gameObject());
+  if (!input.pointerHeld() && (!step || *step != gameObject().tag())) {
+    putBack();
+    return;
+  }
+  // Resting between taps: quiet until the next press.
+  if (workLeft_ <= 0) stopLoops();
+}
+
+void ApplicatorListener::seeThrough(bool on) {
+  if (engine::Image* own = image_.get()) own->color.a = on ? HELD_OPACITY : 1.0f;
 }
 
 void ApplicatorListener::onDisable() {
@@ -301,6 +403,7 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
   const ToolRow* row = toolRow(gameObject().tag());
   const engine::GameObject& area = other.gameObject();
   if (!reactsTo(row, area.tag()) || onEnterCollider.absent()) return;
+  if (!working()) return;
   // Brushing past a neighbour on the way does not make it the one treated.
   if (!treats(other)) return;
   onEnterCollider.invoke();
@@ -319,7 +422,10 @@ void ApplicatorListener::onTriggerEnter(engine::BoxCollider& other) {
 void ApplicatorListener::onTriggerStay(engine::BoxCollider& other) {
   const ToolRow* row = toolRow(gameObject().tag());
   if (!reactsTo(row, other.gameObject().tag()) || onStayingCollider.absent()) return;
+  if (!working()) return;  // a carried tool resting between taps
   if (!treats(other)) return;
+  // A carried tool's loop went quiet between taps; the next tap's work sounds it again.
+  if (carried_ && row->loop) startLoop(row->loop);
   // The area under the tool now goes to the operations bound here: a tool slid from one leg or
   // spot to the next treats the next without a new contact.
   onStayingCollider.invoke(&other.gameObject());

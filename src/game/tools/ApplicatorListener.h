@@ -11,6 +11,12 @@
 // over it, and when its screen hides or goes. The razor hums while it moves towards a leg and
 // stops humming for the drag's rest once it touches one.
 //
+// A child who cannot drag taps instead: a tap on the tool in its tray picks it up (carried);
+// each later press elsewhere brings it there, and it works on that spot while the finger is
+// down and for TAP_WORKS_FOR after a tap. A press on the tray or on a button puts it back, and
+// so does the release that follows the end of its step. A drag of a carried tool leaves it
+// carried where it was dropped; a drag from the tray works as before.
+//
 // The tool's tag is its mode name and picks its row of the tool table (ToolTable.h), which
 // holds everything one tool does differently from another.
 
@@ -42,6 +48,7 @@ class TreatmentView;
 
 class ApplicatorListener : public engine::Component,
                            public engine::PointerDownHandler,
+                           public engine::PointerClickHandler,
                            public engine::BeginDragHandler,
                            public engine::DragHandler,
                            public engine::EndDragHandler {
@@ -57,6 +64,8 @@ class ApplicatorListener : public engine::Component,
 
   // A press on a tool whose turn it is not: it shakes in its slot and the current tool bounces.
   void onPointerDown(const engine::PointerEvent& e) override;
+  // A tap on the current tool in its tray picks it up.
+  void onPointerClick(const engine::PointerEvent& e) override;
   // The event data is not used: the drag move reads the pointer itself.
   void onBeginDrag(const engine::PointerEvent& e) override;
   void onDrag(const engine::PointerEvent& e) override;
@@ -81,6 +90,16 @@ class ApplicatorListener : public engine::Component,
   static constexpr float SHAKE_TIME = 0.35f;
   static constexpr float LOOP_HEARD_AT_LEAST = 1.0f;  // seconds, before a finished step stops it
   static constexpr float BOUNCE_TIME = 0.45f;
+  // A tap on a spot works it this long after the finger is lifted: a few taps do a step.
+  static constexpr float TAP_WORKS_FOR = 0.4f;
+  // Held, the tool's picture lets the spot it works on show through.
+  static constexpr float HELD_OPACITY = 0.6f;
+
+  // Picked up by a tap and not put back yet.
+  bool carried() const { return carried_; }
+  // Whether a contact now does its work: always for a dragged tool; for a carried one while a
+  // press holds it or a tap's work lasts.
+  bool working() const { return !carried_ || workLeft_ > 0; }
 
   static void describe(engine::Describe<ApplicatorListener>& d);
 
@@ -106,6 +125,16 @@ class ApplicatorListener : public engine::Component,
   TreatmentView* screenAmongAncestors(GameScene scene) const;
   void removeStrips();
   void stopHeldLoops();
+  // The tap-to-use mode, run from update: a carried tool follows the presses elsewhere.
+  void followTaps();
+  void pickUp();
+  void putBack();
+  // Back in the slot with the tray look, its loops and sparkles stopped: a release.
+  void backToSlot();
+  // Whether a press at this screen point is on the tray or on a button.
+  bool pressPutsBack(engine::Vec2 screen);
+  void moveToPointer();
+  void seeThrough(bool on);
   // A looping tool sound, by its SoundManager name: started (unless it plays) if the tool may
   // sound now, and kept as the tool's.
   void startLoop(const char* loop);
@@ -130,6 +159,10 @@ class ApplicatorListener : public engine::Component,
   std::vector<std::string_view> loops_;  // started by this tool and not stopped since
   float loopsFor_ = 0;                   // seconds since the first of them started
   bool onHair_ = false;                  // the razor touched a leg in this drag: no more start hum
+  bool carried_ = false;                 // picked up by a tap
+  bool following_ = false;               // the press now down moves the carried tool
+  bool pressPutBack_ = false;            // the press now down put the tool back: its click picks up nothing
+  float workLeft_ = 0;                   // seconds of a tap's work still to do
 };
 
 }  // namespace game

@@ -7,6 +7,10 @@
 // does nothing. While the hands rub, the oil's smooth gliding loop plays; it stops on the first
 // frame without a held press (let go, a popup over the hands), at the finish, and when the hands
 // hide or the screen goes.
+//
+// A child who cannot hold the hands presses or taps the back instead: once the oil is on, every
+// frame of a press on the oiled back rubs as a hold of the hands would (they come to the
+// finger's height), and a tap goes on rubbing for TAP_RUBS_FOR after the finger is lifted.
 
 #include "engine/scene/Component.h"
 
@@ -20,6 +24,7 @@ namespace game {
 class Drag : public engine::Component {
  public:
   static constexpr float RUB_STEP = 0.004f;
+  static constexpr float TAP_RUBS_FOR = 0.4f;  // seconds of rubbing a press goes on with, lifted
 
   // One frame of a press held on this object's collider.
   void onColliderHeld() override;
@@ -34,10 +39,16 @@ class Drag : public engine::Component {
 
  private:
   void stopRubbingSound();
+  // One frame of rubbing, the hands at the pointer's height when `follow` is set.
+  void rub(bool follow);
+  // The press now down is on the oiled back, away from the hands, while the massage is on.
+  bool pressOnBack() const;
 
   bool reported_ = false;
   bool rubbing_ = false;  // the rubbing loop was started by this hold
   bool heldThisFrame_ = false;
+  bool backPress_ = false;  // the press now down is on the back
+  float rubLeft_ = 0;       // seconds of a lifted press's rubbing still to come
 };
 
 }  // namespace game

@@ -39,4 +39,14 @@ const engine::BoxCollider* targetUnder(const engine::BoxCollider& tool,
   return best;
 }
 
+const engine::BoxCollider* targetWithinReach(const engine::BoxCollider& tool,
+                                             const std::vector<const engine::BoxCollider*>& live,
+                                             const std::vector<const engine::BoxCollider*>& done) {
+  if (const engine::BoxCollider* under = targetUnder(tool, live, true)) return under;
+  const engine::Vec2 point = workingPoint(tool);
+  for (const engine::BoxCollider* d : done)
+    if (d && d->overlapsPoint(point)) return nullptr;
+  return targetUnder(tool, live);
+}
+
 }  // namespace game

@@ -24,4 +24,12 @@ const engine::BoxCollider* targetUnder(const engine::BoxCollider& tool,
                                        const std::vector<const engine::BoxCollider*>& candidates,
                                        bool pointInside = false);
 
+// The target a finger a little off still treats, of a step's `live` targets and those it has
+// `done`: a live one whose box holds the working point; else none while the point lies on a
+// done one (the finger stays on what it finished and takes nothing from its neighbours); else
+// the nearest live one the tool touches. Null entries are skipped.
+const engine::BoxCollider* targetWithinReach(const engine::BoxCollider& tool,
+                                             const std::vector<const engine::BoxCollider*>& live,
+                                             const std::vector<const engine::BoxCollider*>& done);
+
 }  // namespace game

@@ -29,6 +29,9 @@ constexpr float MASK_STEP = 0.01f;         // the mask's opacity and the bar per
 constexpr float SCARS_WAIT = 1.0f;         // the mask rests on the face this long before it fades
 constexpr float SCARS_STEP = 0.01f;        // both the opacity taken per tick and the tick's wait
 constexpr float HAND_TURNS_FASTER = 5.0f;  // the clock's hand runs five times a real one
+constexpr float STRIP_PEEL_RISE = 0.8f;    // world units up, and to the side, as it comes off
+constexpr float STRIP_PEEL_SIDE = 2.4f;
+constexpr float STRIP_PEEL_TURN = 0.06f;  // of a turn
 
 const TreatmentView::ScreenTraits TRAITS{
     GameScene::FACESPA, Utils::FACE_SPA_TWEEZER, 0.9f, true, TreatmentView::ScreenTraits::NextSound::Cheer,
@@ -64,6 +67,7 @@ void FaceSpaView::describe(engine::Describe<FaceSpaView>& d) {
   d.operation("OnMaskMode", &FaceSpaView::onMaskMode);
   d.operation("OnNoseStripMode", &FaceSpaView::onNoseStripMode);
   d.operation("HideClock", &FaceSpaView::hideClock);
+  d.operation("HideNoseStrip", &FaceSpaView::hideNoseStrip);
   d.routine("RemoveScars", &FaceSpaView::removeScars);
 }
 
@@ -86,15 +90,18 @@ void FaceSpaView::update() {
 void FaceSpaView::onTweezerMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_SPA_TWEEZER)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the tweezers' collider")) return;
-  // Of the hairs still there, the one under the tweezers' tip.
-  std::vector<const engine::BoxCollider*> candidates;
+  // Of the hairs still there, the one under the tweezers' tip, else the nearest they touch: a
+  // finger a little off still plucks.
+  std::vector<const engine::BoxCollider*> candidates, plucked;
   for (size_t i = 0; i < HAIRS; ++i) {
     engine::GameObject* candidate = entry(eyeBrows, i, "eyeBrows");
     if (!candidate) return;
-    candidates.push_back(candidate->activeSelf() ? candidate->getComponent<engine::BoxCollider>() : nullptr);
+    const auto* box = candidate->getComponent<engine::BoxCollider>();
+    candidates.push_back(candidate->activeSelf() ? box : nullptr);
+    plucked.push_back(candidate->activeSelf() ? nullptr : box);
   }
   engine::GameObject* hair = nullptr;
-  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true))
+  if (const engine::BoxCollider* picked = targetWithinReach(*collision, candidates, plucked))
     hair = entry(
         eyeBrows,
         static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin()),
@@ -128,16 +135,19 @@ void FaceSpaView::onPimpleRemoverMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_SPA_PIMPLE_REMOVER)) return;  // done: resting on the area changes nothing
   setMouth(PLAIN_MOUTH);
   if (!need(collision, "the pimple remover's collider")) return;
-  // Of the pimples still there, the one under the remover's tip: a gone one takes no touch.
-  std::vector<const engine::BoxCollider*> candidates;
+  // Of the pimples still there, the one under the remover's tip, else the nearest it touches: a
+  // gone one takes no touch.
+  std::vector<const engine::BoxCollider*> candidates, gone;
   for (size_t i = 0; i < PIMPLES; ++i) {
     engine::GameObject* pimple = entry(pimples, i, "pimples");
     if (!pimple) return;
     const engine::Image* image = pimpleImage(i);
     if (!image) return;
-    candidates.push_back(alphaOf(*image) != 0 ? pimple->getComponent<engine::BoxCollider>() : nullptr);
+    const auto* box = pimple->getComponent<engine::BoxCollider>();
+    candidates.push_back(alphaOf(*image) != 0 ? box : nullptr);
+    gone.push_back(alphaOf(*image) != 0 ? nullptr : box);
   }
-  if (const engine::BoxCollider* picked = targetUnder(*collision, candidates, true)) {
+  if (const engine::BoxCollider* picked = targetWithinReach(*collision, candidates, gone)) {
     const size_t i =
         static_cast<size_t>(std::find(candidates.begin(), candidates.end(), picked) - candidates.begin());
     engine::Image* image = pimpleImage(i);
@@ -207,12 +217,33 @@ void FaceSpaView::onNoseStripMode() {
 
 void FaceSpaView::hideClock() {
   if (need(clock, "clock")) clock->setActive(false);
-  if (need(noseStrip, "noseStrip")) noseStrip->setActive(false);
   if (need(blackHead, "blackHead")) blackHead->setActive(false);
+  if (need(noseStrip, "noseStrip")) {
+    // Peeled off, the strip shows the black heads it took, lifts up and away and is gone.
+    if (engine::GameObject* heads = noseStrip->child(0))
+      if (auto* picture = heads->getComponent<engine::Image>()) {
+        // her own black heads, as the face showed them
+        if (const auto* face = blackHead ? blackHead->getComponent<engine::Image>() : nullptr)
+          picture->sprite = face->sprite;
+        setAlpha(*picture, 1);
+      }
+    const engine::Vec3 at = noseStrip->transform().position();
+    engine::tween::moveTo(*noseStrip,
+                          {{"position", engine::Vec3{at.x + STRIP_PEEL_SIDE, at.y + STRIP_PEEL_RISE, at.z}},
+                           {"time", STRIP_PEEL_TIME},
+                           {"easetype", "easeInQuad"}});
+    engine::tween::rotateBy(*noseStrip,
+                            {{"amount", engine::Vec3{0, 0, STRIP_PEEL_TURN}}, {"time", STRIP_PEEL_TIME}});
+    invoke("HideNoseStrip", STRIP_PEEL_TIME);
+  }
   if (need(nextButton, "nextButton")) nextButton->setActive(true);
   playHearts();
   if (need(progressBarGO, "progressBarGO")) progressBarGO->setActive(false);
   setMouth(SMILE_SPRITE);
+}
+
+void FaceSpaView::hideNoseStrip() {
+  if (need(noseStrip, "noseStrip")) noseStrip->setActive(false);
 }
 
 // ---- Hand guide ----------------------------------------------------------------------------

@@ -37,6 +37,8 @@ class FaceSpaView : public TreatmentView {
   static constexpr int HAIRS = 8;
   static constexpr int PIMPLES = 10;
   static constexpr float NOSE_STRIP_WORKS_FOR = 5.5f;  // until HideClock
+  // Then it peels off, up and away with the black heads on it (its first child's picture).
+  static constexpr float STRIP_PEEL_TIME = 0.9f;
   static constexpr const char* PLAIN_MOUTH = "Character/lips";
   static constexpr const char* SMILE_SPRITE = "Character/Smile";
 
@@ -64,6 +66,7 @@ class FaceSpaView : public TreatmentView {
   void checkPimplesRemoved();
   engine::Routine removeScars();
   void hideClock();
+  void hideNoseStrip();
 
   // Gives the mouth the sprite at `path`, at that sprite's natural size.
   void setMouth(const char* path);

@@ -1,5 +1,6 @@
 #include "game/treatments/FaceTreatmentView.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -16,6 +17,7 @@ namespace game {
 
 namespace {
 constexpr float FADE_STEP = 0.01f;       // lips, dark circles, rash: opacity per call
+constexpr float EYE_STEP = 0.02f;        // one eye's circle, when each eye has its own
 constexpr float WRINKLE_STEP = 0.025f;   // a wrinkle's opacity per call
 constexpr float BLOB_GROWTH_X = 0.025f;  // the cream blob grows as its wrinkle fades
 constexpr float BLOB_GROWTH_Y = 0.02f;
@@ -36,6 +38,7 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
   d.field("dryLips", &FaceTreatmentView::dryLips);
   d.field("normalLips", &FaceTreatmentView::normalLips);
   d.field("darkCircles", &FaceTreatmentView::darkCircles);
+  d.field("leftDarkCircle", &FaceTreatmentView::leftDarkCircle);
   d.field("wrinkle1", &FaceTreatmentView::wrinkle1);
   d.field("wrinkle2", &FaceTreatmentView::wrinkle2);
   d.field("wrinkle3", &FaceTreatmentView::wrinkle3);
@@ -45,7 +48,7 @@ void FaceTreatmentView::describe(engine::Describe<FaceTreatmentView>& d) {
   d.field("darkCircleFacePos", &FaceTreatmentView::darkCircleFacePos);
   d.field("rashFacePos", &FaceTreatmentView::rashFacePos);
   d.operation("OnLipBamMode", &FaceTreatmentView::onLipBamMode);
-  d.operation("OnDarkCircleMode", &FaceTreatmentView::onDarkCircleMode);
+  d.touchOperation("OnDarkCircleMode", &FaceTreatmentView::onDarkCircleMode);
   d.operation("OnWrinkleCreamMode", &FaceTreatmentView::onWrinkleCreamMode);
   d.operation("OnRashIceMode", &FaceTreatmentView::onRashIceMode);
 }
@@ -69,17 +72,30 @@ void FaceTreatmentView::onLipBamMode() {
   playHearts();
 }
 
-void FaceTreatmentView::onDarkCircleMode() {
+void FaceTreatmentView::onDarkCircleMode(engine::GameObject* area) {
   if (!inStep(Utils::FACE_TREATMENT_DARK_CIRCLE_STICK)) return;  // done: resting on the area changes nothing
   if (!need(darkCircles, "darkCircles")) return;
-  settle(*darkCircles);
-  if (alphaOf(*darkCircles) < 0) return;
-  if (alphaOf(*darkCircles) - FADE_STEP > 0) {
-    setAlpha(*darkCircles, alphaOf(*darkCircles) - FADE_STEP);
-    setFill(1 - alphaOf(*darkCircles));
-    return;
+  if (leftDarkCircle) {
+    // Each eye's circle clears under its own eye.
+    const bool left = area && area->name() == leftDarkCircle->gameObject().name();
+    engine::Image& circle = left ? *leftDarkCircle : *darkCircles;
+    settle(circle);
+    if (alphaOf(circle) > 0) setAlpha(circle, std::max(0.0f, alphaOf(circle) - EYE_STEP));
+    const float remaining = std::max(0.0f, alphaOf(*darkCircles)) + std::max(0.0f, alphaOf(*leftDarkCircle));
+    if (remaining > 0) {
+      setFill(1 - remaining / 2);
+      return;
+    }
+  } else {
+    settle(*darkCircles);
+    if (alphaOf(*darkCircles) < 0) return;
+    if (alphaOf(*darkCircles) - FADE_STEP > 0) {
+      setAlpha(*darkCircles, alphaOf(*darkCircles) - FADE_STEP);
+      setFill(1 - alphaOf(*darkCircles));
+      return;
+    }
+    setAlpha(*darkCircles, 0);
   }
-  setAlpha(*darkCircles, 0);
   setFill(1);
   setMode(Utils::FACE_TREATMENT_WRINKLE_CREAM);
   playHearts();
@@ -111,15 +127,20 @@ void FaceTreatmentView::creamWrinkle(engine::Image* wrinkle, const engine::BoxCo
 void FaceTreatmentView::onWrinkleCreamMode(engine::BoxCollider* collision) {
   if (!inStep(Utils::FACE_TREATMENT_WRINKLE_CREAM)) return;  // done: resting on the area changes nothing
   if (!need(collision, "the cream's collider")) return;
-  // The wrinkles' areas overlap: a call treats the one under the cream's tip, of those still there.
-  std::vector<const engine::BoxCollider*> candidates;
-  for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3})
-    candidates.push_back(w && alphaOf(*w) != 0 ? w->gameObject().getComponent<engine::BoxCollider>()
-                                               : nullptr);
-  const engine::BoxCollider* under = targetUnder(*collision, candidates, true);
-  creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
-  creamWrinkle(wrinkle2, *collision, "wrinkle2", under);
-  creamWrinkle(wrinkle3, *collision, "wrinkle3", under);
+  // The wrinkles' areas overlap: a call treats the one under the cream's tip (else the nearest
+  // touched), of those still there.
+  std::vector<const engine::BoxCollider*> candidates, creamed;
+  for (engine::Image* w : {wrinkle1, wrinkle2, wrinkle3}) {
+    const auto* box = w ? w->gameObject().getComponent<engine::BoxCollider>() : nullptr;
+    candidates.push_back(w && alphaOf(*w) != 0 ? box : nullptr);
+    creamed.push_back(w && alphaOf(*w) == 0 ? box : nullptr);
+  }
+  const engine::BoxCollider* under = targetWithinReach(*collision, candidates, creamed);
+  if (under) {  // none: no wrinkle still there is in reach, or the tip rests on a creamed one
+    creamWrinkle(wrinkle1, *collision, "wrinkle1", under);
+    creamWrinkle(wrinkle2, *collision, "wrinkle2", under);
+    creamWrinkle(wrinkle3, *collision, "wrinkle3", under);
+  }
   if (!wrinkle1 || !wrinkle2 || !wrinkle3) return;
   if (alphaOf(*wrinkle1) != 0 || alphaOf(*wrinkle2) != 0 || alphaOf(*wrinkle3) != 0) return;
   engine::Log::info("Wrinkles removed");
@@ -153,9 +174,10 @@ void FaceTreatmentView::showHandGuide() {
   if (mode == Utils::FACE_TREATMENT_LIPBAM) {
     if (dryLips && alphaOf(*dryLips) == 1) showHandAt(lipsFacePos);
   } else if (mode == Utils::FACE_TREATMENT_DARK_CIRCLE_STICK) {
-    if (darkCircles && alphaOf(*darkCircles) == 1) {
+    if (darkCircles && alphaOf(*darkCircles) == 1 && (!leftDarkCircle || alphaOf(*leftDarkCircle) == 1)) {
       showHandAt(darkCircleFacePos);
       switchPreset(*darkCircles, true);
+      if (leftDarkCircle) switchPreset(*leftDarkCircle, true);
     }
   } else if (mode == Utils::FACE_TREATMENT_WRINKLE_CREAM) {
     if (wrinkle1 && wrinkle2 && wrinkle3 && alphaOf(*wrinkle1) == 1 && alphaOf(*wrinkle2) == 1 &&

@@ -2,8 +2,8 @@
 // The first treatment: dry lips, dark circles, three wrinkles and a rash, treated in that order
 // with a lip balm, a dark circle stick, a wrinkle cream and ice. The tools' contact events call
 // the four mode operations, one small step per call (bound to contact-continues: one call per
-// physics step). With the template's opacities steps 1, 2 and 4 take 101 calls and each
-// wrinkle 41.
+// physics step). With the template's opacities steps 1 and 4 take 101 calls, each wrinkle 41
+// and each eye's dark circle 51: the stick clears the circle of the eye whose area it touches.
 
 #include <vector>
 
@@ -17,10 +17,11 @@ namespace game {
 
 class FaceTreatmentView : public TreatmentView {
  public:
-  engine::Image* dryLips = nullptr;     // opaque; the lip balm fades it out
-  engine::Image* normalLips = nullptr;  // transparent; fades in, then becomes the smile
-  engine::Image* darkCircles = nullptr;
-  engine::Image* wrinkle1 = nullptr;  // each: a box collider, and a cream blob as first child
+  engine::Image* dryLips = nullptr;         // opaque; the lip balm fades it out
+  engine::Image* normalLips = nullptr;      // transparent; fades in, then becomes the smile
+  engine::Image* darkCircles = nullptr;     // under her right eye (the viewer's left)
+  engine::Image* leftDarkCircle = nullptr;  // under her left eye; without it one picture holds both
+  engine::Image* wrinkle1 = nullptr;        // each: a box collider, and a cream blob as first child
   engine::Image* wrinkle2 = nullptr;
   engine::Image* wrinkle3 = nullptr;
   engine::Image* rashIce = nullptr;
@@ -34,7 +35,9 @@ class FaceTreatmentView : public TreatmentView {
   const ScreenTraits& traits() const override;
 
   void onLipBamMode();
-  void onDarkCircleMode();
+  // `area` is the touched eye's area, named as its circle; any other clears the right eye's.
+  void onDarkCircleMode(engine::GameObject* area);
+  void onDarkCircleMode() { onDarkCircleMode(nullptr); }
   // `collision` is the cream tool's own collider: each wrinkle it touches advances.
   void onWrinkleCreamMode(engine::BoxCollider* collision);
   void onRashIceMode();
@@ -47,7 +50,7 @@ class FaceTreatmentView : public TreatmentView {
 
  private:
   // One wrinkle's share of a cream call.
-  // `under` is the wrinkle the cream treats this call (null: none still there is touched).
+  // `under` is the wrinkle the cream treats this call.
   void creamWrinkle(engine::Image* wrinkle, const engine::BoxCollider& cream, const char* field,
                     const engine::BoxCollider* under);
 };

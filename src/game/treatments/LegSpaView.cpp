@@ -29,9 +29,9 @@ constexpr float BETWEEN_STRIPS = 2.5f;
 constexpr float AFTER_STRIPS = 1.0f;
 constexpr float STRIP_FLIGHT = 1.0f;
 constexpr float STRIP_CLEARANCE = 0.5f;  // world units between a flown strip and the view's edge
-// The cream's closing sequence: a moment to look, the fade, a moment before Next.
-constexpr float BEFORE_CREAM_FADE = 2.5f;
-constexpr float BEFORE_NEXT = 2.0f;
+// The cream's closing sequence: hearts at once, a moment to look, the fade, Next.
+constexpr float BEFORE_CREAM_FADE = 1.0f;
+constexpr float BEFORE_NEXT = 0.3f;
 
 const TreatmentView::ScreenTraits TRAITS{
     GameScene::LEGSPA, Utils::LEG_SPA_RAZOR, 0.9f, false, TreatmentView::ScreenTraits::NextSound::None,
@@ -208,6 +208,7 @@ void LegSpaView::onCreamMode(engine::GameObject* leg) {
   // The last tool stops wiggling for good.
   if (engine::Image* tool = currentApplicator()) engine::tween::stop(tool->gameObject());
   setMode("");
+  playHearts();  // the moment both legs are done, not after the fade
 }
 
 engine::Routine LegSpaView::removeCream() {
@@ -221,7 +222,6 @@ engine::Routine LegSpaView::removeCream() {
   }
   co_await engine::wait(BEFORE_NEXT);
   if (need(nextButton, "nextButton")) nextButton->setActive(true);
-  playHearts();
   if (need(progressBarGO, "progressBarGO")) progressBarGO->setActive(false);
 }
 

@@ -48,6 +48,7 @@ class OnFirstEnter : public Component {
   bool done_ = false;
 };
 
+// clang-format off
 struct Scene {
   World world;
   std::vector<std::string> log;
@@ -63,12 +64,8 @@ struct Scene {
     return c;
   }
   // What one physics step reported, in delivery order.
-  std::string step() {
-    return collect([&] { world.physics().step(); });
-  }
-  std::string frame() {
-    return collect([&] { world.frame(0.02f); });
-  }
+  std::string step() { return collect([&] { world.physics().step(); }); }
+  std::string frame() { return collect([&] { world.frame(0.02f); }); }
 
  private:
   std::string collect(const std::function<void()>& run) {
@@ -79,6 +76,7 @@ struct Scene {
     return out;
   }
 };
+// clang-format on
 
 void moveTo(BoxCollider& c, float x, float y = 0) { c.transform().setLocalPosition({x, y, 0}); }
 
@@ -151,57 +149,33 @@ TEST(PhysicsTest, OverlapFollowsTheWholeTransform) {
     const char* name;
     BoxSpec a, b;
     bool touching;
+    // clang-format off
   } cases[] = {
-      {"canvas box reaches 0.5 world units",
-       {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       {{0.55f, 0, 0}, {0.2f, 0.2f}},
-       true},
-      {"canvas box stops at 0.5 world units",
-       {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       {{0.65f, 0, 0}, {0.2f, 0.2f}},
-       false},
-      {"canvas boxes sharing an edge",
-       {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       {{172, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       false},
-      {"canvas boxes one pixel into each other",
-       {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       {{171, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
-       true},
-      {"45 degrees: bounds meet, diamond misses the corner",
-       {{0, 0, 0}, {1, 1}, turn45},
-       {{1.1f, 1.1f, 0}},
-       false},
-      {"45 degrees: diamond tip pokes past the side",
-       {{0, 0, 0}, {1, 1}, turn45},
-       {{0.75f, 0, 0}, {0.2f, 0.2f}},
-       true},
+      {"canvas box reaches 0.5 world units", {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, {{0.55f, 0, 0}, {0.2f, 0.2f}}, true},
+      {"canvas box stops at 0.5 world units", {{0, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, {{0.65f, 0, 0}, {0.2f, 0.2f}}, false},
+      {"canvas boxes sharing an edge", {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       {{172, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, false},
+      {"canvas boxes one pixel into each other", {{100, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas},
+       {{171, 0, 0}, {72, 72}, {}, {1, 1, 1}, {}, canvas}, true},
+      {"45 degrees: bounds meet, diamond misses the corner", {{0, 0, 0}, {1, 1}, turn45}, {{1.1f, 1.1f, 0}}, false},
+      {"45 degrees: diamond tip pokes past the side", {{0, 0, 0}, {1, 1}, turn45}, {{0.75f, 0, 0}, {0.2f, 0.2f}}, true},
       {"two diamonds tip to tip", {{0, 0, 0}, {1, 1}, turn45}, {{1.3f, 0, 0}, {1, 1}, turn45}, true},
       {"two diamonds apart", {{0, 0, 0}, {1, 1}, turn45}, {{1.5f, 0, 0}, {1, 1}, turn45}, false},
       {"mirrored keeps its width", {{0, 0, 0}, {2, 1}, mirror}, {{0.9f, 0, 0}, {0.2f, 0.2f}}, true},
       {"mirrored keeps its height", {{0, 0, 0}, {2, 1}, mirror}, {{0, 0.7f, 0}, {0.2f, 0.2f}}, false},
-      {"mirrored moves its offset across",
-       {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}},
-       {{-1, 0, 0}, {0.2f, 0.2f}},
-       true},
-      {"mirrored offset leaves its old side",
-       {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}},
-       {{1, 0, 0}, {0.2f, 0.2f}},
-       false},
+      {"mirrored moves its offset across", {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}}, {{-1, 0, 0}, {0.2f, 0.2f}}, true},
+      {"mirrored offset leaves its old side", {{0, 0, 0}, {1, 1}, mirror, {1, 1, 1}, {1, 0}}, {{1, 0, 0}, {0.2f, 0.2f}}, false},
       // The parent's stretch applies after the child's quarter turn: 1 x 0.5 becomes 1 x 1.
-      {"stretched parent, turned child, wide",
-       {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
-       {{0.55f, 0, 0}, {0.2f, 0.2f}},
-       true},
-      {"stretched parent, turned child, short",
-       {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
-       {{0, 0.65f, 0}, {0.2f, 0.2f}},
-       false},
+      {"stretched parent, turned child, wide", {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
+       {{0.55f, 0, 0}, {0.2f, 0.2f}}, true},
+      {"stretched parent, turned child, short", {{0, 0, 0}, {1, 0.5f}, {0, 0, 90}, {1, 1, 1}, {}, {2, 1, 1}},
+       {{0, 0.65f, 0}, {0.2f, 0.2f}}, false},
       {"zero scale", {{0, 0, 0}, {1, 1}, {}, {0, 1, 1}}, {{0, 0, 0}}, false},
       {"quarter turn about x leaves a line", {{0, 0, 0}, {1, 1}, {90, 0, 0}}, {{0, 0, 0}}, false},
       {"one inside the other", {{0, 0, 0}, {4, 4}}, {{0.3f, 0.2f, 0}, {0.5f, 0.5f}}, true},
       {"corners meeting at a point", {{0, 0, 0}}, {{1, 1, 0}}, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     for (const bool swapped : {false, true}) {  // each box's own edges must be tried
       SCOPED_TRACE(std::string(c.name) + (swapped ? " (registered b first)" : ""));

@@ -1,3 +1,4 @@
+#include "engine/TempFolderTest.h"
 #include "engine/resources/Resources.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 const fs::path FIXTURE_ROOT = fs::path(SPA_TEST_FIXTURES) / "resources" / "assets";
 
@@ -34,12 +37,6 @@ void put64(std::string& out, uint64_t v) {
 }
 void put32BigEndian(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
-}
-
-void writeFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
 }
 
 // Signature and IHDR are all a size lookup reads; no pixel data needed.
@@ -116,20 +113,7 @@ std::string opusOgg(uint32_t preSkip, uint64_t totalFrames48k) {
          oggPage(4, preSkip + totalFrames48k, 5, 2, std::string(40, 'o'));
 }
 
-class ResourcesTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("spa-resources-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+class ResourcesTest : public testsupport::TempFolderTest {};
 
 TEST(ResourcesSvgTest, NaturalSizeFromRootElement) {
   struct Case {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/TempFolderTest.h"
 #include "engine/base/Log.h"
 #include "engine/resources/StoredSettings.h"
 
@@ -20,33 +21,10 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-class SettingsRecoveryTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("spa-recovery-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+class SettingsRecoveryTest : public testsupport::TempFolderTest {};
 
 TEST_F(SettingsRecoveryTest, BadFileIsKeptAsCorruptAndNotOverwritten) {
   struct Case {

@@ -1,3 +1,4 @@
+#include "engine/TempFolderTest.h"
 #include "engine/resources/StoredSettings.h"
 
 #include <gtest/gtest.h>
@@ -17,33 +18,10 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-class StoredSettingsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("spa-settings-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+class StoredSettingsTest : public testsupport::TempFolderTest {};
 
 TEST_F(StoredSettingsTest, RoundTripsAcrossInstances) {
   const fs::path file = dir_ / "settings.json";

@@ -94,6 +94,33 @@ TEST_F(LifecycleTest, ComponentDisabledInLayoutStartsWhenFirstEnabled) {
       << "start runs only once";
 }
 
+// A tree started at once (a screen built during a frame, before it is drawn): its enabled
+// components start now, in order, and only once; the disabled one and every other tree wait.
+TEST_F(LifecycleTest, StartNowStartsOnlyTheEnabledComponentsOfThatTree) {
+  World world;
+  auto& screen = world.createObject("screen");
+  auto& part = world.createObject("part", &screen);
+  auto& other = world.createObject("other");
+  screen.addComponent<Recorder>().label = "screen";
+  part.addComponent<Recorder>().label = "part";
+  auto& off = part.addComponent<Recorder>();
+  off.label = "off";
+  off.setEnabled(false);
+  other.addComponent<Recorder>().label = "other";
+  lines.clear();
+  world.startNow(screen);
+  EXPECT_EQ(lines, (std::vector<std::string>{"screen.start", "part.start"}));
+  lines.clear();
+  world.frame(1 / 60.f);
+  EXPECT_EQ(lines, (std::vector<std::string>{"other.start", "screen.update", "part.update", "other.update"}))
+      << "no second start; the other tree at the frame's start as ever";
+  lines.clear();
+  off.setEnabled(true);
+  world.frame(1 / 60.f);
+  EXPECT_EQ(lines, (std::vector<std::string>{"off.enable", "off.start", "screen.update", "part.update",
+                                             "off.update", "other.update"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstShown) {
   World world;
   auto& parent = world.createObject("p");

@@ -44,41 +44,17 @@ TEST(TransformMatrixTest, EveryChangeIsSeenByTheNextRead) {
   other.transform().setLocalPosition({-300, 40, 0});
   other.transform().setLocalEulerAngles({0, 0, 30});
 
+  // clang-format off
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"local position",
-       [&] {
-         tool.transform().setLocalPosition({120, -40, 0});
-       }},
-      {"local angles",
-       [&] {
-         tool.transform().setLocalEulerAngles({0, 0, 45});
-       }},
-      {"local scale",
-       [&] {
-         tool.transform().setLocalScale({1.3f, 0.7f, 1});
-       }},
-      {"world position",
-       [&] {
-         tool.transform().setPosition({2, -1, 0});
-       }},
-      {"world angles",
-       [&] {
-         tool.transform().setEulerAngles({0, 0, -20});
-       }},
-      {"world angles, no parent",
-       [&] {
-         canvas.transform().setEulerAngles({0, 0, 5});
-       }},
-      {"parent moved",
-       [&] {
-         tray.transform().setLocalPosition({-200, 100, 0});
-       }},
-      {"parent turned",
-       [&] {
-         tray.transform().setLocalEulerAngles({0, 0, 90});
-       }},
-      {"anchored",
-       [&] {
+      {"local position", [&] { tool.transform().setLocalPosition({120, -40, 0}); }},
+      {"local angles", [&] { tool.transform().setLocalEulerAngles({0, 0, 45}); }},
+      {"local scale", [&] { tool.transform().setLocalScale({1.3f, 0.7f, 1}); }},
+      {"world position", [&] { tool.transform().setPosition({2, -1, 0}); }},
+      {"world angles", [&] { tool.transform().setEulerAngles({0, 0, -20}); }},
+      {"world angles, no parent", [&] { canvas.transform().setEulerAngles({0, 0, 5}); }},
+      {"parent moved", [&] { tray.transform().setLocalPosition({-200, 100, 0}); }},
+      {"parent turned", [&] { tray.transform().setLocalEulerAngles({0, 0, 90}); }},
+      {"anchored", [&] {
          tool.setAnchor(Anchor::Right);
          world.setScreenSize(2400, 1080);
          EXPECT_NE(tool.transform().anchorOffset(), Vec3{}) << "a wide view moves the right edge";
@@ -88,6 +64,7 @@ TEST(TransformMatrixTest, EveryChangeIsSeenByTheNextRead) {
       {"re-parented, world place kept", [&] { tool.setParent(&other, true); }},
       {"re-parented", [&] { tool.setParent(&tray); }},
   };
+  // clang-format on
   for (const auto& [what, change] : changes) {
     (void)tool.transform().localToWorld();  // read before the change, so a kept matrix exists
     change();

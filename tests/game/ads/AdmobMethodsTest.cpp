@@ -63,6 +63,7 @@ TEST(AdmobMethodsTest, ABannerEntryMakesNoInterstitialAndNeverReportsReady) {
   EXPECT_EQ(rig.countLine(P + "InterstitialAdReady of AdMob Banner Ad for State = Main Menu"), 0u);
 }
 
+// clang-format off
 TEST(AdmobMethodsTest, OnlyABannerFailureIsReportedToTheManager) {
   BuildSettings failing = quickAds();
   failing.ads.simulatedFailureProbability = 1;
@@ -71,27 +72,22 @@ TEST(AdmobMethodsTest, OnlyABannerFailureIsReportedToTheManager) {
     size_t bannerFailedLines;
     std::string failureLine;
   };
-  for (const Case& c :
-       {Case{eAdsType::BANNER, 1,
-             P + "AdMob >> Banner Failed to load: NO_FILL: no test advert to serve this time"},
-        Case{eAdsType::INTERSTITIAL, 0,
-             P + "AdMob >> Interstitial Failed to load: NO_FILL: no test advert to serve this time"},
-        Case{eAdsType::VIDEO, 0,
-             "HandleRewardBasedVideoFailedToLoad event received with message: NO_FILL: no test advert to "
-             "serve this time"}}) {
+  for (const Case& c : {Case{eAdsType::BANNER, 1, P + "AdMob >> Banner Failed to load: NO_FILL: no test advert to serve this time"},
+                        Case{eAdsType::INTERSTITIAL, 0, P + "AdMob >> Interstitial Failed to load: NO_FILL: no test advert to serve this time"},
+                        Case{eAdsType::VIDEO, 0, "HandleRewardBasedVideoFailedToLoad event received with message: NO_FILL: no test advert to serve this time"}}) {
     SCOPED_TRACE(int(c.type));
     AdsRig rig(failing);
     auto& ad = rig.add<AdmobMethods>("ad", c.type);
     rig.startAndLoad();
     rig.run(1);
     EXPECT_EQ(rig.countLine(c.failureLine), 1u);
-    EXPECT_EQ(rig.countLine(P + "BannerAdFailed of AdMob Banner Ad for State = Main Menu"),
-              c.bannerFailedLines);
+    EXPECT_EQ(rig.countLine(P + "BannerAdFailed of AdMob Banner Ad for State = Main Menu"), c.bannerFailedLines);
     EXPECT_EQ(ad.configuration.adFailedToLoad(), c.bannerFailedLines == 1);
     EXPECT_FALSE(ad.configuration.adReady()) << "a failed load is not retried";
     EXPECT_EQ(rig.admob().loads().size(), 1u);
   }
 }
+// clang-format on
 
 TEST(AdmobMethodsTest, TwoInitNetworkCallsLeaveOneBannerViewAndOnlyItsEventsArrive) {
   AdsRig rig;
@@ -220,45 +216,27 @@ TEST(AdmobMethodsTest, EveryLogLineIsWrittenExactlyAsTheGameWritesIt) {
     std::string line;  // empty: the event writes nothing
     bool gated;
   };
+  // clang-format off
   const std::vector<Case> cases = {
-      {"banner loaded", [](auto& b, auto&, auto&) { b.banner()->OnAdLoaded.raise(); },
-       "HandleAdLoaded event received.", false},
-      {"banner failed", [](auto& b, auto&, auto&) { b.banner()->OnAdFailedToLoad.raise("NO_FILL: none"); },
-       "AdMob >> Banner Failed to load: NO_FILL: none", true},
-      {"banner opening", [](auto& b, auto&, auto&) { b.banner()->OnAdOpening.raise(); },
-       "HandleAdOpened event received", false},
+      {"banner loaded", [](auto& b, auto&, auto&) { b.banner()->OnAdLoaded.raise(); }, "HandleAdLoaded event received.", false},
+      {"banner failed", [](auto& b, auto&, auto&) { b.banner()->OnAdFailedToLoad.raise("NO_FILL: none"); }, "AdMob >> Banner Failed to load: NO_FILL: none", true},
+      {"banner opening", [](auto& b, auto&, auto&) { b.banner()->OnAdOpening.raise(); }, "HandleAdOpened event received", false},
       {"banner closed", [](auto& b, auto&, auto&) { b.banner()->OnAdClosed.raise(); }, "", false},
-      {"banner left", [](auto& b, auto&, auto&) { b.banner()->OnAdLeavingApplication.raise(); },
-       "AdMob >> BannerAdLeftApplication event received.", true},
-      {"interstitial loaded", [](auto&, auto& i, auto&) { i.interstitial()->OnAdLoaded.raise(); },
-       "AdMob >> InterstitialAdLoaded event received.", true},
-      {"interstitial failed",
-       [](auto&, auto& i, auto&) { i.interstitial()->OnAdFailedToLoad.raise("NETWORK_ERROR: off"); },
-       "AdMob >> Interstitial Failed to load: NETWORK_ERROR: off", true},
-      {"interstitial opening", [](auto&, auto& i, auto&) { i.interstitial()->OnAdOpening.raise(); },
-       "AdMob >> InterstitialAdOpened event received.", true},
-      {"interstitial left", [](auto&, auto& i, auto&) { i.interstitial()->OnAdLeavingApplication.raise(); },
-       "AdMob >> InterstitialAdLeftApplication event received.", true},
-      {"interstitial closed", [](auto&, auto& i, auto&) { i.interstitial()->OnAdClosed.raise(); },
-       "AdMob >> InterstitialAdClosed event received.", true},
-      {"video loaded", [](auto&, auto&, auto& v) { v.OnAdLoaded.raise(); },
-       "HandleRewardBasedVideoLoaded event received.", false},
-      {"video failed", [](auto&, auto&, auto& v) { v.OnAdFailedToLoad.raise("NO_FILL: none"); },
-       "HandleRewardBasedVideoFailedToLoad event received with message: NO_FILL: none", false},
-      {"video opening", [](auto&, auto&, auto& v) { v.OnAdOpening.raise(); },
-       "HandleRewardBasedVideoOpened event received", false},
-      {"video started", [](auto&, auto&, auto& v) { v.OnAdStarted.raise(); },
-       "HandleRewardBasedVideoStarted event received", false},
-      {"video rewarded",
-       [](auto&, auto&, auto& v) {
-         v.OnAdRewarded.raise({"coins", 2.5});
-       },
-       "HandleRewardBasedVideoRewarded event received for 2.5 coins", false},
-      {"video closed", [](auto&, auto&, auto& v) { v.OnAdClosed.raise(); },
-       "HandleRewardBasedVideoClosed event received", false},
-      {"video left", [](auto&, auto&, auto& v) { v.OnAdLeavingApplication.raise(); },
-       "HandleRewardBasedVideoLeftApplication event received", false},
+      {"banner left", [](auto& b, auto&, auto&) { b.banner()->OnAdLeavingApplication.raise(); }, "AdMob >> BannerAdLeftApplication event received.", true},
+      {"interstitial loaded", [](auto&, auto& i, auto&) { i.interstitial()->OnAdLoaded.raise(); }, "AdMob >> InterstitialAdLoaded event received.", true},
+      {"interstitial failed", [](auto&, auto& i, auto&) { i.interstitial()->OnAdFailedToLoad.raise("NETWORK_ERROR: off"); }, "AdMob >> Interstitial Failed to load: NETWORK_ERROR: off", true},
+      {"interstitial opening", [](auto&, auto& i, auto&) { i.interstitial()->OnAdOpening.raise(); }, "AdMob >> InterstitialAdOpened event received.", true},
+      {"interstitial left", [](auto&, auto& i, auto&) { i.interstitial()->OnAdLeavingApplication.raise(); }, "AdMob >> InterstitialAdLeftApplication event received.", true},
+      {"interstitial closed", [](auto&, auto& i, auto&) { i.interstitial()->OnAdClosed.raise(); }, "AdMob >> InterstitialAdClosed event received.", true},
+      {"video loaded", [](auto&, auto&, auto& v) { v.OnAdLoaded.raise(); }, "HandleRewardBasedVideoLoaded event received.", false},
+      {"video failed", [](auto&, auto&, auto& v) { v.OnAdFailedToLoad.raise("NO_FILL: none"); }, "HandleRewardBasedVideoFailedToLoad event received with message: NO_FILL: none", false},
+      {"video opening", [](auto&, auto&, auto& v) { v.OnAdOpening.raise(); }, "HandleRewardBasedVideoOpened event received", false},
+      {"video started", [](auto&, auto&, auto& v) { v.OnAdStarted.raise(); }, "HandleRewardBasedVideoStarted event received", false},
+      {"video rewarded", [](auto&, auto&, auto& v) { v.OnAdRewarded.raise({"coins", 2.5}); }, "HandleRewardBasedVideoRewarded event received for 2.5 coins", false},
+      {"video closed", [](auto&, auto&, auto& v) { v.OnAdClosed.raise(); }, "HandleRewardBasedVideoClosed event received", false},
+      {"video left", [](auto&, auto&, auto& v) { v.OnAdLeavingApplication.raise(); }, "HandleRewardBasedVideoLeftApplication event received", false},
   };
+  // clang-format on
   for (const bool debug : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.event) + (debug ? ", debug on" : ", debug off"));

@@ -43,7 +43,7 @@ TEST(DataProviderTest, TheListsHoldTheirItemsInOrder) {
       {"characters", DataProvider::getCharactersDataList(), 3, "Character1", "character_1", "Character3",
        "character_3"},
       {"stickers", DataProvider::getStickersDataList(), 5, "Character", "character_1", "Character",
-       "character_4"},
+       "character_5"},
       {"hats", DataProvider::getHatsDataList(), 9, "Hat", "hat_1", "Hat", "hat_9"},
       {"glasses", DataProvider::getGlassesDataList(), 9, "Glasses", "glasses_1", "Glasses", "glasses_9"},
       {"beards", DataProvider::getBeardStylesDataList(), 14, "BeardStyle", "beardstyle_1", "BeardStyle",

@@ -65,49 +65,26 @@ std::vector<PresetCase> presetCases() {
   const Vec3 tilt{0, 0, -36}, spinZ{0, 0, -360}, spinY{0, -360, 0};
   const Vec3 punch{0.25f, 0.25f, 0};
   const Vec3 punchAt25 = REST + punch * engine::ease(EaseType::Punch, 0.25f);
+  // clang-format off
   return {
-      {"DefaultIsScale",
-       [](GameObject& o) { o.addComponent<ActionManager>(); },
-       scaleOf,
-       1,
+      {"DefaultIsScale", [](GameObject& o) { o.addComponent<ActionManager>(); }, scaleOf, 1,
        {{0.125f, lerpEased(ONE, pulse, EaseType::EaseInOutSine, 0.25f), 1e-5f}, {0.5f, pulse}}},
-      {"Scale",
-       preset(0),
-       scaleOf,
-       1,
+      {"Scale", preset(0), scaleOf, 1,
        {{0.125f, lerpEased(ONE, pulse, EaseType::EaseInOutSine, 0.25f), 1e-5f},
         {0.5f, pulse},
         {0.625f, lerpEased(ONE, pulse, EaseType::EaseInOutSine, 0.75f), 1e-5f},  // ping-pong back
         {1.0f, ONE}}},
-      {"Rotate",
-       preset(1),
-       eulerOf,
-       1,
+      {"Rotate", preset(1), eulerOf, 1,
        {{0.15f, lerpEased({}, tilt, EaseType::EaseInOutQuad, 0.25f), 1e-3f},
         {0.6f, tilt},
         {0.75f, lerpEased({}, tilt, EaseType::EaseInOutQuad, 0.75f), 1e-3f}}},
-      {"Rotate360",
-       preset(3),
-       eulerOf,
-       1,
-       {{0.2f, {0, 0, -90}, 1e-3f},
-        {0.8f, spinZ},
-        {1.0f, {0, 0, -90}, 1e-3f}}},  // loops from the start again
-      {"Rotate360FlipY",
-       preset(4),
-       eulerOf,
-       1,
+      {"Rotate360", preset(3), eulerOf, 1,
+       {{0.2f, {0, 0, -90}, 1e-3f}, {0.8f, spinZ}, {1.0f, {0, 0, -90}, 1e-3f}}},  // loops from the start again
+      {"Rotate360FlipY", preset(4), eulerOf, 1,
        {{0.2f, {0, -90, 0}, 1e-3f}, {0.8f, spinY}, {1.0f, {0, -90, 0}, 1e-3f}}},
-      {"Shake",
-       preset(5),
-       positionOf,
-       1,
+      {"Shake", preset(5), positionOf, 1,
        {{0.5f, REST, 1.0f + 1e-4f, true}, {1.0f, REST}, {1.5f, REST, 1.0f + 1e-4f, true}}},
-      {"Punch",
-       preset(6),
-       positionOf,
-       1,
-       {{0.25f, punchAt25, 1e-5f}, {1.0f, REST}, {1.25f, punchAt25, 1e-5f}}},
+      {"Punch", preset(6), positionOf, 1, {{0.25f, punchAt25, 1e-5f}, {1.0f, REST}, {1.25f, punchAt25, 1e-5f}}},
       // The blink presets are timers: nothing moves until they fire.
       {"BlinkEyeWaits", preset(2), scaleOf, 1, {{1.0f, ONE}}},
       {"BlinkWaits", preset(7), scaleOf, 1, {{0.15f, ONE}}},
@@ -115,14 +92,12 @@ std::vector<PresetCase> presetCases() {
       {"OutOfRangeLow", preset(-1), scaleOf, 0, {{1.0f, ONE}}},
       // The light pulses from its creation, a frame before the presets start: its probes come a
       // frame before its timings.
-      {"ScaleLightPulse",
-       [](GameObject& o) { o.addComponent<ScaleLightScript>(); },
-       scaleOf,
-       1,
+      {"ScaleLightPulse", [](GameObject& o) { o.addComponent<ScaleLightScript>(); }, scaleOf, 1,
        {{0.25f - DT, lerpEased(ONE, light, EaseType::EaseInOutSine, 0.25f), 1e-6f},
         {1.0f - DT, light},
         {1.25f - DT, lerpEased(ONE, light, EaseType::EaseInOutSine, 0.75f), 1e-6f}}},
   };
+  // clang-format on
 }
 
 bool near(Vec3 a, Vec3 b, float tol) {

@@ -52,9 +52,8 @@ TEST(MainViewTest, EntranceAndPulseAtTheirTimesWithAndWithoutTheTitle) {
     engine::GameObject* title = menu->title;
     ASSERT_NE(title, nullptr);
     ASSERT_NE(menu->playButton, nullptr);
-    if (!withTitle) menu->title = nullptr;  // before the screen first runs
-    // The game scene's first frame built the menu; it starts on the next one.
-    shell.world->frame(FRAME);
+    if (!withTitle) menu->title = nullptr;  // before the entrance begins
+    // The game scene's first frame built the menu and started it, before drawing it.
     const double started = shell.world->time();
     float lastTitle = scaleX(title), lastButton = scaleX(menu->playButton);
     for (const Sample& s : samples) {
@@ -234,6 +233,40 @@ TEST(MainViewTest, RateUsAndPrivacyOpenTheirPages) {
   menu->onPrivacyClick();
   EXPECT_EQ(shell.urls.opened, (std::vector<std::string>{"market://details?id=com.sparklespa.kids",
                                                          "https://sparklespa.example/privacy"}));
+}
+
+// Play answers from the menu's first frame, while it is still nothing or growing in: a tap on its
+// place leads to the character screen once, whenever it comes.
+TEST(MainViewTest, PlayAnswersATapOnItsPlaceFromTheMenusFirstFrame) {
+  struct Case {
+    const char* what;
+    float after;                       // seconds after the menu was built
+    std::pair<float, float> down, up;  // the press and the release, read off a screenshot
+    bool plays;
+  };
+  const std::pair<float, float> middle{640, 510}, edge{535, 410}, beside{500, 510};
+  const std::vector<Case> cases{
+      {"the first frame, nothing shown yet", 0, middle, middle, true},
+      {"0.3 s, still nothing", 0.3f, middle, middle, true},
+      {"0.6 s, still nothing", 0.6f, middle, middle, true},
+      {"1 s, growing, on the corner it will reach", 1.0f, edge, edge, true},
+      {"grown", 2.0f, middle, middle, true},
+      {"the first frame, let go off its place", 0, middle, beside, false},
+      {"the first frame, beside its place", 0, beside, beside, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellWorld shell;
+    engine::LogCapture log;
+    if (c.after > 0) shell.run(c.after);
+    shell.world->input().pushPointerDown({c.down.first, 720 - c.down.second});
+    shell.world->frame(FRAME);
+    shell.world->input().pushPointerUp({c.up.first, 720 - c.up.second});
+    shell.world->frame(FRAME);
+    shell.run(0.2f);
+    EXPECT_EQ(shell.onShow(), c.plays ? "Character" : "MainMenu");
+    EXPECT_EQ(testing::countLines(log, "screen: Character"), c.plays ? 1u : 0u);
+  }
 }
 
 }  // namespace

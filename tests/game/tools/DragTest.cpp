@@ -189,7 +189,8 @@ TEST_F(DragTest, TheRubbingSoundPlaysWhileTheHandsRubAndStopsHoweverTheHoldEnds)
     if (end == End::BarFull) view->progressBar->fillAmount = 0.999f;
     if (end == End::ScreenLeft) world->service<NavigationManager>()->replaceScene(GameScene::CHARACTER);
     if (end == End::Popup) world->setModal(popup, true, nullptr);
-    hold(2);
+    // A lifted finger rubs on for a tap's while, then the sound stops.
+    hold(end == End::LetGo ? int(game::Drag::TAP_RUBS_FOR * 60) + 2 : 2);
     EXPECT_FALSE(rubbing->isPlaying());
     world->setModal(popup, false, nullptr);
     world->input().pushPointerUp(at);
@@ -204,6 +205,48 @@ TEST_F(DragTest, AScreenWithoutItsOilIsOneErrorHoweverLongTheHandsAreHeld) {
   EXPECT_EQ(log.count(LogLevel::Error), 1u);
   EXPECT_EQ(fill(), 0);
   EXPECT_TRUE(hands->activeSelf());
+}
+
+// A child who cannot hold the hands presses or taps the oiled back: once the oil is on, each
+// frame of a press there rubs as a held frame of the hands does, and a lifted finger rubs on for
+// a moment; the hands come to the finger's height. Before the oil, or off the back, nothing.
+TEST_F(DragTest, PressesAndTapsOnTheOiledBackRubOnceTheMassageIsOn) {
+  struct Case {
+    const char* name;
+    bool massageOn;
+    Vec3 offset;     // from the hands' middle, in world units
+    int heldFrames;  // frames the press is held after its own
+    float least, most;
+  };
+  // The hands are 170 reference pixels tall (2.36 world units): 1.6 below them is the back's
+  // lower part, 4 to the side is beside the body.
+  const float tap = (1 + 1 + game::Drag::TAP_RUBS_FOR * 60) * game::Drag::RUB_STEP;
+  const std::vector<Case> cases{
+      {"a tap on the back below the hands", true, {0, -1.6f, 0}, 0, tap * 0.8f, tap * 1.2f},
+      {"a press held there for a second", true, {0, -1.6f, 0}, 60, 0.3f, 0.35f},
+      {"a tap above the hands", true, {0, 1.6f, 0}, 0, tap * 0.8f, tap * 1.2f},
+      {"before the oil is on", false, {0, -1.6f, 0}, 60, 0, 0},
+      {"beside the body", true, {4, 0, 0}, 60, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openScreen();
+    if (c.massageOn)
+      view->setStep("");
+    else
+      view->oil->gameObject().transform().setLocalScale({0, 0, 1});
+    const Vec2 at = screenOf(hands->transform().position() + c.offset);
+    press(at);
+    hold(c.heldFrames);
+    world->input().pushPointerUp(at);
+    hold(60);
+    EXPECT_GE(fill(), c.least);
+    EXPECT_LE(fill(), c.most);
+    if (c.least > 0) {
+      const float fingerY = world->mainCameraView().screenToWorld({at.x, at.y, 0}).y;
+      EXPECT_NEAR(hands->transform().position().y, fingerY, 1e-3f) << "the hands come to the finger's height";
+    }
+  }
 }
 
 }  // namespace

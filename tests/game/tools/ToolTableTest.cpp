@@ -16,24 +16,15 @@ using namespace game;
 
 namespace {
 
+// clang-format off
 const char* const TAGS[] = {
-    Utils::FACE_TREATMENT_LIPBAM,
-    Utils::FACE_TREATMENT_DARK_CIRCLE_STICK,
-    Utils::FACE_TREATMENT_WRINKLE_CREAM,
-    Utils::FACE_TREATMENT_RASH_ICE,
-    Utils::FACE_SPA_TWEEZER,
-    Utils::FACE_SPA_PIMPLE_REMOVER,
-    Utils::FACE_SPA_MASK_BRUSH,
-    Utils::FACE_SPA_BLACK_HEAD,
-    Utils::LEG_SPA_RAZOR,
-    Utils::LEG_SPA_WAX,
-    Utils::LEG_SPA_STRIP,
-    Utils::LEG_SPA_CREAM,
-    Utils::BODY_SPA_MASK,
-    Utils::BODY_SPA_TOWEL,
-    Utils::BODY_SPA_STONES,
-    Utils::BODY_SPA_OIL,
+    Utils::FACE_TREATMENT_LIPBAM, Utils::FACE_TREATMENT_DARK_CIRCLE_STICK, Utils::FACE_TREATMENT_WRINKLE_CREAM,
+    Utils::FACE_TREATMENT_RASH_ICE, Utils::FACE_SPA_TWEEZER, Utils::FACE_SPA_PIMPLE_REMOVER,
+    Utils::FACE_SPA_MASK_BRUSH, Utils::FACE_SPA_BLACK_HEAD, Utils::LEG_SPA_RAZOR, Utils::LEG_SPA_WAX,
+    Utils::LEG_SPA_STRIP, Utils::LEG_SPA_CREAM, Utils::BODY_SPA_MASK, Utils::BODY_SPA_TOWEL,
+    Utils::BODY_SPA_STONES, Utils::BODY_SPA_OIL,
 };
+// clang-format on
 
 TEST(ToolTableTest, EveryModeHasOneRowThatTreatsAModeAndComesBackToATrayPicture) {
   std::set<const ToolRow*> rows;

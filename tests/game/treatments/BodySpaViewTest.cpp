@@ -304,33 +304,26 @@ TEST_F(BodySpaViewTest, HandGuidePointsAtTheStepsSpotOnlyWhileItIsUntouched) {
     bool hints;
   };
   auto noop = [](BodySpaView&) {};
+  // clang-format off
   const std::vector<Case> cases{
       {"fresh mask", "BodyMask", noop, &BodySpaView::maskBodyPos, false},
       {"mask begun", "BodyMask", [](BodySpaView& v) { v.bodyMask->color.a = 0.01f; }, nullptr, false},
-      {"towel on a full mask", "Towel", [](BodySpaView& v) { v.bodyMask->color.a = 1; },
-       &BodySpaView::towelBodyPos, false},
+      {"towel on a full mask", "Towel", [](BodySpaView& v) { v.bodyMask->color.a = 1; }, &BodySpaView::towelBodyPos, false},
       {"towel begun", "Towel", [](BodySpaView& v) { v.bodyMask->color.a = 0.99f; }, nullptr, false},
       {"stones", "Stone", noop, &BodySpaView::stoneBodyPos, true},
-      {"stones with one laid", "Stone", [](BodySpaView& v) { v.stones[1]->color.a = 1; },
-       &BodySpaView::stoneBodyPos, true},
-      {"stones taken away", "Stone", [](BodySpaView& v) { v.stones[0]->gameObject().setActive(false); },
-       nullptr, false},
-      {"stone picture switched off", "Stone", [](BodySpaView& v) { v.stones[2]->setEnabled(false); }, nullptr,
-       false},
+      {"stones with one laid", "Stone", [](BodySpaView& v) { v.stones[1]->color.a = 1; }, &BodySpaView::stoneBodyPos,
+       true},
+      {"stones taken away", "Stone", [](BodySpaView& v) { v.stones[0]->gameObject().setActive(false); }, nullptr, false},
+      {"stone picture switched off", "Stone", [](BodySpaView& v) { v.stones[2]->setEnabled(false); }, nullptr, false},
       {"fresh oil", "Oil", noop, &BodySpaView::oilBodyPos, false},
-      {"oil poured", "Oil",
-       [](BodySpaView& v) {
-         v.oil->gameObject().transform().setLocalScale({1, 1, 1});
-       },
-       nullptr, false},
-      {"oil half set", "Oil",
-       [](BodySpaView& v) {
-         v.oil->gameObject().transform().setLocalScale({0, 1, 1});
-       },
-       nullptr, false},
+      {"oil poured", "Oil", [](BodySpaView& v) { v.oil->gameObject().transform().setLocalScale({1, 1, 1}); }, nullptr,
+       false},
+      {"oil half set", "Oil", [](BodySpaView& v) { v.oil->gameObject().transform().setLocalScale({0, 1, 1}); }, nullptr,
+       false},
       {"done", "", noop, nullptr, false},
       {"another screen's step", "LipBam", noop, nullptr, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openScreen();  // a fresh screen for each case

@@ -325,10 +325,15 @@ TEST_F(FaceSpaViewTest, TheNoseStripWorksFiveAndAHalfSecondsWithThePlainMouth) {
   EXPECT_TRUE(view->clock->activeSelf()) << "5.4 s in";
   EXPECT_FALSE(view->nextButton->activeSelf());
   resetHearts();
+  const float stripY = view->noseStrip->transform().position().y;
   run(*world, 0.15f);
   EXPECT_FALSE(view->clock->activeSelf());
-  EXPECT_FALSE(view->noseStrip->activeSelf());
   EXPECT_FALSE(view->blackHead->activeSelf());
+  // The strip peels off, up and away, then is gone.
+  EXPECT_TRUE(view->noseStrip->activeSelf());
+  EXPECT_GT(view->noseStrip->transform().position().y, stripY);
+  run(*world, FaceSpaView::STRIP_PEEL_TIME);
+  EXPECT_FALSE(view->noseStrip->activeSelf());
   EXPECT_FALSE(view->progressBarGO->activeSelf());
   EXPECT_TRUE(view->nextButton->activeSelf());
   EXPECT_TRUE(view->heartParticle->isPlaying());

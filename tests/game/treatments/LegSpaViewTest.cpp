@@ -250,53 +250,24 @@ TEST_F(LegSpaViewTest, LogLinesNameTheLegAndTheOpacityBeforeTheCall) {
     float alphaBefore;
     std::vector<std::string> lines;
   };
+  // clang-format off
   const std::vector<Case> cases{
-      {"razor, right",
-       &LegSpaView::onRazorMode,
-       "RightLongHair",
-       &LegSpaView::rightLegLongHair,
-       1,
+      {"razor, right", &LegSpaView::onRazorMode, "RightLongHair", &LegSpaView::rightLegLongHair, 1,
        {"Which LegRightLongHair"}},
-      {"razor, nothing touched yet",
-       &LegSpaView::onRazorMode,
-       "",
-       &LegSpaView::leftLegLongHair,
-       1,
-       {"Which Leg"}},
+      {"razor, nothing touched yet", &LegSpaView::onRazorMode, "", &LegSpaView::leftLegLongHair, 1, {"Which Leg"}},
       {"wax, right", &LegSpaView::onWaxMode, "RightWax", &LegSpaView::rightLegWax, 0, {"Alpha Right Leg  0"}},
-      {"wax, left, drifted",
-       &LegSpaView::onWaxMode,
-       "LeftArea",
-       &LegSpaView::leftLegWax,
-       0.35000002f,
+      {"wax, left, drifted", &LegSpaView::onWaxMode, "LeftArea", &LegSpaView::leftLegWax, 0.35000002f,
        {"Alpha Left Leg  0.35000002"}},
       {"wax, already full: no line", &LegSpaView::onWaxMode, "RightWax", &LegSpaView::rightLegWax, 1, {}},
-      {"strip, right",
-       &LegSpaView::onStripMode,
-       "RightStrip",
-       &LegSpaView::rightLegStrip,
-       0,
+      {"strip, right", &LegSpaView::onStripMode, "RightStrip", &LegSpaView::rightLegStrip, 0,
        {"Which Leg RightStrip"}},
       // The right strip is on from the case before: the step ends, and says so.
-      {"strip, left",
-       &LegSpaView::onStripMode,
-       "",
-       &LegSpaView::leftLegStrip,
-       0,
-       {"Which Leg ", "step: Cream"}},
-      {"cream, right",
-       &LegSpaView::onCreamMode,
-       "RightCream",
-       &LegSpaView::rightLegCream,
-       0.02f,
+      {"strip, left", &LegSpaView::onStripMode, "", &LegSpaView::leftLegStrip, 0, {"Which Leg ", "step: Cream"}},
+      {"cream, right", &LegSpaView::onCreamMode, "RightCream", &LegSpaView::rightLegCream, 0.02f,
        {"Alpha Right Leg  0.02"}},
-      {"cream, left",
-       &LegSpaView::onCreamMode,
-       "x",
-       &LegSpaView::leftLegCream,
-       0.5f,
-       {"Alpha Left Leg  0.5"}},
+      {"cream, left", &LegSpaView::onCreamMode, "x", &LegSpaView::leftLegCream, 0.5f, {"Alpha Left Leg  0.5"}},
   };
+  // clang-format on
   gm->ShowDebugLogs = false;  // written whatever the debug switch says
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,24 +384,25 @@ TEST_F(LegSpaViewTest, CreamDotsShowAndTheClosingSequenceFadesThemThenShowsNext)
   EXPECT_EQ(view->redDots->gameObject().transform().localScale(), Vec3(1, 1, 1));
   for (int i = 0; i < 50; ++i) view->onCreamMode(touchedArea);
   touch(view->rightLegCream);
-  for (int i = 0; i < 51; ++i) view->onCreamMode(touchedArea);
+  for (int i = 0; i < 50; ++i) view->onCreamMode(touchedArea);
+  resetHearts();
+  view->onCreamMode(touchedArea);
   EXPECT_EQ(mode(), "");
   EXPECT_EQ(tween::count(tools[3]->gameObject()), 0u) << "the last tool stops wiggling for good";
+  EXPECT_TRUE(view->heartParticle->isPlaying()) << "hearts the moment both legs are done";
 
-  run(*world, 2.4f);
+  run(*world, 0.9f);
   EXPECT_EQ(alpha(view->rightLegCream), 1) << "a moment to look first";
-  run(*world, 1.0f);
+  run(*world, 0.5f);
   EXPECT_LT(alpha(view->redDots), 1);
   EXPECT_GT(alpha(view->redDots), 0);
   EXPECT_EQ(alpha(view->redDots), alpha(view->leftLegCream));
-  run(*world, 1.0f);  // 100 ticks of one frame each
+  run(*world, 1.4f);  // 100 ticks of one frame each
   EXPECT_LT(alpha(view->rightLegCream), 0.001f);
   EXPECT_FALSE(view->nextButton->activeSelf());
-  resetHearts();
-  run(*world, 2.0f);
-  EXPECT_TRUE(view->nextButton->activeSelf());
+  run(*world, 0.3f);
+  EXPECT_TRUE(view->nextButton->activeSelf()) << "Next follows the fade";
   EXPECT_FALSE(view->progressBarGO->activeSelf());
-  EXPECT_TRUE(view->heartParticle->isPlaying());
 
   // The tool resting on the faded legs creams nothing again.
   const float faded = alpha(view->rightLegCream);
@@ -651,18 +623,15 @@ TEST(LegSpaTemplateTest, TheTemplateStartsAsTheScreenExpectsAndNamesTheRightLegs
     Image* image;
     float alpha;
   };
+  // clang-format off
   const std::vector<Picture> pictures{
-      {"rightLegLongHair", view->rightLegLongHair, 1},
-      {"leftLegLongHair", view->leftLegLongHair, 1},
-      {"rightLegShortHair", view->rightLegShortHair, 0},
-      {"leftLegShortHair", view->leftLegShortHair, 0},
-      {"rightLegWax", view->rightLegWax, 0},
-      {"leftLegWax", view->leftLegWax, 0},
-      {"rightLegStrip", view->rightLegStrip, 0},
-      {"leftLegStrip", view->leftLegStrip, 0},
-      {"rightLegCream", view->rightLegCream, 0},
-      {"leftLegCream", view->leftLegCream, 0},
+      {"rightLegLongHair", view->rightLegLongHair, 1}, {"leftLegLongHair", view->leftLegLongHair, 1},
+      {"rightLegShortHair", view->rightLegShortHair, 0}, {"leftLegShortHair", view->leftLegShortHair, 0},
+      {"rightLegWax", view->rightLegWax, 0}, {"leftLegWax", view->leftLegWax, 0},
+      {"rightLegStrip", view->rightLegStrip, 0}, {"leftLegStrip", view->leftLegStrip, 0},
+      {"rightLegCream", view->rightLegCream, 0}, {"leftLegCream", view->leftLegCream, 0},
   };
+  // clang-format on
   for (const Picture& p : pictures) {
     SCOPED_TRACE(p.field);
     ASSERT_TRUE(p.image);

@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layout.h"
@@ -119,7 +120,8 @@ TEST_F(TouchFeelTest, LettingGoOfTheStripToolPullsOnlyTheStripsThatAreOnWithThei
   const std::vector<Case> cases{
       {"before its turn, strips on", "Razor", true, true, 1, 1280, 720, false, false},
       {"its turn, no strip on", "Strip", false, false, 1, 1280, 720, false, false},
-      {"one strip on", "Strip", true, false, 1, 1280, 720, true, false},
+      {"the right strip on", "Strip", true, false, 1, 1280, 720, true, false},
+      {"the left strip on", "Strip", false, true, 1, 1280, 720, false, true},
       {"both on, let go twice", "Strip", true, true, 2, 1280, 720, true, true},
       {"both on, 4:3", "Strip", true, true, 1, 1024, 768, true, true},
       {"both on, 16:10", "Strip", true, true, 1, 1280, 800, true, true},
@@ -145,7 +147,13 @@ TEST_F(TouchFeelTest, LettingGoOfTheStripToolPullsOnlyTheStripsThatAreOnWithThei
       tool.onEndDrag({});
       hold(0.5f);
     }
-    hold(7.0f);
+    // Hearts once a strip came off, whichever it was.
+    bool hearts = false;
+    for (float t = 0; t < 7.0f; t += FRAME) {
+      world->frame(FRAME);
+      hearts = hearts || legs.heartParticle->isPlaying();
+    }
+    EXPECT_EQ(hearts, c.rightOff || c.leftOff);
     EXPECT_EQ(stripSounds() - soundsBefore, size_t(c.rightOff) + size_t(c.leftOff))
         << "one sound per strip pulled";
     EXPECT_EQ(alpha(*legs.rightLegWax), c.rightOff ? 0 : 1);
