@@ -37,6 +37,11 @@ SoftwareBlitter::SoftwareBlitter(SDL_Renderer* renderer) : renderer_(renderer) {
 
 SoftwareBlitter::~SoftwareBlitter() { dropScaledCopies(true); }
 
+void SoftwareBlitter::dropUpright() {
+  SDL_FreeSurface(upright_);
+  upright_ = nullptr;
+}
+
 SDL_Texture* SoftwareBlitter::pictureTexture(SDL_Surface* surface) {
   if (!software_ || surface->format->format != FRAME_FORMAT)
     return SDL_CreateTextureFromSurface(renderer_, surface);
@@ -289,6 +294,7 @@ void SoftwareBlitter::dropScaledCopy(ScaledCopies::iterator it) {
 }
 
 void SoftwareBlitter::dropScaledCopies(bool all) {
+  if (all) dropUpright();
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     auto next = std::next(it);
     if (all || frame_ - it->second.lastUsed > SCALED_IDLE_FRAMES) dropScaledCopy(it);
@@ -422,7 +428,12 @@ bool SoftwareBlitter::placeTurned(SDL_Texture* texture, const DrawVertex* v, Tur
   k.copyH = std::max(1, static_cast<int>(std::lround(h * grow)));
   constexpr float PI = 3.14159265358979f;
   const float turns = std::atan2(ey, ex) / (2 * PI) * TURN_STEPS;
-  k.step = ((static_cast<int>(std::lround(turns)) % TURN_STEPS) + TURN_STEPS) % TURN_STEPS;
+  // The copy is turned by less than a quarter; the quarter turns more are the blit's (an exact
+  // reordering of pixels): a burst's random angles share a quarter of the copies.
+  constexpr int QUARTER = TURN_STEPS / 4;
+  const int full = ((static_cast<int>(std::lround(turns)) % TURN_STEPS) + TURN_STEPS) % TURN_STEPS;
+  k.step = full % QUARTER;
+  out.quarter = full / QUARTER;
   k.unused = 0;
   const float angle = k.step * (2 * PI / TURN_STEPS);
   const float c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
@@ -431,8 +442,9 @@ bool SoftwareBlitter::placeTurned(SDL_Texture* texture, const DrawVertex* v, Tur
   out.boxH = static_cast<int>(std::ceil(k.copyW * s + k.copyH * c)) + 2;
   if (static_cast<size_t>(out.boxW) * static_cast<size_t>(out.boxH) * 4 > TURNED_BYTES / 8) return false;
   // Drawn at the copy's size times the quad's, around the quad's centre at whole pixels.
-  const int dw = std::max(1, static_cast<int>(std::lround(out.boxW * (w / k.copyW))));
-  const int dh = std::max(1, static_cast<int>(std::lround(out.boxH * (h / k.copyH))));
+  const int shownW = out.quarter & 1 ? out.boxH : out.boxW, shownH = out.quarter & 1 ? out.boxW : out.boxH;
+  const int dw = std::max(1, static_cast<int>(std::lround(shownW * (w / k.copyW))));
+  const int dh = std::max(1, static_cast<int>(std::lround(shownH * (h / k.copyH))));
   const float cx = (v[0].x + v[2].x) * 0.5f, cy = (v[0].y + v[2].y) * 0.5f;
   out.dst = {static_cast<int>(std::lround(cx - dw * 0.5f)), static_cast<int>(std::lround(cy - dh * 0.5f)), dw, dh};
   return true;
@@ -445,28 +457,37 @@ bool SoftwareBlitter::turnedRect(SDL_Texture* texture, const DrawVertex* corners
   return true;
 }
 
-SDL_Surface* SoftwareBlitter::makeTurned(const TurnedPlace& p) const {
+SDL_Surface* SoftwareBlitter::makeTurned(const TurnedPlace& p) {
   const TurnedKey& k = p.key;
-  int texW = 0, texH = 0;
-  SDL_QueryTexture(k.texture, nullptr, nullptr, &texW, &texH);
-  // Upright at the copy's size first (the same filter as a scaled copy), then turned.
-  SDL_Surface* upright = SDL_CreateRGBSurfaceWithFormat(0, k.copyW, k.copyH, 32, FRAME_FORMAT);
+  // Upright at the copy's size first (the same filter as a scaled copy), then turned. A burst's
+  // particles share a size: its upright copy is made once for all their angles.
+  TurnedKey uprightKey = k;
+  uprightKey.step = 0;
+  if (!upright_ || !(uprightKey_ == uprightKey)) {
+    dropUpright();
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(k.texture, nullptr, nullptr, &texW, &texH);
+    SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, k.copyW, k.copyH, 32, FRAME_FORMAT);
+    bool ok = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (made && SDL_LockTexture(k.texture, nullptr, &pixels, &pitch) == 0) {
+      SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, FRAME_FORMAT);
+      const SDL_Rect src{k.x, k.y, k.w, k.h};
+      ok = from && SDL_SoftStretchLinear(from, &src, made, nullptr) == 0;
+      SDL_FreeSurface(from);
+      SDL_UnlockTexture(k.texture);
+    }
+    if (!ok) {
+      SDL_FreeSurface(made);
+      return nullptr;
+    }
+    upright_ = made;
+    uprightKey_ = uprightKey;
+  }
+  SDL_Surface* upright = upright_;
   SDL_Surface* turned = SDL_CreateRGBSurfaceWithFormat(0, p.boxW, p.boxH, 32, FRAME_FORMAT);
-  bool ok = false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (upright && turned && SDL_LockTexture(k.texture, nullptr, &pixels, &pitch) == 0) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texW, texH, 32, pitch, FRAME_FORMAT);
-    const SDL_Rect src{k.x, k.y, k.w, k.h};
-    ok = from && SDL_SoftStretchLinear(from, &src, upright, nullptr) == 0;
-    SDL_FreeSurface(from);
-    SDL_UnlockTexture(k.texture);
-  }
-  if (!ok) {
-    SDL_FreeSurface(upright);
-    SDL_FreeSurface(turned);
-    return nullptr;
-  }
+  if (!turned) return nullptr;
   // Each pixel of the box from the upright copy turned back, filtered between its four
   // nearest pixels weighted by their alpha (no dark rim from see-through neighbours); in 16.16
   // fixed point, stepping along each row, as a burst's new copies are made in its first frame.
@@ -521,7 +542,6 @@ SDL_Surface* SoftwareBlitter::makeTurned(const TurnedPlace& p) const {
                channel(sg) << 8 | channel(sb);
     }
   }
-  SDL_FreeSurface(upright);
   return turned;
 }
 
@@ -568,16 +588,21 @@ bool SoftwareBlitter::drawTurned(SDL_Texture* texture, const DrawVertex* v) {
   if (SDL_MUSTLOCK(output_)) SDL_LockSurface(output_);
   // Scaled to the quad's size by the nearest pixel, counted from the quad's own corner so that
   // any clip gives the same pixels; tinted and faded as SDL's blitter does it.
+  // The copy's pixel for an output pixel: its row's part and its column's part of the index,
+  // the copy turned by the quarter turns left (clockwise on screen, as the angle goes).
+  const int W = p.boxW, H = p.boxH, q = p.quarter, pitchPx = copy->pitch / 4;
+  const int shownW = q & 1 ? H : W, shownH = q & 1 ? W : H;
   columns_.resize(static_cast<size_t>(drawn.w));
-  for (int x = 0; x < drawn.w; ++x)
-    columns_[static_cast<size_t>(x)] =
-        static_cast<int>((static_cast<int64_t>(2 * (drawn.x + x - p.dst.x) + 1) * p.boxW) / (2 * p.dst.w));
+  for (int x = 0; x < drawn.w; ++x) {
+    const int bx = static_cast<int>((static_cast<int64_t>(2 * (drawn.x + x - p.dst.x) + 1) * shownW) / (2 * p.dst.w));
+    columns_[static_cast<size_t>(x)] = q == 0 ? bx : q == 1 ? (H - 1 - bx) * pitchPx : q == 2 ? W - 1 - bx : bx * pitchPx;
+  }
   const uint32_t mr = v[0].r, mg = v[0].g, mb = v[0].b, ma = v[0].a;
   const bool tinted = mr != 255 || mg != 255 || mb != 255;
   for (int y = 0; y < drawn.h; ++y) {
-    const int sy = static_cast<int>((static_cast<int64_t>(2 * (drawn.y + y - p.dst.y) + 1) * p.boxH) / (2 * p.dst.h));
-    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
-                                                        static_cast<size_t>(sy) * copy->pitch);
+    const int by = static_cast<int>((static_cast<int64_t>(2 * (drawn.y + y - p.dst.y) + 1) * shownH) / (2 * p.dst.h));
+    const int rowPart = q == 0 ? by * pitchPx : q == 1 ? by : q == 2 ? (H - 1 - by) * pitchPx : W - 1 - by;
+    const auto* src = static_cast<const uint32_t*>(copy->pixels) + rowPart;
     auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
                                             static_cast<size_t>(drawn.y + y) * output_->pitch) +
                 drawn.x;

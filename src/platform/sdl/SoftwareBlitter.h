@@ -49,6 +49,7 @@ class SoftwareBlitter {
   void forget(SDL_Texture* texture) {
     opaque_.erase(texture);
     tiles_.erase(texture);
+    if (upright_ && uprightKey_.texture == texture) dropUpright();
   }
   bool isOpaque(SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
 
@@ -91,7 +92,7 @@ class SoftwareBlitter {
   // Turned particles (hearts, confetti): SDL's software renderer rasterises a turned quad as
   // two triangles, unpacking, tinting and blending every pixel of each one's box. A particle is
   // instead drawn upright from a copy of its picture turned once to the nearest of TURN_STEPS
-  // angles, at the first size of a ladder (each a fifth above the last) at or above its own
+  // angles (under a quarter turn: the quarters are the blit's), at the first size of a ladder (each a fifth above the last) at or above its own
   // (particles shrink over their lives: one copy serves several frames), scaled to its size as
   // it is blended, tinted and faded, into the output surface. The copies are kept by angle and
   // size within TURNED_BYTES (those drawn in this frame stay), and go with the scaled copies.
@@ -124,10 +125,12 @@ class SoftwareBlitter {
   struct TurnedPlace {
     TurnedKey key;
     int boxW, boxH;  // the turned copy's size
+    int quarter;     // quarter turns more as it is drawn
     SDL_Rect dst;    // where it is drawn, scaled to this size
   };
   bool placeTurned(SDL_Texture* texture, const DrawVertex* corners, TurnedPlace& out) const;
-  SDL_Surface* makeTurned(const TurnedPlace& place) const;
+  SDL_Surface* makeTurned(const TurnedPlace& place);
+  void dropUpright();
   using TurnedCopies = std::unordered_map<TurnedKey, TurnedCopy, TurnedKeyHash>;
   void dropTurnedCopy(TurnedCopies::iterator it);
 
@@ -159,6 +162,10 @@ class SoftwareBlitter {
   std::unordered_map<SDL_Texture*, std::vector<Tile>> tiles_;
   TurnedCopies turned_;
   size_t turnedBytes_ = 0;
+  // The last turned copy's picture upright at its size, before it was turned (uprightKey_, its
+  // step 0): the next particle of its burst turns the same one.
+  SDL_Surface* upright_ = nullptr;
+  TurnedKey uprightKey_{};
   std::vector<int> columns_;  // the copy's column for each output column of a turned blit
 };
 
