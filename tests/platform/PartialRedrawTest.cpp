@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +232,136 @@ TEST_F(PartialRedrawTest, FadedPicturesLookAsSdlBlendsThem) {
   partial.draw(*world);
   whole.draw(*world);
   EXPECT_TRUE(samePixels(partial, whole));
+  fs::remove_all(root);
+}
+
+// Turned particles are drawn from copies turned once to the nearest 5-degree step: they must
+// look as SDL's own turned triangles draw them, tinted and faded, over a plain and a patterned
+// ground: where SDL's covers the ground, the two differ by the filter and the angle step at the
+// edges only (a picture turned the wrong way, mirrored, tinted or faded wrong, or placed off
+// by pixels, differs over much of each particle). "covered": pixels where SDL's is not the
+// ground or the two differ.
+TEST_F(PartialRedrawTest, TurnedParticlesLookAsSdlTurnsThem) {
+  const fs::path root = fs::temp_directory_path() / ("spa-turned-" + std::to_string(getpid()));
+  fs::create_directories(root / "sprites");
+  // Lopsided (a stripe near one side, a notch in one corner) so that any wrong turn or flip shows.
+  std::ofstream(root / "sprites/Flag.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="64" viewBox="0 0 96 64">)"
+         R"(<path d="M0 0H96V44L76 64H0Z" fill="#3060c0"/><rect x="12" width="16" height="64" fill="#f0a000"/>)"
+         R"(<rect y="40" width="96" height="8" fill="#ffffff"/></svg>)";
+  std::ofstream(root / "sprites/Back.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)"
+         R"(<rect width="640" height="720" fill="#ffffff"/><rect x="640" width="640" height="720" fill="#203040"/></svg>)";
+  openWorld(root);
+  GameObject& cam = world->createObject("Main Camera");
+  cam.transform().setLocalPosition({0, 0, -10});
+  cam.addComponent<Camera>();
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& back = world->createObject("Back", &canvas);
+  back.transform().setSize({1280, 720});
+  back.addComponent<Image>().sprite = world->resources().sprite("Back");
+  GameObject& sparks = world->createObject("Sparks", &canvas);
+  ParticleSystem& burst = sparks.addComponent<ParticleSystem>();
+  burst.sprite = world->resources().sprite("Flag");
+  burst.burstCount = 24;
+  burst.speed = 400;
+  burst.lifetime = 2;
+  burst.startSize = 140;
+  burst.endSize = 40;
+  burst.startColor = {1, 0.7f, 0.9f, 1};
+  burst.endColor = {0.6f, 1, 1, 0.4f};
+  partial.open(*world, false, true);  // from turned copies
+  whole.open(*world, false, false);   // SDL's triangles (no surface to blend into)
+  ASSERT_TRUE(partial.drawer->prepare(*world, 2));
+  ASSERT_TRUE(whole.drawer->prepare(*world, 2));
+  burst.play();
+  for (int f = 0; f < 90; ++f) {
+    world->frame(FRAME);
+    if (f % 15 != 2) continue;
+    partial.draw(*world);
+    whole.draw(*world);
+    SCOPED_TRACE("frame " + std::to_string(f));
+    long covered = 0, far = 0;
+    double difference = 0;
+    for (int y = 0; y < 720; ++y) {
+      const auto* a = static_cast<const Uint8*>(partial.surface->pixels) + y * partial.surface->pitch;
+      const auto* b = static_cast<const Uint8*>(whole.surface->pixels) + y * whole.surface->pitch;
+      for (int x = 0; x < 1280; ++x) {
+        const Uint8* pa = a + x * 4;
+        const Uint8* pb = b + x * 4;
+        const bool onGround = x < 640 ? (pb[0] == 0xff && pb[1] == 0xff && pb[2] == 0xff)
+                                      : (pb[0] == 0x40 && pb[1] == 0x30 && pb[2] == 0x20);
+        if (onGround && std::memcmp(pa, pb, 3) == 0) continue;
+        ++covered;
+        int most = 0;
+        for (int c = 0; c < 3; ++c) {
+          const int d = std::abs(pa[c] - pb[c]);
+          most = std::max(most, d);
+          difference += d / 3.0;
+        }
+        if (most > 64) ++far;
+      }
+    }
+    ASSERT_GT(covered, 2000);
+    // Measured: 6 to 9 % far apart and a mean of 6 to 10 (the edges of overlapping particles);
+    // turned the wrong way, 50 % and 40 to 60.
+    EXPECT_LT(static_cast<double>(far) / covered, 0.15) << far << " of " << covered << " pixels far apart";
+    EXPECT_LT(difference / covered, 15.0) << "mean difference over " << covered << " pixels";
+  }
+  fs::remove_all(root);
+}
+
+// A large see-through layer (a window frame over the view) is drawn by its tiles: empty ones
+// skipped, opaque ones copied, the rest blended by SDL. It must give SDL's own pixels for the
+// whole picture blended, under any clip: over a patterned ground, whole and in regions.
+TEST_F(PartialRedrawTest, ALargeSeeThroughLayerLooksAsSdlBlendsItWhole) {
+  const fs::path root = fs::temp_directory_path() / ("spa-layer-" + std::to_string(getpid()));
+  fs::create_directories(root / "sprites");
+  // A frame: opaque bars, a soft-edged pane, a see-through middle, at its pixel size.
+  std::ofstream(root / "sprites/Frame.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)"
+         R"(<defs><radialGradient id="g"><stop offset="0" stop-color="#ff8fb1"/>)"
+         R"(<stop offset="1" stop-color="#5b3a5e" stop-opacity="0"/></radialGradient></defs>)"
+         R"(<rect width="1280" height="90" fill="#8a5a3a"/><rect y="630" width="1280" height="90" fill="#8a5a3a"/>)"
+         R"(<rect x="617" width="45" height="720" fill="#8a5a3a" fill-opacity="0.7"/>)"
+         R"svg(<circle cx="300" cy="360" r="200" fill="url(#g)"/></svg>)svg";
+  std::ofstream(root / "sprites/Back.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)"
+         R"(<rect width="1280" height="720" fill="#102030"/><circle cx="900" cy="300" r="250" fill="#f8f0e8"/></svg>)";
+  std::ofstream(root / "sprites/Dot.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+         R"(<circle cx="20" cy="20" r="18" fill="#20b040"/></svg>)";
+  openWorld(root);
+  GameObject& cam = world->createObject("Main Camera");
+  cam.transform().setLocalPosition({0, 0, -10});
+  cam.addComponent<Camera>();
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto image = [&](const char* sprite, Vec2 size) -> GameObject& {
+    GameObject& o = world->createObject(sprite, &canvas);
+    o.transform().setSize(size);
+    o.addComponent<Image>().sprite = world->resources().sprite(sprite);
+    return o;
+  };
+  image("Back", {1280, 720});
+  GameObject& dot = image("Dot", {40, 40});  // moving under the frame: regions cut it
+  image("Frame", {1280, 720});
+  Output bySdl;
+  partial.open(*world, true, true);   // by tiles, in regions
+  whole.open(*world, false, true);    // by tiles, whole
+  bySdl.open(*world, false, false);   // SDL's blend of the whole picture
+  ASSERT_TRUE(partial.drawer->prepare(*world, 2));
+  ASSERT_TRUE(whole.drawer->prepare(*world, 2));
+  ASSERT_TRUE(bySdl.drawer->prepare(*world, 2));
+  for (int f = 0; f < 30; ++f) {
+    dot.transform().setLocalPosition({-600.0f + f * 41, -330.0f + f * 23, 0});
+    ASSERT_TRUE(frame()) << "frame " << f;
+    bySdl.draw(*world);
+    ASSERT_TRUE(samePixels(whole, bySdl)) << "frame " << f;
+  }
+  EXPECT_GT(partialFrames, 20);
+  bySdl.close();
   fs::remove_all(root);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/render/DamageRegions.h"
 #include "platform/sdl/PictureCache.h"
 
 namespace engine {
@@ -167,8 +168,8 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
                 0)
           << "row " << y;
     SDL_FreeSurface(back);
-    // Straight into a texture's rows (padded here), and whether it is opaque, told a little at
-    // a time: the same as the pixels say.
+    // Straight into a texture's rows (padded here), and whether it is opaque, as the header
+    // tells it: the same as the pixels say.
     const int pitch = picture->w * 4 + 12;
     std::vector<Uint8> rows(static_cast<size_t>(pitch) * static_cast<size_t>(picture->h), 0xAB);
     ASSERT_TRUE(
@@ -197,6 +198,23 @@ TEST(PictureCodecTest, EveryGamePictureRoundTripsAndADamagedOneIsAMiss) {
                                             rows.data(), pitch));
       EXPECT_FALSE(PictureCache::opaque(damaged.data(), damaged.size()));
     }
+    // A file written before headers told the opacity (its flags 0, its pixels checked as then)
+    // still reads and tells it from its pixels; a new header's opacity told wrong is a miss.
+    std::string old = bytes;
+    const uint32_t none = 0;
+    std::memcpy(old.data() + 20, &none, sizeof none);
+    const uint64_t check = hashBytes(old.data() + 40, old.size() - 40);
+    std::memcpy(old.data() + 32, &check, sizeof check);
+    EXPECT_EQ(PictureCache::opaque(old.data(), old.size()), opaque);
+    SDL_Surface* fromOld = PictureCache::decode(old.data(), old.size(), picture->w, picture->h);
+    EXPECT_NE(fromOld, nullptr);
+    SDL_FreeSurface(fromOld);
+    std::string wrong = bytes;
+    wrong[20] = static_cast<char>(wrong[20] ^ 0x02);
+    EXPECT_FALSE(PictureCache::opaque(wrong.data(), wrong.size()));
+    SDL_Surface* fromWrong = PictureCache::decode(wrong.data(), wrong.size(), picture->w, picture->h);
+    EXPECT_EQ(fromWrong, nullptr);
+    SDL_FreeSurface(fromWrong);
     raw += static_cast<size_t>(picture->w) * static_cast<size_t>(picture->h) * 4;
     packed += bytes.size();
     ++pictures;

@@ -286,6 +286,10 @@ TEST_F(ScreenPicturesTest, AScreensPicturesAreReadFromTheCacheAndTheLastScreensG
   EXPECT_TRUE(near(at(275, 25), {255, 0, 0}));
   EXPECT_TRUE(near(at(300, 0), {255, 0, 255}));  // the circle drawn over the red
   EXPECT_TRUE(near(at(-25, 25), {255, 255, 255}));
+  // The half of HalfRed with nothing in it: it was read into the texture the opaque Quarters
+  // left (the same size), which shows neither Quarters' blue nor its copy's black.
+  EXPECT_TRUE(near(at(325, 25), {255, 255, 255}));
+  EXPECT_EQ(drawer->pictures().texturesReused(), 1);
   EXPECT_EQ(drawer->textureCount(), 2u);
   EXPECT_EQ(drawer->picturesReadDuringPlay(), 2);
   EXPECT_EQ(drawer->picturesReleased(), 1);

@@ -155,21 +155,23 @@ void DrawList::addParticles(const ParticleSystem& system, const Mat4& m) {
     const float c = std::cos(p.rotation * DEG2RAD) * half, s = std::sin(p.rotation * DEG2RAD) * half;
     // Local half extents: right (c, s) and down (s, -c).
     const Vec2 center = origin + ax * p.position.x + ay * p.position.y;
-    pushQuad(system.sprite, center, ax * c + ay * s, ax * s - ay * c, 1, colour);
+    pushQuad(system.sprite, center, ax * c + ay * s, ax * s - ay * c, 1, colour, true);
   }
 }
 
 void DrawList::pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 halfDown, float u1,
-                        DrawVertex colour) {
+                        DrawVertex colour, bool particles) {
   const float extentX = std::fabs(halfRight.x) + std::fabs(halfDown.x);
   const float extentY = std::fabs(halfRight.y) + std::fabs(halfDown.y);
   if (center.x + extentX < clipLeft_ || center.x - extentX > clipRight_ || center.y + extentY < clipTop_ ||
       center.y - extentY > clipBottom_)
     return;
 
-  if (items_.empty() || items_.back().kind != DrawKind::Quads || items_.back().sprite != sprite) {
+  if (items_.empty() || items_.back().kind != DrawKind::Quads || items_.back().sprite != sprite ||
+      items_.back().particles != particles) {
     DrawItem item;
     item.sprite = sprite;
+    item.particles = particles;
     item.first = static_cast<uint32_t>(vertices_.size());
     items_.push_back(item);
   }

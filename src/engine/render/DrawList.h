@@ -39,6 +39,9 @@ struct DrawItem {
   const Sprite* sprite = nullptr;  // Quads only
   uint32_t first = 0;              // Quads: first vertex; Text: index into texts()
   uint32_t count = 0;              // Quads: vertex count (4 per quad); Text: 1
+  // Quads of a particle system: small, short-lived and many, so a front end may draw a turned
+  // one at an angle a few degrees off (from a copy turned once) where that is much cheaper.
+  bool particles = false;
 };
 
 struct TextDraw {
@@ -79,7 +82,7 @@ class DrawList {
   void addParticles(const ParticleSystem& system, const Mat4& m);
   // A quad from its centre and the screen vectors of its half extents; false when off screen.
   void pushQuad(const Sprite* sprite, Vec2 center, Vec2 halfRight, Vec2 halfDown, float u1,
-                DrawVertex colour);
+                DrawVertex colour, bool particles = false);
 
   // World point to output pixels: origin, and the output vectors of one world unit along x, y.
   Vec2 toOutput(Vec3 world) const { return {origin_.x + world.x * unitX_, origin_.y - world.y * unitY_}; }

@@ -34,12 +34,15 @@ constexpr int ZSTD_LEVEL = 1;
 #endif
 
 enum Codec : uint32_t { PLAIN = 0, ZSTD = 1 };
+enum Flags : uint32_t { OPACITY_KNOWN = 1, OPAQUE = 2 };
 
 struct Header {
   char magic[8];
   int32_t width, height;
   uint32_t codec;
-  uint32_t unused;
+  // What the writer knew of the picture (OPACITY_KNOWN, OPAQUE); 0 in files written before it
+  // kept them. Checked with the pixels (the hash's seed: 0 as before).
+  uint32_t flags;
   uint64_t packedSize;
   // A hash of the bytes after the header: any changed byte is a miss (zstd's own checksum
   // misses a flip in bits that do not change the output; a picture that is cheap to check is
@@ -86,6 +89,14 @@ std::string PictureCache::encode(const void* pixels, int pitch, int width, int h
   std::memcpy(header.magic, MAGIC, sizeof MAGIC);
   header.width = width;
   header.height = height;
+  // Whether every pixel is opaque, told now so that a reader need not unpack it to know.
+  bool opaque = true;
+  for (size_t i = 0; i + 4 <= raw && opaque; i += 4) {
+    uint32_t px = 0;
+    std::memcpy(&px, rows + i, 4);
+    opaque = (px & 0xFF000000u) == 0xFF000000u;  // FORMAT's alpha, in a pixel read as one word
+  }
+  header.flags = opaque ? OPACITY_KNOWN | OPAQUE : uint32_t(OPACITY_KNOWN);
   std::string out(sizeof header, '\0');
 #ifdef SPA_HAVE_ZSTD
   header.codec = ZSTD;
@@ -112,12 +123,12 @@ std::string PictureCache::encode(const void* pixels, int pitch, int width, int h
   ZSTD_freeCCtx(cctx);
   const size_t packed = out.size() - sizeof header;
   header.packedSize = packed;
-  header.check = hashBytes(out.data() + sizeof header, packed);
+  header.check = hashBytes(out.data() + sizeof header, packed, header.flags);
 #else
   header.codec = PLAIN;
   out.append(rows, raw);
   header.packedSize = raw;
-  header.check = hashBytes(rows, raw);
+  header.check = hashBytes(rows, raw, header.flags);
 #endif
   std::memcpy(out.data(), &header, sizeof header);
   return out;
@@ -135,7 +146,7 @@ const char* checkedPixels(const void* data, size_t size, int width, int height, 
     return nullptr;
   const size_t raw = static_cast<size_t>(header.width) * 4 * static_cast<size_t>(header.height);
   const char* packed = static_cast<const char*>(data) + sizeof header;
-  if (hashBytes(packed, header.packedSize) != header.check) return nullptr;
+  if (hashBytes(packed, header.packedSize, header.flags) != header.check) return nullptr;
   if (header.codec == PLAIN) {
     if (header.packedSize != raw) return nullptr;
   } else {
@@ -179,6 +190,8 @@ bool PictureCache::opaque(const void* data, size_t size) {
   Header header{};
   const char* packed = checkedPixels(data, size, 0, 0, header);
   if (!packed) return false;
+  if (header.flags & OPACITY_KNOWN) return (header.flags & OPAQUE) != 0;
+  // A file from before the opacity was kept: told from its pixels.
   static constexpr uint32_t alpha = 0xFF000000u;  // FORMAT's alpha, in a pixel read as one word
   auto allOpaque = [](const char* pixels, size_t bytes) {
     for (size_t i = 0; i + 4 <= bytes; i += 4) {

@@ -95,8 +95,9 @@ class PictureCache {
   static SDL_Surface* decode(const void* data, size_t size, int width = 0, int height = 0);
   // Into the caller's rows `pitch` bytes apart; only a picture of exactly width x height.
   static bool decodeInto(const void* data, size_t size, int width, int height, void* pixels, int pitch);
-  // Whether every pixel of the file's picture is opaque, unpacked a little at a time (nothing
-  // of the picture's size in hand); false too for bytes that are not a whole picture.
+  // Whether every pixel of the file's picture is opaque: as its header tells (the writer looks
+  // as it packs), or for a file written before headers told it, unpacked a little at a time
+  // (nothing of the picture's size in hand); false too for bytes that are not a whole picture.
   static bool opaque(const void* data, size_t size);
   // Whether encode packs the pixels (zstd), or writes them as they are.
   static bool packs();

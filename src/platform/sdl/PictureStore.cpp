@@ -123,6 +123,7 @@ PictureStore::PictureStore(SDL_Renderer* renderer, Resources& resources, Softwar
 PictureStore::~PictureStore() {
   stopBackground();
   stopPrefetch();
+  emptyPool();
   blitter_.dropScaledCopies(true);
   for (auto& [sprite, entry] : textures_)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -469,8 +470,7 @@ void PictureStore::install(Job& job, SDL_Texture* texture) {
   SpriteTexture& entry = textures_[job.sprite];
   if (entry.texture) {
     blitter_.dropScaledCopies(true);
-    blitter_.forget(entry.texture);
-    SDL_DestroyTexture(entry.texture);
+    giveBack(entry.texture);
     pictureBytes_ -= textureBytes(entry);
   }
   if (job.opaque) blitter_.markOpaque(texture);
@@ -516,6 +516,7 @@ void PictureStore::keepWorldPictures(const World& world) {
       true);
   // Room first, then the new screen's pictures: the two screens are never in memory at once.
   const int releasedBefore = released_;
+  pooling_ = blitter_.software();
   for (auto it = textures_.begin(); it != textures_.end();) {
     const Sprite* sprite = it->first;
     if (it->second.wanted == walks_ || sprite->late || pinned_.count(sprite) || !it->second.texture) {
@@ -523,18 +524,33 @@ void PictureStore::keepWorldPictures(const World& world) {
       continue;
     }
     blitter_.dropScaledCopies(true);
-    blitter_.forget(it->second.texture);
-    SDL_DestroyTexture(it->second.texture);
+    giveBack(it->second.texture);
     pictureBytes_ -= textureBytes(it->second);
     it = textures_.erase(it);
     ++released_;
     changed_ = true;
   }
   for (const Job& job : wantedJobs_) textures_.erase(job.sprite);
+  // Only what the new pictures can take waits in the pool; the rest goes now, before they are
+  // read, as it went before there was a pool.
+  std::vector<bool> matched(wantedJobs_.size(), false);
+  for (size_t i = 0; i < pool_.size();) {
+    bool fits = false;
+    for (size_t j = 0; j < wantedJobs_.size() && !fits; ++j)
+      if (!matched[j] && PictureCache::closeTo(pool_[i].w, pool_[i].h, wantedJobs_[j].width, wantedJobs_[j].height))
+        fits = matched[j] = true;
+    if (fits) {
+      ++i;
+      continue;
+    }
+    SDL_DestroyTexture(pool_[i].texture);
+    pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
   // One at a time, each uploaded and freed before the next is read: the pixels in hand stay
   // one picture's, not a screen's.
   for (Job& job : wantedJobs_)
     if (!takePrefetched(job)) readBack(job);
+  emptyPool();
   // A new screen, and it asked for what may follow it: what was read ahead for a screen that
   // did not come is given back (what the new one asks for again is kept).
   if (prefetch_ && !asked_.empty() && (!wantedJobs_.empty() || released_ != releasedBefore)) {
@@ -586,8 +602,7 @@ SDL_Texture* PictureStore::unpackedTexture(const Job& job) {
   if (!PictureCache::pictureSize(job.packed.data(), job.packed.size(), w, h) ||
       !PictureCache::closeTo(w, h, job.width, job.height))
     return nullptr;
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, PictureCache::FORMAT, SDL_TEXTUREACCESS_STREAMING, w, h);
+  SDL_Texture* texture = streamingTexture(w, h);
   if (!texture) return nullptr;
   void* pixels = nullptr;
   int pitch = 0;
@@ -601,6 +616,35 @@ SDL_Texture* PictureStore::unpackedTexture(const Job& job) {
     return nullptr;
   }
   return texture;
+}
+
+void PictureStore::giveBack(SDL_Texture* texture) {
+  blitter_.forget(texture);
+  int access = 0, w = 0, h = 0;
+  Uint32 format = 0;
+  if (pooling_ && SDL_QueryTexture(texture, &format, &access, &w, &h) == 0 &&
+      access == SDL_TEXTUREACCESS_STREAMING && format == PictureCache::FORMAT) {
+    pool_.push_back({texture, w, h});
+    return;
+  }
+  SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* PictureStore::streamingTexture(int w, int h) {
+  for (size_t i = 0; i < pool_.size(); ++i)
+    if (pool_[i].w == w && pool_[i].h == h) {
+      SDL_Texture* texture = pool_[i].texture;
+      pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(i));
+      ++texturesReused_;
+      return texture;
+    }
+  return SDL_CreateTexture(renderer_, PictureCache::FORMAT, SDL_TEXTUREACCESS_STREAMING, w, h);
+}
+
+void PictureStore::emptyPool() {
+  for (const Pooled& p : pool_) SDL_DestroyTexture(p.texture);
+  pool_.clear();
+  pooling_ = false;
 }
 
 SDL_Texture* PictureStore::aheadTexture(Job& job) {

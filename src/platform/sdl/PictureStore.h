@@ -116,6 +116,8 @@ class PictureStore {
   // picture a screen switches to), and pictures given back to make room.
   int picturesReadDuringPlay() const { return readDuringPlay_; }
   int picturesReleased() const { return released_; }
+  // Textures filled again with another picture of their size as a screen opened.
+  int texturesReused() const { return texturesReused_; }
   // Bytes of picture pixels in memory now, and the most at once so far (sprites only, not
   // texts or the kept frame).
   size_t pictureBytes() const { return pictureBytes_; }
@@ -263,6 +265,22 @@ class PictureStore {
   void stopPrefetch();
   // Makes a texture the sprite's own (its picture made from job or read ahead).
   void install(Job& job, SDL_Texture* texture);
+  // A picture's texture given back. While a screen opens, one the software renderer can fill
+  // again (streaming, in the frame's format) waits in the pool for a picture of its size:
+  // every background of a size is the same size, and a texture filled again costs neither
+  // fresh zeroed pages nor unmapping the old ones. What is left in the pool when the screen's
+  // pictures are read goes then.
+  void giveBack(SDL_Texture* texture);
+  // A streaming texture of the frame's format, w x h, from the pool if it has one.
+  SDL_Texture* streamingTexture(int w, int h);
+  void emptyPool();
+  struct Pooled {
+    SDL_Texture* texture;
+    int w, h;
+  };
+  std::vector<Pooled> pool_;
+  bool pooling_ = false;
+  int texturesReused_ = 0;
   std::unique_ptr<Prefetch> prefetch_;
   std::vector<std::string> asked_;  // since the last render
   size_t prefetchBudgetSet_ = 0;

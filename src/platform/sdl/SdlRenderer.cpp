@@ -58,7 +58,8 @@ void SdlRenderer::prepareTexts(World& world) {
 }
 
 size_t SdlRenderer::pixelBytes() const {
-  size_t bytes = pictures_.pictureBytes() + pictures_.prefetchBytes() + blitter_.scaledBytes();
+  size_t bytes = pictures_.pictureBytes() + pictures_.prefetchBytes() + blitter_.scaledBytes() +
+                 blitter_.turnedBytes();
   bytes += static_cast<size_t>(software_ ? outW_ : canvasW_) *
            static_cast<size_t>(software_ ? outH_ : canvasH_) * 4;
   bytes += texts_.pixelBytes();
@@ -81,6 +82,12 @@ ScreenMapping SdlRenderer::mapping(const World& world) const {
 void SdlRenderer::setPartialRedraw(bool on) {
   partialRedraw_ = on;
   damage_.reset();
+}
+
+PixelRect SdlRenderer::turnedBounds(SDL_Texture* texture, const DrawVertex* corners) const {
+  SDL_Rect r;
+  if (!blitter_.turnedRect(texture, corners, r)) return {};
+  return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
 SDL_Texture* SdlRenderer::canvas(int outW, int outH) {
@@ -173,25 +180,32 @@ void SdlRenderer::collectItems() {
                                    static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
                              .clipped(view)
                        : PixelRect{};
+    // A turned particle drawn from its turned copy covers the copy's box, a little off the
+    // quad's own at the angle step.
+    for (size_t q = 0; item.particles && texture && q + 4 <= item.count; q += 4)
+      d.bounds = d.bounds.united(turnedBounds(texture, &list_.vertices()[item.first + q])).clipped(view);
     // An item of many upright quads (a burst of hearts) changes quad by quad: each is its own
     // part of the damage, or hearts flying apart over the screen would make one box over all of
-    // them and redraw the whole view frame after frame. Turned ones (confetti) stay one box: the
-    // software renderer rasterises a turned quad whole in every region it is drawn in, which
-    // cost more than the pixels the regions saved.
-    bool upright = item.kind == DrawKind::Quads && texture && item.count > 4 && !d.whole;
-    for (size_t q = 0; upright && q + 4 <= item.count; q += 4) {
+    // them and redraw the whole view frame after frame. So do turned particles drawn from
+    // turned copies (confetti); other turned quads stay one box: the software renderer
+    // rasterises a turned quad whole in every region it is drawn in, which cost more than the
+    // pixels the regions saved.
+    bool split = item.kind == DrawKind::Quads && texture && item.count > 4 && !d.whole;
+    for (size_t q = 0; split && q + 4 <= item.count; q += 4) {
       const DrawVertex* c = &list_.vertices()[item.first + q];
-      upright = std::fabs(c[0].y - c[1].y) < 1e-3f && std::fabs(c[1].x - c[2].x) < 1e-3f;
+      split = (std::fabs(c[0].y - c[1].y) < 1e-3f && std::fabs(c[1].x - c[2].x) < 1e-3f) ||
+              (item.particles && !turnedBounds(texture, c).empty());
     }
-    if (upright) {
+    if (split) {
       const DrawVertex* v = &list_.vertices()[item.first];
       for (size_t q = 0; q + 4 <= item.count; q += 4) {
         bound(&v[q].x, 4, sizeof(DrawVertex));
         DamageItem part;
         part.key = hashBytes(v + q, 4 * sizeof(DrawVertex), hashBytes(&texture, sizeof texture, 2));
         part.bounds = PixelRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
-                                static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2}
-                          .clipped(view);
+                                static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+        if (item.particles) part.bounds = part.bounds.united(turnedBounds(texture, v + q));
+        part.bounds = part.bounds.clipped(view);
         damageParts_.push_back(part);
       }
     } else {
@@ -279,6 +293,7 @@ void SdlRenderer::render(World& world) {
   }
 
   if (frame_ % SoftwareBlitter::SCALED_IDLE_FRAMES == 0) blitter_.dropScaledCopies(false);
+  if (frame_ % SoftwareBlitter::TURNED_IDLE_FRAMES == 0) blitter_.dropIdleTurnedCopies();
   if (frame_ % SdlTexts::IDLE_FRAMES == 0 && texts_.dropIdle())
     damage_.reset();  // a new texture may come back at the old one's address
 }
@@ -321,8 +336,9 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const Pi
         y0 = std::min(y0, c[k].y);
         y1 = std::max(y1, c[k].y);
       }
-      const PixelRect quad{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
-                           static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+      PixelRect quad{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                     static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+      if (item.particles) quad = quad.united(turnedBounds(texture, c));
       if (!region->intersects(quad)) {
         geometry(run, q);
         run = q + 1;
@@ -333,13 +349,20 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const Pi
       geometry(run, q);
       if (blitter_.isScaled(texture, snapped))
         blitter_.drawScaled(texture, snapped);
-      else if (snapped[0].a == 255 || !blitter_.outputSurface() || !blitter_.blendFaded(texture, snapped))
+      else if (snapped[0].a == 255 && !blitter_.isOpaque(texture) && blitter_.drawLayer(texture, snapped)) {
+        // a large see-through layer, by its tiles
+      } else if (snapped[0].a == 255 || !blitter_.outputSurface() || !blitter_.blendFaded(texture, snapped)) {
         SDL_RenderGeometryRaw(renderer_, texture, &snapped[0].x, sizeof(DrawVertex),
                               reinterpret_cast<const SDL_Color*>(&snapped[0].r), sizeof(DrawVertex),
                               &snapped[0].u, sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+      }
     } else if (blitter_.isMirroredRect(v + q * 4)) {
       geometry(run, q);
       blitter_.blitMirrored(texture, v + q * 4);
+    } else if (item.particles && !turnedBounds(texture, v + q * 4).empty()) {
+      // A turned particle: from its turned copy, never SDL's triangles.
+      geometry(run, q);
+      if (!blitter_.drawTurned(texture, v + q * 4)) geometry(q, q + 1);
     } else if (v[q * 4].a != 255 && blitter_.outputSurface()) {
       geometry(run, q);
       if (!blitter_.blendFaded(texture, v + q * 4)) geometry(q, q + 1);

@@ -132,6 +132,9 @@ class SdlRenderer : public PictureLoader {
   void drawItems(const PixelRect* region);
   // region: the damage region being drawn, if not the whole view.
   void drawQuads(const DrawItem& item, SDL_Texture* texture, const PixelRect* region = nullptr);
+  // Where a turned particle is drawn from its turned copy (SoftwareBlitter::drawTurned);
+  // empty when it is not drawn that way.
+  PixelRect turnedBounds(SDL_Texture* texture, const DrawVertex* corners) const;
   // The canvas the frames are kept in, at the output's size; null where targets fail.
   SDL_Texture* canvas(int outW, int outH);
   ScreenMapping mapping(const World& world) const;
