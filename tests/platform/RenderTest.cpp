@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <cmath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -192,6 +194,35 @@ TEST_F(RenderTest, TransformAndFillShapeTheQuad) {
       EXPECT_TRUE(near(at(p.at.x, p.at.y), p.want)) << "at " << p.at.x << ", " << p.at.y;
     image.gameObject().setActive(false);
   }
+}
+
+// SDL's own software triangles read outside a large picture turned a few degrees (the
+// finale's swaying girl crashed the game at 2560 x 1600): the drawer cuts such a quad into
+// pieces. The whole picture is there, corners included, and nothing outside it.
+TEST_F(RenderTest, ALargePictureTurnedALittleIsDrawnWholeAtATabletsSize) {
+  closeRenderedWorld();
+  ASSERT_TRUE(openSurface(2560, 1600)) << SDL_GetError();
+  WorldConfig config;
+  config.assetRoot = root;
+  openWorld(config);
+  world->setScreenSize(2560, 1600);
+  openDrawer();
+  Image& image = addImage("Red", {}, {420, 495});
+  image.transform().setLocalEulerAngles({0, 0, 5});
+  ASSERT_TRUE(drawer->prepare(*world));
+  renderFrame();
+  const Rgb centre = pixel(1280, 800);
+  EXPECT_TRUE(near(centre, RED));
+  // Well inside each turned corner, and beyond the picture on the left.
+  const float turn = 5 * 3.14159265f / 180, scale = 2;  // 2560 x 1600 holds 1280 x 720 twice
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f}) {
+      const float lx = sx * 190 * scale, ly = sy * 225 * scale;
+      const int x = static_cast<int>(1280 + lx * std::cos(turn) - ly * std::sin(turn));
+      const int y = static_cast<int>(800 - (lx * std::sin(turn) + ly * std::cos(turn)));
+      EXPECT_TRUE(near(pixel(x, y), RED)) << "near the corner " << sx << ", " << sy;
+    }
+  EXPECT_TRUE(isBackground(200, 800));
 }
 
 // A picture that cannot be drawn shows as the placeholder, a magenta and white checkerboard

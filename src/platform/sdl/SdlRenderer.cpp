@@ -58,8 +58,8 @@ void SdlRenderer::prepareTexts(World& world) {
 }
 
 size_t SdlRenderer::pixelBytes() const {
-  size_t bytes = pictures_.pictureBytes() + pictures_.prefetchBytes() + blitter_.scaledBytes() +
-                 blitter_.turnedBytes();
+  size_t bytes =
+      pictures_.pictureBytes() + pictures_.prefetchBytes() + blitter_.scaledBytes() + blitter_.turnedBytes();
   bytes += static_cast<size_t>(software_ ? outW_ : canvasW_) *
            static_cast<size_t>(software_ ? outH_ : canvasH_) * 4;
   bytes += texts_.pixelBytes();
@@ -365,13 +365,46 @@ void SdlRenderer::drawQuads(const DrawItem& item, SDL_Texture* texture, const Pi
       if (!blitter_.drawTurned(texture, v + q * 4)) geometry(q, q + 1);
     } else if (v[q * 4].a != 255 && blitter_.outputSurface()) {
       geometry(run, q);
-      if (!blitter_.blendFaded(texture, v + q * 4)) geometry(q, q + 1);
+      if (!blitter_.blendFaded(texture, v + q * 4)) drawSplit(texture, v + q * 4);
     } else {
-      continue;
+      geometry(run, q);
+      drawSplit(texture, v + q * 4);
     }
     run = q + 1;
   }
   geometry(run, quads);
+}
+
+void SdlRenderer::drawSplit(SDL_Texture* texture, const DrawVertex* c) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  const float spanU = std::max({std::abs(c[1].u - c[0].u), std::abs(c[2].u - c[3].u)}) * float(w);
+  const float spanV = std::max({std::abs(c[3].v - c[0].v), std::abs(c[2].v - c[1].v)}) * float(h);
+  const int across = std::max(1, static_cast<int>(std::ceil(spanU / SPLIT_TEXELS)));
+  const int down = std::max(1, static_cast<int>(std::ceil(spanV / SPLIT_TEXELS)));
+  // A point of the quad at (s, t) of its width and height: corners top-left, top-right,
+  // bottom-right, bottom-left; position, colour and picture place alike.
+  auto at = [c](float s, float t) {
+    auto mix = [](float a, float b, float k) { return a + (b - a) * k; };
+    auto mix8 = [](uint8_t a, uint8_t b, float k) {
+      return static_cast<uint8_t>(std::lround(float(a) + (float(b) - float(a)) * k));
+    };
+    auto edge = [&](const DrawVertex& a, const DrawVertex& b, float k) {
+      return DrawVertex{mix(a.x, b.x, k),  mix(a.y, b.y, k),  mix8(a.r, b.r, k), mix8(a.g, b.g, k),
+                        mix8(a.b, b.b, k), mix8(a.a, b.a, k), mix(a.u, b.u, k),  mix(a.v, b.v, k)};
+    };
+    return edge(edge(c[0], c[1], s), edge(c[3], c[2], s), t);
+  };
+  DrawVertex piece[4];
+  for (int i = 0; i < across; ++i)
+    for (int j = 0; j < down; ++j) {
+      const float s0 = float(i) / float(across), s1 = float(i + 1) / float(across);
+      const float t0 = float(j) / float(down), t1 = float(j + 1) / float(down);
+      piece[0] = at(s0, t0), piece[1] = at(s1, t0), piece[2] = at(s1, t1), piece[3] = at(s0, t1);
+      SDL_RenderGeometryRaw(renderer_, texture, &piece[0].x, sizeof(DrawVertex),
+                            reinterpret_cast<const SDL_Color*>(&piece[0].r), sizeof(DrawVertex), &piece[0].u,
+                            sizeof(DrawVertex), 4, quadIndices_.data(), 6, sizeof(int));
+    }
 }
 
 }  // namespace engine

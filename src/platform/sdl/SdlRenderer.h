@@ -132,6 +132,11 @@ class SdlRenderer : public PictureLoader {
   void drawItems(const PixelRect* region);
   // region: the damage region being drawn, if not the whole view.
   void drawQuads(const DrawItem& item, SDL_Texture* texture, const PixelRect* region = nullptr);
+  // A turned quad of a large picture in pieces of at most SPLIT_TEXELS a side: SDL's software
+  // triangles read outside a picture of about 840 x 990 turned a few degrees at 2560 x 1600
+  // (a crash), and never one cut this small.
+  void drawSplit(SDL_Texture* texture, const DrawVertex* quad);
+  static constexpr int SPLIT_TEXELS = 256;
   // Where a turned particle is drawn from its turned copy (SoftwareBlitter::drawTurned);
   // empty when it is not drawn that way.
   PixelRect turnedBounds(SDL_Texture* texture, const DrawVertex* corners) const;
