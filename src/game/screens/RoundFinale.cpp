@@ -119,16 +119,15 @@ void RoundFinale::update() {
 void RoundFinale::pose(float t) {
   if (engine::GameObject* her = girl_.get()) {
     engine::Vec3 at = girlPlace_;
-    engine::Vec3 angles = girlAngles_;
     if (t < MIRROR_AT) {
       at.y += HOP_HEIGHT * std::fabs(std::sin(PI * t / HOP_TIME));  // a hop, feet back down
     } else if (t < MIRROR_UNTIL) {
-      // She sways while she admires herself, from upright and back to it.
+      // She rocks from side to side while she admires herself, from her place and back to it
+      // (moved, not turned: a turned girl is the dearest picture a software frame can draw).
       const float swing = std::sin(2 * PI * SWAY_PER_SECOND * (t - MIRROR_AT));
-      angles.z += SWAY_DEGREES * swing * popOut(t, MIRROR_UNTIL);
+      at.x += SWAY_PIXELS * swing * popOut(t, MIRROR_UNTIL);
     }
     her->transform().setLocalPosition(at);
-    her->transform().setLocalEulerAngles(angles);
   }
   if (sparkle) {
     const float size = popIn(t, 0) * popOut(t, LENGTH) * (1 + 0.12f * std::sin(2 * PI * t / CAMERA_PULSE));

@@ -45,7 +45,7 @@ class RoundFinale : public engine::Component {
   static constexpr float MIRROR_AT = HOPS * HOP_TIME;
   static constexpr float MIRROR_UNTIL = 4.5f;
   static constexpr float POP_TIME = 0.35f;        // the mirror's and the sparkle's growing and going
-  static constexpr float SWAY_DEGREES = 5;        // either way
+  static constexpr float SWAY_PIXELS = 16;        // reference pixels either way
   static constexpr float SWAY_PER_SECOND = 1.0f;  // whole swings
 
   // Seconds until the finale is over: its whole length when it is due and has not begun yet,

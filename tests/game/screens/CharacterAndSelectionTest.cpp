@@ -161,7 +161,8 @@ TEST(CharacterViewTest, TheFinaleShowsHerOffForSecondsAndPutsEverythingBack) {
     EXPECT_GT(sparkle->transform().localScale().x, 0.5f);
     EXPECT_EQ(girl->transform().localPosition().y > place.y + 10, m.hopping);
     EXPECT_EQ(mirror->activeInHierarchy() && mirror->transform().localScale().x > 0.5f, m.mirrorUp);
-    EXPECT_EQ(std::fabs(girl->transform().localEulerAngles().z - angles.z) > 1, m.swaying);
+    EXPECT_EQ(std::fabs(girl->transform().localPosition().x - place.x) > 1, m.swaying);
+    EXPECT_EQ(girl->transform().localEulerAngles(), angles) << "moved, never turned";
   }
   EXPECT_GT(biggestCamera, cameraSize.x * 1.1f) << "the camera invites a photo";
   auto voiced = [&log](const std::string& clip) {
