@@ -63,16 +63,7 @@ class GateQuestionTest : public ::testing::TestWithParam<Shape>, protected Rende
 
   void SetUp() override {
     const Shape s = GetParam();
-    ASSERT_TRUE(openSurface(s.width, s.height)) << SDL_GetError();
-    WorldConfig config;
-    config.assetRoot = fs::path(SPA_SOURCE_DIR) / "assets";
-    config.screenWidth = s.width;
-    config.screenHeight = s.height;
-    world = std::make_unique<World>(config);
-    world->setScreenSize(s.width, s.height);
-    openDrawer();
-    drawer->setLogTimes(false);
-    drawer->setViewport({0, 0, s.width, s.height});
+    ASSERT_TRUE(openGameAt(fs::path(SPA_SOURCE_DIR) / "assets", s.width, s.height)) << SDL_GetError();
   }
   void TearDown() override { closeRenderedWorld(); }
 };

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/render/Camera.h"
@@ -74,6 +75,21 @@ struct RenderedWorld : RenderedOutput {
   }
   // The drawer on the surface, for the world's resources.
   void openDrawer() { RenderedOutput::openDrawer(world->resources()); }
+  // The game's own assets on a surface of width x height, drawn whole at that size (no camera
+  // or canvas of the test's: the layouts bring theirs). For the tests of the screens' shapes.
+  bool openGameAt(const std::filesystem::path& assets, int width, int height) {
+    if (!openSurface(width, height)) return false;
+    WorldConfig config;
+    config.assetRoot = assets;
+    config.screenWidth = width;
+    config.screenHeight = height;
+    world = std::make_unique<World>(config);
+    world->setScreenSize(width, height);
+    openDrawer();
+    drawer->setLogTimes(false);
+    drawer->setViewport({0, 0, width, height});
+    return true;
+  }
   // One frame drawn and flushed to the surface.
   void renderFrame() { draw(*world); }
   // The drawer, the world, the renderer and the surface, in that order.
