@@ -51,9 +51,8 @@ class NavigationTest : public ::testing::Test {
     world->frame(FRAME);
   }
   static bool isScreen(const engine::GameObject& root) {
-    return root.getComponent<TreatmentView>() ||
-           root.getComponent<MainView>() || root.getComponent<CharacterView>() ||
-           root.getComponent<LevelSelectionView>();
+    return root.getComponent<TreatmentView>() || root.getComponent<MainView>() ||
+           root.getComponent<CharacterView>() || root.getComponent<LevelSelectionView>();
   }
   void back() {
     world->input().pushKeyDown(engine::Key::Back);
@@ -74,11 +73,11 @@ TEST_F(NavigationTest, StartsOnTheLaunchScreenBuiltFreshAndNamedAsItsTemplate) {
   EXPECT_EQ(canvas->renderCamera, world->mainCamera());
 
   // Shown again, a screen is a new copy and the old one goes with its delayed calls.
-  engine::GameObject* first = nav->runningScene();
+  const engine::Ref<engine::GameObject> first = nav->runningScene()->ref();
   nav->runningScene()->getComponent<MainView>()->invoke("PlayButtonClick", 0.5f);
   nav->setGameScene(GS::MAINMENU);
   testing::run(*world, 1);
-  EXPECT_NE(nav->runningScene(), first);
+  EXPECT_FALSE(first) << "the old copy is gone";
   EXPECT_EQ(onShow(), "MainMenu");
   EXPECT_EQ(nav->navigationStack, (std::vector{GS::MAINMENU, GS::MAINMENU}));
   EXPECT_EQ(world->findByName("Character"), nullptr) << "the old copy's delayed click never ran";
@@ -124,7 +123,8 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
     for (GS s : c.road) nav->setGameScene(s);
     world->frame(FRAME);
     world->service<GameManager>()->isGamePaused = c.paused;
-    engine::GameObject* before = nav->runningScene();
+    // By its life, not its address: a new screen may be made where the old one was freed.
+    const engine::Ref<engine::GameObject> before = nav->runningScene()->ref();
     // A tool's long sound that outlived its drag: leaving by back stops it, staying keeps it.
     engine::AudioSource* hum = world->service<SoundManager>()->razorSoundStart;
     ASSERT_NE(hum, nullptr);
@@ -132,10 +132,11 @@ TEST_F(NavigationTest, BackKeyByScreenOnShow) {
     back();
     EXPECT_EQ(nav->navigationStack, c.stack);
     EXPECT_EQ(onShow(), c.shown);
-    EXPECT_EQ(hum->isPlaying(), nav->runningScene() == before) << "the hum after back";
+    const bool stayed = before.get() == nav->runningScene();
+    EXPECT_EQ(hum->isPlaying(), stayed) << "the hum after back";
     hum->stop();
     if (std::string(c.name).rfind("character", 0) == 0) {
-      EXPECT_NE(nav->runningScene(), before);
+      EXPECT_FALSE(stayed) << "built anew";
     }
     world->service<GameManager>()->isGamePaused = false;
   }

@@ -117,9 +117,10 @@ TEST_F(WardrobeTest, PlacedStickersStayThroughTwoBackPressesAndAReturnFromTheTre
   };
   for (const auto& [road, rebuild] : rebuilds) {
     SCOPED_TRACE(road);
-    const engine::GameObject* before = shell.nav->runningScene();
+    // By its life, not its address: a new screen may be made where the old one was freed.
+    const engine::Ref<engine::GameObject> before = shell.nav->runningScene()->ref();
     rebuild();
-    ASSERT_NE(shell.nav->runningScene(), before) << "the screen was built anew";
+    ASSERT_FALSE(before) << "the screen was built anew";
     EXPECT_EQ(stickersShown(), placed) << "the same stickers at the same places";
   }
 }
