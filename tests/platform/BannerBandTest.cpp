@@ -45,10 +45,7 @@ namespace fs = std::filesystem;
 
 constexpr float FRAME = 1.0f / 60;
 
-struct Shape {
-  const char* name;
-  int width, height;
-};
+using Shape = ViewShape;
 
 // A box in screen pixels (y down).
 struct Box {
@@ -80,17 +77,8 @@ class BannerBandTest : public ::testing::TestWithParam<Shape>, protected Rendere
     quick.ads.simulatedLoadSecondsMin = quick.ads.simulatedLoadSecondsMax = 0.2;
     quick.ads.simulatedFailureProbability = 0;
     const Shape s = GetParam();
-    ASSERT_TRUE(openSurface(s.width, s.height)) << SDL_GetError();
-    WorldConfig config;
-    config.assetRoot = fs::path(SPA_SOURCE_DIR) / "assets";
-    config.screenWidth = s.width;
-    config.screenHeight = s.height;
-    world = std::make_unique<World>(config);
-    world->setScreenSize(s.width, s.height);
+    ASSERT_TRUE(openGameAt(fs::path(SPA_SOURCE_DIR) / "assets", s.width, s.height)) << SDL_GetError();
     game::BuildSettings::setFor(*world, quick);
-    openDrawer();
-    drawer->setLogTimes(false);
-    drawer->setViewport({0, 0, s.width, s.height});
   }
   void TearDown() override { closeRenderedWorld(); }
 
@@ -216,8 +204,4 @@ TEST_P(BannerBandTest, NoButtonToolBarOrFaceUnderTheBannerOnAnyScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, BannerBandTest,
-                         ::testing::Values(Shape{"Tablet4x3", 1024, 768}, Shape{"Reference16x9", 1280, 720},
-                                           Shape{"Phone21x9", 2520, 1080}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ::testing::Values(TABLET_4X3, REFERENCE_16X9, PHONE_21X9), shapeName);

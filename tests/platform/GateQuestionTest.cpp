@@ -30,10 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr float FRAME = 1.0f / 60;
 
-struct Shape {
-  const char* name;
-  int width, height;
-};
+using Shape = ViewShape;
 
 // Output pixels, y down.
 struct Box {
@@ -119,8 +116,4 @@ TEST_P(GateQuestionTest, TheQuestionsLinesKeepClearOfTheCloseButtonInEveryLangua
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, GateQuestionTest,
-                         ::testing::Values(Shape{"Tablet4x3", 1024, 768}, Shape{"Reference16x9", 1280, 720},
-                                           Shape{"Phone21x9", 2520, 1080}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ::testing::Values(TABLET_4X3, REFERENCE_16X9, PHONE_21X9), shapeName);

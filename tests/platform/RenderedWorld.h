@@ -6,9 +6,11 @@
 // RenderedOutput is the output part alone, for tests that draw one world several ways.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -18,6 +20,17 @@
 #include "platform/sdl/SdlRenderer.h"
 
 namespace engine {
+
+// A view's shape for the tests that draw the game at several: a name for the test's title and
+// the size in pixels; the three every screen must fit.
+struct ViewShape {
+  const char* name;
+  int width, height;
+};
+inline const ViewShape TABLET_4X3{"Tablet4x3", 1024, 768};
+inline const ViewShape REFERENCE_16X9{"Reference16x9", 1280, 720};
+inline const ViewShape PHONE_21X9{"Phone21x9", 2520, 1080};
+inline std::string shapeName(const ::testing::TestParamInfo<ViewShape>& info) { return info.param.name; }
 
 // The output alone: a surface, SDL's software renderer on it, and a drawer (several may draw
 // one world, each on its own output).

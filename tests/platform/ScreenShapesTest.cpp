@@ -32,10 +32,7 @@ namespace fs = std::filesystem;
 constexpr float FRAME = 1.0f / 60;
 constexpr Color GAP{1, 0, 1, 1};  // magenta: in no picture of the game
 
-struct Shape {
-  const char* name;
-  int width, height;
-};
+using Shape = ViewShape;
 
 class ScreenShapesTest : public ::testing::TestWithParam<Shape>, protected RenderedWorld {
  protected:
@@ -112,8 +109,5 @@ TEST_P(ScreenShapesTest, EveryScreensBackgroundReachesEveryEdge) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TabletAndPhone, ScreenShapesTest,
-                         ::testing::Values(Shape{"Tablet4x3", 1024, 768}, Shape{"Phone21x9", 2520, 1080}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(TabletAndPhone, ScreenShapesTest, ::testing::Values(TABLET_4X3, PHONE_21X9),
+                         shapeName);
