@@ -13,9 +13,6 @@ namespace engine {
 
 namespace {
 
-// NaN counts as silence, so a broken slider can never blast.
-float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
-
 // Shortest form that reads back the same float: "1", "0.5", "0.1".
 std::string number(float v) {
   char buf[32];
@@ -30,11 +27,11 @@ std::string idText(AudioBackend::SourceId id) { return std::to_string(id); }
 // ---- AudioBackend -------------------------------------------------------------------------
 
 void AudioBackend::setGroupLevel(SoundGroup group, float level) {
-  levels_[static_cast<int>(group)] = clamp01(level);
+  levels_[static_cast<int>(group)] = clampVolume(level);
 }
 
 void AudioBackend::fadeMasterTo(float target, float seconds) {
-  target = clamp01(target);
+  target = clampVolume(target);
   if (!(seconds > 0)) {
     fadeLeft_ = 0;
     setMasterVolume(target);
@@ -81,7 +78,7 @@ void HeadlessAudio::play(SourceId id, const AudioClip& clip, bool loop, float vo
   if (it == sources_.end()) return;
   Voice& v = it->second;
   v.loop = loop;
-  v.volume = clamp01(volume);
+  v.volume = clampVolume(volume);
   v.remaining = clip.length;
   v.played = 0;
   v.held = false;
@@ -128,8 +125,8 @@ std::vector<std::string> HeadlessAudio::sounding() const {
 }
 
 void HeadlessAudio::setSourceVolume(SourceId id, float volume) {
-  record("volume " + idText(id) + " " + number(clamp01(volume)));
-  if (auto it = sources_.find(id); it != sources_.end()) it->second.volume = clamp01(volume);
+  record("volume " + idText(id) + " " + number(clampVolume(volume)));
+  if (auto it = sources_.find(id); it != sources_.end()) it->second.volume = clampVolume(volume);
 }
 
 float HeadlessAudio::sourceVolume(SourceId id) const {
@@ -138,7 +135,7 @@ float HeadlessAudio::sourceVolume(SourceId id) const {
 }
 
 void HeadlessAudio::playOneShot(const AudioClip& clip, float volume) {
-  record("oneshot " + clip.path + " " + number(clamp01(volume)));
+  record("oneshot " + clip.path + " " + number(clampVolume(volume)));
   if (paused_) {
     ledger_.droppedOneShot(clip.path);
     return;
@@ -148,7 +145,7 @@ void HeadlessAudio::playOneShot(const AudioClip& clip, float volume) {
 }
 
 void HeadlessAudio::setMasterVolume(float volume) {
-  master_ = clamp01(volume);
+  master_ = clampVolume(volume);
   record("master " + number(master_));
 }
 

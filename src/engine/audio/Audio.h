@@ -12,6 +12,7 @@
 // come back on resume; a one-shot that sounds is let fade and one asked for is dropped, so that
 // nothing fired under the pause bursts out at once when it ends.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,9 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+
+// A volume or level held to 0..1; NaN counts as silence, so a broken slider can never blast.
+inline float clampVolume(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
 
 struct AudioClip;
 class World;

@@ -25,13 +25,12 @@ int chunkSamples(int frequency) {
   while (samples * 2 <= frequency / 43) samples *= 2;
   return samples;
 }
+
 // A one-shot that sounds as the sound is held is faded out over this long rather than paused:
 // held, it came back with the pause's end, on top of whatever started then; cut, it clicks.
 constexpr int ONE_SHOT_FADE_MS = 40;
 
-// NaN counts as silence, so a broken slider can never blast.
-float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
-int mixVolume(float v) { return int(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) { return int(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
 
 // The mixer keeps the open device's format in plain globals that a load reads: a load (on any
 // thread) shares this, opening and closing the device take it alone.
@@ -217,7 +216,7 @@ void SdlAudio::play(SourceId id, const AudioClip& clip, bool loop, float volume)
   auto it = sources_.find(id);
   if (it == sources_.end()) return;
   Source& s = it->second;
-  s.volume = clamp01(volume);
+  s.volume = clampVolume(volume);
   s.held = false;
   const bool wasPending = s.pending.has_value();
   s.pending.reset();
@@ -313,7 +312,7 @@ void SdlAudio::advance(double /*seconds*/) {
 void SdlAudio::setSourceVolume(SourceId id, float volume) {
   auto it = sources_.find(id);
   if (it == sources_.end()) return;
-  it->second.volume = clamp01(volume);
+  it->second.volume = clampVolume(volume);
   if (holds(id, it->second.channel)) Mix_Volume(it->second.channel, mixVolume(it->second.volume));
 }
 
@@ -342,7 +341,7 @@ void SdlAudio::playOneShot(const AudioClip& clip, float volume) {
 }
 
 void SdlAudio::setMasterVolume(float volume) {
-  master_ = clamp01(volume);
+  master_ = clampVolume(volume);
   Mix_MasterVolume(mixVolume(master_));
 }
 
