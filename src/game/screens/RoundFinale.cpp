@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "engine/time/Ease.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/photos/PhotoCamera.h"
@@ -24,10 +25,8 @@ bool roundJustFinished(const engine::World& world) {
 
 // 0 to 1 over POP_TIME from `from`, with a little overshoot on the way (easeOutBack).
 float popIn(float t, float from) {
-  const float x = std::clamp((t - from) / RoundFinale::POP_TIME, 0.0f, 1.0f);
-  constexpr float S = 1.70158f;
-  const float y = x - 1;
-  return 1 + (S + 1) * y * y * y + S * y * y;
+  return engine::ease(engine::EaseType::EaseOutBack,
+                      std::clamp((t - from) / RoundFinale::POP_TIME, 0.0f, 1.0f));
 }
 // 1 to 0 over POP_TIME up to `until`.
 float popOut(float t, float until) {
